@@ -1,0 +1,14 @@
+# zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x])
+# One QtTest executable per unit, run headless.
+function(zelvano_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test zelvano_testsupport)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql"
+    TIMEOUT 300)
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
