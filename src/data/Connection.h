@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/Recordset.h"
+#include "data/Value.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// A connection to the one database file. Opening never creates a file.
+// Every value from outside goes in as a bound parameter (`?` in the text).
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    Result<bool> openDatabase(const QString &path);
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    Result<Recordset> openRecordset(const QString &sql, const QList<Value> &params = {});
+    // Runs one statement; the value is the number of rows it changed.
+    Result<int> execute(const QString &sql, const QList<Value> &params = {});
+
+    Result<bool> beginTrans();
+    Result<bool> commitTrans();
+    Result<bool> rollbackTrans();
+
+    void close();
+
+private:
+    std::shared_ptr<ConnectionHandle> m_handle;
+    QString m_path;
+};

@@ -1,0 +1,138 @@
+#include "data/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace IniFile {
+
+namespace {
+
+QStringList readLines(const QString &path, bool *exists)
+{
+    QFile f(path);
+    *exists = f.open(QIODevice::ReadOnly);
+    if (!*exists)
+        return {};
+    QString text = QString::fromLatin1(f.readAll());
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The section name of a header line, or a null string when the line is not one.
+QString sectionOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return QString();
+    const int end = t.indexOf(QLatin1Char(']'));
+    return (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed();
+}
+
+bool keyMatches(const QString &line, const QString &key, QString *value)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    if (line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (value)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+QString unquote(const QString &v)
+{
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+} // namespace
+
+QString read(const QString &path, const QString &section, const QString &key, const QString &defaultValue,
+             int bufferSize)
+{
+    const int limit = qMax(0, bufferSize - 1);
+    QString result;
+    bool found = false;
+    bool exists = false;
+    const QStringList lines = readLines(path, &exists);
+    bool inSection = false;
+    for (const QString &line : lines) {
+        const QString name = sectionOf(line);
+        if (!name.isNull()) {
+            inSection = name.compare(section.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        QString value;
+        if (inSection && keyMatches(line, key, &value)) {
+            result = unquote(value);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        result = defaultValue;
+        while (result.endsWith(QLatin1Char(' ')) || result.endsWith(QLatin1Char('\t')))
+            result.chop(1);
+    }
+    return result.left(limit);
+}
+
+bool write(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    bool exists = false;
+    QStringList lines = readLines(path, &exists);
+    const QString entry = key.trimmed() + QLatin1Char('=') + value;
+
+    int sectionLine = -1;
+    int lastKeyLine = -1;
+    int keyLine = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString name = sectionOf(lines.at(i));
+        if (!name.isNull()) {
+            if (sectionLine >= 0)
+                break; // past the end of our section
+            if (name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
+                sectionLine = i;
+                lastKeyLine = i;
+            }
+            continue;
+        }
+        if (sectionLine < 0)
+            continue;
+        if (!lines.at(i).trimmed().isEmpty())
+            lastKeyLine = i;
+        if (keyMatches(lines.at(i), key, nullptr)) {
+            keyLine = i;
+            break;
+        }
+    }
+
+    if (keyLine >= 0)
+        lines[keyLine] = entry;
+    else if (sectionLine >= 0)
+        lines.insert(lastKeyLine + 1, entry);
+    else {
+        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        lines.append(entry);
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toLatin1();
+        bytes += "\r\n";
+    }
+    if (out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+} // namespace IniFile

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The settings file setting.ini in the program folder (the program uses one section, "Form12").
+QString SettingsPath();
+
+// The stored value (at most 254 characters), or the default as text when the
+// file, the section or the key is missing.
+QString ReadSetting(const QString &section, const QString &key, const QString &defaultValue);
+QString ReadSetting(const QString &section, const QString &key, double defaultValue);
+QString ReadSetting(const QString &section, const QString &key, const char *defaultValue);
+
+// Stores key=value, creating the file and the section when needed. An empty value
+// keeps the key with nothing after "=". Returns the writer's success flag.
+bool WriteSetting(const QString &section, const QString &key, const QString &value);

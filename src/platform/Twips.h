@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cmath>
+
+// Layout positions and sizes are twips: 1440 per inch, 567 per centimetre.
+// On screen one pixel is 15 twips.
+namespace Twips {
+inline constexpr int perInch = 1440;
+inline constexpr int perPixel = 15;
+inline constexpr double perCentimetre = 567.0;
+
+constexpr int toPixels(int twips) { return twips / perPixel; }
+constexpr int fromPixels(int pixels) { return pixels * perPixel; }
+// For devices other than the screen (printer, PDF, images at a given resolution).
+inline double toDevice(double twips, double dpi) { return twips * dpi / perInch; }
+inline double fromCentimetres(double cm) { return cm * perCentimetre; }
+} // namespace Twips
