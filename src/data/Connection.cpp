@@ -81,18 +81,41 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// "select <rest>" becomes "select _rowid_ AS <hidden>, <rest>", so a recordset over
-// one table can find its rows again when it stores edits.
+// "select <list> from ..." becomes "select <list>, _rowid_ AS <hidden> from ...", so a
+// recordset over one table can find its rows again when it stores edits. The hidden
+// column goes last so that ORDER BY a column position keeps its meaning.
 QString withRowId(const QString &sql)
 {
     const QString trimmed = sql.trimmed();
     if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || trimmed.size() < 7
         || !trimmed.at(6).isSpace())
         return QString();
-    const QString rest = trimmed.mid(7).trimmed();
-    if (rest.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive))
+    if (trimmed.mid(7).trimmed().startsWith(QLatin1String("distinct"), Qt::CaseInsensitive))
         return QString();
-    return QStringLiteral("select _rowid_ AS zelvano_rowid_, ") + rest;
+    int depth = 0;
+    QChar quote;
+    for (int i = 6; i + 4 <= trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c.isSpace() && i + 5 < trimmed.size()
+                   && trimmed.mid(i + 1, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+                   && !(trimmed.at(i + 5).isLetterOrNumber() || trimmed.at(i + 5) == QLatin1Char('_'))) {
+            return trimmed.left(i) + QStringLiteral(", _rowid_ AS zelvano_rowid_") + trimmed.mid(i);
+        }
+    }
+    return QString();
 }
 
 const char *const kRowIdColumn = "zelvano_rowid_";
@@ -242,11 +265,11 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
 
     Recordset rs;
     const int columns = sqlite3_column_count(st);
-    const int first = hasRowId ? 1 : 0;
+    const int last = hasRowId ? columns - 1 : columns; // the hidden row id is the last column
     std::vector<bool> bits;
     QString table;
     bool singleTable = hasRowId;
-    for (int i = first; i < columns; ++i) {
+    for (int i = 0; i < last; ++i) {
         rs.m_names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
         const char *decl = sqlite3_column_decltype(st, i);
         rs.m_declTypes.append(decl ? QString::fromUtf8(decl) : QString());
@@ -259,24 +282,24 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
             table = QString::fromUtf8(t);
         rs.m_originNames.append(origin ? QString::fromUtf8(origin) : QString());
     }
-    if (hasRowId && qstrcmp(sqlite3_column_name(st, 0), kRowIdColumn) != 0)
+    if (hasRowId && qstrcmp(sqlite3_column_name(st, columns - 1), kRowIdColumn) != 0)
         singleTable = false;
 
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
-        row.reserve(size_t(columns - first));
-        for (int i = first; i < columns; ++i)
-            row.push_back(readColumn(st, i, bits[size_t(i - first)]));
+        row.reserve(size_t(last));
+        for (int i = 0; i < last; ++i)
+            row.push_back(readColumn(st, i, bits[size_t(i)]));
         rs.m_rows.push_back(std::move(row));
         if (hasRowId)
-            rs.m_rowIds.push_back(sqlite3_column_int64(st, 0));
+            rs.m_rowIds.push_back(sqlite3_column_int64(st, columns - 1));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         return Result<Recordset>::failure(m_handle->lastError());
 
-    if (singleTable && !table.isEmpty() && columns > first) {
+    if (singleTable && !table.isEmpty() && last > 0) {
         rs.m_table = table;
         rs.m_connection = m_handle;
     } else {

@@ -1,0 +1,331 @@
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/SchemaUpgrade.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The database layer on a program folder made from the shipped schema.
+class tst_Database : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+
+    Connection &openFixture(const QString &extraSql = QString())
+    {
+        m_folder = std::make_unique<TestFolder>();
+        if (!m_folder->createDatabase(extraSql))
+            qFatal("fixture database could not be made");
+        if (!BukaData::OpenDatabaseFile())
+            qFatal("fixture database could not be opened");
+        return BukaData::db();
+    }
+
+    static QStringList columnsOf(Connection &c, const QString &table)
+    {
+        QStringList names;
+        auto rs = c.openRecordset(QStringLiteral("select name from pragma_table_info(?)"), {table});
+        for (; rs && !rs->eof(); rs->moveNext())
+            names.append(rs->field(0)->text());
+        return names;
+    }
+
+private slots:
+    void init() { BukaData::setOpenFailureHandler({}); }
+    void cleanup()
+    {
+        BukaData::closeDatabase();
+        m_folder.reset();
+    }
+
+    void namesMatchWithoutRegardToCase()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, kelas) values ('1', '7A');"));
+        auto rs = c.openRecordset(QStringLiteral("select KELAS, nis from TblAnggota"));
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QCOMPARE(rs->field(QStringLiteral("kelas"))->text(), QStringLiteral("7A"));
+        QCOMPARE(rs->field(QStringLiteral("NIS"))->text(), QStringLiteral("1"));
+        QCOMPARE(rs->ordinal(QStringLiteral("Kelas")), 0);
+    }
+
+    void recordsetStandsOnFirstRowAndEndsAfterLast()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into t_kelas (kelas) values ('B');"
+                                                   "insert into t_kelas (kelas) values ('A');"));
+        auto empty = c.openRecordset(QStringLiteral("select * from t_kelas where kelas = 'none'"));
+        QVERIFY(empty);
+        QVERIFY(empty->eof());
+        QVERIFY(!empty->field(QStringLiteral("kelas")));
+
+        auto rs = c.openRecordset(QStringLiteral("select kelas from t_kelas order by 1"));
+        QVERIFY(!rs->eof());
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("A"));
+        rs->moveNext();
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("B"));
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        rs->moveFirst();
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("A"));
+    }
+
+    void joinedCardTextsKeepDefinitionOrder()
+    {
+        Connection &c = openFixture();
+        const QStringList templete = columnsOf(c, QStringLiteral("templete"));
+        const QStringList templete2 = columnsOf(c, QStringLiteral("templete2"));
+        QCOMPARE(templete.size(), 30);
+        QVERIFY(templete2.size() >= 6);
+        QVERIFY(c.execute(QStringLiteral("update templete2 set %1 = ?").arg(templete2.at(5)), {QStringLiteral("Ekstra")}));
+
+        auto rs = c.openRecordset(QStringLiteral("select * from templete,templete2"));
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QCOMPARE(rs->recordCount(), 1);
+        QCOMPARE(rs->fieldCount(), templete.size() + templete2.size());
+        for (int i = 0; i < templete.size(); ++i)
+            QCOMPARE(rs->fieldName(i), templete.at(i));
+        QCOMPARE(rs->fieldName(35), templete2.at(5));
+        QCOMPARE(rs->field(35)->text(), QStringLiteral("Ekstra"));
+        // names resolve in either table
+        QVERIFY(rs->field(QStringLiteral("label5")));
+        QVERIFY(rs->field(templete2.at(0).toUpper()));
+        QVERIFY(!rs->isUpdatable());
+    }
+
+    void valueNullAndFailureAreDistinct()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, nama) values ('00123', NULL);"));
+        auto rs = c.openRecordset(QStringLiteral("select * from tblanggota"));
+        const Result<Value> nis = rs->field(QStringLiteral("nis"));
+        QVERIFY(nis);
+        QCOMPARE(nis->type(), Value::Type::Text);
+        QCOMPARE(nis->text(), QStringLiteral("00123")); // text affinity keeps the zeros
+        const Result<Value> nama = rs->field(QStringLiteral("nama"));
+        QVERIFY(nama);
+        QVERIFY(nama->isNull());
+        QVERIFY(!rs->field(QStringLiteral("no_such_column")));
+        QVERIFY(!rs->field(99));
+        rs->moveNext();
+        QVERIFY(!rs->field(QStringLiteral("nis")));
+    }
+
+    void bitReadsAsBooleanAndIntegerAsNumber()
+    {
+        Connection &c = openFixture();
+        QVERIFY(c.execute(QStringLiteral("update ukuran set PhotoShow = 1, PhotoB = 0, PhotoTop = 1234")));
+        auto rs = c.openRecordset(QStringLiteral("select PhotoShow, PhotoB, PhotoTop from ukuran where idukuran = 1"));
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QCOMPARE(rs->field(0)->type(), Value::Type::Boolean);
+        QCOMPARE(rs->field(0)->boolean(), true);
+        QCOMPARE(rs->field(1)->boolean(), false);
+        QCOMPARE(rs->field(2)->type(), Value::Type::Integer);
+        QCOMPARE(rs->field(2)->integer(), qint64(1234));
+    }
+
+    void addNewAndEditStoreRows()
+    {
+        Connection &c = openFixture();
+        {
+            auto rs = c.openRecordset(QStringLiteral("select * from tblspasi"));
+            QVERIFY(rs->isUpdatable());
+            QVERIFY(rs->eof() || rs->recordCount() == 1);
+        }
+        QVERIFY(c.execute(QStringLiteral("delete from tblspasi")));
+        auto rs = c.openRecordset(QStringLiteral("select * from tblspasi"));
+        QVERIFY(rs->eof());
+        QVERIFY(rs->addNew());
+        QVERIFY(rs->setField(QStringLiteral("TEXT5_0"), QStringLiteral(":")));
+        QVERIFY(rs->setField(QStringLiteral("text5_8"), QStringLiteral("it's")));
+        QVERIFY2(rs->update(), qPrintable(rs->update().error()));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select text5_0 || '|' || text5_8 from tblspasi")),
+                 QStringLiteral(":|it's"));
+
+        auto again = c.openRecordset(QStringLiteral("select * from tblspasi"));
+        QVERIFY(again->setField(QStringLiteral("text5_0"), QStringLiteral("=")));
+        QVERIFY(again->update());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) || text5_0 from tblspasi")), QStringLiteral("1="));
+        QVERIFY(!again->setField(QStringLiteral("nope"), 1));
+    }
+
+    void failedUpdateStoresNothing()
+    {
+        Connection &c = openFixture();
+        auto rs = c.openRecordset(QStringLiteral("select * from t_kelas"));
+        QVERIFY(rs->addNew());
+        QVERIFY(rs->setField(QStringLiteral("kelas"), QStringLiteral("7A")));
+        QVERIFY(c.execute(QStringLiteral("drop table t_kelas")));
+        QVERIFY(!rs->update());
+    }
+
+    void recordsetOutlivesReplacedConnection()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into t_kelas (kelas) values ('X1');"));
+        auto rs = c.openRecordset(QStringLiteral("select kelas from t_kelas"));
+        auto before = BukaData::dbConnection();
+        QVERIFY(BukaData::OpenDatabaseFile());
+        QVERIFY(BukaData::dbConnection() != before);
+        before.reset();
+        QCOMPARE(rs->field(QStringLiteral("kelas"))->text(), QStringLiteral("X1"));
+        // the next statement runs on the new connection
+        QVERIFY(BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {QStringLiteral("X2")}));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("2"));
+    }
+
+    void boundValuesNeverChangeTheStatement_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quote") << QStringLiteral("O'Brien");
+        QTest::newRow("or-true") << QStringLiteral("x' OR '1'='1");
+        QTest::newRow("semicolon") << QStringLiteral("a'; delete from tblanggota; --");
+        QTest::newRow("unicode") << QStringLiteral("Çelik Ñandú 山田");
+    }
+
+    void boundValuesNeverChangeTheStatement()
+    {
+        QFETCH(QString, value);
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, nama) values ('keep', 'Keep');"));
+        QVERIFY(c.execute(QStringLiteral("insert into tblanggota (NIS, nama) values (?, ?)"), {value, value}));
+        auto found = c.openRecordset(QStringLiteral("select * from tblanggota where NIS = ?"), {value});
+        QCOMPARE(found->recordCount(), 1);
+        QCOMPARE(found->field(QStringLiteral("nama"))->text(), value);
+        const Result<int> deleted = c.execute(QStringLiteral("delete from tblanggota where NIS = ?"), {value});
+        QCOMPARE(deleted.value(), 1);
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(NIS) from tblanggota")), QStringLiteral("keep"));
+    }
+
+    void secondStatementIsRefused()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into t_kelas (kelas) values ('A');"));
+        QVERIFY(!c.execute(QStringLiteral("delete from t_kelas where kelas = 'none'; drop table tblanggota")));
+        QVERIFY(!c.openRecordset(QStringLiteral("select * from t_kelas; delete from t_kelas")));
+        QVERIFY(c.execute(QStringLiteral("delete from t_kelas where kelas = 'none';")));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("0"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("1"));
+    }
+
+    void sqlFormsTheProgramUses_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected"); // first column of each row, joined by "|"
+        QTest::newRow("distinct order by position") << QStringLiteral("Select Distinct kelas From t_kelas order By 1")
+                                                    << QStringLiteral("7A|7B");
+        QTest::newRow("like and or") << QStringLiteral("select nama from tblanggota where (nama like '%an%' or NIS like '3%') and kelas2 = '7B' order by nama")
+                                     << QStringLiteral("Budi|Wulan");
+        QTest::newRow("sub-query in from") << QStringLiteral("select count(*) from (select * from tblanggota where status = '0')")
+                                           << QStringLiteral("2");
+        QTest::newRow("like ignores case") << QStringLiteral("select nama from tblanggota where nama like 'bUD%'")
+                                           << QStringLiteral("Budi");
+    }
+
+    void sqlFormsTheProgramUses()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        Connection &c = openFixture(QStringLiteral(
+            "insert into t_kelas (kelas) values ('7B'); insert into t_kelas (kelas) values ('7A');"
+            "insert into t_kelas (kelas) values ('7B');"
+            "insert into tblanggota (NIS, nama, kelas2, status)VALUES( '1', 'Wulan', '7B', '0');"
+            "insert into tblanggota (NIS, nama, kelas2, status) values ('3', 'Budi', '7B', '0');"
+            "insert into tblanggota (NIS, nama, kelas2, status) values ('4', 'Andi', '7A', 'Tercetak');"));
+        auto rs = c.openRecordset(sql);
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QStringList got;
+        for (; !rs->eof(); rs->moveNext())
+            got.append(rs->field(0)->displayText());
+        QCOMPARE(got.join(QLatin1Char('|')), expected);
+    }
+
+    void bracketedUpdateAndInsertWithoutBlank()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, status) values ('9', '0');"));
+        QVERIFY(c.execute(QStringLiteral("update [tblanggota] set [status] = ? where [NIS] = ?"),
+                          {QStringLiteral("Tercetak"), QStringLiteral("9")}));
+        QVERIFY(c.execute(QStringLiteral("insert into t_kelas (kelas)VALUES(?)"), {QStringLiteral("8C")}));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select status from tblanggota")), QStringLiteral("Tercetak"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select kelas from t_kelas")), QStringLiteral("8C"));
+    }
+
+    void transactionsBracketInserts()
+    {
+        Connection &c = openFixture();
+        QVERIFY(c.beginTrans());
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(c.execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {QString::number(i)}));
+        QVERIFY(c.commitTrans());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("100"));
+    }
+
+    void missingDatabaseIsReportedOnceAndNeverCreated()
+    {
+        TestFolder folder; // no database made
+        QStringList reported;
+        BukaData::setOpenFailureHandler([&](const QString &e) { reported.append(e); });
+        QVERIFY(!BukaData::OpenDatabaseFile());
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported.first().contains(QStringLiteral("base.db")));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
+        QCOMPARE(BukaData::dbPath(), folder.file(QStringLiteral("database/base.db")));
+        // every statement on the unopened connection fails
+        QVERIFY(!BukaData::db().execute(QStringLiteral("select 1")));
+        QVERIFY(!BukaData::db().openRecordset(QStringLiteral("select 1")));
+        QCOMPARE(SchemaUpgrade::TambahField(BukaData::db()) + SchemaUpgrade::TambahField2(BukaData::db()), 0);
+        QCOMPARE(reported.size(), 1);
+    }
+
+    void damagedDatabaseFailsAtOpen()
+    {
+        TestFolder folder;
+        QFile f(folder.file(QStringLiteral("database/base.db")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QString error;
+        QVERIFY(!BukaData::OpenDatabaseFile(&error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void upgradeAddsMissingColumnsWithTheirTypes()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        // An old file: the two tables without the columns the upgrade adds.
+        QVERIFY(m_folder->execRaw(QStringLiteral(
+            "create table tblsetting (id integer primary key); insert into tblsetting (id) values (1);"
+            "create table ukuran3 (idukuran integer); insert into ukuran3 values (1);")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+        Connection &c = BukaData::db();
+        QCOMPARE(SchemaUpgrade::TambahField(c), 1);
+        QCOMPARE(SchemaUpgrade::TambahField2(c), 11);
+
+        auto types = [&](const QString &table) {
+            QStringList out;
+            auto rs = c.openRecordset(QStringLiteral("select name, type from pragma_table_info(?)"), {table});
+            for (; !rs->eof(); rs->moveNext())
+                out.append(rs->field(0)->text() + QLatin1Char(':') + rs->field(1)->text());
+            return out.join(QLatin1Char(',')).toLower();
+        };
+        QCOMPARE(types(QStringLiteral("tblsetting")),
+                 QStringLiteral("id:integer,latar1:text(100),latar2:text(100),logo:text(100),logo2:text(100),"
+                                "ttd:text(100),lain:text(100)"));
+        QCOMPARE(types(QStringLiteral("ukuran3")),
+                 QStringLiteral("idukuran:integer,ttd_v:bit,ttd_h:integer,ttd_w:integer,ttd_l:integer,"
+                                "ttd_t:integer,check9:bit"));
+        auto rs = c.openRecordset(QStringLiteral("select latar1, ttd_v from tblsetting, ukuran3"));
+        QVERIFY(rs->field(0)->isNull());
+        QVERIFY(rs->field(1)->isNull());
+    }
+
+    void upgradeOnCurrentSchemaChangesNothing()
+    {
+        Connection &c = openFixture();
+        const QString before = m_folder->queryRaw(QStringLiteral("select group_concat(sql, ';') from sqlite_master"));
+        QCOMPARE(SchemaUpgrade::TambahField(c), 0);
+        QCOMPARE(SchemaUpgrade::TambahField2(c), 0);
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(sql, ';') from sqlite_master")), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_database.moc"
