@@ -11,6 +11,7 @@ PACKAGES=(
   libzint-dev libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
   libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev
   fonts-wine fonts-liberation2 fontconfig
+  libx11-dev
   xvfb xauth
 )
 
