@@ -1,7 +1,19 @@
+#include "shell/FrmProses.h"
+#include "shell/MDIForm1.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Zelvano"));
+    QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
+
+    const QString commandLine = MDIForm1::currentCommandLine();
+    auto *splash = new FrmProses([commandLine] {
+        if (!MDIForm1::launch(commandLine))
+            QCoreApplication::quit();
+    });
+    splash->show();
+    return app.exec();
 }

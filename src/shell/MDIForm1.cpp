@@ -1,0 +1,250 @@
+#include "shell/MDIForm1.h"
+
+#include "data/BukaData.h"
+#include "data/SchemaUpgrade.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyboardState.h"
+#include "platform/Maker.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QImageReader>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+constexpr int kRibbonHeightTwips = 1740;
+constexpr int kPanelWidthsTwips[5] = {3000, 2500, 1440, 1440, 1440};
+constexpr int kBannerPanelWidthTwips = 8300;
+constexpr qint16 kBannerLength = 140;
+} // namespace
+
+MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(parent), m_commandLine(commandLine)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_ribbon = new QWidget(this);
+    m_ribbon->setObjectName(QStringLiteral("ACPRibbon1"));
+    m_ribbon->setFixedHeight(Twips::toPixels(kRibbonHeightTwips));
+    setMenuWidget(m_ribbon);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().color(QPalette::Mid)); // the application-workspace colour until the load
+    m_mdi->viewport()->installEventFilter(this);
+    setCentralWidget(m_mdi);
+
+    setupStatusBar();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(100);
+    connect(m_timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+    m_timer1->start();
+
+    m_timer2 = new QTimer(this); // idle until the load gives it its interval
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    connect(m_timer2, &QTimer::timeout, this, &MDIForm1::Timer2_Timer);
+}
+
+MDIForm1::~MDIForm1() = default;
+
+void MDIForm1::setupStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    const char *texts[5] = {"Tanggal hari ini", "Waktu Sekarang", "CAPS", "NUM", ""};
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(QString::fromLatin1(texts[i]), m_statusBar);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setFixedWidth(Twips::toPixels(kPanelWidthsTwips[i]));
+        m_statusBar->addWidget(panel);
+        m_panels[i] = panel;
+    }
+    setStatusBar(m_statusBar);
+}
+
+QString MDIForm1::currentCommandLine()
+{
+    QStringList args = QCoreApplication::arguments().mid(1);
+    for (QString &a : args)
+        if (a.contains(QLatin1Char(' ')))
+            a = QLatin1Char('"') + a + QLatin1Char('"');
+    return args.join(QLatin1Char(' '));
+}
+
+bool MDIForm1::needsRelaunch(const QString &commandLine)
+{
+    return !commandLine.contains(QLatin1String("/admin"), Qt::CaseSensitive);
+}
+
+QString MDIForm1::relaunchParameters(const QString &commandLine)
+{
+    return commandLine + QStringLiteral("/admin");
+}
+
+MDIForm1 *MDIForm1::launch(const QString &commandLine)
+{
+    auto *window = new MDIForm1(commandLine);
+    if (!window->Form_Load()) {
+        window->close(); // the relaunched copy carries on; this one ends
+        return nullptr;
+    }
+    window->showMaximized();
+    return window;
+}
+
+bool MDIForm1::Form_Load()
+{
+    if (needsRelaunch(m_commandLine)) {
+        // No elevation here: the shell layer starts the program again with the same rights.
+        Dialogs::instance().shellExecute(
+            this, ShellRequest{QStringLiteral("runas"), QCoreApplication::applicationFilePath(),
+                               relaunchParameters(m_commandLine)});
+        return false;
+    }
+
+    BukaData::setOpenFailureHandler(
+        [](const QString &error) { MsgBox(error, MsgButtons::OKOnly, MsgIcon::None, programTitle()); });
+    BukaData::OpenDatabaseFile();
+    TambahField();
+    TambahField2();
+    m_bannerCounter = 0;
+    m_timer2->setInterval(200);
+    m_timer2->start();
+    m_panels[4]->setFixedWidth(Twips::toPixels(kBannerPanelWidthTwips));
+    m_panels[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setupRibbon();
+    loadWallpaper(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
+    return true;
+}
+
+void MDIForm1::setupRibbon()
+{
+    m_themeNumber = 1;
+}
+
+void MDIForm1::TambahField()
+{
+    SchemaUpgrade::TambahField(BukaData::db());
+}
+
+void MDIForm1::TambahField2()
+{
+    SchemaUpgrade::TambahField2(BukaData::db());
+}
+
+QString MDIForm1::TulisJalan(qint16 &Hitung, const QString &strKalimat, qint16 Panjang)
+{
+    const int length = int(strKalimat.size());
+    if (Hitung == length + Panjang) {
+        Hitung = 0;
+        return QString();
+    }
+    if (Hitung > length)
+        return strKalimat + QString(Hitung - length, QLatin1Char(' '));
+    return strKalimat.left(qMax<int>(0, Hitung));
+}
+
+QString MDIForm1::bannerText()
+{
+    return QStringLiteral("Zelvano - Aplikasi Kartu Pelajar  |  %1  |  Telp. %2  |  %3")
+        .arg(Maker::line(), Maker::telephone(), Maker::webAddress());
+}
+
+QString MDIForm1::clockDateText(const QDate &date)
+{
+    return QStringLiteral("Tanggal:") + QStringLiteral(" %1 %2 %3 ")
+                                            .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                            .arg(QLocale::system().monthName(date.month(), QLocale::LongFormat))
+                                            .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString MDIForm1::clockTimeText(const QTime &time)
+{
+    int hour = time.hour() % 12;
+    if (hour == 0)
+        hour = 12;
+    return QStringLiteral(" %1:%2:%3 %4 ")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QStringLiteral("Am") : QStringLiteral("Pm"));
+}
+
+void MDIForm1::Timer1_Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_panels[0]->setText(clockDateText(now.date()));
+    m_panels[1]->setText(clockTimeText(now.time()));
+    // The lock panels always read CAPS and NUM; they are greyed while the light is off.
+    m_panels[2]->setEnabled(KeyboardState::capsLock().value_or(true));
+    m_panels[3]->setEnabled(KeyboardState::numLock().value_or(true));
+}
+
+void MDIForm1::Timer2_Timer()
+{
+    ++m_bannerCounter;
+    m_panels[4]->setText(TulisJalan(m_bannerCounter, bannerText(), kBannerLength));
+}
+
+bool MDIForm1::loadWallpaper(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    m_picture3 = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    return !m_picture3.isNull();
+}
+
+void MDIForm1::stretchWallpaper()
+{
+    const QSize size = m_mdi->viewport()->size();
+    if (size.isEmpty())
+        return;
+    QPixmap stretched(size);
+    stretched.fill(palette().color(QPalette::Shadow)); // the plain fill when there is no wallpaper
+    if (!m_picture3.isNull()) {
+        QPainter p(&stretched);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(stretched.rect(), m_picture3);
+    }
+    m_picture2 = stretched;
+    m_mdi->setBackground(QBrush(m_picture2));
+    m_mdi->viewport()->update();
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize && m_themeNumber != 0)
+        stretchWallpaper();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_themeNumber != 0)
+        stretchWallpaper();
+    QMainWindow::changeEvent(event);
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        BukaData::closeDatabase();
+        QCoreApplication::quit();
+    }
+    event->accept();
+}

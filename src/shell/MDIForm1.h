@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+class QLabel;
+class QMdiArea;
+class QStatusBar;
+class QTimer;
+
+// The main window: opens the database and upgrades it, shows the ribbon, the
+// wallpaper behind the child area, the clock and the scrolling banner, and ends
+// the program when it closes.
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static QString caption() { return QStringLiteral("Zelvano V.1.9.7  Build08082024"); }
+
+    // commandLine: the program's arguments as one text, as the relaunch rule reads it.
+    explicit MDIForm1(const QString &commandLine, QWidget *parent = nullptr);
+    ~MDIForm1() override;
+
+    // Runs the load. False when this copy has asked for its relaunch and must end.
+    bool Form_Load();
+
+    // Makes the main window, runs its load, and shows it (or ends the program when relaunching).
+    static MDIForm1 *launch(const QString &commandLine);
+    // The program's arguments as one text ("" when there are none).
+    static QString currentCommandLine();
+
+    // The relaunch rule: without "/admin" (exact, case-sensitive, anywhere) the program
+    // starts itself again with the command line followed directly by "/admin".
+    static bool needsRelaunch(const QString &commandLine);
+    static QString relaunchParameters(const QString &commandLine);
+
+    // The banner text for one tick; may reset Hitung to 0.
+    static QString TulisJalan(qint16 &Hitung, const QString &strKalimat, qint16 Panjang);
+    static QString bannerText();
+
+    static QString clockDateText(const QDate &date);
+    static QString clockTimeText(const QTime &time);
+
+    void TambahField();
+    void TambahField2();
+
+    void Timer1_Timer(); // clock
+    void Timer2_Timer(); // banner
+
+    QWidget *ribbon() const { return m_ribbon; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    const QPixmap &picture3() const { return m_picture3; }
+    const QPixmap &picture2() const { return m_picture2; }
+    qint16 bannerCounter() const { return m_bannerCounter; }
+
+    // Loads the wallpaper file into Picture3 (a null picture when it is missing or no picture).
+    bool loadWallpaper(const QString &path);
+    // Stretches Picture3 over the child area and makes it the area's background.
+    void stretchWallpaper();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setupStatusBar();
+    void setupRibbon();
+
+    QString m_commandLine;
+    QWidget *m_ribbon = nullptr;
+    QMdiArea *m_mdi = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_panels[5] = {};
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_timer2 = nullptr;
+    QPixmap m_picture3;
+    QPixmap m_picture2;
+    qint16 m_bannerCounter = 0;
+    int m_themeNumber = 0;
+    bool m_unloaded = false;
+};

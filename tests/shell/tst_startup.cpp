@@ -1,0 +1,258 @@
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Twips.h"
+#include "shell/FrmProses.h"
+#include "shell/MDIForm1.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QtTest>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    static void writeWallpaper(const QString &path, QSize size)
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor(200, 30, 30));
+        // a blue left half, to tell stretching from tiling
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width() / 2; ++x)
+                img.setPixelColor(x, y, QColor(30, 30, 200));
+        QVERIFY(img.save(path, "JPG", 95));
+    }
+
+private slots:
+    void init() { m_dialogs = &ScriptedDialogs::install(); }
+    void cleanup()
+    {
+        BukaData::closeDatabase();
+        Dialogs::install(nullptr);
+    }
+
+    void tulisJalan_data()
+    {
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("counterAfter");
+        const QString s = QStringLiteral("ABCDE"); // L = 5, Panjang = 140
+        QTest::newRow("tick 1: first character") << 1 << "A" << 1;
+        QTest::newRow("tick L: whole text") << 5 << s << 5;
+        QTest::newRow("tick L+1: one blank behind") << 6 << s + QLatin1Char(' ') << 6;
+        QTest::newRow("tick L+139") << 144 << s + QString(139, QLatin1Char(' ')) << 144;
+        QTest::newRow("tick L+140: blank, counter reset") << 145 << "" << 0;
+        QTest::newRow("tick 0") << 0 << "" << 0;
+    }
+
+    void tulisJalan()
+    {
+        QFETCH(int, tick);
+        QFETCH(QString, expected);
+        QFETCH(int, counterAfter);
+        qint16 counter = qint16(tick);
+        QCOMPARE(MDIForm1::TulisJalan(counter, QStringLiteral("ABCDE"), 140), expected);
+        QCOMPARE(int(counter), counterAfter);
+    }
+
+    void bannerCyclesThroughTheTimer()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        auto *panel = w.findChild<QLabel *>(QStringLiteral("Panel5"));
+        const QString text = MDIForm1::bannerText();
+        const int L = int(text.size());
+        w.Timer2_Timer();
+        QCOMPARE(panel->text(), text.left(1));
+        for (int i = 1; i < L + 140; ++i)
+            w.Timer2_Timer();
+        QCOMPARE(panel->text(), QString());
+        w.Timer2_Timer();
+        QCOMPARE(panel->text(), text.left(1));
+    }
+
+    void relaunchRule_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("relaunch");
+        QTest::addColumn<QString>("parameters");
+        QTest::newRow("empty") << "" << true << "/admin";
+        QTest::newRow("single argument") << "x" << true << "x/admin";
+        QTest::newRow("inside a longer word") << "foo/adminbar" << false << "";
+        QTest::newRow("other capitalisation") << "/Admin" << true << "/Admin/admin";
+        QTest::newRow("exact") << "/admin" << false << "";
+    }
+
+    void relaunchRule()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, relaunch);
+        QFETCH(QString, parameters);
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        QCOMPARE(MDIForm1::needsRelaunch(commandLine), relaunch);
+
+        MDIForm1 w(commandLine);
+        QCOMPARE(w.Form_Load(), !relaunch);
+        const QList<ShellRequest> shell = m_dialogs->shellRequests();
+        if (relaunch) {
+            QCOMPARE(shell.size(), 1);
+            QCOMPARE(shell.first().verb, QStringLiteral("runas"));
+            QCOMPARE(shell.first().file, QCoreApplication::applicationFilePath());
+            QCOMPARE(shell.first().parameters, parameters);
+            QVERIFY(!BukaData::db().isOpen()); // the relaunching copy opens nothing
+        } else {
+            QVERIFY(shell.isEmpty());
+            QVERIFY(BukaData::db().isOpen());
+        }
+    }
+
+    void splashFillsInTenTicksAndOpensOnTheEleventh()
+    {
+        int opened = 0;
+        auto *splash = new FrmProses([&] { ++opened; });
+        QPointer<FrmProses> guard(splash);
+        splash->timer()->stop(); // stepped by hand
+        splash->timer()->start();
+        splash->show();
+        QList<int> values;
+        for (int i = 0; i < 10; ++i) {
+            splash->Timer1_Timer();
+            values.append(splash->progressBar()->value());
+        }
+        QCOMPARE(values, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        QCOMPARE(opened, 0);
+        splash->Timer1_Timer();
+        QCOMPARE(opened, 1);
+        QVERIFY(!splash->timer()->isActive());
+        QCOMPARE(splash->progressBar()->value(), 0);
+        splash->Timer1_Timer(); // a late tick does not come back
+        QCOMPARE(opened, 1);
+        QTRY_VERIFY(guard.isNull()); // closed and gone
+    }
+
+    void splashRunsOnItsOwnTimer()
+    {
+        int opened = 0;
+        new FrmProses([&] { ++opened; });
+        QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 3000);
+    }
+
+    void mainWindowCaptionAndPanels()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvano V.1.9.7  Build08082024"));
+        auto *bar = w.findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+        QVERIFY(bar);
+        const QList<QLabel *> panels = bar->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Panel\\d$")));
+        QCOMPARE(panels.size(), 5);
+        auto panel = [&](int n) { return w.findChild<QLabel *>(QStringLiteral("Panel%1").arg(n)); };
+        QCOMPARE(panel(5)->width(), Twips::toPixels(8300));
+        QVERIFY(panel(5)->alignment() & Qt::AlignRight);
+        QCOMPARE(panel(3)->text(), QStringLiteral("CAPS"));
+        QCOMPARE(panel(4)->text(), QStringLiteral("NUM"));
+        QCOMPARE(w.ribbon()->objectName(), QStringLiteral("ACPRibbon1"));
+        QCOMPARE(w.ribbon()->height(), Twips::toPixels(1740));
+        w.Timer1_Timer();
+        QVERIFY(panel(1)->text().startsWith(QStringLiteral("Tanggal: ")));
+        QVERIFY(m_dialogs->messages().isEmpty()); // a current database upgrades silently
+    }
+
+    void clockTexts_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("morning") << QTime(9, 5, 7) << " 09:05:07 Am ";
+        QTest::newRow("midnight") << QTime(0, 0, 0) << " 12:00:00 Am ";
+        QTest::newRow("noon") << QTime(12, 30, 0) << " 12:30:00 Pm ";
+        QTest::newRow("evening") << QTime(23, 59, 59) << " 11:59:59 Pm ";
+    }
+
+    void clockTexts()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, expected);
+        QCOMPARE(MDIForm1::clockTimeText(time), expected);
+        const QString date = MDIForm1::clockDateText(QDate(2024, 8, 3));
+        QCOMPARE(date, QStringLiteral("Tanggal: 03 ") + QLocale::system().monthName(8) + QStringLiteral(" 2024 "));
+    }
+
+    void missingDatabaseShowsOneMessageAndOpensAllTheSame()
+    {
+        TestFolder folder; // no database file
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QStringLiteral("base.db")));
+        QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
+        QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
+    void wallpaperIsStretchedToTheChildArea()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        QDir(folder.path()).mkpath(QStringLiteral("images"));
+        writeWallpaper(folder.file(QStringLiteral("images/latar.jpg")), QSize(40, 20));
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        QCOMPARE(w.picture3().size(), QSize(40, 20));
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
+        w.resize(1300, 500);
+        QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
+        // stretched, not tiled: the left half is blue, the right half red, once
+        const QImage img = w.picture2().toImage();
+        QVERIFY(img.pixelColor(img.width() / 4, img.height() / 2).blue() > 150);
+        QVERIFY(img.pixelColor(img.width() * 3 / 4, img.height() / 2).red() > 150);
+    }
+
+    void missingWallpaperLeavesThePlainFill()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        QVERIFY(w.picture3().isNull());
+        w.resize(400, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.picture2().isNull());
+        QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    void closingDropsTheConnection()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        auto *w = new MDIForm1(QStringLiteral("/admin"));
+        QVERIFY(w->Form_Load());
+        QVERIFY(BukaData::db().isOpen());
+        w->close();
+        QVERIFY(!BukaData::db().isOpen());
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
