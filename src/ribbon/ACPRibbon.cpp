@@ -1,0 +1,532 @@
+#include "ribbon/ACPRibbon.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include "ribbon/ImageList.h"
+#include "ribbon/PropertyBag.h"
+#include "ribbon/RibbonTheme.h"
+#include "ribbon/RibbonUnits.h"
+#include "ribbon/ThemeArt.h"
+
+namespace {
+
+using RibbonUnits::toPixels;
+
+// Verdana 9.75 pt and 6.75 pt at 96 dots per inch, in pixels so that the
+// twips layout does not depend on the screen's resolution.
+constexpr int CaptionPixelSize = 13;
+constexpr int ButtonCaptionPixelSize = 9;
+constexpr int CaptionLineTwips = 240;
+constexpr int ButtonCaptionLineTwips = 180;
+
+constexpr quint32 DefaultBackColor = 0x00464646;
+constexpr quint32 DefaultForeColor = 0x00FFFFFF;
+
+QFont captionFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QStringList captionLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+QSize measureCaption(const QString &text, const QFont &font, int lineTwips)
+{
+    const QFontMetrics metrics(font);
+    const QStringList lines = captionLines(text);
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return {RibbonUnits::toTwips(width), lineTwips * int(lines.size())};
+}
+
+QRect toPixelRect(const QRect &twips)
+{
+    const int left = toPixels(twips.left());
+    const int top = toPixels(twips.top());
+    return QRect(left, top, toPixels(twips.left() + twips.width()) - left,
+                 toPixels(twips.top() + twips.height()) - top);
+}
+
+int pictureId(RibbonPiece piece)
+{
+    using P = RibbonPiece;
+    switch (piece) {
+    case P::Barra2: return 101;
+    case P::BarraLeft: return 102;
+    case P::BarraRight: return 103;
+    case P::Cat_Dlg: return 118;
+    case P::Cat_Dlg_on: return 119;
+    case P::Cat_Dlg_over: return 120;
+    case P::Cat_Left_off: return 121;
+    case P::Cat_Center_off: return 122;
+    case P::Cat_Right_off: return 123;
+    case P::Cat_Left_on: return 124;
+    case P::Cat_Center_on: return 125;
+    case P::Cat_Right_on: return 126;
+    case P::Tab_left: return 127;
+    case P::Tab_center: return 128;
+    case P::Tab_right: return 129;
+    case P::Tab_left_over: return 130;
+    case P::Tab_center_over: return 131;
+    case P::Tab_right_over: return 132;
+    case P::Glip_off: return 133;
+    case P::Glip_on: return 134;
+    case P::Button_left_over: return 135;
+    case P::Button_center_over: return 136;
+    case P::Button_right_over: return 137;
+    case P::Button_left: return 138;
+    case P::Button_center: return 139;
+    case P::Button_right: return 140;
+    default: return 0;
+    }
+}
+
+bool isTabPiece(RibbonPiece piece)
+{
+    return piece >= RibbonPiece::Tab_left && piece <= RibbonPiece::TabMouse;
+}
+
+} // namespace
+
+ACPRibbon::ACPRibbon(QWidget *parent)
+    : QWidget(parent)
+    , m_backColor(DefaultBackColor)
+    , m_foreColor(DefaultForeColor)
+{
+    setObjectName(QStringLiteral("ACPRibbon1"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Resize();
+    InitProperties();
+    restack();
+}
+
+ACPRibbon::~ACPRibbon() = default;
+
+void ACPRibbon::Resize()
+{
+    // The bar is one fixed height whatever the host asks for.
+    setFixedHeight(toPixels(FixedHeightTwips));
+}
+
+void ACPRibbon::Refresh()
+{
+    Resize();
+    BuildTabs();
+    BuildCategories();
+    update();
+}
+
+RibbonStatus ACPRibbon::AddTab(const QString &zID, const QString &zCaption)
+{
+    return m_model.AddTab(zID, zCaption);
+}
+
+RibbonStatus ACPRibbon::AddCat(const QString &zID, const QString &zTab, const QString &zCaption, bool zDlgButton)
+{
+    return m_model.AddCat(zID, zTab, zCaption, zDlgButton);
+}
+
+RibbonStatus ACPRibbon::AddButton(const QString &zID, const QString &zSubCat, const QString &zCaption, int zPicture,
+                                  bool zMore, const QString &zToolTip)
+{
+    return m_model.AddButton(zID, zSubCat, zCaption, m_imageList.data(), zPicture, zMore, zToolTip);
+}
+
+void ACPRibbon::setTheme(int New_Theme)
+{
+    m_theme = RibbonTheme::clamp(New_Theme);
+    emit propertyChanged(QStringLiteral("Theme"));
+    ApplyTheme();
+}
+
+void ACPRibbon::setButtonCenter(bool New_BC)
+{
+    // The buttons move at the next layout, not now.
+    m_buttonCenter = New_BC;
+    emit propertyChanged(QStringLiteral("ButtonCenter"));
+}
+
+QPixmap ACPRibbon::LoadBackground() const
+{
+    const QString name = RibbonTheme::name(m_theme);
+    return name.isEmpty() ? QPixmap() : LoadThemePicture(ThemeArt::Background, name);
+}
+
+void ACPRibbon::setImageList(ImageList *zImageList)
+{
+    m_imageList = zImageList;
+}
+
+QColor ACPRibbon::BackColor() const
+{
+    return RibbonUnits::oleColor(m_backColor);
+}
+
+QColor ACPRibbon::ForeColor() const
+{
+    return RibbonUnits::oleColor(m_foreColor);
+}
+
+void ACPRibbon::InitProperties()
+{
+    m_theme = 0;
+    m_buttonCenter = false;
+}
+
+void ACPRibbon::ReadProperties(const PropertyBag &bag)
+{
+    // A stored theme number is taken as it is; only writing the property clamps it.
+    m_theme = bag.ReadProperty(QStringLiteral("Theme"), 0).toInt();
+    m_buttonCenter = bag.ReadProperty(QStringLiteral("ButtonCenter"), false).toBool();
+}
+
+void ACPRibbon::WriteProperties(PropertyBag &bag) const
+{
+    bag.WriteProperty(QStringLiteral("Theme"), m_theme, 0);
+    bag.WriteProperty(QStringLiteral("ButtonCenter"), m_buttonCenter, false);
+    bag.WriteProperty(QStringLiteral("BackColor"), QVariant::fromValue<uint>(m_backColor),
+                      QVariant::fromValue<uint>(DefaultBackColor));
+    bag.WriteProperty(QStringLiteral("ForeColor"), QVariant::fromValue<uint>(m_foreColor),
+                      QVariant::fromValue<uint>(DefaultForeColor));
+}
+
+QPixmap ACPRibbon::LoadThemePicture(int id, const QString &type)
+{
+    return QPixmap::fromImage(ThemeArt::picture(type, id));
+}
+
+void ACPRibbon::ApplyTheme()
+{
+    const QString name = RibbonTheme::name(m_theme);
+    const RibbonThemeColors colors = RibbonTheme::colors(m_theme);
+    m_template.categoryCaption = RibbonUnits::oleColor(colors.categoryCaption);
+    m_template.buttonCaption = RibbonUnits::oleColor(colors.buttonCaption);
+    m_tabCaptionColor = RibbonUnits::oleColor(colors.tabCaption);
+    m_selectedTabCaptionColor = RibbonUnits::oleColor(colors.selectedTabCaption);
+    m_backColor = colors.backColor;
+    m_foreColor = colors.foreColor;
+    for (int id : ThemeArt::pieceIds())
+        m_template.pictures.insert(id, LoadThemePicture(id, name));
+    update();
+}
+
+RibbonLayout::CaptionMeasure ACPRibbon::measure() const
+{
+    RibbonLayout::CaptionMeasure m;
+    m.tabCaption = [](const QString &text) {
+        return measureCaption(text, captionFont(CaptionPixelSize), CaptionLineTwips);
+    };
+    m.categoryCaption = m.tabCaption;
+    m.buttonCaption = [](const QString &text) {
+        return measureCaption(text, captionFont(ButtonCaptionPixelSize), ButtonCaptionLineTwips);
+    };
+    return m;
+}
+
+void ACPRibbon::BuildTabs()
+{
+    m_tabs = RibbonLayout::BuildTabs(m_model.tabs(), measure());
+    // The tab drawn selected is the one whose categories the band shows;
+    // before any tab is current that is the first.
+    int selected = m_tabs.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_model.TabCount(); ++i) {
+        if (!m_model.CurrentTab().isEmpty() && m_model.tabs().at(i).ID == m_model.CurrentTab()) {
+            selected = i;
+            break;
+        }
+    }
+    m_state.resetTabs(int(m_tabs.size()), selected);
+    m_tabCaptionColors = QList<QColor>(m_tabs.size(), m_tabCaptionColor);
+    if (selected >= 0)
+        m_tabCaptionColors[selected] = m_selectedTabCaptionColor;
+    m_tabArt = m_template;
+    restack();
+}
+
+void ACPRibbon::BuildCategories()
+{
+    m_band = RibbonLayout::BuildCategories(m_model, m_buttonCenter, measure());
+    QList<RibbonState::Category> categories;
+    for (const auto &g : m_band.categories) {
+        RibbonState::Category c;
+        c.hasDlg = m_model.categories().at(g.category).DlgButton;
+        categories.append(c);
+    }
+    QList<RibbonState::Button> buttons(1); // element 0 is the template, never shown
+    for (const auto &g : m_band.buttons) {
+        RibbonState::Button b;
+        b.categoryElement = g.categoryElement;
+        b.more = m_model.buttons().at(g.button).More;
+        buttons.append(b);
+    }
+    m_state.resetBand(categories, buttons);
+    m_bandArt = m_template;
+    restack();
+}
+
+void ACPRibbon::selectTab(int i)
+{
+    if (i < 0 || i >= m_model.TabCount())
+        return;
+    m_state.selectTab(i);
+    for (int j = 0; j < m_tabCaptionColors.size(); ++j)
+        m_tabCaptionColors[j] = j == i ? m_selectedTabCaptionColor : m_tabCaptionColor;
+    const RibbonTab tab = m_model.tabs().at(i);
+    m_model.setCurrentTab(tab.ID);
+    BuildCategories();
+    update();
+    emit TabClick(tab.ID, tab.Caption);
+}
+
+void ACPRibbon::restack()
+{
+    m_pieces = RibbonScene::stack(m_tabs, m_band, m_state);
+}
+
+const PlacedPiece *ACPRibbon::piece(RibbonPiece role, int element) const
+{
+    for (const PlacedPiece &p : m_pieces) {
+        if (p.piece == role && p.element == element)
+            return &p;
+    }
+    return nullptr;
+}
+
+bool ACPRibbon::isPieceVisible(RibbonPiece role, int element) const
+{
+    const PlacedPiece *p = piece(role, element);
+    return p && p->visible;
+}
+
+QColor ACPRibbon::tabCaptionColor(int tab) const
+{
+    return tab >= 0 && tab < m_tabCaptionColors.size() ? m_tabCaptionColors.at(tab) : QColor();
+}
+
+const ACPRibbon::Art &ACPRibbon::artFor(RibbonPiece role, int element) const
+{
+    // Element 0 of a family shows what the theme puts into it now; every
+    // other element keeps the copy it took when it was built.
+    if (element == 0 || role <= RibbonPiece::BarraRight)
+        return m_template;
+    return isTabPiece(role) ? m_tabArt : m_bandArt;
+}
+
+QPixmap ACPRibbon::piecePicture(RibbonPiece role, int element) const
+{
+    if (role == RibbonPiece::Button_Icon) {
+        if (element < 1 || element > m_band.buttons.size())
+            return {};
+        return m_model.buttons().at(m_band.buttons.at(element - 1).button).Picture;
+    }
+    return artFor(role, element).pictures.value(pictureId(role));
+}
+
+QPoint ACPRibbon::toTwips(const QPointF &pixels) const
+{
+    return QPoint(int(pixels.x()) * RibbonUnits::TwipsPerPixel, int(pixels.y()) * RibbonUnits::TwipsPerPixel);
+}
+
+void ACPRibbon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BackColor());
+    const QFont caption = captionFont(CaptionPixelSize);
+    const QFont buttonCaption = captionFont(ButtonCaptionPixelSize);
+    const QColor defaultText = palette().color(QPalette::WindowText);
+
+    for (const PlacedPiece &p : m_pieces) {
+        if (!p.visible)
+            continue;
+        const QRect target = toPixelRect(p.rect);
+        switch (p.piece) {
+        case RibbonPiece::TabMouse:
+        case RibbonPiece::CatMouse:
+        case RibbonPiece::ButMouse:
+            break; // hit areas draw nothing
+        case RibbonPiece::Tab_caption:
+        case RibbonPiece::Cat_Caption:
+        case RibbonPiece::Button_Caption: {
+            QString text;
+            QColor color;
+            int lineTwips = CaptionLineTwips;
+            int align = Qt::AlignLeft;
+            if (p.piece == RibbonPiece::Tab_caption) {
+                text = m_model.tabs().at(p.element).Caption;
+                color = tabCaptionColor(p.element);
+                painter.setFont(caption);
+            } else if (p.piece == RibbonPiece::Cat_Caption) {
+                text = m_model.categories().at(m_band.categories.at(p.element).category).Caption;
+                color = artFor(p.piece, p.element).categoryCaption;
+                painter.setFont(caption);
+            } else {
+                text = m_model.buttons().at(m_band.buttons.at(p.element - 1).button).Caption;
+                color = artFor(p.piece, p.element).buttonCaption;
+                lineTwips = ButtonCaptionLineTwips;
+                align = Qt::AlignHCenter;
+                painter.setFont(buttonCaption);
+            }
+            painter.setPen(color.isValid() ? color : defaultText);
+            const QStringList lines = captionLines(text);
+            const int lineHeight = toPixels(lineTwips);
+            for (int i = 0; i < lines.size(); ++i) {
+                const QRect line(target.left(), target.top() + i * lineHeight, target.width(), lineHeight);
+                painter.drawText(line, align | Qt::AlignVCenter | Qt::TextDontClip, lines.at(i));
+            }
+            break;
+        }
+        default: {
+            const QPixmap picture = piecePicture(p.piece, p.element);
+            if (picture.isNull())
+                break;
+            if (RibbonScene::isStretched(p.piece))
+                painter.drawPixmap(target, picture);
+            else
+                painter.drawPixmap(target.topLeft(), picture);
+            break;
+        }
+        }
+    }
+}
+
+void ACPRibbon::pointerMoved(const PlacedPiece *hit)
+{
+    if (!hit)
+        return;
+    const RibbonState before = m_state;
+    using P = RibbonPiece;
+    switch (hit->piece) {
+    case P::Barra2:
+    case P::BarraLeft:
+    case P::BarraRight:
+        m_state.HoverTab(-1);
+        m_state.HoverCategory(-1);
+        m_state.HoverButton(-1);
+        break;
+    case P::TabMouse:
+        m_state.HoverTab(hit->element);
+        m_state.HoverCategory(-1);
+        m_state.HoverButton(-1);
+        break;
+    case P::CatMouse:
+    case P::Cat_Dlg:
+    case P::Cat_Dlg_on:
+        m_state.HoverTab(-1);
+        m_state.HoverCategory(hit->element);
+        m_state.HoverButton(-1);
+        if (hit->piece == P::Cat_Dlg_on)
+            m_state.showLauncherOver(hit->element);
+        break;
+    case P::ButMouse:
+        m_state.HoverTab(-1);
+        m_state.HoverCategory(m_state.buttons().at(hit->element).categoryElement);
+        m_state.HoverButton(hit->element);
+        break;
+    default:
+        break; // captions, pictures and frames lie under the hit areas
+    }
+    if (!(m_state == before)) {
+        restack();
+        update();
+    }
+}
+
+void ACPRibbon::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerMoved(RibbonScene::hitTest(m_pieces, toTwips(event->position())));
+}
+
+void ACPRibbon::mousePressEvent(QMouseEvent *event)
+{
+    const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
+    m_pressActive = hit != nullptr;
+    if (!hit)
+        return;
+    m_pressedPiece = hit->piece;
+    m_pressedElement = hit->element;
+    m_clickAllowed = event->button() == Qt::LeftButton;
+    if (hit->piece == RibbonPiece::ButMouse) {
+        m_state.pressButton(hit->element);
+        restack();
+        update();
+    }
+}
+
+void ACPRibbon::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is no new press and its release no
+    // new click, so a double click runs a command once.
+    const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
+    m_pressActive = hit != nullptr;
+    if (!hit)
+        return;
+    m_pressedPiece = hit->piece;
+    m_pressedElement = hit->element;
+    m_clickAllowed = false;
+}
+
+void ACPRibbon::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressActive)
+        return;
+    m_pressActive = false;
+    const RibbonPiece role = m_pressedPiece;
+    const int element = m_pressedElement;
+    if (role == RibbonPiece::ButMouse) {
+        m_state.releaseButton(element);
+        restack();
+        update();
+    }
+    const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
+    if (!m_clickAllowed || event->button() != Qt::LeftButton || !hit || hit->piece != role
+        || hit->element != element)
+        return;
+
+    switch (role) {
+    case RibbonPiece::TabMouse:
+        selectTab(element);
+        break;
+    case RibbonPiece::Cat_Dlg_over: {
+        const RibbonCategory &category = m_model.categories().at(m_band.categories.at(element).category);
+        emit CatClick(category.ID, category.Caption);
+        break;
+    }
+    case RibbonPiece::ButMouse: {
+        const RibbonButton &button = m_model.buttons().at(m_band.buttons.at(element - 1).button);
+        emit ButtonClick(button.ID, button.Caption);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool ACPRibbon::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(help->pos()));
+        if (hit && hit->piece == RibbonPiece::ButMouse) {
+            const RibbonButton &button = m_model.buttons().at(m_band.buttons.at(hit->element - 1).button);
+            QToolTip::showText(help->globalPos(), button.ToolTip, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}

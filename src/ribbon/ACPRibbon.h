@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include "ribbon/RibbonLayout.h"
+#include "ribbon/RibbonModel.h"
+#include "ribbon/RibbonScene.h"
+#include "ribbon/RibbonState.h"
+
+class ImageList;
+class PropertyBag;
+
+// The program's ribbon bar: a strip of tabs, under the selected tab its
+// categories of buttons. It holds no command logic; the host adds tabs,
+// categories and buttons, sets a theme and calls Refresh, and hears of
+// clicks through TabClick, CatClick and ButtonClick.
+class ACPRibbon : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int FixedHeightTwips = 1740;
+
+    explicit ACPRibbon(QWidget *parent = nullptr);
+    ~ACPRibbon() override;
+
+    void Refresh();
+    RibbonStatus AddTab(const QString &zID, const QString &zCaption);
+    RibbonStatus AddCat(const QString &zID, const QString &zTab, const QString &zCaption, bool zDlgButton);
+    RibbonStatus AddButton(const QString &zID, const QString &zSubCat, const QString &zCaption, int zPicture,
+                           bool zMore = false, const QString &zToolTip = QString());
+
+    int Theme() const { return m_theme; }
+    void setTheme(int New_Theme);
+    bool ButtonCenter() const { return m_buttonCenter; }
+    void setButtonCenter(bool New_BC);
+    // The current theme's background picture; null when the stored theme
+    // number names no theme.
+    QPixmap LoadBackground() const;
+    void Resize();
+    void setImageList(ImageList *zImageList);
+    QColor BackColor() const;
+    QColor ForeColor() const;
+
+    // The host's property bag.
+    void InitProperties();
+    void ReadProperties(const PropertyBag &bag);
+    void WriteProperties(PropertyBag &bag) const;
+
+    const RibbonModel &model() const { return m_model; }
+    QString CurrentTab() const { return m_model.CurrentTab(); }
+    QColor TabCaptionColor() const { return m_tabCaptionColor; }
+    QColor SelectedTabCaptionColor() const { return m_selectedTabCaptionColor; }
+
+    // What is laid out and shown, piece by piece, in twips.
+    const QList<PlacedPiece> &pieces() const { return m_pieces; }
+    const PlacedPiece *piece(RibbonPiece role, int element) const;
+    bool isPieceVisible(RibbonPiece role, int element) const;
+    QColor tabCaptionColor(int tab) const;
+    // The picture a piece shows, as the theme last gave it to that piece.
+    QPixmap piecePicture(RibbonPiece role, int element) const;
+
+    static QPixmap LoadThemePicture(int id, const QString &type);
+
+signals:
+    void TabClick(const QString &ID, const QString &Caption);
+    void CatClick(const QString &ID, const QString &Caption);
+    void ButtonClick(const QString &ID, const QString &Caption);
+    // The host's design changed: a persisted property was written.
+    void propertyChanged(const QString &name);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // The pictures and caption colours a piece takes from its template.
+    struct Art
+    {
+        QHash<int, QPixmap> pictures;
+        QColor categoryCaption;
+        QColor buttonCaption;
+    };
+
+    void ApplyTheme();
+    void BuildTabs();
+    void BuildCategories();
+    void selectTab(int i);
+    void restack();
+    void pointerMoved(const PlacedPiece *hit);
+    QPoint toTwips(const QPointF &pixels) const;
+    const Art &artFor(RibbonPiece role, int element) const;
+    RibbonLayout::CaptionMeasure measure() const;
+
+    RibbonModel m_model;
+    QPointer<ImageList> m_imageList;
+    int m_theme = 0;
+    bool m_buttonCenter = false;
+    quint32 m_backColor;
+    quint32 m_foreColor;
+    QColor m_tabCaptionColor;
+    QColor m_selectedTabCaptionColor;
+
+    Art m_template;  // element 0 of every family, as the theme set it
+    Art m_tabArt;    // copied into the tab elements above 0 when they were built
+    Art m_bandArt;   // copied into the category and button elements above 0
+    QList<QColor> m_tabCaptionColors;
+
+    QList<RibbonLayout::TabGeometry> m_tabs;
+    RibbonLayout::BandLayout m_band;
+    RibbonState m_state;
+    QList<PlacedPiece> m_pieces;
+
+    // The piece a press landed on: it gets the release, and the click when
+    // the release is over it too.
+    RibbonPiece m_pressedPiece = RibbonPiece::Barra2;
+    int m_pressedElement = -1;
+    bool m_pressActive = false;
+    bool m_clickAllowed = false;
+};
