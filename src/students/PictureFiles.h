@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QImage>
+#include <QString>
+
+// Loading and writing the photo box's pictures: the student's photo files, the
+// placeholder and the scratch files of Paste and the webcam.
+namespace PictureFiles {
+
+enum class Format { Jpeg, Bmp };
+
+// A picture file, turned upright as its orientation tag asks. Fails on a
+// missing, empty or unreadable file, with a text the user can read.
+Result<QImage> load(const QString &path);
+
+// Replaces `path` atomically: the folder is made when missing, and a failed
+// write leaves the old file as it was. JPEG has no transparency, so transparent
+// parts are laid on white rather than turning black.
+Result<bool> save(const QImage &picture, const QString &path, Format format);
+
+// images/temp.jpg in the program folder: the picture shown when a student has no photo.
+QString placeholderPath();
+
+} // namespace PictureFiles

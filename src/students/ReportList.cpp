@@ -1,0 +1,54 @@
+#include "students/ReportList.h"
+
+#include "platform/Twips.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+namespace {
+// Grid lines between cells, as the original list control drew them.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+} // namespace
+
+namespace ReportList {
+
+void setUp(QTreeWidget *list)
+{
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setItemDelegate(new GridDelegate(list));
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->setColumnCount(0);
+}
+
+void addColumn(QTreeWidget *list, const QString &caption, int widthTwips)
+{
+    const int column = list->columnCount();
+    list->setColumnCount(column + 1);
+    list->headerItem()->setText(column, caption);
+    list->header()->resizeSection(column, Twips::toPixels(widthTwips));
+}
+
+} // namespace ReportList

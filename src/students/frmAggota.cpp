@@ -1,0 +1,779 @@
+#include "students/frmAggota.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Files.h"
+#include "data/Vb.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+#include "students/AlphaImgCtl.h"
+#include "students/PictureFiles.h"
+#include "students/PrintListService.h"
+#include "students/ReportList.h"
+#include "students/StudentArt.h"
+#include "students/frmkelas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace {
+frmAggota *loadedForm = nullptr;
+
+std::function<void()> &webcamOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+// The maker's page for taking a photo online.
+const QString onlinePhotoPage = QStringLiteral("https://velmora.id/foto-online");
+
+const QString velmora = QStringLiteral("Velmora");
+const QString simpanTitle = QStringLiteral("Simpan");
+
+// A chosen picture file may be at most this long; the message says "300kb".
+constexpr qint64 maxPhotoFileBytes = 302400;
+
+struct FieldSpec
+{
+    const char *name;
+    const char *caption;   // objectName of its caption label
+    const char *source;    // card-text column of the caption; nullptr: position 35
+    int captionTop;
+    int captionLeft;
+    int captionWidth;
+    int top;
+};
+
+// In list order (sub-items 1 to 9); places in twips inside Frame3.
+constexpr std::array<FieldSpec, 9> fieldSpecs{{
+    {"TextNis", "label3", "Label5", 480, 360, 1455, 360},
+    {"Textnisn", "Label4", "Label6", 960, 360, 1455, 840},
+    {"Textnama", "Label5", "Label7", 1440, 360, 1455, 1320},
+    {"TextTTL", "Label6", "Label8", 1920, 360, 1455, 1800},
+    {"Textagama", "Label12", "Label9", 2400, 360, 1455, 2280},
+    {"Textkelamin", "Label7", "Label10", 2760, 360, 1455, 2760},
+    {"Textalamat", "Label8", "Label11", 3240, 240, 1575, 3240},
+    {"combo2", "Label9", "text3", 3720, 360, 1455, 3700},
+    {"Textdata1", "Label11", nullptr, 4200, 360, 1455, 4150},
+}};
+
+enum Field { Nis, Nisn, Nama, Ttl, Agama, Kelamin, Alamat, Kelas, Data1 };
+
+// Position of the data1 caption in "select * from templete,templete2".
+constexpr int data1CaptionOrdinal = 35;
+const QString captionQuery = QStringLiteral("select * from templete,templete2");
+
+constexpr int captionHeight = 255;
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+// A caption from the card texts, blanks at both ends removed; empty when it cannot be read.
+QString captionAt(const Recordset &row, const char *source)
+{
+    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
+    if (!v || v->isNull())
+        return QString();
+    const Result<QString> text = Vb::toText(*v);
+    return text ? text->trimmed() : QString();
+}
+
+void showFailure(const QString &text, QWidget *owner)
+{
+    MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString(), owner);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+} // namespace
+
+frmAggota *frmAggota::instance()
+{
+    if (!loadedForm) {
+        loadedForm = new frmAggota();
+        loadedForm->Form_Load();
+    }
+    return loadedForm;
+}
+
+bool frmAggota::isLoaded()
+{
+    return loadedForm != nullptr;
+}
+
+void frmAggota::showForm()
+{
+    frmAggota *form = instance();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void frmAggota::setLocalWebcamOpener(std::function<void()> opener)
+{
+    webcamOpener() = std::move(opener);
+}
+
+frmAggota::frmAggota() : QWidget(nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+frmAggota::~frmAggota()
+{
+    if (loadedForm == this)
+        loadedForm = nullptr;
+}
+
+void frmAggota::buildControls()
+{
+    setObjectName(QStringLiteral("frmAggota"));
+    setWindowTitle(QStringLiteral("Entry Data"));
+    setWindowIcon(StudentArt::windowIcon());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::toPixels(9330), Twips::toPixels(8130));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    const QFont tahoma(QStringLiteral("Tahoma"), 9);
+    setFont(tahoma);
+
+    auto *frame3 = new QGroupBox(this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    place(frame3, -120, 480, 9375, 5055);
+
+    for (int i = 0; i < int(fieldSpecs.size()); ++i) {
+        const FieldSpec &spec = fieldSpecs[i];
+        auto *caption = new QLabel(QStringLiteral("LabelW1"), frame3);
+        caption->setObjectName(QLatin1String(spec.caption));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(caption, spec.captionLeft, spec.captionTop, spec.captionWidth, captionHeight);
+        m_captions[i] = caption;
+
+        auto *edit = new QLineEdit(frame3);
+        edit->setObjectName(QLatin1String(spec.name));
+        place(edit, 2040, spec.top, 3135, 375);
+        edit->installEventFilter(this);
+        m_fields[i] = edit;
+    }
+
+    auto *status = new QLabel(QStringLiteral("Kelas"), frame3);
+    status->setObjectName(QStringLiteral("Status"));
+    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(status, 360, 4560, 1455, captionHeight);
+
+    m_combo1 = new QComboBox(frame3);
+    m_combo1->setObjectName(QStringLiteral("combo1"));
+    m_combo1->setEditable(true);
+    m_combo1->setInsertPolicy(QComboBox::NoInsert); // Enter moves on; it must not add to the class list
+    place(m_combo1, 2040, 4560, 3135, 330);
+    m_combo1->installEventFilter(this);
+    m_combo1->lineEdit()->installEventFilter(this);
+
+    auto *command2 = new QPushButton(QStringLiteral("+"), frame3);
+    command2->setObjectName(QStringLiteral("Command2"));
+    place(command2, 5160, 4560, 255, 375);
+
+    auto *label10 = new QLabel(QStringLiteral("Total Record"), frame3);
+    label10->setObjectName(QStringLiteral("Label10"));
+    QFont trebuchet(QStringLiteral("Trebuchet MS"));
+    trebuchet.setPointSizeF(9.75);
+    label10->setFont(trebuchet);
+    label10->move(Twips::toPixels(5760), Twips::toPixels(4560));
+    label10->adjustSize();
+
+    m_Textjumlah = new QLineEdit(frame3);
+    m_Textjumlah->setObjectName(QStringLiteral("Textjumlah"));
+    m_Textjumlah->setReadOnly(true);
+    place(m_Textjumlah, 7080, 4560, 2055, 315);
+
+    m_image1 = new AlphaImgCtl(frame3);
+    m_image1->setObjectName(QStringLiteral("image1"));
+    place(m_image1, 6600, 480, 2085, 2565);
+
+    auto *cmdfoto = new QPushButton(QStringLiteral("Add Foto"), frame3);
+    cmdfoto->setObjectName(QStringLiteral("cmdfoto"));
+    place(cmdfoto, 6600, 3120, 2055, 375);
+    auto *command1 = new QPushButton(QStringLiteral("Webcame"), frame3);
+    command1->setObjectName(QStringLiteral("Command1"));
+    place(command1, 6600, 3600, 2055, 375);
+    auto *paste = new QPushButton(QStringLiteral("Paste"), frame3);
+    paste->setObjectName(QStringLiteral("lvButtons_H1"));
+    place(paste, 6600, 4080, 2055, 375);
+
+    m_Picture1 = new QLabel(frame3);
+    m_Picture1->setObjectName(QStringLiteral("Picture1"));
+    m_Picture1->move(Twips::toPixels(5040), Twips::toPixels(240));
+    m_Picture1->hide();
+
+    // The header lies over the top edge of Frame3, so it is made after it.
+    auto *frame1 = new QWidget(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    place(frame1, 0, 0, 9495, 615);
+    auto *image2 = new QLabel(frame1);
+    image2->setObjectName(QStringLiteral("Image2"));
+    image2->setGeometry(frame1->rect());
+    image2->setScaledContents(true);
+    image2->setPixmap(StudentArt::banner(frame1->size()));
+    auto *label1 = new QLabel(QStringLiteral("ENTRI DATA"), frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    QFont header(QStringLiteral("Tahoma"));
+    header.setPointSizeF(14.25);
+    header.setBold(true);
+    label1->setFont(header);
+    label1->move(Twips::toPixels(120), Twips::toPixels(120));
+    label1->adjustSize();
+
+    m_lv1 = new QTreeWidget(this);
+    m_lv1->setObjectName(QStringLiteral("lv1"));
+    place(m_lv1, 0, 5520, 9255, 1695);
+    m_lv1->installEventFilter(this);
+
+    auto *line = new QWidget(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setAutoFillBackground(true);
+    QPalette linePal = line->palette();
+    linePal.setColor(QPalette::Window, OleColor::toColor(OleColor::ActiveBorder));
+    line->setPalette(linePal);
+    line->setGeometry(Twips::toPixels(120), Twips::toPixels(7200), Twips::toPixels(9360 - 120), 1);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    place(frame2, 0, 7200, 9375, 855);
+    struct ButtonSpec
+    {
+        const char *name;
+        const char *caption;
+        int left;
+        int width;
+    };
+    const ButtonSpec buttons[] = {{"Cmdtambah", "&Tambah", 120, 1575},
+                                  {"Cmdsimpan", "&Simpan", 1800, 1215},
+                                  {"Cmdhapus", "&Hapus", 3120, 1575},
+                                  {"Cmdcetak", "&Cetak", 4800, 1695},
+                                  {"Cmdtutup", "T&utup", 7680, 1215}};
+    QList<QPushButton *> made;
+    for (const ButtonSpec &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), frame2);
+        button->setObjectName(QLatin1String(b.name));
+        place(button, b.left, 240, b.width, 495);
+        made.append(button);
+    }
+    line->raise();
+    m_Cmdsimpan = made[1];
+
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setFont(tahoma);
+    }
+
+    m_webcame = new QMenu(QStringLiteral("Webcame"), this);
+    m_webcame->setObjectName(QStringLiteral("webcame"));
+    QAction *local = m_webcame->addAction(QStringLiteral("Local webcame"));
+    local->setObjectName(QStringLiteral("Local"));
+    QAction *online = m_webcame->addAction(QStringLiteral("Online Webcame"));
+    online->setObjectName(QStringLiteral("Online"));
+
+    connect(made[0], &QPushButton::clicked, this, &frmAggota::CmdtambahClick);
+    connect(made[1], &QPushButton::clicked, this, &frmAggota::CmdsimpanClick);
+    connect(made[2], &QPushButton::clicked, this, &frmAggota::CmdhapusClick);
+    connect(made[3], &QPushButton::clicked, this, &frmAggota::CmdcetakClick);
+    connect(made[4], &QPushButton::clicked, this, &QWidget::close);
+    connect(command2, &QPushButton::clicked, this, &frmAggota::Command2Click);
+    connect(cmdfoto, &QPushButton::clicked, this, &frmAggota::cmdfotoClick);
+    connect(paste, &QPushButton::clicked, this, &frmAggota::PasteClick);
+    connect(command1, &QPushButton::clicked, this, &frmAggota::Command1Click);
+    connect(local, &QAction::triggered, this, [] {
+        if (webcamOpener())
+            webcamOpener()();
+    });
+    connect(online, &QAction::triggered, this, &frmAggota::OnlineClick);
+    connect(m_lv1, &QTreeWidget::itemClicked, this, [this] { ShowSelectedStudent(true); });
+}
+
+// ---- start-up, activation, the list ----
+
+void frmAggota::Form_Load()
+{
+    SetStudentListColumns();
+    LoadStudentList();
+    Bersih();
+}
+
+void frmAggota::Form_Activate()
+{
+    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
+    if (rs && !rs->eof()) {
+        for (int i = 0; i < int(fieldSpecs.size()); ++i) {
+            const QString caption = captionAt(*rs, fieldSpecs[i].source);
+            if (!caption.isEmpty())
+                m_captions[i]->setText(caption);
+        }
+    }
+    updateCount();
+}
+
+bool frmAggota::SetStudentListColumns()
+{
+    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
+    const Recordset row = rs ? *rs : Recordset();
+    ReportList::setUp(m_lv1);
+    // Without card texts the columns still come, without captions, so the students show.
+    ReportList::addColumn(m_lv1, QStringLiteral("No"), 750);
+    const int widths[] = {1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000};
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        ReportList::addColumn(m_lv1, captionAt(row, fieldSpecs[i].source), widths[i]);
+    ReportList::addColumn(m_lv1, QStringLiteral("Kelas"), 1000);
+    return bool(rs);
+}
+
+bool frmAggota::LoadStudentList()
+{
+    const Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("Select * From tblanggota order by 1"));
+    if (!rs)
+        return false;
+    m_lv1->clear();
+    Recordset students = *rs;
+    QList<QTreeWidgetItem *> items;
+    for (; !students.eof(); students.moveNext()) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, QString::number(items.size() + 1));
+        for (int column = 1; column <= 10; ++column) {
+            const Result<Value> v = students.field(column);
+            item->setText(column, v ? v->displayText() : QString());
+        }
+        items.append(item);
+    }
+    m_lv1->addTopLevelItems(items);
+    return true;
+}
+
+void frmAggota::updateCount()
+{
+    m_Textjumlah->setText(QString::number(m_lv1->topLevelItemCount()));
+}
+
+void frmAggota::ShowSelectedStudent(bool byClick)
+{
+    const QList<QTreeWidgetItem *> selected = m_lv1->selectedItems();
+    if (!selected.isEmpty()) {
+        QTreeWidgetItem *row = selected.first();
+        for (int i = 0; i < int(m_fields.size()); ++i)
+            m_fields[i]->setText(row->text(i + 1));
+        m_combo1->setEditText(row->text(10));
+    }
+    if (byClick)
+        TextNis()->setEnabled(false);
+    ShowStudentPhoto();
+}
+
+void frmAggota::ShowStudentPhoto()
+{
+    showPlaceholder();
+    const QString file = findPhotoFile(TextNis()->text());
+    if (!file.isEmpty()) {
+        const Result<QImage> photo = PictureFiles::load(file);
+        if (photo)
+            m_image1->setPicture(*photo, file);
+    }
+    m_image1->setDisplay(true);
+}
+
+void frmAggota::showPlaceholder()
+{
+    const Result<QImage> placeholder = PictureFiles::load(PictureFiles::placeholderPath());
+    // Without a placeholder the box is emptied: keeping the last picture would
+    // hand one student's photo to the next.
+    m_image1->setPlaceholder(placeholder ? *placeholder : QImage());
+}
+
+void frmAggota::Bersih()
+{
+    for (QLineEdit *f : m_fields)
+        f->clear();
+    TextNis()->setEnabled(true);
+    m_Cmdsimpan->setEnabled(true);
+    showPlaceholder();
+    m_combo1->clear();
+    m_combo1->clearEditText();
+    const Result<Recordset> rs =
+        BukaData::db().openRecordset(QStringLiteral("Select Distinct KELAS From t_KELAS order By 1"));
+    if (!rs)
+        return;
+    Recordset classes = *rs;
+    for (; !classes.eof(); classes.moveNext()) {
+        const Result<Value> name = classes.field(QStringLiteral("kelas"));
+        if (name && !name->isNull())
+            m_combo1->addItem(name->displayText());
+    }
+    m_combo1->clearEditText();
+}
+
+void frmAggota::showStudent(const QStringList &values)
+{
+    showPlaceholder();
+    const QString file = findPhotoFile(values.value(0));
+    if (!file.isEmpty()) {
+        const Result<QImage> photo = PictureFiles::load(file);
+        if (photo)
+            m_image1->setPicture(*photo, file);
+    }
+    m_image1->setDisplay(true);
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        m_fields[i]->setText(values.value(i));
+    m_combo1->setEditText(values.value(9));
+    TextNis()->setEnabled(false);
+    showForm();
+}
+
+void frmAggota::takePicture(const QImage &picture, const QString &sourceFile)
+{
+    m_image1->setPicture(picture, sourceFile);
+    m_image1->setDisplay(true);
+    showForm();
+}
+
+// ---- Tambah, Simpan, Hapus, "+" ----
+
+void frmAggota::CmdtambahClick()
+{
+    Bersih();
+    TextNis()->setFocus();
+}
+
+void frmAggota::CmdsimpanClick()
+{
+    if (!TextNis()->isEnabled()) {
+        updateStudent();
+        return;
+    }
+    insertStudent();
+}
+
+void frmAggota::insertStudent()
+{
+    for (Field f : {Nis, Nama, Nisn, Ttl, Alamat, Agama, Kelas, Kelamin, Data1})
+        m_fields[f]->setText(Vb::cleanText(m_fields[f]->text()));
+
+    if (TextNis()->text().isEmpty() || m_fields[Nama]->text().isEmpty()) {
+        MsgBox(QStringLiteral("Data belum lengkap"), MsgButtons::OKOnly, MsgIcon::Exclamation, simpanTitle, this);
+        return;
+    }
+    const QString nis = TextNis()->text().trimmed();
+    if (nis.isEmpty()) {
+        MsgBox(QStringLiteral("NIS tidak boleh kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation, simpanTitle, this);
+        return;
+    }
+    Connection &db = BukaData::db();
+    // Two students with one NIS would share a photo file, and a delete would take both.
+    const Result<Recordset> same =
+        db.openRecordset(QStringLiteral("Select NIS From tblanggota where trim(NIS) = ?"), {Value(nis)});
+    if (!same) {
+        showFailure(same.error(), this);
+        return;
+    }
+    if (!same->eof()) {
+        MsgBox(QStringLiteral("NIS %1 sudah ada di database, silakan gunakan NIS yang lain").arg(nis), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, simpanTitle, this);
+        return;
+    }
+
+    QList<Value> values{Value(nis)};
+    for (Field f : {Nisn, Nama, Ttl, Agama, Kelamin, Alamat, Kelas, Data1})
+        values.append(Value(m_fields[f]->text()));
+    values.append(Value(m_combo1->currentText()));
+    const Result<int> inserted = db.execute(
+        QStringLiteral("Insert Into tblanggota (NIS,nisn,Nama,ttl,agama,kelamin,alamat,kelas,data1,KELAS2,status) "
+                       "values (?,?,?,?,?,?,?,?,?,?,'0')"),
+        values);
+    if (!inserted) {
+        showFailure(inserted.error(), this);
+        return;
+    }
+    const Result<bool> photo = SimpanGambar();
+    if (!photo) {
+        showFailure(photo.error(), this);
+        return;
+    }
+    m_Cmdsimpan->setEnabled(false);
+    if (!LoadStudentList()) {
+        showFailure(QStringLiteral("Daftar siswa tidak dapat dimuat ulang"), this);
+        return;
+    }
+    updateCount();
+    MsgBox(QStringLiteral("Data Sudah Tersimpan"), MsgButtons::OKOnly, MsgIcon::Information, simpanTitle, this);
+    CmdtambahClick();
+}
+
+void frmAggota::updateStudent()
+{
+    for (Field f : {Nama, Nisn, Ttl, Alamat, Agama, Kelas, Kelamin, Data1})
+        m_fields[f]->setText(m_fields[f]->text().replace(QLatin1Char('\''), QLatin1Char('`')));
+
+    const QString nis = TextNis()->text();
+    if (nis.isEmpty()) {
+        MsgBox(QStringLiteral("Pilih Record terlebih dahulu"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    bool failed = false;
+    const Result<int> updated = BukaData::db().execute(
+        QStringLiteral("UPDATE [tblanggota] Set [NIS]=?,[kelamin]=?,[nama]=?,[ttl]=?,[nisn]=?,[agama]=?,[alamat]=?,"
+                       "[kelas]=?,[data1]=?,[kelas2]=? WHERE [nis]=?"),
+        {Value(nis), Value(m_fields[Kelamin]->text()), Value(m_fields[Nama]->text()), Value(m_fields[Ttl]->text()),
+         Value(m_fields[Nisn]->text()), Value(m_fields[Agama]->text()), Value(m_fields[Alamat]->text()),
+         Value(m_fields[Kelas]->text()), Value(m_fields[Data1]->text()), Value(m_combo1->currentText()), Value(nis)});
+    if (!updated) {
+        failed = true;
+        showFailure(updated.error(), this);
+    }
+    const Result<bool> photo = SimpanGambar();
+    if (!photo) {
+        failed = true;
+        showFailure(photo.error(), this);
+    }
+    m_lv1->clear();
+    LoadStudentList();
+    if (!failed)
+        MsgBox(QStringLiteral("Data Terupdate"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
+}
+
+Result<bool> frmAggota::SimpanGambar()
+{
+    m_rememberedFile.clear();
+    const QString nis = TextNis()->text().trimmed();
+    const QImage picture = m_image1->picture();
+    if (nis.isEmpty() || picture.isNull())
+        return true;
+    const QString existing = findPhotoFile(nis);
+    if (!existing.isEmpty()) {
+        // The placeholder never replaces a real photo, and a photo shown
+        // straight from the student's file is already there (re-encoding it
+        // would only lose quality).
+        if (m_image1->isPlaceholder() || sameFile(m_image1->sourceFile(), existing))
+            return true;
+    }
+    return PictureFiles::save(picture, photoFilePath(nis), PictureFiles::Format::Jpeg);
+}
+
+void frmAggota::CmdhapusClick()
+{
+    const QString nis = TextNis()->text();
+    if (nis.isEmpty()) {
+        MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora,
+               this);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus %1 ?").arg(nis), MsgButtons::YesNo, MsgIcon::None, velmora,
+               this)
+        != MsgResult::Yes)
+        return;
+    const Result<int> deleted =
+        BukaData::db().execute(QStringLiteral("DELETE FROM tblanggota WHERE nis = ?"), {Value(nis)});
+    if (!deleted) {
+        // The student is still there: keep the list row and the photo.
+        showFailure(deleted.error(), this);
+        return;
+    }
+    // Every row of that NIS went from the table, whether it was clicked or typed;
+    // the others keep their running numbers until the next fill.
+    for (int i = m_lv1->topLevelItemCount() - 1; i >= 0; --i)
+        if (m_lv1->topLevelItem(i)->text(1) == nis)
+            delete m_lv1->takeTopLevelItem(i);
+    bool photoKept = false;
+    // Only a deleted student's photo goes: a NIS that matched no row may still
+    // name another student's photo once its blanks are trimmed.
+    if (*deleted > 0) {
+        const QString photo = photoFilePath(nis);
+        if (QFile::exists(photo) && !QFile::remove(photo)) {
+            photoKept = true;
+            showFailure(QStringLiteral("Foto %1 tidak dapat dihapus").arg(photo), this);
+        }
+    }
+    Bersih();
+    showPlaceholder();
+    if (!photoKept)
+        MsgBox(QStringLiteral("Telah dihapus"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
+    updateCount();
+}
+
+void frmAggota::Command2Click()
+{
+    frmkelas classes(this);
+    classes.exec();
+}
+
+// ---- photo sources ----
+
+void frmAggota::cmdfotoClick()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = QStringLiteral("Open");
+    request.filter = QStringLiteral("Pictures (*.jpg *.png)");
+    request.fileName = m_rememberedFile;
+    const QString file = Dialogs::instance().fileDialog(this, request);
+    if (file.isEmpty())
+        return;
+    m_rememberedFile = file;
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        showFailure(QStringLiteral("File tidak ditemukan: %1").arg(file), this);
+        return;
+    }
+    if (info.size() > maxPhotoFileBytes) {
+        MsgBox(QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    const Result<QImage> picture = PictureFiles::load(file);
+    if (!picture) {
+        showFailure(picture.error(), this);
+        return;
+    }
+    m_image1->setPicture(*picture, file);
+    m_image1->setDisplay(true);
+}
+
+void frmAggota::PasteClick()
+{
+    const QImage clip = QApplication::clipboard()->image();
+    if (clip.isNull())
+        return; // nothing to paste: the photo box keeps its picture
+    m_Picture1->setPixmap(QPixmap::fromImage(clip));
+    m_Picture1->adjustSize();
+    const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
+    if (!PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp)) {
+        // Reading the scratch file back would give an older picture.
+        m_image1->setPicture(clip);
+        return;
+    }
+    const Result<QImage> pasted = PictureFiles::load(scratch);
+    m_image1->setPicture(pasted ? *pasted : clip, scratch);
+}
+
+void frmAggota::Command1Click()
+{
+    m_webcame->popup(QCursor::pos());
+}
+
+void frmAggota::OnlineClick()
+{
+    if (MsgBox(QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, dan seting google "
+                              "chrome sebagai default browser, Klik yes untuk melanjutkan"),
+               MsgButtons::YesNo, MsgIcon::None, velmora, this)
+        != MsgResult::Yes)
+        return;
+    Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), onlinePhotoPage, QString()});
+}
+
+// ---- print ----
+
+void frmAggota::CmdcetakClick()
+{
+    const QString nis = TextNis()->text();
+    if (nis.isEmpty()) {
+        MsgBox(QStringLiteral("Pilih %1 Terlebih dahulu").arg(m_captions[Nis]->text()), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, QStringLiteral("Preview"), this);
+        return;
+    }
+    PrintListService &printList = PrintListService::instance();
+    printList.clearPrintList();
+    const Result<Recordset> rs =
+        BukaData::db().openRecordset(QStringLiteral("SELECT * from tblanggota where nis = ?"), {Value(nis)});
+    if (!rs) {
+        showFailure(rs.error(), this);
+        return;
+    }
+    if (rs->eof()) {
+        MsgBox(QStringLiteral("Data tersebut belum ada di database, silakan cek kembali"), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    auto text = [&rs](int column) {
+        const Result<Value> v = rs->field(column);
+        return v ? v->displayText() : QString();
+    };
+    QStringList subItems;
+    for (int column = 2; column <= 10; ++column)
+        subItems.append(text(column));
+    printList.addPrintListRow(text(1), subItems);
+    printList.showPrintSetup(this);
+    printList.clearPrintList();
+}
+
+// ---- events ----
+
+bool frmAggota::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(e);
+}
+
+bool frmAggota::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_lv1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        ShowSelectedStudent(false);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    QWidget *next = nullptr;
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        if (watched == m_fields[i])
+            next = i + 1 < int(m_fields.size()) ? static_cast<QWidget *>(m_fields[i + 1]) : m_combo1;
+    if (watched == m_combo1 || watched == m_combo1->lineEdit())
+        next = findChild<QPushButton *>(QStringLiteral("cmdfoto"));
+    if (next)
+        next->setFocus();
+    return false; // the Enter itself goes on to the field
+}
+
+void frmAggota::closeEvent(QCloseEvent *e)
+{
+    // From here on a touch loads a fresh form, even before this one is destroyed.
+    if (loadedForm == this)
+        loadedForm = nullptr;
+    QWidget::closeEvent(e);
+}
+
+void frmAggota::showEvent(QShowEvent *e)
+{
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(e);
+}

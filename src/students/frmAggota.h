@@ -1,0 +1,100 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class AlphaImgCtl;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// "Entry Data": types in, shows, changes and deletes one student and gives it a
+// photo. Modeless, one instance. Touching it while it is closed loads it hidden
+// (instance()); closing destroys it, and the next touch loads it afresh.
+class frmAggota : public QWidget
+{
+    Q_OBJECT
+public:
+    // The loaded form, loading it hidden (and running its load) when it is not.
+    static frmAggota *instance();
+    static bool isLoaded();
+    // The ribbon's "Input Data": loads when needed, shows modeless without owner, raises.
+    static void showForm();
+    // What "Local webcame" runs; the webcam window installs it. Nothing until then.
+    static void setLocalWebcamOpener(std::function<void()> opener);
+
+    ~frmAggota() override;
+
+    // The student's ten fields, in list order (sub-items 1 to 10): TextNis,
+    // Textnisn, Textnama, TextTTL, Textagama, Textkelamin, Textalamat, combo2,
+    // Textdata1 and combo1's text. A disabled TextNis means an existing student.
+    QLineEdit *TextNis() const { return m_fields[0]; }
+    QLineEdit *field(int subItem) const { return m_fields[subItem - 1]; } // 1..9
+    QComboBox *combo1() const { return m_combo1; }
+    AlphaImgCtl *image1() const { return m_image1; }
+
+    // The student list's edit: the photo box gets the placeholder and then the
+    // student's photo, the fields take `values` (sub-items 1 to 10), the NIS is
+    // locked and the form shown.
+    void showStudent(const QStringList &values);
+    // A picture for the photo box from another window (the webcam's crop); the
+    // fields keep what they hold, and the form is shown.
+    void takePicture(const QImage &picture, const QString &sourceFile = QString());
+
+    // The form's public procedures; `update` of the original is updateStudent
+    // here, as QWidget::update() repaints.
+    void updateStudent();
+    void Bersih();
+    Result<bool> SimpanGambar();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    frmAggota();
+
+    void buildControls();
+    void Form_Load();
+    void Form_Activate();
+    bool SetStudentListColumns();
+    bool LoadStudentList();
+    void ShowSelectedStudent(bool byClick);
+    void ShowStudentPhoto();
+    void showPlaceholder();
+    void updateCount();
+
+    void CmdtambahClick();
+    void CmdsimpanClick();
+    void insertStudent();
+    void CmdhapusClick();
+    void CmdcetakClick();
+    void Command2Click();
+    void cmdfotoClick();
+    void PasteClick();
+    void Command1Click();
+    void OnlineClick();
+
+    std::array<QLineEdit *, 9> m_fields{};
+    std::array<QLabel *, 9> m_captions{};
+    QComboBox *m_combo1 = nullptr;
+    AlphaImgCtl *m_image1 = nullptr;
+    QLabel *m_Picture1 = nullptr;
+    QLineEdit *m_Textjumlah = nullptr;
+    QTreeWidget *m_lv1 = nullptr;
+    QPushButton *m_Cmdsimpan = nullptr;
+    QMenu *m_webcame = nullptr;
+    QString m_rememberedFile; // the file dialog's last choice, until the next save
+    bool m_centred = false;
+};
