@@ -7,6 +7,9 @@
 #include "platform/KeyboardState.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "shell/Form5.h"
+#include "shell/MainCommands.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -133,6 +136,40 @@ bool MDIForm1::Form_Load()
 void MDIForm1::setupRibbon()
 {
     m_themeNumber = 1;
+}
+
+void MDIForm1::refreshRibbon()
+{
+    m_ribbon->update();
+}
+
+void MDIForm1::ACPRibbon1_ButtonClick(const QString &ID, const QString &)
+{
+    bool isNumber = false;
+    const int command = ID.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return;
+    switch (command) {
+    case 0: WindowRegistry::open(QStringLiteral("Frmimport"), this); break;
+    case 1: WindowRegistry::open(QStringLiteral("frmAggota"), nullptr); break;
+    case 3: WindowRegistry::open(QStringLiteral("Frmbackup"), this); break;
+    case 4: WindowRegistry::open(QStringLiteral("Frmrestore"), this); break;
+    case 5: MainCommands::Reset(this); break;
+    case 6: WindowRegistry::open(QStringLiteral("Form12"), this); break;
+    case 8: {
+        Form5 about(this);
+        about.exec();
+        break;
+    }
+    case 12: WindowRegistry::open(QStringLiteral("FrmPreviewKelas"), this); break;
+    case 13: WindowRegistry::open(QStringLiteral("Form4"), this); break;
+    case 14: WindowRegistry::open(QStringLiteral("FrmKenaikanKelas"), this); break;
+    case 15: WindowRegistry::open(QStringLiteral("Frmcari"), nullptr); break;
+    case 17: MainCommands::Wallpaper(this); break;
+    case 18: MainCommands::UserGuide(this); break;
+    case 19: MainCommands::MakerWebPage(this); break;
+    default: break;
+    }
 }
 
 void MDIForm1::TambahField()

@@ -45,6 +45,10 @@ public:
     void TambahField();
     void TambahField2();
 
+    // The ribbon's ButtonClick: runs the command of the numeric ID; other IDs do nothing.
+    void ACPRibbon1_ButtonClick(const QString &ID, const QString &Caption);
+    void refreshRibbon();
+
     void Timer1_Timer(); // clock
     void Timer2_Timer(); // banner
 

@@ -1,0 +1,87 @@
+#include "shell/MainCommands.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/Maker.h"
+#include "shell/MDIForm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace MainCommands {
+
+bool EmptyFolder(const QString &path)
+{
+    const QDir dir(path);
+    if (!QFileInfo(path).isDir())
+        return false;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : files) {
+        QFile f(file.absoluteFilePath());
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        f.remove(); // a file that cannot go is skipped
+    }
+    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+void Reset(QWidget *owner)
+{
+    if (MsgBox(QStringLiteral("Semua Record Akan dihapus?"), MsgButtons::YesNo, MsgIcon::None, QStringLiteral("hapus"),
+               owner)
+        != MsgResult::Yes)
+        return;
+    const Result<int> deleted = BukaData::db().execute(QStringLiteral("DELETE FROM TblAnggota"));
+    if (!deleted) {
+        // The students are still there: say so, and leave their photos alone.
+        MsgBox(QStringLiteral("Data siswa gagal dihapus: %1").arg(deleted.error()), MsgButtons::OKOnly,
+               MsgIcon::Critical, QStringLiteral("Hapus"), owner);
+        return;
+    }
+    EmptyFolder(AppPaths::photosFolder());
+    MsgBox(QStringLiteral("Semua Record Telah berhasil dihapus"), MsgButtons::OKOnly, MsgIcon::Information,
+           QStringLiteral("Hapus"), owner);
+}
+
+void Wallpaper(MDIForm1 *window)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.filter = QStringLiteral("Pictures (*.jpg)");
+    const QString chosen = Dialogs::instance().fileDialog(window, request);
+    if (chosen.isEmpty())
+        return;
+    if (!window->loadWallpaper(chosen))
+        return;
+
+    // Replace latar.jpg in one step, so a failed copy leaves the old wallpaper.
+    QFile source(chosen);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QDir().mkpath(AppPaths::imagesFolder());
+    QSaveFile target(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
+    if (!target.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    if (target.write(bytes) != bytes.size() || !target.commit())
+        return;
+
+    MsgBox(QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"),
+           MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Aplikasi Kartu Anggota"), window);
+    window->refreshRibbon();
+}
+
+void UserGuide(QWidget *owner)
+{
+    Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), AppPaths::file(QStringLiteral("panduan.pdf")), QString()});
+}
+
+void MakerWebPage(QWidget *owner)
+{
+    Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), Maker::webAddress(), QString()});
+}
+
+} // namespace MainCommands

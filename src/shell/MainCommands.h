@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class MDIForm1;
+class QWidget;
+
+// The commands the main window carries out itself.
+namespace MainCommands {
+
+// Deletes every file directly inside the folder (read-only ones too), leaving
+// sub-folders alone. False when the folder is missing or still holds a file.
+bool EmptyFolder(const QString &path);
+
+// Asks, then empties the student table and the photo folder.
+void Reset(QWidget *owner);
+
+// Lets the user pick a new wallpaper, which replaces images/latar.jpg.
+void Wallpaper(MDIForm1 *window);
+
+void UserGuide(QWidget *owner);
+void MakerWebPage(QWidget *owner);
+
+} // namespace MainCommands

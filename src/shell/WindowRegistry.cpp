@@ -1,0 +1,40 @@
+#include "shell/WindowRegistry.h"
+
+#include <QHash>
+
+namespace WindowRegistry {
+
+namespace {
+QHash<QString, Opener> &openers()
+{
+    static QHash<QString, Opener> map;
+    return map;
+}
+} // namespace
+
+void registerWindow(const QString &name, Opener opener)
+{
+    openers().insert(name, std::move(opener));
+}
+
+void unregisterAll()
+{
+    openers().clear();
+}
+
+bool isRegistered(const QString &name)
+{
+    return openers().contains(name);
+}
+
+bool open(const QString &name, QWidget *owner)
+{
+    const auto it = openers().constFind(name);
+    if (it == openers().constEnd() || !*it)
+        return false;
+    const Opener opener = *it; // the opener may register windows itself
+    opener(owner);
+    return true;
+}
+
+} // namespace WindowRegistry

@@ -1,0 +1,257 @@
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/Form5.h"
+#include "shell/MDIForm1.h"
+#include "shell/MainCommands.h"
+#include "shell/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+// The commands the ribbon's buttons run, dispatched by the main window.
+class tst_Commands : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs *m_dialogs = nullptr;
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MDIForm1> m_window;
+
+    static void touch(const QString &path, const QByteArray &bytes = "x")
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(QStringLiteral(
+            "insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
+            "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', 'Tercetak');"
+            "insert into t_kelas (kelas) values ('7A');")));
+        m_window = std::make_unique<MDIForm1>(QStringLiteral("/admin"));
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(m_window->Form_Load());
+        m_dialogs->clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        WindowRegistry::unregisterAll();
+        BukaData::closeDatabase();
+        m_folder.reset();
+        Dialogs::install(nullptr);
+    }
+
+    void dispatchOpensTheNamedWindow_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("ownedByMainWindow");
+        QTest::newRow("0 Excel import") << "0" << "Frmimport" << true;
+        QTest::newRow("1 entry form, no owner") << "1" << "frmAggota" << false;
+        QTest::newRow("3 backup") << "3" << "Frmbackup" << true;
+        QTest::newRow("4 restore") << "4" << "Frmrestore" << true;
+        QTest::newRow("6 designer") << "6" << "Form12" << true;
+        QTest::newRow("12 print by class") << "12" << "FrmPreviewKelas" << true;
+        QTest::newRow("13 photo import") << "13" << "Form4" << true;
+        QTest::newRow("14 custom print") << "14" << "FrmKenaikanKelas" << true;
+        QTest::newRow("15 student list, no owner") << "15" << "Frmcari" << false;
+    }
+
+    void dispatchOpensTheNamedWindow()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, window);
+        QFETCH(bool, ownedByMainWindow);
+        QStringList opened;
+        QWidget *owner = reinterpret_cast<QWidget *>(1);
+        for (const char *name : {"Frmimport", "frmAggota", "Frmbackup", "Frmrestore", "Form12", "FrmPreviewKelas",
+                                 "Form4", "FrmKenaikanKelas", "Frmcari"}) {
+            const QString n = QLatin1String(name);
+            WindowRegistry::registerWindow(n, [&opened, &owner, n](QWidget *o) {
+                opened.append(n);
+                owner = o;
+            });
+        }
+        m_window->ACPRibbon1_ButtonClick(id, QStringLiteral("caption"));
+        QCOMPARE(opened, QStringList{window});
+        QCOMPARE(owner, ownedByMainWindow ? static_cast<QWidget *>(m_window.get()) : nullptr);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void unknownIdsDoNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"2", "7", "9", "10", "11", "16", "20", "-1", "abc", "", "1x"})
+            QTest::newRow(id[0] ? id : "empty") << QString::fromLatin1(id);
+    }
+
+    void unknownIdsDoNothing()
+    {
+        QFETCH(QString, id);
+        bool opened = false;
+        WindowRegistry::registerWindow(QStringLiteral("Frmimport"), [&](QWidget *) { opened = true; });
+        m_window->ACPRibbon1_ButtonClick(id, QString());
+        QVERIFY(!opened);
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+    }
+
+    void unregisteredWindowDoesNothing()
+    {
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("1"), QString());
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void resetAnsweredNoChangesNothing()
+    {
+        QDir(m_folder->path()).mkpath(QStringLiteral("photos"));
+        touch(m_folder->file(QStringLiteral("photos/1.jpg")));
+        m_dialogs->messageAnswers.enqueue(MsgResult::No);
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("5"), QStringLiteral("Reset"));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest ask = m_dialogs->messages().first();
+        QCOMPARE(ask.text, QStringLiteral("Semua Record Akan dihapus?"));
+        QCOMPARE(ask.title, QStringLiteral("hapus"));
+        QCOMPARE(ask.buttons, MsgButtons::YesNo);
+        QCOMPARE(ask.icon, MsgIcon::None);
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("photos/1.jpg"))));
+    }
+
+    void resetAnsweredYesEmptiesStudentsAndPhotos()
+    {
+        QDir(m_folder->path()).mkpath(QStringLiteral("photos/sub"));
+        touch(m_folder->file(QStringLiteral("photos/1.jpg")));
+        touch(m_folder->file(QStringLiteral("photos/readonly.jpg")));
+        QFile::setPermissions(m_folder->file(QStringLiteral("photos/readonly.jpg")), QFileDevice::ReadOwner);
+        touch(m_folder->file(QStringLiteral("photos/sub/keep.jpg")));
+        m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("5"), QStringLiteral("Reset"));
+
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("0"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("1"));
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("photos"))).entryList(QDir::Files), QStringList());
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("photos/sub/keep.jpg"))));
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        const MessageBoxRequest done = m_dialogs->messages().at(1);
+        QCOMPARE(done.text, QStringLiteral("Semua Record Telah berhasil dihapus"));
+        QCOMPARE(done.title, QStringLiteral("Hapus"));
+        QCOMPARE(done.icon, MsgIcon::Information);
+    }
+
+    void resetWithoutPhotoFolderStillSucceeds()
+    {
+        m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        MainCommands::Reset(m_window.get());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("0"));
+        QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("Semua Record Telah berhasil dihapus"));
+        QVERIFY(!MainCommands::EmptyFolder(m_folder->file(QStringLiteral("photos"))));
+    }
+
+    void resetFailureIsShownAndKeepsPhotos()
+    {
+        QDir(m_folder->path()).mkpath(QStringLiteral("photos"));
+        touch(m_folder->file(QStringLiteral("photos/1.jpg")));
+        QVERIFY(m_folder->execRaw(QStringLiteral("drop table tblanggota")));
+        m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        MainCommands::Reset(m_window.get());
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        QVERIFY(!m_dialogs->messageTexts().contains(QStringLiteral("Semua Record Telah berhasil dihapus")));
+        QCOMPARE(m_dialogs->messages().at(1).icon, MsgIcon::Critical);
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("photos/1.jpg"))));
+    }
+
+    void wallpaper_data()
+    {
+        QTest::addColumn<QString>("kind"); // cancel, invalid, valid
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("cancelled") << "cancel" << false;
+        QTest::newRow("not a picture") << "invalid" << false;
+        QTest::newRow("valid picture") << "valid" << true;
+    }
+
+    void wallpaper()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replaced);
+        QDir(m_folder->path()).mkpath(QStringLiteral("images"));
+        const QString latar = m_folder->file(QStringLiteral("images/latar.jpg"));
+        touch(latar, "old wallpaper");
+        const QString chosen = m_folder->file(QStringLiteral("chosen.jpg"));
+        if (kind == QLatin1String("valid")) {
+            QImage img(32, 24, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            QVERIFY(img.save(chosen, "JPG"));
+        } else {
+            touch(chosen, "this is no picture");
+        }
+        m_dialogs->fileAnswers.enqueue(kind == QLatin1String("cancel") ? QString() : chosen);
+
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
+
+        QFile f(latar);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QCOMPARE(now != QByteArray("old wallpaper"), replaced);
+        if (replaced) {
+            QCOMPARE(m_dialogs->messages().size(), 1);
+            QCOMPARE(m_dialogs->messages().first().text,
+                     QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"));
+            QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Aplikasi Kartu Anggota"));
+            QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
+            QCOMPARE(m_window->picture3().size(), QSize(32, 24));
+        } else {
+            QVERIFY(m_dialogs->messages().isEmpty());
+        }
+        QVERIFY(m_dialogs->asked.first().file.filter.contains(QStringLiteral("*.jpg")));
+    }
+
+    void guideAndWebPageGoThroughTheShell()
+    {
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("18"), QString());
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("19"), QString());
+        const QList<ShellRequest> shell = m_dialogs->shellRequests();
+        QCOMPARE(shell.size(), 2);
+        QCOMPARE(shell.at(0).verb, QStringLiteral("open"));
+        QCOMPARE(shell.at(0).file, m_folder->file(QStringLiteral("panduan.pdf")));
+        QVERIFY(shell.at(1).file.startsWith(QStringLiteral("https://")));
+        QVERIFY(m_dialogs->messages().isEmpty()); // a missing guide shows nothing
+    }
+
+    void aboutShowsTheCurrentYear()
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *about = qobject_cast<Form5 *>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            seen = true;
+            QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+            QCOMPARE(about->parentWidget(), m_window.get());
+            auto *year = about->findChild<QLabel *>(QStringLiteral("Label2_0"));
+            QVERIFY(year);
+            QVERIFY(year->text().contains(QString::number(QDate::currentDate().year())));
+            QCOMPARE(about->findChild<QLabel *>(QStringLiteral("Label1"))->text(), MDIForm1::caption());
+            QTest::mouseClick(about->findChild<QWidget *>(QStringLiteral("Command1")), Qt::LeftButton);
+        });
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("8"), QStringLiteral("About"));
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(tst_Commands)
+#include "tst_commands.moc"
