@@ -7,6 +7,9 @@
 #include "platform/KeyboardState.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "ribbon/ACPRibbon.h"
+#include "ribbon/ButtonPictures.h"
+#include "ribbon/ImageList.h"
 #include "shell/Form5.h"
 #include "shell/MainCommands.h"
 #include "shell/WindowRegistry.h"
@@ -35,10 +38,16 @@ MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(pa
     setWindowTitle(caption());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_ribbon = new QWidget(this);
+    m_ribbon = new ACPRibbon(this);
     m_ribbon->setObjectName(QStringLiteral("ACPRibbon1"));
     m_ribbon->setFixedHeight(Twips::toPixels(kRibbonHeightTwips));
     setMenuWidget(m_ribbon);
+    connect(m_ribbon, &ACPRibbon::ButtonClick, this, &MDIForm1::ACPRibbon1_ButtonClick);
+
+    m_imageList1 = new ImageList(this);
+    m_imageList1->setObjectName(QStringLiteral("ImageList1"));
+    for (const QPixmap &picture : ButtonPictures::all())
+        m_imageList1->add(picture);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -136,11 +145,53 @@ bool MDIForm1::Form_Load()
 void MDIForm1::setupRibbon()
 {
     m_themeNumber = 1;
+    m_ribbon->setTheme(m_themeNumber);
+    // Until the first resize puts the wallpaper there, the child area shows the theme.
+    const QPixmap background = m_ribbon->LoadBackground();
+    if (!background.isNull())
+        m_mdi->setBackground(QBrush(background));
+    else
+        m_mdi->setBackground(m_ribbon->BackColor());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_ribbon->BackColor());
+    setPalette(pal);
+    m_ribbon->setImageList(m_imageList1);
+    m_ribbon->setButtonCenter(true);
+
+    m_ribbon->AddTab(QStringLiteral("1"), QStringLiteral("MAIN MENU"));
+    m_ribbon->AddTab(QStringLiteral("2"), QStringLiteral("PRINT"));
+    m_ribbon->AddTab(QStringLiteral("3"), QStringLiteral("SETTING"));
+    m_ribbon->AddTab(QStringLiteral("5"), QStringLiteral("TOOLS"));
+    m_ribbon->AddTab(QStringLiteral("4"), QStringLiteral("BANTUAN"));
+
+    m_ribbon->AddCat(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Main Menu"), false);
+    m_ribbon->AddCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cetak"), false);
+    m_ribbon->AddCat(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Setting"), true);
+    m_ribbon->AddCat(QStringLiteral("5"), QStringLiteral("5"), QString(), true);
+    m_ribbon->AddCat(QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("Bantuan"), true);
+
+    const QString none;
+    m_ribbon->AddButton(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("Import Excel"), 34, false, none);
+    m_ribbon->AddButton(QStringLiteral("13"), QStringLiteral("1"), QStringLiteral("Import Photo"), 39, false, none);
+    m_ribbon->AddButton(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Input Data"), 38, false, none);
+    m_ribbon->AddButton(QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("Data Siswa"), 37);
+    m_ribbon->AddButton(QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("Back Up"), 7);
+    m_ribbon->AddButton(QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("Restore"), 8);
+    m_ribbon->AddButton(QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("Reset"), 6);
+    m_ribbon->AddButton(QStringLiteral("17"), QStringLiteral("1"), QStringLiteral("Wallpaper"), 32, false, none);
+    m_ribbon->AddButton(QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("Pengaturan"), 28);
+    m_ribbon->AddButton(QStringLiteral("8"), QStringLiteral("4"), QStringLiteral("About"), 31);
+    m_ribbon->AddButton(QStringLiteral("18"), QStringLiteral("4"), QStringLiteral("Panduan"), 40);
+    m_ribbon->AddButton(QStringLiteral("19"), QStringLiteral("4"), QStringLiteral("Aplikasi Lain"), 41);
+    m_ribbon->AddButton(QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("By Kelas"), 33);
+    m_ribbon->AddButton(QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("Print Custome"), 33);
+
+    m_ribbon->Refresh();
 }
 
 void MDIForm1::refreshRibbon()
 {
-    m_ribbon->update();
+    m_ribbon->Refresh();
 }
 
 void MDIForm1::ACPRibbon1_ButtonClick(const QString &ID, const QString &)

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+class ACPRibbon;
+class ImageList;
 class QLabel;
 class QMdiArea;
 class QStatusBar;
@@ -52,7 +54,8 @@ public:
     void Timer1_Timer(); // clock
     void Timer2_Timer(); // banner
 
-    QWidget *ribbon() const { return m_ribbon; }
+    ACPRibbon *ribbon() const { return m_ribbon; }
+    int themeNumber() const { return m_themeNumber; }
     QMdiArea *mdiArea() const { return m_mdi; }
     const QPixmap &picture3() const { return m_picture3; }
     const QPixmap &picture2() const { return m_picture2; }
@@ -73,7 +76,8 @@ private:
     void setupRibbon();
 
     QString m_commandLine;
-    QWidget *m_ribbon = nullptr;
+    ACPRibbon *m_ribbon = nullptr;
+    ImageList *m_imageList1 = nullptr;
     QMdiArea *m_mdi = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_panels[5] = {};

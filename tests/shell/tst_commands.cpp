@@ -2,6 +2,7 @@
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
+#include "ribbon/ACPRibbon.h"
 #include "shell/Form5.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainCommands.h"
@@ -54,6 +55,45 @@ private slots:
         BukaData::closeDatabase();
         m_folder.reset();
         Dialogs::install(nullptr);
+    }
+
+    void ribbonContentsInOrder()
+    {
+        ACPRibbon *ribbon = m_window->ribbon();
+        QCOMPARE(ribbon->Theme(), 1);
+        QCOMPARE(m_window->themeNumber(), 1);
+        QVERIFY(ribbon->ButtonCenter());
+        const RibbonModel &model = ribbon->model();
+        QStringList tabs;
+        for (const RibbonTab &t : model.tabs())
+            tabs.append(t.ID + QLatin1Char(':') + t.Caption);
+        QCOMPARE(tabs, (QStringList{"1:MAIN MENU", "2:PRINT", "3:SETTING", "5:TOOLS", "4:BANTUAN"}));
+        QStringList cats;
+        for (const RibbonCategory &c : model.categories())
+            cats.append(c.ID + QLatin1Char('/') + c.Tab + QLatin1Char(':') + c.Caption + (c.DlgButton ? "+" : ""));
+        QCOMPARE(cats, (QStringList{"1/1:Main Menu", "2/2:Cetak", "3/3:Setting+", "5/5:+", "4/4:Bantuan+"}));
+        auto captionsOf = [&](const QString &cat) {
+            QStringList out;
+            for (int i : model.buttonsOfCategory(cat))
+                out.append(model.buttons().at(i).ID + QLatin1Char(':') + model.buttons().at(i).Caption);
+            return out;
+        };
+        QCOMPARE(captionsOf("1"), (QStringList{"0:Import Excel", "13:Import Photo", "1:Input Data", "15:Data Siswa",
+                                               "17:Wallpaper"}));
+        QCOMPARE(captionsOf("2"), (QStringList{"12:By Kelas", "14:Print Custome"}));
+        QCOMPARE(captionsOf("3"), (QStringList{"6:Pengaturan"}));
+        QCOMPARE(captionsOf("5"), (QStringList{"3:Back Up", "4:Restore", "5:Reset"}));
+        QCOMPARE(captionsOf("4"), (QStringList{"8:About", "18:Panduan", "19:Aplikasi Lain"}));
+    }
+
+    void ribbonClicksReachTheDispatch()
+    {
+        m_dialogs->messageAnswers.enqueue(MsgResult::No);
+        emit m_window->ribbon()->ButtonClick(QStringLiteral("5"), QStringLiteral("Reset"));
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Semua Record Akan dihapus?")});
+        // the category launchers are not handled
+        emit m_window->ribbon()->CatClick(QStringLiteral("3"), QStringLiteral("Setting"));
+        QCOMPARE(m_dialogs->asked.size(), 1);
     }
 
     void dispatchOpensTheNamedWindow_data()

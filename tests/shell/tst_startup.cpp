@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Twips.h"
+#include "ribbon/ACPRibbon.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
 
