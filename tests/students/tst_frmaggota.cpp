@@ -1,0 +1,592 @@
+#include "StudentFixture.h"
+
+#include "students/AlphaImgCtl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+frmAggota *form()
+{
+    return frmAggota::instance();
+}
+
+QLineEdit *edit(const char *name)
+{
+    return form()->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QComboBox *combo1()
+{
+    return form()->findChild<QComboBox *>(QStringLiteral("combo1"));
+}
+
+QTreeWidget *lv1()
+{
+    return form()->findChild<QTreeWidget *>(QStringLiteral("lv1"));
+}
+
+void click(const char *button)
+{
+    form()->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+void clickRow(int index)
+{
+    frmAggota::showForm();
+    QTreeWidgetItem *item = lv1()->topLevelItem(index);
+    QVERIFY(item);
+    QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualItemRect(item).center());
+}
+
+void activate()
+{
+    QEvent e(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form(), &e);
+}
+
+QStringList column(int c)
+{
+    QStringList out;
+    for (int i = 0; i < lv1()->topLevelItemCount(); ++i)
+        out << lv1()->topLevelItem(i)->text(c);
+    return out;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString fieldNames[] = {"TextNis", "Textnisn", "Textnama", "TextTTL", "Textagama",
+                              "Textkelamin", "Textalamat", "combo2", "Textdata1"};
+
+const char *classes = "insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X');";
+} // namespace
+
+class tst_frmaggota : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { StudentFixture::closeEntryForm(); }
+
+    void touchLoadsHiddenOnceAndAfreshAfterClose()
+    {
+        StudentFixture fx{QLatin1String(classes)};
+        QVERIFY(fx.ok);
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        QVERIFY(!frmAggota::isLoaded());
+
+        frmAggota *f = form();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(form(), f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Entry Data"));
+        QStringList headers;
+        for (int c = 0; c < lv1()->columnCount(); ++c)
+            headers << lv1()->headerItem()->text(c);
+        QCOMPARE(headers, (QStringList{"No", "NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas",
+                                       "Keterangan", "Kelas"}));
+        QCOMPARE(column(0), (QStringList{"1", "2"}));
+        QCOMPARE(column(1), (QStringList{"1001", "1002"}));
+        QCOMPARE(column(3), (QStringList{"Ani", "Budi"}));
+        QCOMPARE(column(10), (QStringList{"X-1", "X-1"}));
+        QStringList classList;
+        for (int i = 0; i < combo1()->count(); ++i)
+            classList << combo1()->itemText(i);
+        QCOMPARE(classList, (QStringList{"X", "XI", "XII"}));
+        QVERIFY(combo1()->currentText().isEmpty());
+        QVERIFY(edit("TextNis")->isEnabled());
+        QVERIFY(f->image1()->isPlaceholder());
+        QVERIFY(StudentFixture::looksLike(f->image1()->picture(), StudentFixture::placeholderColor));
+
+        edit("TextNis")->setText(QStringLiteral("typed"));
+        frmAggota::showForm();
+        frmAggota::showForm();
+        QCOMPARE(form(), f);
+        QVERIFY(f->isVisible());
+
+        click("Cmdtutup");
+        QVERIFY(!frmAggota::isLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(edit("TextNis")->text().isEmpty()); // loaded afresh
+        QVERIFY(!form()->isVisible());
+    }
+
+    void captionsFollowCardTextsOnActivation()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        const char *labels[] = {"label3", "Label4", "Label5", "Label6", "Label12", "Label7", "Label8", "Label9", "Label11"};
+        auto captions = [&] {
+            QStringList out;
+            for (const char *l : labels)
+                out << form()->findChild<QLabel *>(QLatin1String(l))->text();
+            return out;
+        };
+        QCOMPARE(captions().first(), QStringLiteral("LabelW1"));
+        activate();
+        QCOMPARE(captions(), (QStringList{"NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas",
+                                          "Keterangan"}));
+        QCOMPARE(edit("Textjumlah")->text(), QStringLiteral("1"));
+
+        QVERIFY(fx.folder.execRaw(QStringLiteral("update templete set Label6='  Nomor Nasional  ', Label7=NULL;"
+                                                 "update templete2 set Label28='';")));
+        activate();
+        const QStringList now = captions();
+        QCOMPARE(now.at(1), QStringLiteral("Nomor Nasional"));
+        QCOMPARE(now.at(2), QStringLiteral("Nama"));       // unreadable: keeps its caption
+        QCOMPARE(now.at(8), QStringLiteral("Keterangan")); // empty: keeps its caption
+    }
+
+    void insertStoresCleanedRowAndPhoto_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("plain") << "2001" << "2001" << "2001.jpg";
+        QTest::newRow("slashes") << "12/A/2024" << "12/A/2024" << "12-A-2024.jpg";
+        QTest::newRow("blanks around") << "  007  " << "007" << "007.jpg";
+        QTest::newRow("apostrophe") << "20'01" << "20`01" << "20`01.jpg";
+    }
+
+    void insertStoresCleanedRowAndPhoto()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, photo);
+        StudentFixture fx{QLatin1String(classes)};
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("photos"))));
+
+        form();
+        edit("TextNis")->setText(typed);
+        edit("Textnisn")->setText(QStringLiteral("00123"));
+        edit("Textnama")->setText(QStringLiteral("O'Neil\r\nJr"));
+        edit("TextTTL")->setText(QStringLiteral("Kota, 1 Jan 2008"));
+        edit("Textagama")->setText(QStringLiteral("Islam"));
+        edit("Textkelamin")->setText(QStringLiteral("L"));
+        edit("Textalamat")->setText(QStringLiteral("Jl. Jend'ral"));
+        edit("combo2")->setText(QStringLiteral("X IPA"));
+        edit("Textdata1")->setText(QStringLiteral(" ekstra "));
+        combo1()->setEditText(QStringLiteral("X' IPA"));
+        click("Cmdsimpan");
+
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Simpan"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Information);
+
+        const QString where = QStringLiteral("id=(select max(id) from tblanggota)");
+        auto col = [&](const char *name) {
+            return fx.folder.queryRaw(QStringLiteral("select %1 from tblanggota where %2").arg(QLatin1String(name), where));
+        };
+        QCOMPARE(col("NIS"), stored);
+        QCOMPARE(col("nisn"), QStringLiteral("00123"));
+        QCOMPARE(col("nama"), QStringLiteral("O`NeilJr"));
+        QCOMPARE(col("alamat"), QStringLiteral("Jl. Jend`ral"));
+        QCOMPARE(col("data1"), QStringLiteral(" ekstra ")); // only the NIS is trimmed
+        QCOMPARE(col("kelas2"), QStringLiteral("X' IPA")); // the class combo is not cleaned
+        QCOMPARE(col("status"), QStringLiteral("0"));
+
+        const QString photoPath = fx.folder.file(QStringLiteral("photos/") + photo);
+        QVERIFY2(QFileInfo::exists(photoPath), qPrintable(photoPath));
+        QVERIFY(StudentFixture::looksLike(QImage(photoPath), StudentFixture::placeholderColor));
+
+        // the form is ready for the next student
+        for (const QString &name : fieldNames)
+            QVERIFY2(edit(name.toLatin1())->text().isEmpty(), qPrintable(name));
+        QVERIFY(edit("TextNis")->isEnabled());
+        QVERIFY(form()->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->isEnabled());
+        QCOMPARE(edit("Textjumlah")->text(), QStringLiteral("2"));
+        QCOMPARE(column(1), (QStringList{"1001", stored}));
+    }
+
+    void insertRefusals_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::addColumn<QString>("nama");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty NIS") << "" << "Ab'c" << "Data belum lengkap";
+        QTest::newRow("empty name") << "3001" << "" << "Data belum lengkap";
+        QTest::newRow("blank NIS") << "   " << "Ab'c" << "NIS tidak boleh kosong";
+        QTest::newRow("existing NIS") << "1001" << "Ab'c" << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
+        QTest::newRow("existing NIS with blanks") << " 1001 " << "Ab'c"
+                                                  << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
+    }
+
+    void insertRefusals()
+    {
+        QFETCH(QString, nis);
+        QFETCH(QString, nama);
+        QFETCH(QString, message);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        const QByteArray photoBefore = bytesOf(fx.folder.file(QStringLiteral("photos/1001.jpg")));
+
+        form();
+        edit("TextNis")->setText(nis);
+        edit("Textnama")->setText(nama);
+        click("Cmdsimpan");
+
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{message});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Simpan"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QCOMPARE(fx.count(QStringLiteral("NIS='1001'")), QStringLiteral("1"));
+        QCOMPARE(bytesOf(fx.folder.file(QStringLiteral("photos/1001.jpg"))), photoBefore);
+        QCOMPARE(QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(edit("Textnama")->text(), QString(nama).replace(QLatin1Char('\''), QLatin1Char('`')));
+        QCOMPARE(edit("TextNis")->text(), nis);
+    }
+
+    void updateKeepsStatusAndStaysOnStudent()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani"), QStringLiteral("Tercetak")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        clickRow(0);
+        QVERIFY(!edit("TextNis")->isEnabled());
+        QCOMPARE(edit("Textnama")->text(), QStringLiteral("Ani"));
+        QCOMPARE(edit("Textnisn")->text(), QStringLiteral("N1001"));
+        QCOMPARE(combo1()->currentText(), QStringLiteral("X-1"));
+
+        edit("Textnama")->setText(QStringLiteral("An'i"));
+        edit("Textkelamin")->setText(QStringLiteral("P"));
+        combo1()->setEditText(QStringLiteral("XI-2"));
+        click("Cmdsimpan");
+
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Information);
+        QCOMPARE(fx.count(QStringLiteral("NIS='1001'")), QStringLiteral("1"));
+        QCOMPARE(fx.folder.queryRaw(QStringLiteral("select nama||'|'||kelamin||'|'||kelas2||'|'||status from "
+                                                   "tblanggota where NIS='1001'")),
+                 QStringLiteral("An`i|P|XI-2|Tercetak"));
+        QCOMPARE(fx.folder.queryRaw(QStringLiteral("select nama from tblanggota where NIS='1002'")),
+                 QStringLiteral("Budi"));
+        QVERIFY(!edit("TextNis")->isEnabled());
+        QCOMPARE(edit("Textnama")->text(), QStringLiteral("An`i"));
+        QCOMPARE(column(3), (QStringList{"An`i", "Budi"}));
+    }
+
+    void updateWithEmptyNisAsksForARecord()
+    {
+        StudentFixture fx;
+        form();
+        edit("TextNis")->setEnabled(false);
+        edit("Textnama")->setText(QStringLiteral("a'b"));
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Pilih Record terlebih dahulu")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(edit("Textnama")->text(), QStringLiteral("a`b"));
+    }
+
+    void deleteAfterRowClick_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    void deleteAfterRowClick()
+    {
+        QFETCH(bool, yes);
+        StudentFixture fx;
+        for (const char *nis : {"1001", "1002", "1003"}) {
+            QVERIFY(fx.addStudent(QLatin1String(nis), QStringLiteral("Siswa")));
+            QVERIFY(fx.writePhoto(QLatin1String(nis) + QStringLiteral(".jpg"), Qt::blue));
+        }
+        clickRow(1);
+        fx.dialogs->messageAnswers.enqueue(yes ? MsgResult::Yes : MsgResult::No);
+        click("Cmdhapus");
+
+        const MessageBoxRequest question = fx.dialogs->messages().first();
+        QCOMPARE(question.text, QStringLiteral("Apakah Anda Yakin Menghapus 1002 ?"));
+        QCOMPARE(question.title, QStringLiteral("Velmora"));
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.icon, MsgIcon::None);
+        const bool photoLeft = QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1002.jpg")));
+        if (!yes) {
+            QCOMPARE(fx.dialogs->messages().size(), 1);
+            QCOMPARE(fx.count(), QStringLiteral("3"));
+            QVERIFY(photoLeft);
+            QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
+            return;
+        }
+        QCOMPARE(fx.dialogs->messageTexts().last(), QStringLiteral("Telah dihapus"));
+        QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Velmora"));
+        QCOMPARE(fx.dialogs->messages().last().icon, MsgIcon::Information);
+        QCOMPARE(fx.count(), QStringLiteral("2"));
+        QCOMPARE(fx.count(QStringLiteral("NIS='1002'")), QStringLiteral("0"));
+        QVERIFY(!photoLeft);
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1003.jpg"))));
+        QCOMPARE(column(0), (QStringList{"1", "3"})); // running numbers wait for the next fill
+        QCOMPARE(column(1), (QStringList{"1001", "1003"}));
+        QVERIFY(edit("TextNis")->text().isEmpty());
+        QVERIFY(edit("TextNis")->isEnabled());
+        QVERIFY(form()->image1()->isPlaceholder());
+        QCOMPARE(edit("Textjumlah")->text(), QStringLiteral("2"));
+    }
+
+    void deleteWithEmptyNis()
+    {
+        StudentFixture fx;
+        form();
+        click("Cmdhapus");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Pilih Record yang akan di hapus")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+    }
+
+    void deleteOfTypedNisMatchingNothingKeepsOtherPhoto()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        form();
+        edit("TextNis")->setText(QStringLiteral(" 1001"));
+        fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        click("Cmdhapus");
+        QCOMPARE(fx.dialogs->messageTexts().last(), QStringLiteral("Telah dihapus"));
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
+    }
+
+    void injectedNisTouchesOnlyItsRow_data()
+    {
+        QTest::addColumn<bool>("viaDelete");
+        QTest::newRow("delete typed") << true;
+        QTest::newRow("update after click") << false;
+    }
+
+    void injectedNisTouchesOnlyItsRow()
+    {
+        QFETCH(bool, viaDelete);
+        const QString evil = QStringLiteral("x' OR '1'='1");
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(evil, QStringLiteral("Evi")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        if (viaDelete) {
+            form();
+            edit("TextNis")->setText(evil);
+            fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+            click("Cmdhapus");
+            QCOMPARE(fx.count(), QStringLiteral("2"));
+            QCOMPARE(fx.count(QStringLiteral("NIS in ('1001','1002')")), QStringLiteral("2"));
+            QCOMPARE(column(1), (QStringList{"1001", "1002"}));
+        } else {
+            clickRow(1);
+            QCOMPARE(edit("TextNis")->text(), evil);
+            edit("Textnama")->setText(QStringLiteral("Changed"));
+            click("Cmdsimpan");
+            QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+            QCOMPARE(fx.count(QStringLiteral("nama='Changed'")), QStringLiteral("1"));
+            QCOMPARE(fx.count(QStringLiteral("nama in ('Ani','Budi')")), QStringLiteral("2"));
+            QCOMPARE(fx.count(QStringLiteral("NIS='1001' or NIS='1002'")), QStringLiteral("2"));
+        }
+    }
+
+    void placeholderNeverReplacesAPhoto_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::addColumn<QString>("photoFile");
+        QTest::addColumn<bool>("inStudentList");
+        QTest::newRow("update, photo shown from its file") << "1001" << "1001.jpg" << true;
+        QTest::newRow("update, photo under another case") << "abc" << "ABC.jpg" << true;
+        QTest::newRow("insert, photo imported before") << "3001" << "3001.jpg" << false;
+    }
+
+    void placeholderNeverReplacesAPhoto()
+    {
+        QFETCH(QString, nis);
+        QFETCH(QString, photoFile);
+        QFETCH(bool, inStudentList);
+        StudentFixture fx;
+        if (inStudentList)
+            QVERIFY(fx.addStudent(nis, QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(photoFile, Qt::blue));
+        const QString photoPath = fx.folder.file(QStringLiteral("photos/") + photoFile);
+        const QByteArray before = bytesOf(photoPath);
+
+        if (inStudentList) {
+            clickRow(0);
+            QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+            QVERIFY(form()->image1()->display());
+        } else {
+            form();
+            edit("TextNis")->setText(nis);
+            edit("Textnama")->setText(QStringLiteral("Baru"));
+        }
+        click("Cmdsimpan");
+        QVERIFY(!fx.dialogs->messageTexts().isEmpty());
+        QVERIFY(fx.dialogs->messageTexts().last() == QLatin1String("Data Terupdate")
+                || fx.dialogs->messageTexts().last() == QLatin1String("Data Sudah Tersimpan"));
+        QCOMPARE(bytesOf(photoPath), before);
+        QCOMPARE(QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files), QStringList{photoFile});
+    }
+
+    void studentWithoutPhotoGetsThePlaceholderFile()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        clickRow(0);
+        click("Cmdsimpan");
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/1001.jpg"))),
+                                          StudentFixture::placeholderColor));
+    }
+
+    void newPictureReplacesThePhoto()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        clickRow(0);
+        form()->takePicture(StudentFixture::solidImage(Qt::green, 30, 40));
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/1001.jpg"))), Qt::green));
+    }
+
+    void failuresAreShownNeverAsSuccess_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("insert") << "insert" << "before insert" << "Data Sudah Tersimpan";
+        QTest::newRow("update") << "update" << "before update" << "Data Terupdate";
+        QTest::newRow("delete") << "delete" << "before delete" << "Telah dihapus";
+    }
+
+    void failuresAreShownNeverAsSuccess()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, trigger);
+        QFETCH(QString, success);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        QVERIFY(fx.folder.execRaw(QStringLiteral("create trigger nope %1 on tblanggota begin "
+                                                 "select raise(abort, 'database is read-only'); end;")
+                                      .arg(trigger)));
+        if (action == QLatin1String("insert")) {
+            form();
+            edit("TextNis")->setText(QStringLiteral("3001"));
+            edit("Textnama")->setText(QStringLiteral("Baru"));
+            click("Cmdsimpan");
+            QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("photos/3001.jpg"))));
+        } else {
+            clickRow(0);
+            if (action == QLatin1String("delete"))
+                fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+            click(action == QLatin1String("delete") ? "Cmdhapus" : "Cmdsimpan");
+        }
+        const QStringList texts = fx.dialogs->messageTexts();
+        QVERIFY2(texts.filter(QStringLiteral("database is read-only")).size() == 1, qPrintable(texts.join('|')));
+        QVERIFY(!texts.contains(success));
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
+    }
+
+    void photoThatCannotBeWrittenIsShown()
+    {
+        StudentFixture fx;
+        QFile blocker(fx.folder.file(QStringLiteral("photos"))); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        form();
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        const QStringList texts = fx.dialogs->messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts.first() != QLatin1String("Data Sudah Tersimpan"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::None);
+        QVERIFY(fx.dialogs->messages().first().title.isEmpty());
+    }
+
+    void enterMovesFocusAlongTheFields()
+    {
+        StudentFixture fx;
+        frmAggota::showForm();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QList<QWidget *> chain;
+        for (const QString &name : fieldNames)
+            chain << edit(name.toLatin1());
+        chain << combo1() << form()->findChild<QPushButton *>(QStringLiteral("cmdfoto"));
+        for (int i = 0; i + 1 < chain.size(); ++i) {
+            chain[i]->setFocus();
+            QTRY_VERIFY(chain[i]->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(chain[i + 1]->hasFocus(), qPrintable(chain[i]->objectName()));
+        }
+        QCOMPARE(combo1()->count(), 0); // Enter in the class combo adds nothing to its list
+    }
+
+    void keyInListShowsRowWithoutLocking()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1002.jpg"), Qt::blue));
+        frmAggota::showForm();
+        lv1()->setFocus();
+        lv1()->setCurrentItem(lv1()->topLevelItem(0));
+        QTest::keyClick(lv1(), Qt::Key_Down);
+        QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
+        QCOMPARE(edit("Textnama")->text(), QStringLiteral("Budi"));
+        QVERIFY(edit("TextNis")->isEnabled());
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+    }
+
+    void plusShowsClassListModallyOwnedByTheForm()
+    {
+        StudentFixture fx;
+        frmAggota::showForm();
+        QString shown;
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shown = modal->objectName();
+            owner = modal->parentWidget();
+            modal->close();
+        });
+        click("Command2");
+        QCOMPARE(shown, QStringLiteral("frmkelas"));
+        QCOMPARE(owner, static_cast<QWidget *>(form()));
+    }
+
+    void studentListEditFillsLockedForm()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        QStringList values;
+        for (int i = 1; i <= 10; ++i)
+            values << QStringLiteral("v%1").arg(i);
+        values[0] = QStringLiteral("1001");
+        form()->showStudent(values);
+        QVERIFY(form()->isVisible());
+        QVERIFY(!edit("TextNis")->isEnabled());
+        QCOMPARE(edit("Textdata1")->text(), QStringLiteral("v9"));
+        QCOMPARE(combo1()->currentText(), QStringLiteral("v10"));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        QVERIFY(form()->image1()->display());
+    }
+};
+
+QTEST_MAIN(tst_frmaggota)
+#include "tst_frmaggota.moc"
