@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <cmath>
+
 #include "ribbon/ImageList.h"
 #include "ribbon/PropertyBag.h"
 #include "ribbon/RibbonTheme.h"
@@ -104,7 +106,6 @@ ACPRibbon::ACPRibbon(QWidget *parent)
     , m_backColor(DefaultBackColor)
     , m_foreColor(DefaultForeColor)
 {
-    setObjectName(QStringLiteral("ACPRibbon1"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -337,7 +338,11 @@ QPixmap ACPRibbon::piecePicture(RibbonPiece role, int element) const
 
 QPoint ACPRibbon::toTwips(const QPointF &pixels) const
 {
-    return QPoint(int(pixels.x()) * RibbonUnits::TwipsPerPixel, int(pixels.y()) * RibbonUnits::TwipsPerPixel);
+    // The middle of the pixel, so that the pointer hits what is drawn there.
+    auto middle = [](qreal v) {
+        return int(std::floor(v)) * RibbonUnits::TwipsPerPixel + RibbonUnits::TwipsPerPixel / 2;
+    };
+    return QPoint(middle(pixels.x()), middle(pixels.y()));
 }
 
 void ACPRibbon::paintEvent(QPaintEvent *)

@@ -1,3 +1,4 @@
+#include <QToolTip>
 #include <QtTest>
 
 #include "ribbon/ACPRibbon.h"
@@ -116,6 +117,7 @@ private slots:
     void framesAndCaptionsRaiseNothing();
     void tabClickRebuildsBand();
     void clickingSelectedTabAgain();
+    void toolTipOfButton();
 };
 
 void tst_RibbonMouse::noTabNoStrip()
@@ -335,6 +337,22 @@ void tst_RibbonMouse::clickingSelectedTabAgain()
     // Built again: no feedback left over from before.
     QVERIFY(feedback(f.ribbon).isEmpty());
     QVERIFY(f.ribbon.isPieceVisible(P::Tab_center, 0));
+}
+
+void tst_RibbonMouse::toolTipOfButton()
+{
+    Fixture f;
+    f.ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.ribbon));
+    auto askAt = [&](QPoint pos) {
+        QHelpEvent help(QEvent::ToolTip, pos, f.ribbon.mapToGlobal(pos));
+        QApplication::sendEvent(&f.ribbon, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(askAt(pixelsOf(f.ribbon, P::ButMouse, 2)), QString("Add a student"));
+    QCOMPARE(askAt(pixelsOf(f.ribbon, P::ButMouse, 1)), QString("Import Excel"));
+    askAt(BarOnly);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(tst_RibbonMouse)
