@@ -1,0 +1,350 @@
+#include "StudentFixture.h"
+
+#include "students/AlphaImgCtl.h"
+#include "students/MemoryPrintList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+frmAggota *form()
+{
+    return frmAggota::instance();
+}
+
+QLineEdit *edit(const char *name)
+{
+    return form()->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+void click(const char *button)
+{
+    form()->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+void trigger(const char *action)
+{
+    form()->findChild<QAction *>(QLatin1String(action))->trigger();
+}
+
+// A JPEG file of one colour, padded with trailing bytes to exactly `size` bytes.
+bool writeJpegOfSize(const QString &path, const QColor &color, qint64 size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!StudentFixture::solidImage(color, 30, 40).save(&buffer, "JPEG", 90) || bytes.size() > size)
+        return false;
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == size;
+}
+
+// Records what the print-setup dialog would print from.
+class FakePrintList : public MemoryPrintList
+{
+public:
+    void showPrintSetup(QWidget *owner) override
+    {
+        seenAtSetup.append(rows());
+        this->owner = owner;
+    }
+    QList<QList<Row>> seenAtSetup;
+    QWidget *owner = nullptr;
+};
+
+FakePrintList &installFakePrintList()
+{
+    auto fake = std::make_unique<FakePrintList>();
+    FakePrintList &ref = *fake;
+    PrintListService::install(std::move(fake));
+    return ref;
+}
+
+void activate()
+{
+    QEvent e(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form(), &e);
+}
+} // namespace
+
+class tst_photosources : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        StudentFixture::closeEntryForm();
+        PrintListService::install(nullptr);
+        frmAggota::setLocalWebcamOpener({});
+    }
+
+    void addFotoSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("302400 bytes") << qint64(302400) << true;
+        QTest::newRow("302401 bytes") << qint64(302401) << false;
+    }
+
+    void addFotoSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, taken);
+        StudentFixture fx;
+        const QString file = fx.folder.file(QStringLiteral("chosen.jpg"));
+        QVERIFY(writeJpegOfSize(file, Qt::green, size));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+
+        QCOMPARE(fx.dialogs->asked.first().kind, QStringLiteral("file"));
+        const FileDialogRequest request = fx.dialogs->asked.first().file;
+        QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
+        QCOMPARE(request.title, QStringLiteral("Open"));
+        QVERIFY(request.filter.contains(QLatin1String("*.jpg")) && request.filter.contains(QLatin1String("*.png")));
+
+        AlphaImgCtl *box = form()->image1();
+        if (taken) {
+            QVERIFY(fx.dialogs->messages().isEmpty());
+            QVERIFY(StudentFixture::looksLike(box->picture(), Qt::green));
+            QVERIFY(box->display());
+            QVERIFY(!box->isPlaceholder());
+        } else {
+            QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb")});
+            QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
+            QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+            QVERIFY(box->isPlaceholder());
+            QVERIFY(StudentFixture::looksLike(box->picture(), StudentFixture::placeholderColor));
+        }
+    }
+
+    void addFotoCancelledOrUnreadable_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("cancelled") << "" << false;
+        QTest::newRow("not a picture") << "bad.jpg" << true;
+        QTest::newRow("missing") << "missing.png" << true;
+    }
+
+    void addFotoCancelledOrUnreadable()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, failure);
+        StudentFixture fx;
+        QFile bad(fx.folder.file(QStringLiteral("bad.jpg")));
+        QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("not a picture") > 0);
+        bad.close();
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        fx.dialogs->fileAnswers.enqueue(answer.isEmpty() ? answer : fx.folder.file(answer));
+        click("cmdfoto");
+        QCOMPARE(fx.dialogs->messages().size(), failure ? 1 : 0);
+        if (failure) {
+            QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::None);
+            QVERIFY(fx.dialogs->messages().first().title.isEmpty());
+            QVERIFY(fx.dialogs->messages().first().text.contains(answer));
+        }
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+    }
+
+    void addFotoRemembersTheFileUntilASave()
+    {
+        StudentFixture fx;
+        const QString file = fx.folder.file(QStringLiteral("chosen.jpg"));
+        QVERIFY(writeJpegOfSize(file, Qt::green, 5000));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        click("cmdfoto"); // cancelled
+        QCOMPARE(fx.dialogs->asked.at(0).file.fileName, QString());
+        QCOMPARE(fx.dialogs->asked.at(1).file.fileName, file);
+
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/3001.jpg"))), Qt::green));
+        fx.dialogs->clear();
+        click("cmdfoto");
+        QCOMPARE(fx.dialogs->asked.first().file.fileName, QString());
+    }
+
+    void pictureDroppedBeforeSaveNeverReachesThePhoto()
+    {
+        StudentFixture fx;
+        const QString file = fx.folder.file(QStringLiteral("chosen.jpg"));
+        QVERIFY(writeJpegOfSize(file, Qt::green, 5000));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        click("Cmdtambah");
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/3001.jpg"))),
+                                          StudentFixture::placeholderColor));
+    }
+
+    void pasteGoesThroughTheScratchFile()
+    {
+        StudentFixture fx;
+        const QString scratch = fx.folder.file(QStringLiteral("temp.jpg"));
+        QApplication::clipboard()->setImage(StudentFixture::solidImage(Qt::yellow, 33, 44));
+        click("lvButtons_H1");
+        QCOMPARE(form()->image1()->picture().size(), QSize(33, 44));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::yellow));
+        QVERIFY(!form()->image1()->display());
+        QCOMPARE(QImage(scratch).size(), QSize(33, 44));
+
+        QApplication::clipboard()->setImage(StudentFixture::solidImage(Qt::cyan, 20, 10));
+        click("lvButtons_H1");
+        QCOMPARE(QImage(scratch).size(), QSize(20, 10)); // every paste replaces it
+
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/3001.jpg"))), Qt::cyan));
+        QVERIFY(fx.dialogs->messageTexts().contains(QStringLiteral("Data Sudah Tersimpan")));
+    }
+
+    void pasteWithoutAPictureChangesNothing()
+    {
+        StudentFixture fx;
+        QApplication::clipboard()->setText(QStringLiteral("just text"));
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        click("lvButtons_H1");
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
+        QVERIFY(fx.dialogs->asked.isEmpty());
+    }
+
+    void webcameMenuAndOnlinePage_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    void webcameMenuAndOnlinePage()
+    {
+        QFETCH(bool, yes);
+        StudentFixture fx;
+        frmAggota::showForm();
+        click("Command1");
+        auto *menu = form()->findChild<QMenu *>(QStringLiteral("webcame"));
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Local webcame"));
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Online Webcame"));
+        menu->hide();
+
+        fx.dialogs->messageAnswers.enqueue(yes ? MsgResult::Yes : MsgResult::No);
+        trigger("Online");
+        const MessageBoxRequest question = fx.dialogs->messages().first();
+        QCOMPARE(question.text, QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, "
+                                               "dan seting google chrome sebagai default browser, Klik yes untuk "
+                                               "melanjutkan"));
+        QCOMPARE(question.title, QStringLiteral("Velmora"));
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.icon, MsgIcon::None);
+        QCOMPARE(fx.dialogs->shellRequests().size(), yes ? 1 : 0);
+        if (yes) {
+            const ShellRequest shell = fx.dialogs->shellRequests().first();
+            QCOMPARE(shell.verb, QStringLiteral("open"));
+            QVERIFY(shell.file.startsWith(QLatin1String("https://")));
+            QVERIFY(shell.parameters.isEmpty());
+        }
+    }
+
+    void localWebcamRunsTheInstalledOpener()
+    {
+        StudentFixture fx;
+        trigger("Local"); // nothing installed yet: nothing happens
+        int opened = 0;
+        frmAggota::setLocalWebcamOpener([&] { ++opened; });
+        trigger("Local");
+        QCOMPARE(opened, 1);
+        QVERIFY(fx.dialogs->asked.isEmpty());
+    }
+
+    void cetakWithEmptyNis()
+    {
+        StudentFixture fx;
+        FakePrintList &print = installFakePrintList();
+        print.addPrintListRow(QStringLiteral("9999"), {});
+        activate();
+        click("Cmdcetak");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Pilih NIS Terlebih dahulu")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Preview"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QVERIFY(print.seenAtSetup.isEmpty());
+        QCOMPARE(print.rows().size(), 1);
+    }
+
+    void cetakOfUnknownNis_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::newRow("typed, not saved") << "3001";
+        QTest::newRow("injection") << "x' OR '1'='1";
+    }
+
+    void cetakOfUnknownNis()
+    {
+        QFETCH(QString, nis);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        FakePrintList &print = installFakePrintList();
+        print.addPrintListRow(QStringLiteral("9999"), {}); // picked earlier in the custom-print form
+        form();
+        edit("TextNis")->setText(nis);
+        click("Cmdcetak");
+        QCOMPARE(fx.dialogs->messageTexts(),
+                 QStringList{QStringLiteral("Data tersebut belum ada di database, silakan cek kembali")});
+        QVERIFY(fx.dialogs->messages().first().title.isEmpty());
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QVERIFY(print.seenAtSetup.isEmpty());
+        QVERIFY(print.rows().isEmpty());
+    }
+
+    void cetakPrintsTheStoredRowOnly_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::newRow("plain") << "1001";
+        QTest::newRow("injection-like NIS") << "x' OR '1'='1";
+    }
+
+    void cetakPrintsTheStoredRowOnly()
+    {
+        QFETCH(QString, nis);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("0999"), QStringLiteral("Other")));
+        QVERIFY(fx.addStudent(nis, QStringLiteral("Ani"), QStringLiteral("0"), QStringLiteral("XI-2")));
+        QVERIFY(fx.addStudent(nis, QStringLiteral("Second of that NIS")));
+        FakePrintList &print = installFakePrintList();
+        print.addPrintListRow(QStringLiteral("9999"), {});
+        form();
+        edit("TextNis")->setText(nis);
+        edit("Textnama")->setText(QStringLiteral("Not saved"));
+        click("Cmdcetak");
+
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        QCOMPARE(print.seenAtSetup.size(), 1);
+        QCOMPARE(print.owner, static_cast<QWidget *>(form()));
+        const QList<MemoryPrintList::Row> printed = print.seenAtSetup.first();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().nis, nis);
+        QCOMPARE(printed.first().subItems,
+                 (QStringList{QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L", "Jl. Mawar", "X IPA",
+                              "ekstra", "XI-2"}));
+        QVERIFY(print.rows().isEmpty()); // emptied again once the dialog closed
+    }
+};
+
+QTEST_MAIN(tst_photosources)
+#include "tst_photosources.moc"
