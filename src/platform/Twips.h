@@ -9,7 +9,11 @@ inline constexpr int perInch = 1440;
 inline constexpr int perPixel = 15;
 inline constexpr double perCentimetre = 567.0;
 
-constexpr int toPixels(int twips) { return twips / perPixel; }
+// Rounds to the nearest pixel, so that edges computed in twips meet exactly.
+constexpr int toPixels(int twips)
+{
+    return twips >= 0 ? (twips + perPixel / 2) / perPixel : -((-twips + perPixel / 2) / perPixel);
+}
 constexpr int fromPixels(int pixels) { return pixels * perPixel; }
 // For devices other than the screen (printer, PDF, images at a given resolution).
 inline double toDevice(double twips, double dpi) { return twips * dpi / perInch; }

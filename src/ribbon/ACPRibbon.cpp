@@ -12,12 +12,13 @@
 #include "ribbon/ImageList.h"
 #include "ribbon/PropertyBag.h"
 #include "ribbon/RibbonTheme.h"
-#include "ribbon/RibbonUnits.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
 #include "ribbon/ThemeArt.h"
 
 namespace {
 
-using RibbonUnits::toPixels;
+using Twips::toPixels;
 
 // Verdana 9.75 pt and 6.75 pt at 96 dots per inch, in pixels so that the
 // twips layout does not depend on the screen's resolution.
@@ -49,7 +50,7 @@ QSize measureCaption(const QString &text, const QFont &font, int lineTwips)
     int width = 0;
     for (const QString &line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    return {RibbonUnits::toTwips(width), lineTwips * int(lines.size())};
+    return {Twips::fromPixels(width), lineTwips * int(lines.size())};
 }
 
 QRect toPixelRect(const QRect &twips)
@@ -173,12 +174,12 @@ void ACPRibbon::setImageList(ImageList *zImageList)
 
 QColor ACPRibbon::BackColor() const
 {
-    return RibbonUnits::oleColor(m_backColor);
+    return OleColor::toColor(m_backColor);
 }
 
 QColor ACPRibbon::ForeColor() const
 {
-    return RibbonUnits::oleColor(m_foreColor);
+    return OleColor::toColor(m_foreColor);
 }
 
 void ACPRibbon::InitProperties()
@@ -213,10 +214,10 @@ void ACPRibbon::ApplyTheme()
 {
     const QString name = RibbonTheme::name(m_theme);
     const RibbonThemeColors colors = RibbonTheme::colors(m_theme);
-    m_template.categoryCaption = RibbonUnits::oleColor(colors.categoryCaption);
-    m_template.buttonCaption = RibbonUnits::oleColor(colors.buttonCaption);
-    m_tabCaptionColor = RibbonUnits::oleColor(colors.tabCaption);
-    m_selectedTabCaptionColor = RibbonUnits::oleColor(colors.selectedTabCaption);
+    m_template.categoryCaption = OleColor::toColor(colors.categoryCaption);
+    m_template.buttonCaption = OleColor::toColor(colors.buttonCaption);
+    m_tabCaptionColor = OleColor::toColor(colors.tabCaption);
+    m_selectedTabCaptionColor = OleColor::toColor(colors.selectedTabCaption);
     m_backColor = colors.backColor;
     m_foreColor = colors.foreColor;
     for (int id : ThemeArt::pieceIds())
@@ -340,7 +341,7 @@ QPoint ACPRibbon::toTwips(const QPointF &pixels) const
 {
     // The middle of the pixel, so that the pointer hits what is drawn there.
     auto middle = [](qreal v) {
-        return int(std::floor(v)) * RibbonUnits::TwipsPerPixel + RibbonUnits::TwipsPerPixel / 2;
+        return int(std::floor(v)) * Twips::perPixel + Twips::perPixel / 2;
     };
     return QPoint(middle(pixels.x()), middle(pixels.y()));
 }
