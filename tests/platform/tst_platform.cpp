@@ -1,0 +1,108 @@
+#include "platform/AppPaths.h"
+#include "platform/OleColor.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Steps.h"
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QtTest>
+
+#include <stdexcept>
+
+class tst_Platform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oleColors_data()
+    {
+        QTest::addColumn<quint32>("ole");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("red") << quint32(0x0000FF) << QColor(255, 0, 0);
+        QTest::newRow("blue") << quint32(0xFF0000) << QColor(0, 0, 255);
+        QTest::newRow("mixed BBGGRR") << quint32(0x00336699) << QColor(0x99, 0x66, 0x33);
+        QTest::newRow("window text") << quint32(OleColor::WindowText)
+                                     << QGuiApplication::palette().color(QPalette::Text);
+        QTest::newRow("button face") << quint32(OleColor::ButtonFace)
+                                     << QGuiApplication::palette().color(QPalette::Button);
+    }
+
+    void oleColors()
+    {
+        QFETCH(quint32, ole);
+        QFETCH(QColor, color);
+        QCOMPARE(OleColor::toColor(ole).rgb(), color.rgb());
+        if (!OleColor::isSystemColor(ole))
+            QCOMPARE(OleColor::fromColor(color), ole);
+    }
+
+    void twips_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("ribbon height") << 1740 << 116;
+        QTest::newRow("rounds down") << 487 << 32;
+        QTest::newRow("rounds up") << 488 << 33;
+        QTest::newRow("negative") << -30 << -2;
+    }
+
+    void twips()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(Twips::toPixels(twips), pixels);
+        QCOMPARE(Twips::toDevice(1440, 300), 300.0);
+        QCOMPARE(Twips::fromCentimetres(1.5), 850.5);
+    }
+
+    void failureStyles()
+    {
+        QStringList ran;
+        auto step = [&](const char *name, bool ok) {
+            return [&ran, name, ok] {
+                ran.append(QLatin1String(name));
+                return ok;
+            };
+        };
+        const int failed = Steps::runEach({step("a", true), step("b", false),
+                                           [&] {
+                                               ran.append(QStringLiteral("c"));
+                                               throw std::runtime_error("boom");
+                                               return true;
+                                           },
+                                           step("d", true)});
+        QCOMPARE(failed, 2);
+        QCOMPARE(ran, (QStringList{"a", "b", "c", "d"}));
+
+        ran.clear();
+        QVERIFY(!Steps::runUntilFailure({step("a", true), step("b", false), step("c", true)}));
+        QCOMPARE(ran, (QStringList{"a", "b"}));
+        QVERIFY(Steps::runUntilFailure({step("x", true)}));
+    }
+
+    void programFolderCanBeMoved()
+    {
+        AppPaths::setProgramFolder(QStringLiteral("/tmp/zelvano-test/"));
+        QCOMPARE(AppPaths::databasePath(), QStringLiteral("/tmp/zelvano-test/database/base.db"));
+        QCOMPARE(AppPaths::settingsPath(), QStringLiteral("/tmp/zelvano-test/setting.ini"));
+        AppPaths::setProgramFolder(QString());
+        QCOMPARE(AppPaths::programFolder(), QCoreApplication::applicationDirPath());
+    }
+
+    void scriptedDialogsAnswerAndRecord()
+    {
+        ScriptedDialogs &d = ScriptedDialogs::install();
+        d.messageAnswers.enqueue(MsgResult::No);
+        QCOMPARE(MsgBox(QStringLiteral("Hapus?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("t")),
+                 MsgResult::No);
+        QCOMPARE(MsgBox(QStringLiteral("Selesai")), MsgResult::OK); // nothing scripted: the default answer
+        QCOMPARE(d.messageTexts(), (QStringList{"Hapus?", "Selesai"}));
+        QCOMPARE(d.messages().first().icon, MsgIcon::Question);
+        QCOMPARE(programTitle(), QStringLiteral("Zelvano"));
+        Dialogs::install(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_Platform)
+#include "tst_platform.moc"
