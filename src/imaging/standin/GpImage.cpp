@@ -1,0 +1,329 @@
+#include "imaging/standin/GpImage.h"
+
+#include "imaging/standin/ByteStream.h"
+#include "imaging/standin/ImageHeaders.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+
+namespace imaging::standin {
+
+namespace {
+
+constexpr quint32 RawMemoryBmp = 0xB96B3CAA;
+constexpr quint32 RawBmp = 0xB96B3CAB;
+constexpr quint32 RawJpeg = 0xB96B3CAE;
+constexpr quint32 RawPng = 0xB96B3CAF;
+constexpr quint32 RawGif = 0xB96B3CB0;
+constexpr quint32 RawTiff = 0xB96B3CB1;
+constexpr quint32 RawIcon = 0xB96B3CB5;
+constexpr quint32 RawOther = 0;   // decodable here, but a format without steps of its own
+
+constexpr quint32 MaxFrames = 100000;
+
+struct Sniffed
+{
+    QByteArray qtFormat;
+    quint32 raw = 0;
+};
+
+std::optional<Sniffed> sniff(const QByteArray &d)
+{
+    auto starts = [&](const char *s, int n) { return d.size() >= n && memcmp(d.constData(), s, n) == 0; };
+    if (starts("BM", 2))
+        return Sniffed{"bmp", RawBmp};
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return Sniffed{"gif", RawGif};
+    if (starts("\xFF\xD8\xFF", 3))
+        return Sniffed{"jpeg", RawJpeg};
+    if (starts("\x89PNG\r\n\x1a\n", 8))
+        return Sniffed{"png", RawPng};
+    if (starts("II*\0", 4) || starts("MM\0*", 4))
+        return Sniffed{"tiff", RawTiff};
+    if (starts("\0\0\1\0", 4))
+        return Sniffed{"ico", RawIcon};
+    if (d.size() >= 12 && starts("RIFF", 4) && d.mid(8, 4) == "WEBP")
+        return Sniffed{"webp", RawOther};
+    return std::nullopt;
+}
+
+bool withinCaps(const QSize &s)
+{
+    return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide
+        && qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
+}
+
+QImage normalized(const QImage &img)
+{
+    if (img.isNull())
+        return img;
+    if (img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_RGB32)
+        return img;
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+QImage applyRotateFlip(const QImage &img, int type)
+{
+    if (type == 0 || img.isNull())
+        return img;
+    QImage out = img;
+    const int turns = type & 3;
+    if (turns)
+        out = out.transformed(QTransform().rotate(90.0 * turns));
+    if (type & 4)
+        out = out.mirrored(true, false);
+    return out;
+}
+
+void putLe(QByteArray &v, int at, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        v[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+const QUuid GpImage::FrameDimensionTime(QStringLiteral("{6AEDBD6D-3FB5-418A-83A6-7F45229DC872}"));
+const QUuid GpImage::FrameDimensionPage(QStringLiteral("{7462DC86-6180-4C7E-8E3F-EE7333A7A483}"));
+
+QUuid GpImage::rawFormatId(quint32 first32)
+{
+    return QUuid(first32, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E);
+}
+
+std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream)
+{
+    return loadFromData(stream.data());
+}
+
+std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data)
+{
+    const auto kind = sniff(data);
+    if (!kind)
+        return nullptr;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, kind->qtFormat);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return nullptr;
+    const QSize size = reader.size();
+    if (!withinCaps(size))
+        return nullptr;
+
+    std::shared_ptr<GpImage> img(new GpImage);
+    img->m_source = data;
+    img->m_qtFormat = kind->qtFormat;
+    img->m_rawFormat = rawFormatId(kind->raw);
+    img->m_size = size;
+    img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
+    img->m_pixelFormat = reader.imageFormat() != QImage::Format_Invalid
+                                 && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
+                             ? Format32bppRGB
+                             : Format32bppARGB;
+    if (kind->raw == RawGif || kind->raw == RawTiff) {
+        const int n = reader.imageCount();
+        img->m_frames = n > 0 ? quint32(qMin<qint64>(n, MaxFrames)) : 1;
+    }
+
+    std::optional<ImageHeaders::Resolution> dpi;
+    if (kind->raw == RawJpeg) {
+        const ImageHeaders::Jpeg jpeg = ImageHeaders::readJpeg(data);
+        dpi = jpeg.density;
+        if (jpeg.components == 4)
+            img->m_pixelFormat = Format32bppCMYK;
+        if (jpeg.orientation) {
+            PropertyItem item{PropertyTagOrientation, quint32(jpeg.orientation->value.size()),
+                              jpeg.orientation->type, jpeg.orientation->value};
+            img->m_properties.insert(item.id, item);
+        }
+    } else if (kind->raw == RawPng) {
+        dpi = ImageHeaders::readPngResolution(data);
+    } else if (kind->raw == RawTiff) {
+        dpi = ImageHeaders::readTiffResolution(data);
+    } else if (kind->raw == RawGif) {
+        const ImageHeaders::Gif gif = ImageHeaders::readGif(data);
+        if (!gif.delays.isEmpty()) {
+            PropertyItem delays{PropertyTagFrameDelay, quint32(gif.delays.size() * 4), 4, {}};
+            delays.value.resize(gif.delays.size() * 4);
+            for (int i = 0; i < gif.delays.size(); ++i)
+                putLe(delays.value, i * 4, gif.delays[i], 4);
+            img->m_properties.insert(delays.id, delays);
+        }
+        if (gif.loopCount) {
+            PropertyItem loop{PropertyTagLoopCount, 2, 3, QByteArray(2, '\0')};
+            putLe(loop.value, 0, *gif.loopCount, 2);
+            img->m_properties.insert(loop.id, loop);
+        }
+    }
+    if (dpi) {
+        img->m_dpiX = dpi->dpiX;
+        img->m_dpiY = dpi->dpiY;
+        img->m_realDpi = true;
+    }
+    return img;
+}
+
+std::shared_ptr<GpImage> GpImage::fromPixels(const QImage &pixels, quint32 pixelFormat)
+{
+    if (pixels.isNull() || pixels.depth() != 32)
+        return nullptr;
+    std::shared_ptr<GpImage> img(new GpImage);
+    img->m_rawFormat = rawFormatId(RawMemoryBmp);
+    img->m_size = pixels.size();
+    img->m_dimension = FrameDimensionPage;
+    img->m_pixelFormat = pixelFormat;
+    QImage::Format f = QImage::Format_RGB32;
+    if (pixelFormat == Format32bppARGB)
+        f = QImage::Format_ARGB32;
+    else if (pixelFormat == Format32bppPARGB)
+        f = QImage::Format_ARGB32_Premultiplied;
+    // Shares the pixels when they already are in that layout; a reinterpreting wrapper otherwise.
+    img->m_frame = pixels.format() == f ? pixels
+                                        : QImage(pixels.constBits(), pixels.width(), pixels.height(),
+                                                 pixels.bytesPerLine(), f)
+                                              .copy();
+    img->m_decoded = true;
+    return img;
+}
+
+QRectF GpImage::bounds() const
+{
+    return QRectF(QPointF(0, 0), QSizeF(m_size));
+}
+
+quint32 GpImage::flags() const
+{
+    quint32 f = 0;
+    if (m_pixelFormat == Format32bppARGB || m_pixelFormat == Format32bppPARGB)
+        f |= ImageFlagsHasAlpha;
+    if (m_realDpi)
+        f |= ImageFlagsHasRealDPI;
+    return f;
+}
+
+QList<QUuid> GpImage::frameDimensionsList() const
+{
+    return {m_dimension};
+}
+
+GpImage::Status GpImage::frameCount(const QUuid &dimension, quint32 *count) const
+{
+    if (!count)
+        return InvalidParameter;
+    if (dimension != m_dimension)
+        return InvalidParameter;
+    *count = m_frames;
+    return Ok;
+}
+
+GpImage::Status GpImage::selectActiveFrame(const QUuid &dimension, quint32 index)
+{
+    if (dimension != m_dimension || index >= m_frames)
+        return InvalidParameter;
+    if (m_source.isEmpty())
+        return index == 0 ? Ok : InvalidParameter;
+    if (!decodeFrame(index))
+        return GenericError;
+    return Ok;
+}
+
+bool GpImage::decodeFrame(quint32 index)
+{
+    QBuffer buffer;
+    buffer.setData(m_source);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, m_qtFormat);
+    reader.setAutoTransform(false);
+    QImage frame;
+    if (index > 0 && reader.jumpToImage(int(index))) {
+        frame = reader.read();
+    } else {
+        for (quint32 i = 0; i <= index; ++i) {
+            frame = reader.read();
+            if (frame.isNull())
+                break;
+        }
+    }
+    if (frame.isNull() || !withinCaps(frame.size()))
+        return false;
+    m_frame = normalized(frame);
+    for (int t : std::as_const(m_turns))
+        m_frame = applyRotateFlip(m_frame, t);
+    m_size = m_frame.size();
+    m_active = index;
+    m_decoded = true;
+    return true;
+}
+
+QImage GpImage::pixels()
+{
+    if (!m_decoded && !m_source.isEmpty()) {
+        m_decoded = true;   // one attempt; a failure leaves no pixels
+        if (!decodeFrame(m_active))
+            m_frame = QImage();
+    }
+    return m_frame;
+}
+
+GpImage::Status GpImage::propertyItemSize(quint32 id, quint32 *size) const
+{
+    const auto it = m_properties.constFind(id);
+    if (it == m_properties.cend())
+        return PropertyNotFound;
+    if (size)
+        *size = 16 + it->length;
+    return Ok;
+}
+
+GpImage::Status GpImage::propertyItem(quint32 id, PropertyItem *item) const
+{
+    const auto it = m_properties.constFind(id);
+    if (it == m_properties.cend())
+        return PropertyNotFound;
+    if (item)
+        *item = *it;
+    return Ok;
+}
+
+GpImage::Status GpImage::lockBits(const QRect &rect, quint32 format, QImage *out)
+{
+    if (!out)
+        return InvalidParameter;
+    *out = QImage();
+    QImage::Format f;
+    switch (format) {
+    case Format32bppARGB: f = QImage::Format_ARGB32; break;
+    case Format32bppPARGB: f = QImage::Format_ARGB32_Premultiplied; break;
+    case Format32bppRGB: f = QImage::Format_RGB32; break;
+    default: return InvalidParameter;
+    }
+    const QImage px = pixels();
+    if (px.isNull())
+        return GenericError;
+    if (rect.isEmpty() || !px.rect().contains(rect))
+        return InvalidParameter;
+    const QImage part = rect == px.rect() ? px : px.copy(rect);
+    *out = part.convertToFormat(f);
+    return out->isNull() ? OutOfMemory : Ok;
+}
+
+GpImage::Status GpImage::rotateFlip(int type)
+{
+    if (type < 0 || type > 7)
+        return InvalidParameter;
+    if (type == 0)
+        return Ok;
+    const QImage px = pixels();
+    if (px.isNull())
+        return GenericError;
+    m_frame = applyRotateFlip(px, type);
+    m_size = m_frame.size();
+    // Frames selected later turn the same way.
+    m_turns.append(type);
+    return Ok;
+}
+
+} // namespace imaging::standin

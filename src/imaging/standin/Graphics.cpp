@@ -1,0 +1,129 @@
+#include "imaging/standin/Graphics.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace imaging::standin {
+
+ImageAttributes::ImageAttributes()
+{
+    colorMatrix.fill(0.f);
+    for (int i = 0; i < 5; ++i)
+        colorMatrix[i * 5 + i] = 1.f;
+}
+
+bool ImageAttributes::isIdentity() const
+{
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            if (colorMatrix[r * 5 + c] != (r == c ? 1.f : 0.f))
+                return false;
+    return true;
+}
+
+QImage ImageAttributes::apply(const QImage &source) const
+{
+    if (isIdentity())
+        return source;
+    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const float in[5] = {qRed(row[x]) / 255.f, qGreen(row[x]) / 255.f, qBlue(row[x]) / 255.f,
+                                 qAlpha(row[x]) / 255.f, 1.f};
+            float out[4];
+            for (int c = 0; c < 4; ++c) {
+                float v = 0;
+                for (int r = 0; r < 5; ++r)
+                    v += in[r] * colorMatrix[r * 5 + c];
+                out[c] = qBound(0.f, v, 1.f);
+            }
+            row[x] = qRgba(qRound(out[0] * 255), qRound(out[1] * 255), qRound(out[2] * 255), qRound(out[3] * 255));
+        }
+    }
+    return img;
+}
+
+Graphics::Graphics(QPainter *painter)
+    : m_painter(painter && painter->isActive() ? painter : nullptr)
+{
+    if (m_painter)
+        m_painter->save();
+}
+
+Graphics::~Graphics()
+{
+    if (m_painter)
+        m_painter->restore();
+}
+
+void Graphics::setInterpolationMode(int mode)
+{
+    if (m_painter)
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, mode != NearestNeighbor);
+}
+
+void Graphics::setClipRect(const QRect &rect)
+{
+    if (m_painter)
+        m_painter->setClipRect(rect.normalized(), Qt::IntersectClip);
+}
+
+void Graphics::clear(quint32 argb)
+{
+    if (!m_painter)
+        return;
+    m_painter->save();
+    m_painter->resetTransform();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    const QPaintDevice *dev = m_painter->device();
+    m_painter->fillRect(QRect(0, 0, dev->width(), dev->height()), QColor::fromRgba(argb));
+    m_painter->restore();
+}
+
+bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const QRectF &src,
+                                 const ImageAttributes *attributes)
+{
+    if (!m_painter || image.isNull())
+        return false;
+    if (dst.width() == 0 || dst.height() == 0 || src.width() == 0 || src.height() == 0)
+        return false;
+    const bool flipX = (dst.width() < 0) != (src.width() < 0);
+    const bool flipY = (dst.height() < 0) != (src.height() < 0);
+    const QRectF d = dst.normalized();
+    QRectF s = src.normalized();
+    // Only the part of the source inside the image draws; the destination shrinks with it.
+    const QRectF inside = s.intersected(QRectF(image.rect()));
+    if (inside.isEmpty())
+        return true;
+    const double sx = d.width() / s.width();
+    const double sy = d.height() / s.height();
+    QRectF target(d.x() + (inside.x() - s.x()) * sx, d.y() + (inside.y() - s.y()) * sy,
+                  inside.width() * sx, inside.height() * sy);
+    if (flipX)
+        target.moveLeft(d.left() + d.right() - target.right());
+    if (flipY)
+        target.moveTop(d.top() + d.bottom() - target.bottom());
+
+    QImage pixels = image;
+    QRectF from = inside;
+    if (attributes && !attributes->isIdentity()) {
+        const QRect whole = inside.toAlignedRect();
+        pixels = attributes->apply(image.copy(whole));
+        from = inside.translated(-whole.topLeft());
+    }
+
+    m_painter->save();
+    if (flipX || flipY) {
+        const QPointF c = target.center();
+        m_painter->translate(c);
+        m_painter->scale(flipX ? -1 : 1, flipY ? -1 : 1);
+        m_painter->translate(-c);
+    }
+    m_painter->drawImage(target, pixels, from);
+    m_painter->restore();
+    return true;
+}
+
+} // namespace imaging::standin

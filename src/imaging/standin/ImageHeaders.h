@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace imaging::standin {
+
+// Facts that image files state in their headers and that Qt's readers do not report:
+// whether a resolution is really recorded, a JPEG's colour components and EXIF
+// orientation, a GIF's loop count and frame delays. Every reader bounds every read
+// by the data it is given and gives up quietly on damage.
+class ImageHeaders
+{
+public:
+    struct Resolution
+    {
+        double dpiX = 0;
+        double dpiY = 0;
+    };
+    // A tag as an image property: its type code and value bytes (little-endian elements).
+    struct Tag
+    {
+        quint16 type = 0;
+        QByteArray value;
+    };
+    struct Jpeg
+    {
+        int components = 0;                 // of the first frame header; 0 when none was read
+        std::optional<Resolution> density;  // from JFIF density in dots per inch or per cm
+        std::optional<Tag> orientation;     // EXIF tag 0x112 of the first image directory
+    };
+    struct Gif
+    {
+        std::optional<quint16> loopCount;   // from the NETSCAPE2.0 application block
+        QList<quint32> delays;              // per image, in 1/100 s
+    };
+
+    static Jpeg readJpeg(const QByteArray &data);
+    static std::optional<Resolution> readPngResolution(const QByteArray &data);
+    static std::optional<Resolution> readTiffResolution(const QByteArray &data);
+    static Gif readGif(const QByteArray &data);
+
+    // Caps that keep crafted files from asking for unbounded work.
+    static constexpr int MaxTiffEntries = 4096;
+    static constexpr int MaxGifImages = 100000;
+    static constexpr int MaxTagBytes = 65536;
+};
+
+} // namespace imaging::standin

@@ -1,0 +1,115 @@
+#include "imaging/standin/PlainPictureLoader.h"
+
+#include "imaging/standin/ByteStream.h"
+#include "imaging/standin/GpImage.h"
+#include "imaging/standin/SystemInfo.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace imaging::standin {
+
+namespace {
+
+bool startsWith(const QByteArray &d, const char *s, int n)
+{
+    return d.size() >= n && memcmp(d.constData(), s, n) == 0;
+}
+
+bool acceptable(const QSize &s)
+{
+    return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide
+        && qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
+}
+
+QImage readFirst(const QByteArray &bytes, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    if (!reader.canRead() || !acceptable(reader.size()))
+        return {};
+    const QImage img = reader.read();
+    return acceptable(img.size()) ? img : QImage();
+}
+
+// The icon image nearest the system's icon size, as the platform picks it.
+QImage readIcon(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const int count = qBound(0, reader.imageCount(), 256);
+    const ScreenFacts facts = SystemInfo::facts();
+    QImage best;
+    int bestScore = INT_MAX;
+    for (int i = 0; i < qMax(count, 1); ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage img = reader.read();
+        if (img.isNull() || !acceptable(img.size()))
+            continue;
+        const int score = qAbs(img.width() - facts.iconCx) + qAbs(img.height() - facts.iconCy);
+        if (score < bestScore) {
+            best = img;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal)
+{
+    const qint64 available = stream.size() - stream.position();
+    const QByteArray bytes = stream.read(size > 0 ? qMin(size, available) : available);
+    if (bytes.isEmpty())
+        return nullptr;
+
+    PicturePtr pic;
+    if (startsWith(bytes, "\0\0\1\0", 4) || startsWith(bytes, "\0\0\2\0", 4)) {
+        const QImage img = readIcon(bytes);
+        if (img.isNull())
+            return nullptr;
+        IconData icon;
+        icon.color = img.convertToFormat(QImage::Format_ARGB32);
+        icon.isIcon = bytes[2] == 1;
+        const Handle h = GdiHandles::createIcon(icon);
+        pic = StdPicture::fromHandle(h, StdPicture::TypeIcon);
+        if (!pic)
+            GdiHandles::deleteObject(h);
+    } else {
+        QImage img;
+        bool masked = false;
+        int bits = SystemInfo::screenDepth();
+        if (startsWith(bytes, "BM", 2)) {
+            img = readFirst(bytes, "bmp");
+            if (img.depth() == 1)
+                bits = 1;
+        } else if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6)) {
+            img = readFirst(bytes, "gif");
+            masked = img.hasAlphaChannel();
+        } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
+            img = readFirst(bytes, "jpeg");
+        }
+        if (img.isNull())
+            return nullptr;
+        img = img.convertToFormat(masked ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const Handle h = GdiHandles::createDeviceBitmap(img, bits);
+        pic = StdPicture::fromHandle(h, StdPicture::TypeBitmap);
+        if (!pic) {
+            GdiHandles::deleteObject(h);
+            return nullptr;
+        }
+        pic->setMasked(masked);
+    }
+    if (pic && keepOriginal)
+        pic->keepOriginalBytes(bytes);
+    return pic;
+}
+
+} // namespace imaging::standin

@@ -1,0 +1,198 @@
+#include "imaging/standin/StdPicture.h"
+
+#include "imaging/standin/Graphics.h"
+#include "imaging/standin/SystemInfo.h"
+#include "imaging/standin/Win32Math.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace imaging::standin {
+
+namespace {
+
+// GDI draws a bitmap's pixels without blending: the fourth byte of a 32-bit pixel is not alpha.
+QImage opaqueView(const QImage &pixels)
+{
+    if (pixels.depth() == 32)
+        return QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                      QImage::Format_RGB32);
+    return pixels.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+std::shared_ptr<StdPicture> StdPicture::createEmpty()
+{
+    return std::make_shared<StdPicture>(Private{});
+}
+
+std::shared_ptr<StdPicture> StdPicture::fromHandle(Handle handle, int type, bool own)
+{
+    QSize px;
+    if (type == TypeBitmap) {
+        BitmapInfo bm;
+        if (!GdiHandles::getObject(handle, &bm))
+            return nullptr;
+        px = QSize(bm.width, bm.height);
+    } else if (type == TypeIcon) {
+        IconData icon;
+        if (!GdiHandles::getIconInfo(handle, &icon))
+            return nullptr;
+        px = icon.color.size();
+    } else {
+        return nullptr;
+    }
+    auto pic = std::make_shared<StdPicture>(Private{});
+    pic->m_type = type;
+    pic->m_handle = handle;
+    pic->m_own = own;
+    const int dpi = SystemInfo::screenDpi();
+    pic->m_hmWidth = mulDiv(px.width(), 2540, dpi);
+    pic->m_hmHeight = mulDiv(px.height(), 2540, dpi);
+    return pic;
+}
+
+StdPicture::~StdPicture()
+{
+    if (m_hooks) {
+        const auto hooks = std::move(m_hooks);
+        hooks->released(this);
+    }
+    if (m_own && m_handle)
+        GdiHandles::deleteObject(m_handle);
+}
+
+QSize StdPicture::pixelSize() const
+{
+    const int dpi = SystemInfo::screenDpi();
+    return QSize(mulDiv(m_hmWidth, dpi, 2540), mulDiv(m_hmHeight, dpi, 2540));
+}
+
+void StdPicture::keepOriginalBytes(const QByteArray &bytes)
+{
+    m_keepOriginal = !bytes.isEmpty();
+    m_original = bytes;
+}
+
+qint32 StdPicture::Render(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc)
+{
+    if (m_hooks) {
+        const auto hooks = m_hooks;   // the hooks may be taken away while they draw
+        return hooks->render(*this, hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
+    }
+    return plainRender(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
+}
+
+qint32 StdPicture::getAttributes(quint32 *attributes) const
+{
+    if (m_hooks)
+        return m_hooks->getAttributes(*this, attributes);
+    return plainGetAttributes(attributes);
+}
+
+qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc,
+                               int cySrc)
+{
+    if (cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0)
+        return CtlE_InvalidPropertyValue;
+    if (!hdc || !hdc->isActive())
+        return E_Fail;
+    if (m_type == TypeNone || m_handle == 0 || m_hmWidth <= 0 || m_hmHeight <= 0)
+        return S_Ok;
+
+    QImage pixels;
+    if (m_type == TypeBitmap) {
+        const QImage stored = GdiHandles::bitmapPixels(m_handle);
+        if (stored.isNull())
+            return E_Fail;
+        pixels = m_masked ? stored.convertToFormat(QImage::Format_ARGB32) : opaqueView(stored);
+        if (!m_masked)
+            pixels = pixels.copy();   // the view must not outlive the call's copy of the pixels
+    } else if (m_type == TypeIcon) {
+        IconData icon;
+        if (!GdiHandles::getIconInfo(m_handle, &icon))
+            return E_Fail;
+        pixels = icon.color;
+    } else {
+        return E_Fail;
+    }
+
+    const double fx = double(pixels.width()) / m_hmWidth;
+    const double fy = double(pixels.height()) / m_hmHeight;
+    const QRectF src(xSrc * fx, (double(m_hmHeight) - ySrc) * fy, cxSrc * fx, -double(cySrc) * fy);
+    Graphics g(hdc);
+    g.drawImageRectRect(pixels, QRectF(x, y, cx, cy), src);
+    return S_Ok;
+}
+
+qint32 StdPicture::plainGetAttributes(quint32 *attributes) const
+{
+    if (!attributes)
+        return E_Pointer;
+    switch (m_type) {
+    case TypeBitmap: *attributes = m_masked ? quint32(Transparent) : 0u; break;
+    case TypeIcon: *attributes = Transparent; break;
+    case TypeMetafile:
+    case TypeEnhMetafile: *attributes = Scalable | Transparent; break;
+    default: *attributes = 0; break;
+    }
+    return S_Ok;
+}
+
+bool StdPicture::saveAsFile(QByteArray *out, bool saveCopy) const
+{
+    if (!out)
+        return false;
+    out->clear();
+    if (!saveCopy && m_keepOriginal) {
+        *out = m_original;
+        return true;
+    }
+    QImage image;
+    QByteArray format;
+    if (m_type == TypeBitmap) {
+        image = GdiHandles::bitmapPixels(m_handle);
+        if (!m_masked)
+            image = opaqueView(image).copy();
+        format = "bmp";
+    } else if (m_type == TypeIcon) {
+        IconData icon;
+        if (GdiHandles::getIconInfo(m_handle, &icon))
+            image = icon.color;
+        format = "ico";
+    }
+    if (image.isNull())
+        return false;
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image);
+}
+
+bool StdPicture::render(QPainter &painter, const QRectF &target)
+{
+    if (isEmpty())
+        return false;
+    const QRect r(QPoint(qRound(target.left()), qRound(target.top())),
+                  QPoint(qRound(target.right()) - 1, qRound(target.bottom()) - 1));
+    return Render(&painter, r.x(), r.y(), r.width(), r.height(), 0, m_hmHeight, m_hmWidth, -m_hmHeight) == S_Ok;
+}
+
+QImage StdPicture::toImage()
+{
+    const QSize size = pixelSize();
+    if (isEmpty() || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.end();
+    return image;
+}
+
+} // namespace imaging::standin

@@ -1,0 +1,378 @@
+#include "imaging/stdPicEx2.h"
+
+#include "imaging/ImageFlags.h"
+#include "imaging/PixelConversion.h"
+#include "imaging/RuntimeError.h"
+#include "imaging/SharedState.h"
+#include "imaging/standin/PlainPictureLoader.h"
+#include "imaging/standin/SystemInfo.h"
+#include "imaging/standin/Win32Math.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace imaging {
+
+using namespace standin;
+
+namespace {
+
+// Larger files are refused rather than read whole into memory.
+constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+
+bool isHandleType(int typeId)
+{
+    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::Short
+        || typeId == QMetaType::UShort;
+}
+
+bool isObject(const QMetaType &type)
+{
+    return type.flags()
+         & (QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject
+            | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject | QMetaType::PointerToGadget);
+}
+
+} // namespace
+
+stdPicEx2::stdPicEx2(QObject *parent)
+    : QObject(parent)
+    , m_shared(SharedState::acquire())
+    , m_gdiplusVersion(m_shared ? m_shared->gdiplusVersion() : 0.f)
+{
+}
+
+stdPicEx2::~stdPicEx2()
+{
+    // Pictures stay managed after their loader goes; only the callbacks that name it end.
+    if (!m_shared || m_shared->hookedCount() == 0)
+        return;
+    const auto pictures = m_shared->managedPictures();
+    for (const StdPicture *pic : pictures) {
+        const quint32 flags = m_shared->flags(pic);
+        const CallbackRecord *cb = m_shared->callback(pic);
+        if ((flags & (ImageFlag::PreRender | ImageFlag::PostRender)) && cb && (cb->owner == this || !cb->owner)) {
+            m_shared->takeCallback(pic);
+            m_shared->setFlags(pic, flags & ~ImageFlag::CallbackMask);
+        }
+    }
+}
+
+PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat,
+                                    qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
+                                    qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
+{
+    qint32 style = manageStyle;
+    bool keep = keepOriginalFormat;
+    if (imageDpi)
+        *imageDpi = 0;
+    const bool session = m_shared && m_gdiplusVersion != 0;
+    if (!session) {
+        style = 0;
+        keep = false;
+    } else if (style < -1 || style > 3) {
+        style = 0;
+    }
+
+    QByteArray block;
+    StreamPtr stream;
+    qint64 byteCount = 0;
+    Handle pictureHandle = 0;
+    bool handleSource = false;
+    const int typeId = source.metaType().id();
+
+    if (typeId == qMetaTypeId<PicturePtr>()) {
+        const PicturePtr pic = source.value<PicturePtr>();
+        if (!pic)
+            return nullptr;
+        if (pic->handle() == 0 || !session)
+            return pic;
+        if (findRecord(pic) > 0)
+            return pic;
+        switch (pic->type()) {
+        case StdPicture::TypeBitmap:
+        case StdPicture::TypeIcon:
+            if (HasOriginalFormat(pic)) {
+                if (!ExtractPictureData(pic, false, nullptr, &stream) || !stream)
+                    return pic;
+                // The kept bytes are decoded afresh, with their real length.
+                byteCount = stream->size();
+            } else {
+                pictureHandle = pic->handle();
+                handleSource = true;
+            }
+            break;
+        case StdPicture::TypeMetafile:
+        case StdPicture::TypeEnhMetafile:
+            if (!ExtractPictureData(pic, false, nullptr, &stream) || !stream)
+                return pic;
+            byteCount = stream->size();
+            break;
+        default:
+            return pic;
+        }
+    } else if (typeId == QMetaType::QString) {
+        const QString path = source.toString();
+        if (path.trimmed().isEmpty())
+            return StdPicture::createEmpty();
+        if (!ReadImageFile(path, {}, &block))
+            return nullptr;
+        byteCount = block.size();
+    } else if (typeId == QMetaType::QByteArray) {
+        const QByteArray bytes = source.toByteArray();
+        if (bytes.size() < 2)
+            return StdPicture::createEmpty();
+        if (!ReadImageFile({}, bytes, &block))
+            return nullptr;
+        byteCount = block.size();
+    } else if (isHandleType(typeId)) {
+        handleSource = true;
+    } else if (source.isValid() && isObject(source.metaType())) {
+        return nullptr;
+    }
+
+    if (handleSource) {
+        keep = false;
+        Handle h = pictureHandle;
+        if (!pictureHandle) {
+            const qint64 value = source.toLongLong();
+            if (value == 0) {
+                if (style != 3)
+                    return nullptr;
+                // An owner-drawn placeholder: the owner paints whatever it likes.
+                const Handle mono = GdiHandles::createBitmap(1, 1, 1, 1);
+                const PicturePtr placeholder = HandleToPicture(mono, StdPicture::TypeBitmap);
+                if (!placeholder) {
+                    GdiHandles::deleteObject(mono);
+                    return nullptr;
+                }
+                return ManageBitmapPicture(placeholder, 3, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
+            }
+            h = Handle(quint32(value));
+        }
+        PicturePtr copy;
+        Handle work = h;
+        const quint32 flags = PixelConversion::BitmapHandleToPicture(work, copy, true, false);
+        if (flags != 0) {
+            if (!copy)
+                return nullptr;
+            return ManageBitmapPicture(copy, style, nullptr, 0, flags, false);
+        }
+        if (style == -1)
+            style = 2;
+        return ConvertIconHandle(h, style, iconCx, iconCy);
+    }
+
+    if (!stream)
+        stream = std::make_shared<ByteStream>(block);
+    block.clear();
+
+    if (!session)
+        return LoadPictureFromStream(*stream, false, byteCount);
+
+    // The own decoders see the data first.
+    {
+        qint32 bitmapStyle = style;
+        if (style == -1) {
+            bitmapStyle = 2;
+            keep = false;
+        }
+        PicturePtr picture;
+        const quint32 flags = LoadBitmapData(stream, byteCount, bitmapStyle, picture, imageDpi, keep,
+                                             transparencyFillColor, loadPicEventParam);
+        if (flags != 0) {
+            style = (bitmapStyle >= -1 && bitmapStyle <= 3) ? bitmapStyle : -1;
+            if (!picture)
+                return nullptr;
+            return ManageBitmapPicture(picture, style, stream, byteCount, flags, keep);
+        }
+    }
+    {
+        if (style == -1)
+            keep = false;
+        PicturePtr picture;
+        GpImagePtr iconImage;
+        const quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy,
+                                           iconDepth, keep, loadPicEventParam);
+        if (flags != 0)
+            return picture;
+    }
+
+    GpImagePtr image = GpImage::loadFromStream(*stream);
+    if (!image)
+        return nullptr;
+    const bool realDpi = image->flags() & GpImage::ImageFlagsHasRealDPI;
+    if (realDpi && imageDpi)
+        *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
+
+    switch (GetPictureTypeFromRawFormat(image->rawFormat())) {
+    case PicTypeGif:
+        if (imageDpi)
+            *imageDpi = 0;
+        return LoadGifData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
+    case PicTypeJpeg:
+        return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam);
+    case PicTypePng:
+        return LoadPngData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
+    case PicTypeTiff:
+        return LoadTiffData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
+    case PicTypeWmf:
+    case PicTypeEmf:
+        if (!realDpi && imageDpi)
+            *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
+        return LoadMetafileData(style, stream, byteCount, GetPictureTypeFromRawFormat(image->rawFormat()), image,
+                                keep, loadPicEventParam);
+    default: {
+        Handle dib = 0;
+        const int rc = PixelConversion::RenderImageToDib(image.get(), &dib, ColorToARGB(transparencyFillColor));
+        image.reset();
+        if (rc != 0)
+            return nullptr;
+        const PicturePtr picture = HandleToPicture(dib, StdPicture::TypeBitmap);
+        if (!picture) {
+            GdiHandles::deleteObject(dib);
+            return nullptr;
+        }
+        return ManageBitmapPicture(picture, style, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
+    }
+    }
+}
+
+bool stdPicEx2::ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block)
+{
+    block->clear();
+    if (!path.isEmpty()) {
+        // Only regular files: a device or a pipe must not hang or flood the load.
+        if (!QFileInfo(path).isFile())
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = file.size();
+        if (size <= 0 || size > MaxFileBytes)
+            return false;
+        *block = file.read(size);
+        if (block->size() != size) {
+            block->clear();
+            return false;
+        }
+        return true;
+    }
+    if (bytes.isEmpty() || bytes.size() > MaxFileBytes)
+        return false;
+    *block = bytes;
+    return true;
+}
+
+PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount)
+{
+    return PlainPictureLoader::load(stream, byteCount, keep);
+}
+
+PicturePtr stdPicEx2::HandleToPicture(Handle handle, int type)
+{
+    return StdPicture::fromHandle(handle, type, true);
+}
+
+bool stdPicEx2::HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream,
+                            qint64 byteCount)
+{
+    if (!m_shared)
+        return false;
+    return m_shared->hookPicture(picture, flags, std::move(image), std::move(stream), byteCount, ClassVersion);
+}
+
+void stdPicEx2::UnhookPicture(StdPicture &picture)
+{
+    if (m_shared)
+        m_shared->unhookPicture(picture);
+}
+
+void stdPicEx2::raisePreLoad(PreLoadPictureEvent &e)
+{
+    emit PreLoadPicture(e);
+}
+
+void stdPicEx2::RaiseRenderEvent(RenderEvent &e, bool postPhase)
+{
+    if (e.srcCy == 0) {
+        emit OwnerDrawn(e);
+        e.doNotRender = true;
+    } else if (!postPhase) {
+        emit PreRender(e);
+    } else {
+        emit PostRender(e);
+    }
+}
+
+void stdPicEx2::RaiseSetHGraphicsEvent(GraphicsEvent &e)
+{
+    emit SetHGraphics(e);
+}
+
+quint32 stdPicEx2::ColorToARGB(quint32 oleColor)
+{
+    quint32 c = oleColor;
+    if (c & 0x80000000u)
+        c = SystemInfo::sysColor(int(c & 0xFF));
+    const quint32 r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+qint32 stdPicEx2::GetPictureTypeFromRawFormat(const QUuid &rawFormat)
+{
+    switch (rawFormat.data1) {
+    case 0xB96B3CAA:
+    case 0xB96B3CAB: return PicTypeBitmap;
+    case 0xB96B3CAC: return PicTypeEmf;
+    case 0xB96B3CAD: return PicTypeWmf;
+    case 0xB96B3CAE: return PicTypeJpeg;
+    case 0xB96B3CAF: return PicTypePng;
+    case 0xB96B3CB0: return PicTypeGif;
+    case 0xB96B3CB1: return PicTypeTiff;
+    case 0xB96B3CB5: return PicTypeIcon;
+    default: return PicTypeNone;
+    }
+}
+
+qint32 stdPicEx2::GetScreenDpi(qint32 *bitsPerPixel)
+{
+    if (bitsPerPixel)
+        *bitsPerPixel = SystemInfo::screenDepth();
+    return SystemInfo::screenDpi();
+}
+
+quint32 stdPicEx2::UnsignedAdd(quint32 address, double offset)
+{
+    constexpr double TwoTo31 = 2147483648.0;
+    constexpr double TwoTo32 = 4294967296.0;
+    if (std::fabs(offset) >= TwoTo32)
+        throw RuntimeError(6);
+    double sum = double(qint32(address)) + offset;
+    if (qint32(address) < 0)
+        sum += TwoTo32;
+    if (sum >= TwoTo31) {
+        const double low = roundHalfEven(sum - TwoTo31);
+        if (low >= TwoTo31)
+            throw RuntimeError(6);
+        return quint32(qint64(low)) | 0x80000000u;
+    }
+    const double whole = roundHalfEven(sum);
+    if (sum < 0 || whole < 0 || whole >= TwoTo31)
+        throw RuntimeError(6);
+    return quint32(qint64(whole));
+}
+
+PicturePtr stdPicEx2::RemoveAlphaChannel(const PicturePtr &picture)
+{
+    return PixelConversion::RemoveAlphaChannel(picture);
+}
+
+PicturePtr stdPicEx2::WrapImageHandleToStdPicture(Handle handle)
+{
+    return PixelConversion::WrapImageHandleToStdPicture(handle);
+}
+
+} // namespace imaging

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "imaging/LoaderEvents.h"
+#include "imaging/standin/ByteStream.h"
+#include "imaging/standin/GpImage.h"
+#include "imaging/standin/StdPicture.h"
+
+#include <QObject>
+#include <QUuid>
+#include <QVariant>
+
+#include <memory>
+
+class QWidget;
+
+namespace imaging {
+
+using standin::GpImage;
+using standin::GpImagePtr;
+using standin::Handle;
+using standin::PicturePtr;
+using standin::StdPicture;
+using standin::StreamPtr;
+
+class SharedState;
+
+// The picture loader. Each window or report that shows card pictures makes one.
+//
+//   imaging::stdPicEx2 loader;
+//   imaging::PicturePtr logo = loader.LoadPictureEx(path);
+//   if (logo && !logo->isEmpty()) logo->render(painter, targetRect);   // draws with alpha
+//   label->setPixmap(QPixmap::fromImage(logo->toImage()));
+//
+// LoadPictureEx gives null for a missing, unreadable or undecodable file, an empty picture
+// (isEmpty(), type none) for a blank path, and otherwise a picture: transparent GIF and PNG
+// files come back managed and draw with their transparency through StdPicture::Render on any
+// painter (widget, QImage, QPrinter/PDF); JPEG photos come back upright whatever their EXIF
+// orientation. Pictures are independent of the loader and live as long as their holders keep
+// them. Errors the runtime would raise (RuntimeError) pass to the caller. UI thread only.
+class stdPicEx2 : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint32 ClassVersion = 2;
+
+    explicit stdPicEx2(QObject *parent = nullptr);
+    ~stdPicEx2() override;
+
+    // Source: a path (QString), the bytes of a file (QByteArray), a picture (PicturePtr) or a
+    // bitmap or icon handle (int / uint / short). manageStyle: -1 automatic, 0 plain picture,
+    // 1 managed, 2 managed and drawn through the image path, 3 owner-drawn. imageDpi receives
+    // the horizontal resolution a file records (0 when none; always 0 for GIF).
+    PicturePtr LoadPictureEx(const QVariant &source, qint32 manageStyle = -1, bool keepOriginalFormat = false,
+                             qint32 *imageDpi = nullptr, quint32 transparencyFillColor = 0x80000005,
+                             qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0, qint32 iconDepth = 0,
+                             QVariant *loadPicEventParam = nullptr);
+
+    // An opaque copy of a 32-bit picture with alpha (the same picture when it has none).
+    PicturePtr RemoveAlphaChannel(const PicturePtr &picture);
+    // A picture that takes ownership of a bitmap or icon handle; null for anything else.
+    PicturePtr WrapImageHandleToStdPicture(Handle handle);
+
+    // Queries and settings of managed pictures; host (optional) is repainted after a change.
+    PicturePtr UnmanagePicture(const PicturePtr &picture, bool purgeOriginalFormat = false,
+                               quint32 transparencyFillColor = 0x80000005);
+    bool GetImageData(const PicturePtr &picture, QByteArray &data);
+    qint32 IsManaged(const PicturePtr &picture);
+    bool HasOriginalFormat(const PicturePtr &picture);
+    qint32 HasTransparency(const PicturePtr &picture);
+    qint32 PictureTypeEx(const PicturePtr &picture);
+    qint32 GetFramePageCount(const PicturePtr &picture);
+    bool SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QWidget *host = nullptr);
+    PicturePtr SetPageTIF(const PicturePtr &picture, qint32 pageNumber, QWidget *host = nullptr);
+    bool SetScalingQuality(const PicturePtr &picture, qint32 quality, QWidget *host = nullptr);
+    bool SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QWidget *host = nullptr);
+    bool SetForceTransparency(const PicturePtr &picture, bool apply, QWidget *host = nullptr);
+    float GdiplusVersion() const { return m_gdiplusVersion; }
+    GpImagePtr GDIplusImage(const PicturePtr &picture);
+    void GetImageDimensions(const PicturePtr &picture, qint32 &width, qint32 &height, qint32 scaleFromDpi = 0,
+                            qint32 scaleToDpi = 0);
+    // Element 0: loop count as stored; then one delay per frame in milliseconds.
+    bool GetGifPngAnimationInfo(const PicturePtr &picture, QList<qint32> &frameDurations);
+    bool EnableAPNGSupport() const { return m_apngSupport; }
+    void setEnableAPNGSupport(bool support) { m_apngSupport = support; }
+
+    // Small shared helpers.
+    static quint32 ColorToARGB(quint32 oleColor);
+    static qint32 GetPictureTypeFromRawFormat(const QUuid &rawFormat);
+    static qint32 GetScreenDpi(qint32 *bitsPerPixel = nullptr);
+    static quint32 UnsignedAdd(quint32 address, double offset);
+
+    // Called by the managed pictures' drawing while this loader holds their callbacks.
+    void RaiseRenderEvent(RenderEvent &e, bool postPhase);
+    void RaiseSetHGraphicsEvent(GraphicsEvent &e);
+
+signals:
+    void PreLoadPicture(imaging::PreLoadPictureEvent &e);
+    void PreRender(imaging::RenderEvent &e);
+    void PostRender(imaging::RenderEvent &e);
+    void OwnerDrawn(imaging::RenderEvent &e);
+    void SetHGraphics(imaging::GraphicsEvent &e);
+
+private:
+    // Loading steps (stdPicEx2Formats.cpp).
+    PicturePtr LoadGifData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
+                           bool &keep, quint32 &fillColor, QVariant *param);
+    PicturePtr LoadJpegData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
+                            bool &keep, QVariant *param);
+    PicturePtr LoadPngData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
+                           bool &keep, quint32 &fillColor, QVariant *param);
+    PicturePtr LoadTiffData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
+                            bool &keep, quint32 &fillColor, QVariant *param);
+    PicturePtr LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &stream, qint64 &byteCount,
+                             GpImagePtr &image, bool &keep, quint32 &fillColor, QVariant *param);
+    PicturePtr ManageBitmapPicture(PicturePtr picture, qint32 style, const StreamPtr &stream, qint64 byteCount,
+                                   quint32 flags, bool keep);
+    bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly);
+    quint32 LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
+                           qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param);
+    quint32 LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 style, PicturePtr &picture,
+                         GpImagePtr &image, qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
+                         bool keep, QVariant *param);
+    PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
+                                GpImagePtr &image, bool keep, QVariant *param);
+    PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);
+
+    // Entry helpers (stdPicEx2.cpp).
+    static bool ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
+    static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount);
+    static PicturePtr HandleToPicture(Handle handle, int type);
+    bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
+    void UnhookPicture(StdPicture &picture);
+    void raisePreLoad(PreLoadPictureEvent &e);
+
+    // Query helpers (stdPicEx2Queries.cpp).
+    int findRecord(const PicturePtr &picture, int *ownerVersion = nullptr) const;
+    bool ExtractPictureData(const PicturePtr &picture, bool asBytes, QByteArray *bytes, StreamPtr *stream);
+    bool ownedRecord(const PicturePtr &picture) const;
+    static void refreshHost(QWidget *host);
+
+    std::shared_ptr<SharedState> m_shared;
+    float m_gdiplusVersion = 0;
+    bool m_apngSupport = false;
+    QUuid m_frameDimensionTime;   // the GIF frame dimension, once read from a GIF
+    QUuid m_frameDimensionPage;   // the page dimension, once needed
+};
+
+} // namespace imaging
+
+Q_DECLARE_METATYPE(imaging::PicturePtr)

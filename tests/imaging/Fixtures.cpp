@@ -1,0 +1,236 @@
+#include "Fixtures.h"
+
+#include "imaging/standin/SystemInfo.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gif_lib.h>
+#include <tiffio.h>
+
+namespace fixtures {
+
+void installScreenFacts()
+{
+    imaging::standin::ScreenFacts f;
+    f.dpi = 96;
+    f.depth = 32;
+    f.sysColor = [](int index) -> quint32 {
+        switch (index) {
+        case 5: return 0x00FFFFFF;
+        case 8: return 0x00000000;
+        case 15: return 0x00C0C0C0;
+        default: return 0;
+        }
+    };
+    imaging::standin::SystemInfo::install(f);
+}
+
+QByteArray encode(const QImage &image, const char *format, int quality)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    writer.write(image);
+    return out;
+}
+
+QImage solid(int w, int h, QRgb color)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(color);
+    return img;
+}
+
+QByteArray pngPartialAlpha()
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, x < 4 ? qRgba(0, 0, 0, 0) : (y < 4 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 128)));
+    return encode(img, "png");
+}
+
+namespace {
+
+QByteArray app1Orientation(int orientation)
+{
+    // "Exif\0\0", little-endian TIFF header, one directory entry 0x112 SHORT 1.
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\x00", 2);
+    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
+    tiff += char(orientation & 0xFF);
+    tiff += char((orientation >> 8) & 0xFF);
+    tiff += QByteArray("\0\0", 2);
+    tiff += QByteArray("\0\0\0\0", 4);
+    QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int len = payload.size() + 2;
+    QByteArray seg("\xFF\xE1", 2);
+    seg += char((len >> 8) & 0xFF);
+    seg += char(len & 0xFF);
+    return seg + payload;
+}
+
+} // namespace
+
+QByteArray jpegWithOrientation(const QImage &stored, int orientation)
+{
+    QByteArray jpeg = encode(stored.convertToFormat(QImage::Format_RGB32), "jpeg", 95);
+    if (orientation == 0)
+        return jpeg;
+    return jpeg.left(2) + app1Orientation(orientation) + jpeg.mid(2);
+}
+
+QByteArray jpegWithDpi(const QImage &image, int dpi)
+{
+    QImage img = image.convertToFormat(QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return encode(img, "jpeg", 90);
+}
+
+QByteArray jpegAsCmykHeader(const QByteArray &jpeg)
+{
+    QByteArray out = jpeg;
+    for (int i = 2; i + 9 < out.size();) {
+        if (quint8(out[i]) != 0xFF)
+            break;
+        const quint8 marker = quint8(out[i + 1]);
+        const int len = quint8(out[i + 2]) << 8 | quint8(out[i + 3]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            out[i + 9] = 4;
+            break;
+        }
+        i += 2 + len;
+    }
+    return out;
+}
+
+namespace {
+
+int writeToArray(GifFileType *gif, const GifByteType *data, int n)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), n);
+    return n;
+}
+
+} // namespace
+
+QByteArray gif(const QList<QImage> &frames, const QList<int> &delaysCs, std::optional<int> loop)
+{
+    QByteArray out;
+    if (frames.isEmpty())
+        return out;
+    int err = 0;
+    GifFileType *g = EGifOpen(&out, writeToArray, &err);
+    if (!g)
+        return {};
+    EGifSetGifVersion(g, true);
+    const int w = frames.first().width(), h = frames.first().height();
+    EGifPutScreenDesc(g, w, h, 8, 0, nullptr);
+    if (loop) {
+        EGifPutExtensionLeader(g, APPLICATION_EXT_FUNC_CODE);
+        EGifPutExtensionBlock(g, 11, "NETSCAPE2.0");
+        const unsigned char sub[3] = {1, uchar(*loop & 0xFF), uchar((*loop >> 8) & 0xFF)};
+        EGifPutExtensionBlock(g, 3, sub);
+        EGifPutExtensionTrailer(g);
+    }
+    for (int f = 0; f < frames.size(); ++f) {
+        const QImage img = frames[f].convertToFormat(QImage::Format_ARGB32);
+        QList<QRgb> palette{0};   // index 0 is the transparent colour
+        QHash<QRgb, int> index;
+        QList<GifPixelType> pixels(w * h);
+        bool transparent = false;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (qAlpha(p) == 0) {
+                    pixels[y * w + x] = 0;
+                    transparent = true;
+                    continue;
+                }
+                const QRgb c = p | 0xFF000000;
+                auto it = index.find(c);
+                if (it == index.end() && palette.size() < 256) {
+                    it = index.insert(c, int(palette.size()));
+                    palette.append(c);
+                }
+                pixels[y * w + x] = GifPixelType(it == index.end() ? 1 : it.value());
+            }
+        }
+        while (palette.size() < 256 && (palette.size() & (palette.size() - 1)))
+            palette.append(0);
+        if (palette.size() < 2)
+            palette.append(0);
+        QList<GifColorType> colors;
+        for (QRgb c : palette)
+            colors.append(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+        ColorMapObject *map = GifMakeMapObject(int(colors.size()), colors.data());
+
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSE_DO_NOT;
+        gcb.UserInputFlag = false;
+        gcb.DelayTime = f < delaysCs.size() ? delaysCs[f] : 0;
+        gcb.TransparentColor = transparent ? 0 : NO_TRANSPARENT_COLOR;
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, int(n), ext);
+        EGifPutImageDesc(g, 0, 0, w, h, false, map);
+        for (int y = 0; y < h; ++y)
+            EGifPutLine(g, pixels.data() + y * w, w);
+        GifFreeMapObject(map);
+    }
+    EGifCloseFile(g, &err);
+    return out;
+}
+
+QByteArray transparentGif()
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, x < 4 ? qRgba(0, 0, 0, 0) : qRgba(0, 255, 0, 255));
+    return gif({img});
+}
+
+QByteArray tiff(const QList<QImage> &pages)
+{
+    QTemporaryDir dir;
+    const QByteArray path = (dir.path() + QStringLiteral("/pages.tif")).toLocal8Bit();
+    TIFF *t = TIFFOpen(path.constData(), "w");
+    if (!t)
+        return {};
+    for (int p = 0; p < pages.size(); ++p) {
+        const bool alpha = pages[p].hasAlphaChannel();
+        const QImage img = pages[p].convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.width()));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(img.height()));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+        if (alpha) {
+            uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+        }
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(img.height()));
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(p), uint16_t(pages.size()));
+        for (int y = 0; y < img.height(); ++y)
+            TIFFWriteScanline(t, const_cast<uchar *>(img.constScanLine(y)), uint32_t(y), 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace fixtures

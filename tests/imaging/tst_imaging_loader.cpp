@@ -1,0 +1,356 @@
+// Loading entry: sources, manage styles, the shared registry of managed pictures and their records.
+#include "Fixtures.h"
+
+#include "imaging/ImageFlags.h"
+#include "imaging/PicProps.h"
+#include "imaging/RuntimeError.h"
+#include "imaging/SharedState.h"
+#include "imaging/stdPicEx2.h"
+#include "imaging/standin/GdiHandles.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace imaging;
+using standin::GdiHandles;
+
+class TestLoader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static quint32 flagsOf(const PicturePtr &pic)
+    {
+        const auto state = SharedState::existing();
+        return state ? state->flags(pic.get()) : 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fixtures::installScreenFacts();
+        write(QStringLiteral("alpha.png"), fixtures::pngPartialAlpha());
+        write(QStringLiteral("empty.png"), QByteArray());
+    }
+    void cleanup() { SharedState::setSessionAvailable(true); }
+
+    void sources_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank path") << "blank" << "empty";
+        QTest::newRow("leading blank is not trimmed") << "leadingBlank" << "null";
+        QTest::newRow("missing file") << "missing" << "null";
+        QTest::newRow("empty file") << "emptyFile" << "null";
+        QTest::newRow("folder") << "folder" << "null";
+        QTest::newRow("no bytes") << "bytes0" << "empty";
+        QTest::newRow("one byte") << "bytes1" << "empty";
+        QTest::newRow("bytes of no picture") << "garbage" << "null";
+        QTest::newRow("bytes of a PNG") << "pngBytes" << "picture";
+        QTest::newRow("path of a PNG") << "pngPath" << "picture";
+        QTest::newRow("a number of another kind") << "double" << "null";
+        QTest::newRow("an object") << "object" << "null";
+        QTest::newRow("nothing") << "invalid" << "null";
+    }
+    void sources()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QVariant source;
+        if (kind == "blank") source = QStringLiteral("   ");
+        else if (kind == "leadingBlank") source = QStringLiteral(" ") + m_dir.filePath("alpha.png");
+        else if (kind == "missing") source = m_dir.filePath("nothere.png");
+        else if (kind == "emptyFile") source = m_dir.filePath("empty.png");
+        else if (kind == "folder") source = m_dir.path();
+        else if (kind == "bytes0") source = QByteArray();
+        else if (kind == "bytes1") source = QByteArray("\x89");
+        else if (kind == "garbage") source = QByteArray("this is not a picture at all");
+        else if (kind == "pngBytes") source = fixtures::pngPartialAlpha();
+        else if (kind == "pngPath") source = m_dir.filePath("alpha.png");
+        else if (kind == "double") source = 3.5;
+        else if (kind == "object") source = QVariant::fromValue(static_cast<QObject *>(this));
+
+        stdPicEx2 loader;
+        qint32 dpi = 1234;
+        const PicturePtr pic = loader.LoadPictureEx(source, -1, false, &dpi);
+        if (expected != "picture")
+            QCOMPARE(dpi, 0);
+        if (expected == "null") {
+            QVERIFY(!pic);
+        } else if (expected == "empty") {
+            QVERIFY(pic);
+            QCOMPARE(pic->type(), int(StdPicture::TypeNone));
+            QCOMPARE(pic->handle(), Handle(0));
+        } else {
+            QVERIFY(pic);
+            QCOMPARE(pic->pixelSize(), QSize(8, 8));
+            QCOMPARE(loader.IsManaged(pic), 2);
+        }
+    }
+
+    void manageStyleClamp_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("managed");
+        QTest::newRow("-2 is taken as 0") << -2 << 0;
+        QTest::newRow("automatic") << -1 << 2;
+        QTest::newRow("plain") << 0 << 0;
+        QTest::newRow("managed") << 1 << 1;
+        QTest::newRow("managed, image path") << 2 << 2;
+        QTest::newRow("owner drawn") << 3 << 3;
+        QTest::newRow("7 is taken as 0") << 7 << 0;
+    }
+    void manageStyleClamp()
+    {
+        QFETCH(int, style);
+        QFETCH(int, managed);
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(fixtures::pngPartialAlpha(), style);
+        QVERIFY(pic);
+        QCOMPARE(loader.IsManaged(pic), managed);
+    }
+
+    void imageDpi_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("dpi");
+        QImage px = fixtures::solid(4, 4, qRgb(10, 20, 30));
+        QTest::newRow("JPEG recording 300 dpi") << fixtures::jpegWithDpi(px, 300) << 300;
+        QImage m = px;
+        m.setDotsPerMeterX(2835);
+        m.setDotsPerMeterY(2835);
+        QTest::newRow("PNG recording 2835 dots per metre") << fixtures::encode(m, "png") << 72;
+        QTest::newRow("GIF always 0") << fixtures::transparentGif() << 0;
+    }
+    void imageDpi()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, dpi);
+        stdPicEx2 loader;
+        qint32 out = -1;
+        QVERIFY(loader.LoadPictureEx(bytes, -1, false, &out));
+        QCOMPARE(out, dpi);
+    }
+
+    void pictureSource()
+    {
+        stdPicEx2 loader;
+        const PicturePtr managed = loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        QVERIFY(managed);
+        QCOMPARE(loader.LoadPictureEx(QVariant::fromValue(managed)), managed);
+
+        const PicturePtr empty = StdPicture::createEmpty();
+        QCOMPARE(loader.LoadPictureEx(QVariant::fromValue(empty)), empty);
+        QVERIFY(!loader.LoadPictureEx(QVariant::fromValue(PicturePtr())));
+
+        // A plain bitmap picture comes back as a managed copy; the source stays as it was.
+        const PicturePtr plain = loader.LoadPictureEx(fixtures::pngPartialAlpha(), 0);
+        QCOMPARE(loader.IsManaged(plain), 0);
+        const Handle sourceHandle = plain->handle();
+        const PicturePtr copy = loader.LoadPictureEx(QVariant::fromValue(plain));
+        QVERIFY(copy && copy != plain);
+        QCOMPARE(loader.IsManaged(copy), 2);
+        QCOMPARE(loader.IsManaged(plain), 0);
+        QCOMPARE(plain->handle(), sourceHandle);
+        QCOMPARE(flagsOf(copy), 0x21001303u);
+    }
+
+    void withoutSession()
+    {
+        SharedState::setSessionAvailable(false);
+        stdPicEx2 loader;
+        QCOMPARE(loader.GdiplusVersion(), 0.f);
+        QVERIFY(!loader.LoadPictureEx(fixtures::pngPartialAlpha()));
+        QVERIFY(!loader.LoadPictureEx(fixtures::tiff({fixtures::solid(4, 4, qRgb(1, 2, 3))})));
+
+        // A JPEG loads plain, as stored (no upright turn), and keeps no bytes.
+        const PicturePtr jpeg = loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(6, 4, qRgb(9, 9, 9)), 6),
+                                                     2, true);
+        QVERIFY(jpeg);
+        QCOMPARE(loader.IsManaged(jpeg), 0);
+        QCOMPARE(jpeg->pixelSize(), QSize(6, 4));
+        QVERIFY(!loader.HasOriginalFormat(jpeg));
+
+        const PicturePtr gif = loader.LoadPictureEx(fixtures::transparentGif());
+        QVERIFY(gif);
+        QCOMPARE(loader.IsManaged(gif), 0);
+        QCOMPARE(loader.LoadPictureEx(QVariant::fromValue(gif)), gif);
+    }
+
+    void handleSources()
+    {
+        stdPicEx2 loader;
+        const PicturePtr placeholder = loader.LoadPictureEx(0, 3);
+        QVERIFY(placeholder);
+        QCOMPARE(loader.IsManaged(placeholder), 3);
+        QCOMPARE(placeholder->pixelSize(), QSize(1, 1));
+        QCOMPARE(flagsOf(placeholder), 0x01002000u);
+        QVERIFY(!loader.LoadPictureEx(0, 2));
+        QVERIFY(!loader.LoadPictureEx(0, -1));
+
+        QImage straight(2, 1, QImage::Format_ARGB32);
+        straight.setPixel(0, 0, 0x80C80000);   // red 200 above alpha 128: straight
+        straight.setPixel(1, 0, 0xFF000000);
+        const Handle mine = GdiHandles::createDibSection(straight);
+        const PicturePtr pic = loader.LoadPictureEx(uint(mine));
+        QVERIFY(pic);
+        QVERIFY(pic->handle() != mine);
+        QCOMPARE(flagsOf(pic), 0x21001303u);
+        GdiHandles::deleteObject(mine);
+        QCOMPARE(pic->toImage().pixelColor(1, 0), QColor(0, 0, 0));
+
+        QVERIFY(!loader.LoadPictureEx(int(0x7FFF1234)));   // neither a bitmap nor an icon
+    }
+
+    void twoLoadersShareTheRegistry()
+    {
+        auto first = std::make_unique<stdPicEx2>();
+        stdPicEx2 second;
+        const PicturePtr pic = first->LoadPictureEx(fixtures::pngPartialAlpha());
+        QCOMPARE(second.IsManaged(pic), 2);
+        first.reset();
+        QCOMPARE(second.IsManaged(pic), 2);
+
+        // Still draws with its alpha after the loader that made it is gone.
+        QImage canvas(8, 8, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        QVERIFY(pic->render(p, QRectF(0, 0, 8, 8)));
+        p.end();
+        QCOMPARE(canvas.pixelColor(1, 1), QColor(Qt::white));
+        QCOMPARE(canvas.pixelColor(6, 1), QColor(255, 0, 0));
+    }
+
+    void recordsComeAndGo()
+    {
+        stdPicEx2 loader;
+        const auto state = SharedState::existing();
+        QVERIFY(state);
+        QCOMPARE(state->hookedCount(), 0);
+        const int handlesBefore = GdiHandles::liveCount();
+
+        PicturePtr a = loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        PicturePtr b = loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        PicturePtr c = loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        QCOMPARE(state->hookedCount(), 3);
+        const int ra = state->findRecord(a.get()), rb = state->findRecord(b.get()), rc = state->findRecord(c.get());
+        QVERIFY(ra > 0 && rb > 0 && rc > 0);
+        QCOMPARE(state->slotCount(), 3);
+        PicturePtr d = loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        QCOMPARE(state->slotCount(), 6);
+        QCOMPARE(state->findRecord(a.get()), ra);
+        QCOMPARE(state->findRecord(b.get()), rb);
+        QCOMPARE(state->findRecord(c.get()), rc);
+
+        // A copy of the handle keeps the record; it goes with the last one.
+        std::weak_ptr<GpImage> image = state->imageData(a.get())->gdipImage;
+        QVERIFY(!image.expired());
+        PicturePtr alsoA = a;
+        a.reset();
+        QVERIFY(!image.expired());
+        QCOMPARE(state->hookedCount(), 4);
+        alsoA.reset();
+        QVERIFY(image.expired());
+        QCOMPARE(state->hookedCount(), 3);
+
+        // Taking back: plain again, a second time does nothing.
+        QCOMPARE(loader.UnmanagePicture(b), b);
+        QCOMPARE(loader.IsManaged(b), 0);
+        QCOMPARE(state->hookedCount(), 2);
+        QCOMPARE(loader.UnmanagePicture(b), b);
+        QCOMPARE(state->hookedCount(), 2);
+
+        b.reset();
+        c.reset();
+        d.reset();
+        QCOMPARE(state->hookedCount(), 0);
+        QCOMPARE(state->slotCount(), 0);
+        QCOMPARE(GdiHandles::liveCount(), handlesBefore);
+    }
+
+    void originalBytes()
+    {
+        stdPicEx2 loader;
+        const QByteArray bytes = fixtures::pngPartialAlpha();
+        const PicturePtr pic = loader.LoadPictureEx(bytes, 2, true);
+        const auto state = SharedState::existing();
+        QVERIFY(loader.HasOriginalFormat(pic));
+        QCOMPARE(flagsOf(pic) & ImageFlag::OriginalFormat, ImageFlag::OriginalFormat);
+        const ImageDataRecord *data = state->imageData(pic.get());
+        QVERIFY(data && data->originalStream);
+        data->originalStream->seek(5);
+        QCOMPARE(state->readOriginalBytes(pic.get()), bytes);
+        QCOMPARE(data->originalStream->position(), 5);
+        QByteArray out;
+        QVERIFY(loader.GetImageData(pic, out));
+        QCOMPARE(out, bytes);
+    }
+
+    void helpers()
+    {
+        QCOMPARE(stdPicEx2::ColorToARGB(0x0000FF), 0xFFFF0000u);
+        QCOMPARE(stdPicEx2::ColorToARGB(0x80000005), 0xFFFFFFFFu);
+        QCOMPARE(stdPicEx2::ColorToARGB(0x8000000F), 0xFFC0C0C0u);
+        QCOMPARE(stdPicEx2::ColorToARGB(0x800000EE), 0xFF000000u);   // no such system colour
+
+        const QUuid jpeg = GpImage::rawFormatId(0xB96B3CAE);
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(jpeg), 6);
+        QUuid near = jpeg;
+        near.data4[7] ^= 0xFF;
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(near), 6);
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CB2)), 0);   // EXIF
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CB5)), 3);
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CAA)), 1);
+
+        PicProps props(2);
+        props(2, 2) = 7;
+        QCOMPARE(props(2, 2), 7);
+        for (auto [row, col] : {std::pair{3, 1}, {0, 0}, {0, 3}, {-1, 1}}) {
+            try {
+                props(row, col) = 1;
+                QFAIL("no error for an index outside");
+            } catch (const RuntimeError &e) {
+                QCOMPARE(e.number(), 9);
+            }
+        }
+    }
+
+    void unsignedAdd_data()
+    {
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<qint64>("result");   // -6: overflow
+        QTest::newRow("top address, no offset") << 0xFFFFFFFFu << 0.0 << qint64(0xFFFFFFFF);
+        QTest::newRow("into the top bit") << 0x7FFFFFFFu << 1.0 << qint64(0x80000000);
+        QTest::newRow("out of the top bit") << 0x80000000u << -1.0 << qint64(0x7FFFFFFF);
+        QTest::newRow("past the top") << 0xFFFFFFFFu << 1.0 << qint64(-6);
+        QTest::newRow("below zero") << 0u << -1.0 << qint64(-6);
+        QTest::newRow("offset of 2^32") << 0u << 4294967296.0 << qint64(-6);
+    }
+    void unsignedAdd()
+    {
+        QFETCH(quint32, address);
+        QFETCH(double, offset);
+        QFETCH(qint64, result);
+        try {
+            const quint32 r = stdPicEx2::UnsignedAdd(address, offset);
+            QCOMPARE(qint64(r), result);
+        } catch (const RuntimeError &e) {
+            QCOMPARE(qint64(-e.number()), result);
+        }
+    }
+};
+
+QTEST_MAIN(TestLoader)
+#include "tst_imaging_loader.moc"

@@ -1,0 +1,190 @@
+// Damaged and crafted picture files: each one gives a picture, an empty picture or no picture,
+// never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
+#include "Fixtures.h"
+
+#include "imaging/SharedState.h"
+#include "imaging/stdPicEx2.h"
+#include "imaging/standin/ImageHeaders.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <random>
+
+using namespace imaging;
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Mutants of one file, the same ones on every run.
+QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return n <= 0 ? 0 : int(rng() % quint32(n)); };
+    static const quint32 extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFu, 0x10000u};
+    QList<QByteArray> out;
+    for (int i = 0; i < count; ++i) {
+        QByteArray m = original;
+        switch (i % 5) {
+        case 0:   // a few random bytes
+            for (int k = 0, n = 1 + pick(8); k < n; ++k)
+                m[pick(int(m.size()))] = char(rng());
+            break;
+        case 1:   // cut short
+            m.truncate(pick(int(m.size())));
+            break;
+        case 2: { // a 16- or 32-bit field set to an extreme, in either byte order
+            const quint32 v = extremes[pick(7)];
+            const int at = pick(int(m.size()) - 4);
+            const bool big = rng() & 1;
+            for (int b = 0; b < 4; ++b)
+                m[at + b] = char(big ? (v >> (24 - 8 * b)) : (v >> (8 * b)));
+            break;
+        }
+        case 3: { // a piece repeated
+            const int at = pick(int(m.size()));
+            m.insert(at, m.mid(pick(int(m.size())), 1 + pick(64)));
+            break;
+        }
+        default:  // bytes near the start, where the headers are
+            for (int k = 0, n = 1 + pick(4); k < n; ++k)
+                m[pick(qMin(int(m.size()), 64))] = char(rng());
+            break;
+        }
+        out.append(m);
+    }
+    return out;
+}
+
+// Everything a caller may do with a result.
+void exercise(stdPicEx2 &loader, const PicturePtr &pic)
+{
+    if (!pic || pic->isEmpty())
+        return;
+    QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    pic->render(p, QRectF(2, 2, 20, 20));
+    p.end();
+    pic->toImage();
+    loader.HasTransparency(pic);
+    loader.GetFramePageCount(pic);
+    QList<qint32> durations;
+    try {
+        loader.GetGifPngAnimationInfo(pic, durations);
+    } catch (const std::exception &) {
+    }
+    loader.SetFrameGifPng(pic, 2);
+    loader.SetPageTIF(pic, 2);
+    QByteArray bytes;
+    loader.GetImageData(pic, bytes);
+}
+
+} // namespace
+
+class TestMutation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        fixtures::installScreenFacts();
+        qInstallMessageHandler(quiet);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QImage photo(12, 9, QImage::Format_RGB32);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                photo.setPixel(x, y, qRgb(x * 20, y * 25, 128));
+        QImage frame2 = fixtures::solid(8, 8, 0xFFFF0000);
+        QTest::newRow("png") << fixtures::pngPartialAlpha();
+        QTest::newRow("jpeg with orientation") << fixtures::jpegWithOrientation(photo, 6);
+        QTest::newRow("jpeg with resolution") << fixtures::jpegWithDpi(photo, 300);
+        QTest::newRow("gif, three frames")
+            << fixtures::gif({fixtures::solid(8, 8, 0x00000000), frame2, fixtures::solid(8, 8, 0xFF0000FF)},
+                             {10, 20, 30}, 0);
+        QTest::newRow("tiff, two pages")
+            << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, original);
+        QVERIFY(!original.isEmpty());
+        stdPicEx2 loader;
+        const int count = qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0
+                              ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS")
+                              : 300;
+        const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
+        int loaded = 0;
+        for (const QByteArray &m : mutants(original, count, seed)) {
+            standin::ImageHeaders::readJpeg(m);
+            standin::ImageHeaders::readGif(m);
+            standin::ImageHeaders::readPngResolution(m);
+            standin::ImageHeaders::readTiffResolution(m);
+            for (int style : {-1, 0, 1}) {
+                const PicturePtr pic = loader.LoadPictureEx(m, style, style == 1);
+                loaded += pic ? 1 : 0;
+                exercise(loader, pic);
+            }
+        }
+        QVERIFY(loaded > 0);   // the mutants are not all rejected at the first byte
+        const auto state = SharedState::existing();
+        QVERIFY(state);
+        QCOMPARE(state->hookedCount(), 0);
+    }
+
+    void craftedHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // PNG claiming 0x7FFFFFFF x 0x7FFFFFFF pixels.
+        QByteArray png = fixtures::pngPartialAlpha();
+        png.replace(16, 8, QByteArray("\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF", 8));
+        QTest::newRow("png huge") << png;
+        // GIF whose screen and image claim 65535 x 65535.
+        QByteArray gif = fixtures::transparentGif();
+        gif.replace(6, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+        QTest::newRow("gif huge screen") << gif;
+        // JPEG whose frame header claims 65535 x 65535.
+        QByteArray jpeg = fixtures::jpegWithOrientation(fixtures::solid(8, 8, 0xFF808080), 3);
+        for (int i = 2; i + 9 < jpeg.size();) {
+            const int len = quint8(jpeg[i + 2]) << 8 | quint8(jpeg[i + 3]);
+            if (quint8(jpeg[i + 1]) == 0xC0) {
+                jpeg.replace(i + 5, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+                break;
+            }
+            i += 2 + len;
+        }
+        QTest::newRow("jpeg huge") << jpeg;
+        // EXIF directory with a count and offsets pointing far outside.
+        QByteArray exif = fixtures::jpegWithOrientation(fixtures::solid(8, 8, 0xFF808080), 6);
+        exif.replace(2 + 4 + 6 + 8, 2, QByteArray("\xFF\xFF", 2));
+        QTest::newRow("exif entry count") << exif;
+        // TIFF with a first directory offset past the end.
+        QByteArray tiff = fixtures::tiff({fixtures::solid(4, 4, 0xFF000000)});
+        tiff.replace(4, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
+        QTest::newRow("tiff directory offset") << tiff;
+        QTest::newRow("signature only") << QByteArray("GIF89a");
+        QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8);
+        QTest::newRow("jpeg markers only") << QByteArray("\xFF\xD8\xFF\xE1\x00\x02\xFF\xD9", 8);
+    }
+    void craftedHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        stdPicEx2 loader;
+        for (int style : {-1, 0, 2}) {
+            const PicturePtr pic = loader.LoadPictureEx(bytes, style);
+            if (pic)
+                QVERIFY(pic->pixelSize().width() <= 32768);
+            exercise(loader, pic);
+        }
+    }
+};
+
+QTEST_MAIN(TestMutation)
+#include "tst_imaging_mutation.moc"
