@@ -22,6 +22,11 @@ public:
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
     }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // Room for the grid line and a little air above and below the text.
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
+    }
 };
 } // namespace
 
