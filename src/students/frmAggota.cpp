@@ -6,6 +6,7 @@
 #include "data/Vb.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Maker.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/AlphaImgCtl.h"
@@ -42,9 +43,12 @@ std::function<void()> &webcamOpener()
 }
 
 // The maker's page for taking a photo online.
-const QString onlinePhotoPage = QStringLiteral("https://velmora.id/foto-online");
+QString onlinePhotoPage()
+{
+    return Maker::webAddress() + QStringLiteral("/foto-online");
+}
 
-const QString velmora = QStringLiteral("Velmora");
+const QString velmora = Maker::name();
 const QString simpanTitle = QStringLiteral("Simpan");
 
 // A chosen picture file may be at most this long; the message says "300kb".
@@ -688,7 +692,7 @@ void frmAggota::OnlineClick()
                MsgButtons::YesNo, MsgIcon::None, velmora, this)
         != MsgResult::Yes)
         return;
-    Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), onlinePhotoPage, QString()});
+    Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), onlinePhotoPage(), QString()});
 }
 
 // ---- print ----
