@@ -1,5 +1,6 @@
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramWindows.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvano"));
     QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
+
+    registerProgramWindows();
 
     const QString commandLine = MDIForm1::currentCommandLine();
     auto *splash = new FrmProses([commandLine] {

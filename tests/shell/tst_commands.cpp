@@ -6,6 +6,8 @@
 #include "shell/Form5.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainCommands.h"
+#include "shell/ProgramWindows.h"
+#include "students/frmAggota.h"
 #include "shell/WindowRegistry.h"
 
 #include <QApplication>
@@ -149,6 +151,26 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(m_dialogs->asked.isEmpty());
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+    }
+
+    void inputDataOpensOneEntryFormAndRaisesIt()
+    {
+        registerProgramWindows();
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("1"), QStringLiteral("Input Data"));
+        QVERIFY(frmAggota::isLoaded());
+        frmAggota *form = frmAggota::instance();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->parentWidget(), nullptr);
+        QVERIFY(!form->isModal());
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("1"), QStringLiteral("Input Data"));
+        QCOMPARE(frmAggota::instance(), form);
+        int forms = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmAggota *>(w))
+                ++forms;
+        QCOMPARE(forms, 1);
+        form->close();
+        QTRY_VERIFY(!frmAggota::isLoaded());
     }
 
     void unregisteredWindowDoesNothing()
