@@ -34,63 +34,48 @@ QList<ShellRequest> ScriptedDialogs::shellRequests() const
     return out;
 }
 
-MsgResult ScriptedDialogs::messageBox(QWidget *owner, const MessageBoxRequest &request)
+ScriptedDialogs::Asked &ScriptedDialogs::record(const char *kind, QWidget *owner, const QString &title)
 {
     Asked a;
-    a.kind = QStringLiteral("message");
-    a.message = request;
+    a.kind = QLatin1String(kind);
     a.owner = owner;
+    a.title = title;
     asked.append(a);
+    return asked.last();
+}
+
+MsgResult ScriptedDialogs::messageBox(QWidget *owner, const MessageBoxRequest &request)
+{
+    record("message", owner, request.title).message = request;
     return messageAnswers.isEmpty() ? defaultAnswer : messageAnswers.dequeue();
 }
 
 QString ScriptedDialogs::fileDialog(QWidget *owner, const FileDialogRequest &request)
 {
-    Asked a;
-    a.kind = QStringLiteral("file");
-    a.file = request;
-    a.title = request.title;
-    a.owner = owner;
-    asked.append(a);
+    record("file", owner, request.title).file = request;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
 QString ScriptedDialogs::folderDialog(QWidget *owner, const QString &title, const QString &)
 {
-    Asked a;
-    a.kind = QStringLiteral("folder");
-    a.title = title;
-    a.owner = owner;
-    asked.append(a);
+    record("folder", owner, title);
     return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
 }
 
 std::optional<QFont> ScriptedDialogs::fontDialog(QWidget *owner, const QFont &, const QString &title)
 {
-    Asked a;
-    a.kind = QStringLiteral("font");
-    a.title = title;
-    a.owner = owner;
-    asked.append(a);
+    record("font", owner, title);
     return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
 }
 
 std::optional<QColor> ScriptedDialogs::colorDialog(QWidget *owner, const QColor &, const QString &title)
 {
-    Asked a;
-    a.kind = QStringLiteral("color");
-    a.title = title;
-    a.owner = owner;
-    asked.append(a);
+    record("color", owner, title);
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 
 bool ScriptedDialogs::shellExecute(QWidget *owner, const ShellRequest &request)
 {
-    Asked a;
-    a.kind = QStringLiteral("shell");
-    a.shell = request;
-    a.owner = owner;
-    asked.append(a);
+    record("shell", owner, QString()).shell = request;
     return shellSucceeds;
 }

@@ -45,4 +45,7 @@ public:
     std::optional<QFont> fontDialog(QWidget *owner, const QFont &initial, const QString &title) override;
     std::optional<QColor> colorDialog(QWidget *owner, const QColor &initial, const QString &title) override;
     bool shellExecute(QWidget *owner, const ShellRequest &request) override;
+
+private:
+    Asked &record(const char *kind, QWidget *owner, const QString &title);
 };
