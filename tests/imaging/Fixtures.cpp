@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include <cstdio>
+
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <tiffio.h>
 
 namespace fixtures {
@@ -95,21 +98,47 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
     return encode(img, "jpeg", 90);
 }
 
-QByteArray jpegAsCmykHeader(const QByteArray &jpeg)
+QByteArray cmykJpeg(const QImage &image, int orientation)
 {
-    QByteArray out = jpeg;
-    for (int i = 2; i + 9 < out.size();) {
-        if (quint8(out[i]) != 0xFF)
-            break;
-        const quint8 marker = quint8(out[i + 1]);
-        const int len = quint8(out[i + 2]) << 8 | quint8(out[i + 3]);
-        if (marker == 0xC0 || marker == 0xC2) {
-            out[i + 9] = 4;
-            break;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    QList<JSAMPLE> line(rgb.width() * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(rgb.constScanLine(int(cinfo.next_scanline)));
+        for (int x = 0; x < rgb.width(); ++x) {
+            // Adobe files store CMYK inverted: the stored value of C is 255 - cyan = red, and so on.
+            const int r = qRed(px[x]), g = qGreen(px[x]), b = qBlue(px[x]);
+            const int k = 255 - qMax(r, qMax(g, b));
+            const int d = 255 - k;
+            const int c = d ? (255 * (d - r)) / d : 0, m = d ? (255 * (d - g)) / d : 0, y = d ? (255 * (d - b)) / d : 0;
+            line[x * 4] = JSAMPLE(255 - c);
+            line[x * 4 + 1] = JSAMPLE(255 - m);
+            line[x * 4 + 2] = JSAMPLE(255 - y);
+            line[x * 4 + 3] = JSAMPLE(255 - k);
         }
-        i += 2 + len;
+        JSAMPROW rows[1] = {line.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    return out;
+    jpeg_finish_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    free(mem);
+    if (orientation == 0)
+        return out;
+    return out.left(2) + app1Orientation(orientation) + out.mid(2);
 }
 
 namespace {

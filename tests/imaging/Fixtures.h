@@ -21,8 +21,8 @@ QByteArray pngPartialAlpha();
 QByteArray jpegWithOrientation(const QImage &stored, int orientation);
 // A JPEG whose JFIF header records the resolution (dots per inch).
 QByteArray jpegWithDpi(const QImage &image, int dpi);
-// Replaces the colour components of a JPEG's frame header (to make it read as CMYK).
-QByteArray jpegAsCmykHeader(const QByteArray &jpeg);
+// A four-component (CMYK, Adobe inverted) JPEG of the image, with an EXIF orientation (0: none).
+QByteArray cmykJpeg(const QImage &image, int orientation = 0);
 
 // A GIF of the frames (ARGB32; alpha 0 becomes the transparent colour). Colours beyond 255
 // per frame are not supported. loop: NETSCAPE loop count, none when absent.

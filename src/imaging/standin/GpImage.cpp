@@ -124,7 +124,12 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data)
                              ? Format32bppRGB
                              : Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
-        const int n = reader.imageCount();
+        // Counted by a reader of its own: a reader that has read the header may count from there.
+        QBuffer countBuffer;
+        countBuffer.setData(data);
+        countBuffer.open(QIODevice::ReadOnly);
+        QImageReader counter(&countBuffer, kind->qtFormat);
+        const int n = counter.imageCount();
         img->m_frames = n > 0 ? quint32(qMin<qint64>(n, MaxFrames)) : 1;
     }
 
