@@ -238,6 +238,8 @@ private slots:
         QVERIFY(pic->render(p, QRectF(0, 0, 8, 8)));
         p.end();
         QCOMPARE(canvas.pixelColor(1, 1), QColor(0, 0, 0));   // its stored colour, alpha ignored
+        QCOMPARE(pic->toImage().pixelColor(1, 1), QColor(0, 0, 0));
+        QCOMPARE(pic->toImage().pixelColor(6, 6), QColor(0, 0, 255));
     }
 
     void tiffPages()

@@ -42,7 +42,7 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
                 m[at + b] = char(big ? (v >> (24 - 8 * b)) : (v >> (8 * b)));
             break;
         }
-        case 3: { // a piece repeated
+        case 3: { // a stretch repeated
             const int at = pick(int(m.size()));
             m.insert(at, m.mid(pick(int(m.size())), 1 + pick(64)));
             break;

@@ -12,13 +12,24 @@ namespace imaging::standin {
 
 namespace {
 
-// GDI draws a bitmap's pixels without blending: the fourth byte of a 32-bit pixel is not alpha.
+// GDI draws a bitmap's pixels without blending: the fourth byte of a 32-bit pixel is not
+// alpha, the colour bytes show as stored.
 QImage opaqueView(const QImage &pixels)
 {
-    if (pixels.depth() == 32)
-        return QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
-                      QImage::Format_RGB32);
-    return pixels.convertToFormat(QImage::Format_RGB32);
+    if (pixels.format() == QImage::Format_RGB32)
+        return pixels;
+    if (pixels.depth() != 32)
+        return pixels.convertToFormat(QImage::Format_RGB32);
+    QImage out(pixels.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *src = reinterpret_cast<const quint32 *>(pixels.constScanLine(y));
+        auto *dst = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            dst[x] = src[x] | 0xFF000000u;
+    }
+    return out;
 }
 
 } // namespace
@@ -108,8 +119,6 @@ qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int 
         if (stored.isNull())
             return E_Fail;
         pixels = m_masked ? stored.convertToFormat(QImage::Format_ARGB32) : opaqueView(stored);
-        if (!m_masked)
-            pixels = pixels.copy();   // the view must not outlive the call's copy of the pixels
     } else if (m_type == TypeIcon) {
         IconData icon;
         if (!GdiHandles::getIconInfo(m_handle, &icon))
@@ -155,7 +164,7 @@ bool StdPicture::saveAsFile(QByteArray *out, bool saveCopy) const
     if (m_type == TypeBitmap) {
         image = GdiHandles::bitmapPixels(m_handle);
         if (!m_masked)
-            image = opaqueView(image).copy();
+            image = opaqueView(image);
         format = "bmp";
     } else if (m_type == TypeIcon) {
         IconData icon;
