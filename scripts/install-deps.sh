@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6svg6 qt6-qpa-plugins
   libsqlite3-dev sqlite3
   libzint-dev libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
-  libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev
+  libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev libjpeg-dev poppler-utils
   fonts-wine fonts-liberation2 fontconfig
   libx11-dev
   xvfb xauth
