@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -113,6 +114,9 @@ MDIForm1 *MDIForm1::launch(const QString &commandLine)
         window->close(); // the relaunched copy carries on; this one ends
         return nullptr;
     }
+    // Fill the screen even where no window manager maximises for us.
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     return window;
 }
