@@ -172,16 +172,16 @@ void frmAggota::buildControls()
     place(frame3, -120, 480, 9375, 5055);
 
     for (int i = 0; i < int(fieldSpecs.size()); ++i) {
-        const FieldSpec &spec = fieldSpecs[i];
+        const FieldSpec &entry = fieldSpecs[i];
         auto *caption = new QLabel(QStringLiteral("LabelW1"), frame3);
-        caption->setObjectName(QLatin1String(spec.caption));
+        caption->setObjectName(QLatin1String(entry.caption));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(caption, spec.captionLeft, spec.captionTop, spec.captionWidth, captionHeight);
+        place(caption, entry.captionLeft, entry.captionTop, entry.captionWidth, captionHeight);
         m_captions[i] = caption;
 
         auto *edit = new QLineEdit(frame3);
-        edit->setObjectName(QLatin1String(spec.name));
-        place(edit, 2040, spec.top, 3135, 375);
+        edit->setObjectName(QLatin1String(entry.name));
+        place(edit, 2040, entry.top, 3135, 375);
         edit->installEventFilter(this);
         m_fields[i] = edit;
     }
