@@ -52,6 +52,22 @@ Form5::Form5(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSiz
     QPalette white = frame->palette();
     white.setColor(QPalette::Window, Qt::white);
     frame->setPalette(white);
+    // Image1: a decorative band behind the heading, stretched like the original's picture.
+    auto *band = new QLabel(frame);
+    band->setObjectName(QStringLiteral("Image1"));
+    band->setGeometry(0, 0, Twips::toPixels(12975), Twips::toPixels(975));
+    band->setScaledContents(true);
+    QPixmap art(260, 20);
+    art.fill(Qt::white);
+    {
+        QPainter p(&art);
+        QLinearGradient g(0, 0, art.width(), 0);
+        g.setColorAt(0.0, QColor(255, 255, 255, 0));
+        g.setColorAt(0.55, QColor(0xC6, 0xDB, 0xF5));
+        g.setColorAt(1.0, QColor(0x2A, 0x5C, 0x9A));
+        p.fillRect(art.rect(), g);
+    }
+    band->setPixmap(art);
     label(frame, "Label6", QStringLiteral("ABOUT"), 240, 150, tahoma(14.25, true));
 
     label(this, "Label1", MDIForm1::caption(), 240, 720, tahoma(12));
