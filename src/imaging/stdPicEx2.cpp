@@ -290,9 +290,23 @@ void stdPicEx2::UnhookPicture(StdPicture &picture)
         m_shared->unhookPicture(picture);
 }
 
-void stdPicEx2::raisePreLoad(PreLoadPictureEvent &e)
+bool stdPicEx2::offerPreLoad(PreLoadPictureEvent &e, qint32 &style, bool &keep, quint32 *fillColor, QVariant *param,
+                             GpImagePtr &image)
 {
+    e.manageStyle = style;
+    e.keepOriginalFormat = keep;
+    e.transparencyFillColor = fillColor ? *fillColor : 0xFFFFFFFF;
+    e.loadPicEventParam = param;
     emit PreLoadPicture(e);
+    style = e.manageStyle;
+    keep = e.keepOriginalFormat;
+    if (fillColor)
+        *fillColor = e.transparencyFillColor;
+    if (e.abortLoading) {
+        image.reset();
+        return false;
+    }
+    return true;
 }
 
 void stdPicEx2::RaiseRenderEvent(RenderEvent &e, bool postPhase)

@@ -131,7 +131,11 @@ private:
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
     void UnhookPicture(StdPicture &picture);
-    void raisePreLoad(PreLoadPictureEvent &e);
+    // Offers a load to the PreLoadPicture handlers, which may change the style, the keep
+    // flag and the fill colour (none: white is offered and nothing read back), or abort.
+    // False, with the image released, when they abort.
+    bool offerPreLoad(PreLoadPictureEvent &e, qint32 &style, bool &keep, quint32 *fillColor, QVariant *param,
+                      GpImagePtr &image);
 
     // Query helpers (stdPicEx2Queries.cpp).
     int findRecord(const PicturePtr &picture, int *ownerVersion = nullptr) const;

@@ -99,18 +99,8 @@ PicturePtr stdPicEx2::LoadGifData(qint32 &style, const StreamPtr &stream, qint64
     const qint32 alpha = PixelConversion::GetAlphaType(image.get(), 0);
     quint32 flags = quint32(alpha);
     e.picProps(2, 1) = qint32(frames) * 16 | (alpha / 0x20000000);
-    e.manageStyle = style;
-    e.keepOriginalFormat = keep;
-    e.transparencyFillColor = fillColor;
-    e.loadPicEventParam = param;
-    raisePreLoad(e);
-    style = e.manageStyle;
-    keep = e.keepOriginalFormat;
-    fillColor = e.transparencyFillColor;
-    if (e.abortLoading) {
-        image.reset();
+    if (!offerPreLoad(e, style, keep, &fillColor, param, image))
         return nullptr;
-    }
     if (style < 0 || style > 3)
         style = 2;
     if (e.picProps(2, 1) / 16 > 1)
@@ -229,17 +219,8 @@ PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint6
     e.picProps(1, 1) = roundedHeight(*image);
     PicturePtr none;
     e.picProps(2, 1) = ApplyExifOrientation(image, none, false, true) ? -1 : 0;
-    e.manageStyle = style;
-    e.keepOriginalFormat = keep;
-    e.transparencyFillColor = 0xFFFFFFFF;
-    e.loadPicEventParam = param;
-    raisePreLoad(e);
-    style = e.manageStyle;
-    keep = e.keepOriginalFormat;
-    if (e.abortLoading) {
-        image.reset();
+    if (!offerPreLoad(e, style, keep, nullptr, param, image))
         return nullptr;
-    }
     if (style < 0 || style > 3)
         style = 2;
 
@@ -317,18 +298,8 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
     const qint32 alpha = PixelConversion::GetAlphaType(image.get(), 0);
     quint32 flags = quint32(alpha);
     e.picProps(2, 1) = qint32(frames) * 16 | (alpha / 0x20000000);
-    e.manageStyle = style;
-    e.keepOriginalFormat = keep;
-    e.transparencyFillColor = fillColor;
-    e.loadPicEventParam = param;
-    raisePreLoad(e);
-    style = e.manageStyle;
-    keep = e.keepOriginalFormat;
-    fillColor = e.transparencyFillColor;
-    if (e.abortLoading) {
-        image.reset();
+    if (!offerPreLoad(e, style, keep, &fillColor, param, image))
         return nullptr;
-    }
     if (style < -1 || style > 3)
         style = -1;
     if (e.picProps(2, 1) / 16 > 1)
