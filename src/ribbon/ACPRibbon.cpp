@@ -455,15 +455,23 @@ void ACPRibbon::mouseMoveEvent(QMouseEvent *event)
     pointerMoved(RibbonScene::hitTest(m_pieces, toTwips(event->position())));
 }
 
-void ACPRibbon::mousePressEvent(QMouseEvent *event)
+const PlacedPiece *ACPRibbon::beginPress(QMouseEvent *event, bool clickAllowed)
 {
     const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
     m_pressActive = hit != nullptr;
     if (!hit)
-        return;
+        return nullptr;
     m_pressedPiece = hit->piece;
     m_pressedElement = hit->element;
-    m_clickAllowed = event->button() == Qt::LeftButton;
+    m_clickAllowed = clickAllowed;
+    return hit;
+}
+
+void ACPRibbon::mousePressEvent(QMouseEvent *event)
+{
+    const PlacedPiece *hit = beginPress(event, event->button() == Qt::LeftButton);
+    if (!hit)
+        return;
     if (hit->piece == RibbonPiece::ButMouse) {
         m_state.pressButton(hit->element);
         restack();
@@ -475,13 +483,7 @@ void ACPRibbon::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click is no new press and its release no
     // new click, so a double click runs a command once.
-    const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
-    m_pressActive = hit != nullptr;
-    if (!hit)
-        return;
-    m_pressedPiece = hit->piece;
-    m_pressedElement = hit->element;
-    m_clickAllowed = false;
+    beginPress(event, false);
 }
 
 void ACPRibbon::mouseReleaseEvent(QMouseEvent *event)

@@ -95,6 +95,8 @@ private:
     void selectTab(int i);
     void restack();
     void pointerMoved(const PlacedPiece *hit);
+    // Remembers the piece a press lands on (it gets the release); null when none.
+    const PlacedPiece *beginPress(QMouseEvent *event, bool clickAllowed);
     QPoint toTwips(const QPointF &pixels) const;
     const Art &artFor(RibbonPiece role, int element) const;
     RibbonLayout::CaptionMeasure measure() const;
