@@ -7,7 +7,7 @@
 
 namespace {
 // An entry form that is open lists the students of the database it loaded from:
-// after a restore it is loaded afresh, shown again where it was showing.
+// after a restore it is loaded afresh, and shown again when it was showing.
 void reloadEntryForm()
 {
     if (!frmAggota::isLoaded())
@@ -30,7 +30,11 @@ void registerProgramWindows()
     });
     WindowRegistry::registerWindow(QStringLiteral("Frmrestore"), [](QWidget *owner) {
         Frmrestore window(owner);
-        QObject::connect(&window, &Frmrestore::databaseRestored, &window, &reloadEntryForm);
+        bool restored = false;
+        QObject::connect(&window, &Frmrestore::databaseRestored, &window, [&restored] { restored = true; });
         window.exec();
+        // Reloaded once the restore window is gone, so the entry form can take the focus.
+        if (restored)
+            reloadEntryForm();
     });
 }
