@@ -69,7 +69,10 @@ public:
         });
         if (!wanted)
             return false;
-        QPointer<QObject> alive(window);
+        // No guard for a window already in its destructor: a new guard would outlive it.
+        QPointer<QObject> alive;
+        if (event)
+            alive = window;
         answer = runLayer(chain, int(chain.size()) - 1, window, alive, event, window, message);
         return true;
     }
