@@ -237,35 +237,32 @@ quint32 stdPicEx2::LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size,
     e.picType = PicTypeBitmap;
     e.picProps(0, 1) = qint32(roundHalfEven(image->bounds().width()));
     e.picProps(1, 1) = qint32(roundHalfEven(image->bounds().height()));
+    // The image drawn over opaque white into a bitmap picture.
+    auto overWhite = [&] {
+        Handle dib = 0;
+        if (PixelConversion::RenderImageToDib(image.get(), &dib, 0xFFFFFFFF) != 0)
+            return;
+        picture = HandleToPicture(dib, StdPicture::TypeBitmap);
+        if (!picture)
+            GdiHandles::deleteObject(dib);
+    };
     switch (GetPictureTypeFromRawFormat(image->rawFormat())) {
-    case PicTypeJpeg: {
+    case PicTypeJpeg:
         e.picProps(2, 1) = 0;
         if (!offerPreLoad(e, style, keep, &fillColor, param, image))
             return flags;
-        Handle dib = 0;
-        if (PixelConversion::RenderImageToDib(image.get(), &dib, 0xFFFFFFFF) == 0) {
-            picture = HandleToPicture(dib, StdPicture::TypeBitmap);
-            if (!picture)
-                GdiHandles::deleteObject(dib);
-        }
+        overWhite();
         break;
-    }
     case PicTypePng: {
         const qint32 alpha = PixelConversion::GetAlphaType(image.get(), 0);
         flags |= quint32(alpha);
         e.picProps(2, 1) = alpha / 0x20000000;
         if (!offerPreLoad(e, style, keep, &fillColor, param, image))
             return flags;
-        if (alpha != AlphaKindNone) {
+        if (alpha != AlphaKindNone)
             PixelConversion::Convert32bppImage(image, picture, alpha == AlphaKindStraight);
-        } else {
-            Handle dib = 0;
-            if (PixelConversion::RenderImageToDib(image.get(), &dib, 0xFFFFFFFF) == 0) {
-                picture = HandleToPicture(dib, StdPicture::TypeBitmap);
-                if (!picture)
-                    GdiHandles::deleteObject(dib);
-            }
-        }
+        else
+            overWhite();
         break;
     }
     default:

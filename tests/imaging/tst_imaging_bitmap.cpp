@@ -51,6 +51,18 @@ QString firstDifference(const QImage &pixels, int bits, bool opaque)
     return {};
 }
 
+// An 8-bit file of the pattern, loaded as a plain picture.
+PicturePtr loadEightBit(stdPicEx2 &loader, int headerSize, quint32 colorsUsed, int gap)
+{
+    fixtures::BmpSpec s;
+    s.headerSize = headerSize;
+    s.bits = 8;
+    s.colorsUsed = colorsUsed;
+    s.gap = gap;
+    s.pixels = fixtures::patternRows(8, 5, 3);
+    return loader.LoadPictureEx(fixtures::bmp(s), 0);
+}
+
 } // namespace
 
 class TestBitmap : public QObject
@@ -196,13 +208,8 @@ private slots:
     void gapAfterColourTable()
     {
         QFETCH(int, headerSize);
-        fixtures::BmpSpec s;
-        s.headerSize = headerSize;
-        s.bits = 8;
-        s.gap = 36;
-        s.pixels = fixtures::patternRows(8, 5, 3);
         stdPicEx2 loader;
-        const PicturePtr pic = loader.LoadPictureEx(fixtures::bmp(s), 0);
+        const PicturePtr pic = loadEightBit(loader, headerSize, 0, 36);
         QVERIFY(pic);
         QCOMPARE(firstDifference(GdiHandles::bitmapPixels(pic->handle()), 8, true), QString());
     }
@@ -210,13 +217,8 @@ private slots:
     // Palette indexes beyond a short colour table draw black.
     void shortColourTable()
     {
-        fixtures::BmpSpec s;
-        s.headerSize = 108;
-        s.bits = 8;
-        s.colorsUsed = 2;
-        s.pixels = fixtures::patternRows(8, 5, 3);
         stdPicEx2 loader;
-        const PicturePtr pic = loader.LoadPictureEx(fixtures::bmp(s), 0);
+        const PicturePtr pic = loadEightBit(loader, 108, 2, 0);
         QVERIFY(pic);
         const QImage px = GdiHandles::bitmapPixels(pic->handle());
         for (int y = 0; y < 3; ++y)
