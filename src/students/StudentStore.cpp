@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/Files.h"
+#include "data/Transaction.h"
 #include "data/Vb.h"
 #include "students/PictureFiles.h"
 
@@ -28,29 +29,6 @@ bool sameFile(const QString &a, const QString &b)
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
-
-// Rolls back on destruction unless committed.
-class Transaction
-{
-public:
-    explicit Transaction(Connection &db) : m_db(db), m_began(bool(db.beginTrans())) {}
-    ~Transaction()
-    {
-        if (m_began && !m_done)
-            m_db.rollbackTrans();
-    }
-    bool began() const { return m_began; }
-    Result<bool> commit()
-    {
-        m_done = true;
-        return m_db.commitTrans();
-    }
-
-private:
-    Connection &m_db;
-    bool m_began;
-    bool m_done = false;
-};
 
 // The nine typed texts: every column but kelas2 and status.
 constexpr int typedColumns = 9;
@@ -172,7 +150,7 @@ StoreOutcome StudentStore::insert(const Student &student, const StudentPhoto &ph
     Connection &connection = db();
     Transaction tx(connection);
     if (!tx.began())
-        return StoreOutcome::failed(trimmedNis(student.nis()), QStringLiteral("Penyimpanan tidak dapat dimulai"));
+        return StoreOutcome::failed(trimmedNis(student.nis()), tx.error());
     StoreOutcome out = StudentStore(connection).insert(student);
     if (!out.done())
         return out;
@@ -197,7 +175,7 @@ StoreOutcome StudentStore::update(const Student &student, const StudentPhoto &ph
     Connection &connection = db();
     Transaction tx(connection);
     if (!tx.began())
-        return StoreOutcome::failed(nis, QStringLiteral("Penyimpanan tidak dapat dimulai"));
+        return StoreOutcome::failed(nis, tx.error());
     auto text = [&student](const char *column) { return Value(student.value(QLatin1String(column))); };
     const Result<int> updated =
         connection.execute(updateSql, {Value(nis), text("kelamin"), text("nama"), text("ttl"), text("nisn"),
