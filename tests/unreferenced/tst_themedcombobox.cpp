@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -388,6 +389,62 @@ private slots:
         QTRY_VERIFY(!f.themed->ButtonHeld());
         QCOMPARE(f.themed->MouseState(), 0);
         QVERIFY(!f.themed->HoverTracking());
+    }
+
+    void hoverTimerNoticesThePointerLeaving()
+    {
+        Form f;
+        f.activate();
+        bool over = true;
+        f.themed->setMouseOverProbe([&](const QWidget *w) { return over && w == f.editable; });
+        SubclassEngine::SendMessage(f.editable, Message{WM_MOUSEMOVE, 0, 0});
+        QVERIFY(f.themed->HoverTracking());
+        QCOMPARE(f.themed->MouseState(), 1);
+        QTest::qWait(40); // ticks while the pointer stays change nothing
+        QCOMPARE(f.themed->MouseState(), 1);
+        over = false;
+        // The combo's own timer events carry the ticks through its hooks.
+        QTRY_VERIFY(!f.themed->HoverTracking());
+        QCOMPARE(f.themed->MouseState(), 0);
+    }
+
+    void themeChangeKeepsSampledColours()
+    {
+        Form f;
+        f.activate();
+        const quint32 sampled = f.themed->ThemeBorderColor();
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(&f.form, &change);
+        QVERIFY(f.themed->StylesActive());
+        QCOMPARE(f.themed->ThemeBorderColor(), sampled);
+        QCOMPARE(f.themed->ComboBoxBorderColor(), sampled);
+    }
+
+    void drawLine_data()
+    {
+        QTest::addColumn<QLine>("line");
+        QTest::addColumn<QList<QPoint>>("drawn");
+        QTest::addColumn<QList<QPoint>>("notDrawn");
+        QTest::newRow("down") << QLine(2, 1, 2, 4) << QList<QPoint>{{2, 1}, {2, 3}} << QList<QPoint>{{2, 4}, {2, 0}};
+        QTest::newRow("left") << QLine(5, 2, 1, 2) << QList<QPoint>{{5, 2}, {2, 2}} << QList<QPoint>{{1, 2}, {6, 2}};
+        QTest::newRow("one point") << QLine(3, 3, 3, 3) << QList<QPoint>{} << QList<QPoint>{{3, 3}};
+    }
+
+    void drawLine()
+    {
+        QFETCH(QLine, line);
+        QFETCH(QList<QPoint>, drawn);
+        QFETCH(QList<QPoint>, notDrawn);
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        ThemedComboBox::DrawLine(p, line.x1(), line.y1(), line.x2(), line.y2(), OleColor::Highlight);
+        p.end();
+        const QColor ink = QGuiApplication::palette().color(QPalette::Highlight); // a system colour, resolved
+        for (const QPoint &pt : drawn)
+            QCOMPARE(img.pixelColor(pt), ink);
+        for (const QPoint &pt : notDrawn)
+            QCOMPARE(img.pixelColor(pt), QColor(Qt::white));
     }
 
     void simpleComboSeparator_data()
