@@ -3,6 +3,7 @@
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
+#include "students/Frmcari.h"
 #include "students/frmAggota.h"
 
 namespace {
@@ -24,6 +25,8 @@ void registerProgramWindows()
 {
     // The entry form opens modeless, without owner, once; opening it again raises it.
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
+    // The student list likewise: modeless, without owner, once.
+    WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
