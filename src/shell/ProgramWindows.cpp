@@ -5,6 +5,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/Frmcari.h"
 #include "students/frmAggota.h"
+#include "students/frmWebcame.h"
 
 namespace {
 // An entry form that is open lists the students of the database it loaded from:
@@ -27,6 +28,8 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The student list likewise: modeless, without owner, once.
     WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
+    // The entry form's "Local webcame": the webcam window, modeless and without owner.
+    frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
