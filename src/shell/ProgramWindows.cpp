@@ -1,5 +1,7 @@
 #include "shell/ProgramWindows.h"
 
+#include "printing/FormPrintList.h"
+#include "printing/FrmKenaikanKelas.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
@@ -27,6 +29,10 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
     frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
+    // The entry form's Cetak fills the custom-print form's print list.
+    FormPrintList::install();
+    WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
+                                   [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
