@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
 
@@ -99,6 +100,8 @@ void FrmKenaikanKelas::openPrintSetup(QWidget *owner)
 {
     if (printSetupOpener())
         printSetupOpener()(owner);
+    else
+        FrmPreviewTemp::showDialog(owner);
 }
 
 void FrmKenaikanKelas::setPrintedListOpener(std::function<void(QWidget *)> opener)

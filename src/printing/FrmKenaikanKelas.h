@@ -30,7 +30,7 @@ public:
     // Shows the form modally, owned by `owner` (loads it when needed).
     static void showForm(QWidget *owner);
 
-    // What Preview opens (the print setup dialog, modal, owned by the form).
+    // What Preview opens; by default the print setup dialog, modal, owned by `owner`.
     static void setPrintSetupOpener(std::function<void(QWidget *owner)> opener);
     static void openPrintSetup(QWidget *owner);
     // What "Data sudah Cetak" opens (the printed-cards list, modal).

@@ -2,6 +2,7 @@
 
 #include "printing/FormPrintList.h"
 #include "printing/FrmKenaikanKelas.h"
+#include "reports/preview/PreviewWindow.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
@@ -29,7 +30,9 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
     frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
-    // The entry form's Cetak fills the custom-print form's print list.
+    // Card reports open in the preview window.
+    reports::PreviewWindow::install();
+    // The entry form's Cetak fills the custom-print form's print list and opens the print setup.
     FormPrintList::install();
     WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
