@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
@@ -55,6 +56,17 @@ public:
                              qint32 *imageDpi = nullptr, quint32 transparencyFillColor = 0x80000005,
                              qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0, qint32 iconDepth = 0,
                              QVariant *loadPicEventParam = nullptr);
+
+    // Why the last LoadPictureEx gave no picture (None after one that gave a picture).
+    enum class LoadFailure {
+        None,
+        Missing,      // no such file, or not a regular file
+        Unreadable,   // the file could not be read
+        TooLarge,     // over the loader's caps (file bytes or image pixels)
+        Damaged,      // a known format whose structure is broken
+        Undecodable   // no known format, or the decoder gave up
+    };
+    LoadFailure lastFailure() const { return m_lastFailure; }
 
     // An opaque copy of a 32-bit picture with alpha (the same picture when it has none).
     PicturePtr RemoveAlphaChannel(const PicturePtr &picture);
@@ -126,7 +138,10 @@ private:
     PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);
 
     // Entry helpers (stdPicEx2.cpp).
-    static bool ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
+    PicturePtr loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
+                           quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
+                           qint32 iconDepth, QVariant *loadPicEventParam);
+    static LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount);
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
@@ -146,6 +161,8 @@ private:
     std::shared_ptr<SharedState> m_shared;
     float m_gdiplusVersion = 0;
     bool m_apngSupport = false;
+    ApngFrames m_apng;   // the frame table of the PNG being loaded
+    LoadFailure m_lastFailure = LoadFailure::None;
     QUuid m_frameDimensionTime;   // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage;   // the page dimension, once needed
 };
