@@ -100,6 +100,9 @@ public:
     static qint32 GetPictureTypeFromRawFormat(const QUuid &rawFormat);
     static qint32 GetScreenDpi(qint32 *bitsPerPixel = nullptr);
     static quint32 UnsignedAdd(quint32 address, double offset);
+    // The bounding box (twips) an EMF converted to WMF gets: 256 screen pixels on the
+    // frame's longer axis, keeping the frame's proportions.
+    static QSize ConvertedMetafileBox(const QSizeF &frame, int screenDpi);
 
     // Called by the managed pictures' drawing while this loader holds their callbacks.
     void RaiseRenderEvent(RenderEvent &e, bool postPhase);
@@ -135,6 +138,7 @@ private:
     PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
                                 GpImagePtr &image, bool keep, QVariant *param);
     PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);
+    bool EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image);
 
     // Entry helpers (stdPicEx2.cpp).
     PicturePtr loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,

@@ -392,14 +392,7 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &, qint64, qint32, PicturePtr &,
     return 0;
 }
 
-// Metafiles and icon handles have no loading step yet: they give no picture.
-PicturePtr stdPicEx2::LoadMetafileData(qint32, const StreamPtr &, qint64, qint32, GpImagePtr &image, bool,
-                                       QVariant *)
-{
-    image.reset();
-    return nullptr;
-}
-
+// Icon handles have no loading step yet: they give no picture.
 PicturePtr stdPicEx2::ConvertIconHandle(Handle, qint32, qint32, qint32)
 {
     return nullptr;

@@ -1,10 +1,12 @@
 // Damaged and crafted picture files: each one gives a picture, an empty picture or no picture,
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
 #include "Fixtures.h"
+#include "MetafileFixtures.h"
 
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/ImageHeaders.h"
+#include "imaging/standin/Metafile.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -139,6 +141,8 @@ private slots:
         QTest::newRow("png palette") << fixtures::palettePng(photo);
         QTest::newRow("png 16-bit") << fixtures::png16(soft);
         QTest::newRow("png 1-bit") << fixtures::png1Bit(photo);
+        QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
+        QTest::newRow("emf") << fixtures::emf(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699);
         QTest::newRow("apng, three frames")
             << fixtures::apng(QSize(6, 6),
                               {{fixtures::solid(6, 6, 0xFFFF0000), 0, 0, 1, 10, 2, 0},
@@ -166,6 +170,7 @@ private slots:
             standin::ImageHeaders::readGif(m);
             standin::ImageHeaders::readPngResolution(m);
             standin::ImageHeaders::readTiffResolution(m);
+            standin::Metafile::readHeader(m);
             for (int style : {-1, 0, 1}) {
                 const PicturePtr pic = loader.LoadPictureEx(m, style, style == 1);
                 loaded += pic ? 1 : 0;

@@ -2,16 +2,23 @@
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
+#include "imaging/standin/Metafile.h"
+
+#include <QPainter>
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
+
+#include <cmath>
 
 namespace imaging::standin {
 
 namespace {
 
 constexpr quint32 RawMemoryBmp = 0xB96B3CAA;
+constexpr quint32 RawEmf = 0xB96B3CAC;
+constexpr quint32 RawWmf = 0xB96B3CAD;
 constexpr quint32 RawBmp = 0xB96B3CAB;
 constexpr quint32 RawJpeg = 0xB96B3CAE;
 constexpr quint32 RawPng = 0xB96B3CAF;
@@ -33,6 +40,10 @@ std::optional<Sniffed> sniff(const QByteArray &d)
     auto starts = [&](const char *s, int n) { return d.size() >= n && memcmp(d.constData(), s, n) == 0; };
     if (starts("BM", 2))
         return Sniffed{"bmp", RawBmp};
+    if (Metafile::looksLikeWmf(d))
+        return Sniffed{{}, RawWmf};
+    if (Metafile::looksLikeEmf(d))
+        return Sniffed{{}, RawEmf};
     if (starts("GIF87a", 6) || starts("GIF89a", 6))
         return Sniffed{"gif", RawGif};
     if (starts("\xFF\xD8\xFF", 3))
@@ -119,6 +130,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     // (and allocate) all of them.
     if (kind->raw == RawPng && !ImageHeaders::walkPng(data, [](const ImageHeaders::PngChunk &) { return true; }))
         return nullptr;
+    if (kind->raw == RawWmf || kind->raw == RawEmf)
+        return loadMetafile(data, kind->raw, status);
     allowImagesUpToTheCap();
     QBuffer buffer;
     buffer.setData(data);
@@ -189,6 +202,32 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
+    status = Ok;
+    return img;
+}
+
+std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 raw, Status &status)
+{
+    if (data.size() > Metafile::MaxFileBytes) {
+        status = OutOfMemory;
+        return nullptr;
+    }
+    const auto header = Metafile::readHeader(data);
+    if (!header)
+        return nullptr;   // damaged (status stays GenericError)
+    const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
+                     qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
+    if (!withinCaps(size)) {
+        status = OutOfMemory;
+        return nullptr;
+    }
+    std::shared_ptr<GpImage> img(new GpImage);
+    img->m_source = data;
+    img->m_rawFormat = rawFormatId(raw);
+    img->m_size = size;
+    img->m_dimension = FrameDimensionPage;
+    img->m_dpiX = img->m_dpiY = header->dpi;
+    img->m_metafile = true;
     status = Ok;
     return img;
 }
@@ -277,6 +316,22 @@ GpImage::Status GpImage::selectActiveFrame(const QUuid &dimension, quint32 index
 
 bool GpImage::decodeFrame(quint32 index)
 {
+    if (m_metafile) {
+        // Drawn once at its display size; untouched pixels stay transparent.
+        QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
+            return false;
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        const QByteArray svg = Metafile::toSvg(m_source);
+        const bool drawn = Metafile::drawSvg(svg, &p, QRectF(canvas.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg)));
+        p.end();
+        if (!drawn)
+            return false;
+        m_frame = canvas.convertToFormat(QImage::Format_ARGB32);
+        m_decoded = true;
+        return true;
+    }
     const quint32 requested = index;
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));

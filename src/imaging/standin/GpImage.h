@@ -69,6 +69,8 @@ public:
     static std::shared_ptr<GpImage> fromPixels(const QImage &pixels, quint32 pixelFormat);
 
     QUuid rawFormat() const { return m_rawFormat; }
+    // The file bytes the image was loaded from (empty for images made in memory).
+    const QByteArray &sourceBytes() const { return m_source; }
     QRectF bounds() const;
     quint32 flags() const;
     double horizontalResolution() const { return m_dpiX; }
@@ -92,6 +94,7 @@ public:
 
 private:
     GpImage() = default;
+    static std::shared_ptr<GpImage> loadMetafile(const QByteArray &data, quint32 raw, Status &status);
     bool decodeFrame(quint32 index);
 
     QByteArray m_source;
@@ -108,6 +111,7 @@ private:
     QList<int> m_turns;   // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;
+    bool m_metafile = false;   // a WMF or EMF, drawn when its pixels are needed
     QHash<quint32, PropertyItem> m_properties;
 };
 
