@@ -2,6 +2,8 @@
 
 #include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
+#include "imaging/PaintDestination.h"
+#include "imaging/standin/Graphics.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/standin/StdPicture.h"
@@ -17,6 +19,7 @@ namespace imaging {
 
 using standin::GpImage;
 using standin::GpImagePtr;
+using standin::ImageAttributes;
 using standin::Handle;
 using standin::PicturePtr;
 using standin::StdPicture;
@@ -95,6 +98,25 @@ public:
     bool EnableAPNGSupport() const { return m_apngSupport; }
     void setEnableAPNGSupport(bool support) { m_apngSupport = support; }
 
+    // Painting (stdPicEx2Painting.cpp). Destination: a PaintDestination* (positions in its
+    // scale mode) or a 32-bit device context handle (standin::DeviceContext; pixels). Width1
+    // or Height1 0: the picture's own size; negative: mirrored on that axis. The source
+    // rectangle (X2, Y2, Width2, Height2; 0 sizes: the whole picture) picks the part drawn.
+    // Reports nothing.
+    void PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1,
+                        float width1 = 0, float height1 = 0, float x2 = 0, float y2 = 0, float width2 = 0,
+                        float height2 = 0);
+    // Makes a managed picture raise the render events on this loader. Mode 0 removes them; 1
+    // PreRender, 2 PostRender, 3 both (styles 1 and 2); 4 OwnerDrawn (style 3 only). A mode
+    // above 0 first raises EventHandler: unless a handler sets isHandled, error 438 is raised.
+    // Without keepHimetricValues the events get the source rectangle in pixels.
+    bool SetCallBacks(const PicturePtr &picture, const QString &pictureKey = {}, qint32 mode = 0,
+                      bool keepHimetricValues = false);
+    // Colour adjustments for a style-2 picture's drawing (the record keeps its own copy);
+    // null removes them.
+    bool SetImageAttributesHandle(const PicturePtr &picture, const ImageAttributes *attributes,
+                                  QObject *pictureHost = nullptr);
+
     // Small shared helpers.
     static quint32 ColorToARGB(quint32 oleColor);
     static qint32 GetPictureTypeFromRawFormat(const QUuid &rawFormat);
@@ -109,6 +131,8 @@ public:
     void RaiseSetHGraphicsEvent(GraphicsEvent &e);
 
 signals:
+    // The owner confirms it receives this loader's events by setting isHandled.
+    void EventHandler(bool &isHandled);
     void PreLoadPicture(imaging::PreLoadPictureEvent &e);
     void PreRender(imaging::RenderEvent &e);
     void PostRender(imaging::RenderEvent &e);
