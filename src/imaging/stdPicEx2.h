@@ -156,6 +156,9 @@ private:
     bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly);
     quint32 LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
                            qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param);
+    quint32 LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start, quint32 compression,
+                                    quint32 imageSize, qint32 &style, PicturePtr &picture, bool &keep,
+                                    quint32 fillColor, QVariant *param);
     quint32 LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 style, PicturePtr &picture,
                          GpImagePtr &image, qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
                          bool keep, QVariant *param);

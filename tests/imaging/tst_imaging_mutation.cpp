@@ -1,5 +1,6 @@
 // Damaged and crafted picture files: each one gives a picture, an empty picture or no picture,
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
 
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cstdio>
 #include <random>
 
 using namespace imaging;
@@ -149,6 +151,12 @@ private slots:
                                {fixtures::solid(3, 2, 0x800000FF), 2, 3, 1, 30, 2, 1},
                                {fixtures::solid(2, 2, 0x00000000), 0, 0, 25, 1000, 1, 0}},
                               2);
+        QTest::newRow("bmp, core, 4 bits") << fixtures::patternBmp(12, 4);
+        QTest::newRow("bmp, 40, 8 bits") << fixtures::patternBmp(40, 8, 0, 9, 5);
+        QTest::newRow("bmp, 108, run-length 8") << fixtures::patternBmp(108, 8, 1, 9, 5);
+        QTest::newRow("bmp, 124, run-length 4") << fixtures::patternBmp(124, 4, 2, 9, 5);
+        QTest::newRow("bmp, 56, 16-bit fields") << fixtures::patternBmp(56, 16, 3, 9, 5);
+        QTest::newRow("bmp, 124, 32 bits") << fixtures::patternBmp(124, 32, 0, 6, 4);
     }
     void damagedFiles()
     {
@@ -248,6 +256,63 @@ private slots:
         }
         ++g_inputsTried;
         QVERIFY2(timer.elapsed() <= inputLimitMs(), qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Bitmap files with every header field at its limits, cut at every length, run-length data
+    // that asks for far more than it holds, and sizes no picture may have.
+    void craftedBitmapFiles()
+    {
+        QList<QByteArray> inputs;
+        const QList<QByteArray> bases = {fixtures::patternBmp(12, 8), fixtures::patternBmp(40, 4, 0, 7, 3),
+                                         fixtures::patternBmp(108, 8, 1, 7, 3), fixtures::patternBmp(124, 4, 2, 7, 3),
+                                         fixtures::patternBmp(40, 16, 3, 7, 3), fixtures::patternBmp(124, 32)};
+        static const quint32 limits[] = {0u, 1u, 2u, 0x7Fu, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
+                                         0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+        for (const QByteArray &base : bases) {
+            for (int at = 2; at + 2 <= qMin(int(base.size()), 14 + 124); at += 2) {
+                for (quint32 v : limits) {
+                    for (int width : {2, 4}) {
+                        if (at + width > base.size())
+                            continue;
+                        QByteArray m = base;
+                        for (int b = 0; b < width; ++b)
+                            m[at + b] = char(v >> (8 * b));
+                        inputs.append(m);
+                    }
+                }
+            }
+            for (int n = 0; n < base.size(); ++n)
+                inputs.append(base.left(n));
+        }
+        // Run-length data of a few bytes for 32767 x 2048 pixels: bounded by the pixel cap.
+        for (const QByteArray &rle : {QByteArray("\x00\x02\xFF\xFF\x00\x01", 6), QByteArray("\xFF\x01", 2),
+                                      QByteArray(200, '\0'), QByteArray("\x00\xFF", 2)}) {
+            for (int bits : {8, 4}) {
+                fixtures::BmpSpec s;
+                s.headerSize = 108;
+                s.bits = bits;
+                s.compression = bits == 8 ? 1 : 2;
+                s.width = 32767;
+                s.height = 2048;
+                s.pixels = rle;
+                inputs.append(fixtures::bmp(s));
+                s.height = 32767;
+                inputs.append(fixtures::bmp(s));
+            }
+        }
+        stdPicEx2 loader;
+        for (const QByteArray &m : inputs) {
+            const QByteArray before(m.constData(), m.size());
+            for (int style : {-1, 0}) {
+                const PicturePtr pic = loader.LoadPictureEx(m, style, true);
+                if (pic)
+                    QVERIFY(pic->pixelSize().width() <= 32768 && pic->pixelSize().height() <= 32768);
+                if (pic && pic->pixelSize().width() * qint64(pic->pixelSize().height()) <= 4096)
+                    exercise(loader, pic);
+            }
+            QCOMPARE(m, before);
+        }
+        std::printf("crafted bitmap files tried: %lld\n", qint64(inputs.size()));
     }
 };
 
