@@ -15,18 +15,6 @@ namespace imaging {
 
 using namespace standin;
 
-namespace {
-
-qint32 toLong(double v)
-{
-    const double r = roundHalfEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw RuntimeError(6);
-    return qint32(r);
-}
-
-} // namespace
-
 double PainterDestination::unitsPerInch(qint32 scaleMode, double pixelsPerInch)
 {
     switch (scaleMode) {

@@ -30,68 +30,44 @@ quint32 colorRef(QRgb c)
 
 QByteArray wmf(const QSize &size, int inch, const QRect &filled, QRgb color)
 {
-    QList<QByteArray> records;
-    auto record = [&](int function, const QList<int> &words, QList<quint32> longsFirst = {}) {
-        QByteArray params;
-        for (quint32 l : longsFirst)
-            put32(params, l);
-        for (int w : words)
-            put16(params, w);
+    QByteArray body;
+    int largest = 0;
+    auto record = [&](int function, const QByteArray &params) {
         QByteArray r;
         put32(r, quint32(3 + params.size() / 2));
         put16(r, function);
-        records.append(r + params);
+        body += r + params;
+        largest = qMax(largest, int((r.size() + params.size()) / 2));
     };
-    record(0x020B, {0, 0});                             // SetWindowOrg(y, x)
-    record(0x020C, {size.height(), size.width()});      // SetWindowExt(y, x)
-    {
-        QByteArray brush;                               // CreateBrushIndirect: solid
-        put16(brush, 0);
-        put32(brush, colorRef(color));
-        put16(brush, 0);
-        QByteArray r;
-        put32(r, quint32(3 + brush.size() / 2));
-        put16(r, 0x02FC);
-        records.append(r + brush);
-    }
-    record(0x012D, {0});                                // SelectObject(brush)
-    {
-        QByteArray pen;                                 // CreatePenIndirect: no outline
-        put16(pen, 5);
-        put16(pen, 0);
-        put16(pen, 0);
-        put32(pen, 0);
-        QByteArray r;
-        put32(r, quint32(3 + pen.size() / 2));
-        put16(r, 0x02FA);
-        records.append(r + pen);
-    }
-    record(0x012D, {1});                                // SelectObject(pen)
-    record(0x041B, {filled.bottom() + 1, filled.right() + 1, filled.top(), filled.left()});   // Rectangle
-    record(0x0000, {});                                 // end
-    QByteArray body;
-    int largest = 0;
-    for (const QByteArray &r : records) {
-        body += r;
-        largest = qMax(largest, int(r.size() / 2));
-    }
-    QByteArray header;
-    put16(header, 1);
-    put16(header, 9);
-    put16(header, 0x0300);
+    auto words = [](const QList<int> &values) {
+        QByteArray b;
+        for (int v : values)
+            put16(b, v);
+        return b;
+    };
+    QByteArray brush = words({0});                        // solid
+    put32(brush, colorRef(color));
+    brush += words({0});
+    QByteArray pen = words({5, 0, 0});                    // no outline
+    put32(pen, 0);
+    record(0x020B, words({0, 0}));                        // SetWindowOrg(y, x)
+    record(0x020C, words({size.height(), size.width()})); // SetWindowExt(y, x)
+    record(0x02FC, brush);                                // CreateBrushIndirect
+    record(0x012D, words({0}));                           // SelectObject(brush)
+    record(0x02FA, pen);                                  // CreatePenIndirect
+    record(0x012D, words({1}));                           // SelectObject(pen)
+    record(0x041B, words({filled.bottom() + 1, filled.right() + 1, filled.top(), filled.left()}));   // Rectangle
+    record(0x0000, {});                                   // end
+
+    QByteArray header = words({1, 9, 0x0300});
     put32(header, quint32((18 + body.size()) / 2));
-    put16(header, 2);
+    header += words({2});
     put32(header, quint32(largest));
-    put16(header, 0);
+    header += words({0});
 
     QByteArray placeable;
     put32(placeable, 0x9AC6CDD7);
-    put16(placeable, 0);
-    put16(placeable, 0);
-    put16(placeable, 0);
-    put16(placeable, size.width());
-    put16(placeable, size.height());
-    put16(placeable, inch);
+    placeable += words({0, 0, 0, size.width(), size.height(), inch});
     put32(placeable, 0);
     quint16 sum = 0;
     for (int i = 0; i < 10; ++i)

@@ -134,10 +134,7 @@ private slots:
         stdPicEx2 loader;
         PreLoadPictureEvent seen;
         connect(&loader, &stdPicEx2::PreLoadPicture, this, [&](PreLoadPictureEvent &e) {
-            seen.picType = e.picType;
-            seen.manageStyle = e.manageStyle;
-            seen.keepOriginalFormat = e.keepOriginalFormat;
-            seen.picProps = e.picProps;
+            seen = e;
             if (listenerStyle != -9)
                 e.manageStyle = listenerStyle;
         });
@@ -162,9 +159,7 @@ private slots:
         stdPicEx2 loader;
         PreLoadPictureEvent seen;
         connect(&loader, &stdPicEx2::PreLoadPicture, this, [&](PreLoadPictureEvent &e) {
-            seen.picType = e.picType;
-            seen.keepOriginalFormat = e.keepOriginalFormat;
-            seen.picProps = e.picProps;
+            seen = e;
             e.keepOriginalFormat = true;
             e.manageStyle = 1;
         });
