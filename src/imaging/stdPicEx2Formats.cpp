@@ -379,16 +379,4 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
     return picture;
 }
 
-quint32 stdPicEx2::LoadIconData(const StreamPtr &, qint64, qint32, PicturePtr &, GpImagePtr &, qint32, qint32,
-                                qint32, qint32, bool, QVariant *)
-{
-    return 0;
-}
-
-// Icon handles have no loading step yet: they give no picture.
-PicturePtr stdPicEx2::ConvertIconHandle(Handle, qint32, qint32, qint32)
-{
-    return nullptr;
-}
-
 } // namespace imaging

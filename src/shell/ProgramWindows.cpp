@@ -1,10 +1,40 @@
 #include "shell/ProgramWindows.h"
 
+#include "shell/Frmbackup.h"
+#include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
 #include "students/frmAggota.h"
+
+namespace {
+// An entry form that is open lists the students of the database it loaded from:
+// after a restore it is loaded afresh, and shown again when it was showing.
+void reloadEntryForm()
+{
+    if (!frmAggota::isLoaded())
+        return;
+    frmAggota *form = frmAggota::instance();
+    const bool wasVisible = form->isVisible();
+    form->close();
+    if (wasVisible)
+        frmAggota::showForm();
+}
+} // namespace
 
 void registerProgramWindows()
 {
     // The entry form opens modeless, without owner, once; opening it again raises it.
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
+    WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
+        Frmbackup window(owner);
+        window.exec();
+    });
+    WindowRegistry::registerWindow(QStringLiteral("Frmrestore"), [](QWidget *owner) {
+        Frmrestore window(owner);
+        bool restored = false;
+        QObject::connect(&window, &Frmrestore::databaseRestored, &window, [&restored] { restored = true; });
+        window.exec();
+        // Reloaded once the restore window is gone, so the entry form can take the focus.
+        if (restored)
+            reloadEntryForm();
+    });
 }
