@@ -1,5 +1,7 @@
 #include "BitmapFixtures.h"
 
+#include "imaging/SharedState.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
@@ -35,6 +37,12 @@ quint32 be32(const QByteArray &b, int at)
 }
 
 } // namespace
+
+quint32 flagsOf(const imaging::standin::PicturePtr &pic)
+{
+    const auto state = imaging::SharedState::existing();
+    return state ? state->flags(pic.get()) : 0;
+}
 
 int patternIndex(int x, int y)
 {

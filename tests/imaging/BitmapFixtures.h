@@ -1,11 +1,16 @@
 #pragma once
 
+#include "imaging/standin/StdPicture.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 
 // BMP, ICO and CUR files written in code for the bitmap and icon decoders' tests.
 namespace fixtures {
+
+// The image flags word kept with a managed picture (0 for a plain one).
+quint32 flagsOf(const imaging::standin::PicturePtr &pic);
 
 // The test pattern: pixel (x, y) shows colour index patternIndex(x, y) of patternColor,
 // eight colours whose channels are 0 or 255 (so every bit depth stores them exactly).

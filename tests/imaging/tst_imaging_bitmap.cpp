@@ -14,13 +14,9 @@ using namespace imaging;
 using standin::BitmapInfo;
 using standin::GdiHandles;
 
-namespace {
+using fixtures::flagsOf;
 
-quint32 flagsOf(const PicturePtr &pic)
-{
-    const auto state = SharedState::existing();
-    return state ? state->flags(pic.get()) : 0;
-}
+namespace {
 
 // The bitmap events of one load: their picture properties in order.
 struct BitmapEvents

@@ -3,6 +3,7 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 
+#include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/ImageHeaders.h"
@@ -57,6 +58,18 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
         out.append(m);
     }
     return out;
+}
+
+// A load; the run-time errors a damaged icon directory reports count as "no picture".
+PicturePtr load(stdPicEx2 &loader, const QByteArray &bytes, int style, bool keep = false)
+{
+    try {
+        return loader.LoadPictureEx(bytes, style, keep);
+    } catch (const RuntimeError &e) {
+        if (e.number() != 6 && e.number() != 9)
+            throw;
+        return nullptr;
+    }
 }
 
 // Everything a caller may do with a result.
@@ -119,6 +132,12 @@ private slots:
         QTest::newRow("bmp, 124, run-length 4") << fixtures::patternBmp(124, 4, 2, 9, 5);
         QTest::newRow("bmp, 56, 16-bit fields") << fixtures::patternBmp(56, 16, 3, 9, 5);
         QTest::newRow("bmp, 124, 32 bits") << fixtures::patternBmp(124, 32, 0, 6, 4);
+        QTest::newRow("ico, bitmap images")
+            << fixtures::iconFile(1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4},
+                                      {fixtures::iconDib(32, 6, 6, 128), 1, 32}});
+        QTest::newRow("ico, png image") << fixtures::iconFile(1, {{fixtures::iconPng(6, 6), 1, 0}});
+        QTest::newRow("cur, bitmap and png")
+            << fixtures::iconFile(2, {{fixtures::iconDib(1, 8, 8, 0, true), 3, 4}, {fixtures::iconPng(5, 5), 2, 2}});
     }
     void damagedFiles()
     {
@@ -136,7 +155,7 @@ private slots:
             standin::ImageHeaders::readPngResolution(m);
             standin::ImageHeaders::readTiffResolution(m);
             for (int style : {-1, 0, 1}) {
-                const PicturePtr pic = loader.LoadPictureEx(m, style, style == 1);
+                const PicturePtr pic = load(loader, m, style, style == 1);
                 loaded += pic ? 1 : 0;
                 exercise(loader, pic);
             }
@@ -186,7 +205,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         stdPicEx2 loader;
         for (int style : {-1, 0, 2}) {
-            const PicturePtr pic = loader.LoadPictureEx(bytes, style);
+            const PicturePtr pic = load(loader, bytes, style);
             if (pic)
                 QVERIFY(pic->pixelSize().width() <= 32768);
             exercise(loader, pic);
@@ -198,27 +217,10 @@ private slots:
     void craftedBitmapFiles()
     {
         QList<QByteArray> inputs;
-        const QList<QByteArray> bases = {fixtures::patternBmp(12, 8), fixtures::patternBmp(40, 4, 0, 7, 3),
-                                         fixtures::patternBmp(108, 8, 1, 7, 3), fixtures::patternBmp(124, 4, 2, 7, 3),
-                                         fixtures::patternBmp(40, 16, 3, 7, 3), fixtures::patternBmp(124, 32)};
-        static const quint32 limits[] = {0u, 1u, 2u, 0x7Fu, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
-                                         0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
-        for (const QByteArray &base : bases) {
-            for (int at = 2; at + 2 <= qMin(int(base.size()), 14 + 124); at += 2) {
-                for (quint32 v : limits) {
-                    for (int width : {2, 4}) {
-                        if (at + width > base.size())
-                            continue;
-                        QByteArray m = base;
-                        for (int b = 0; b < width; ++b)
-                            m[at + b] = char(v >> (8 * b));
-                        inputs.append(m);
-                    }
-                }
-            }
-            for (int n = 0; n < base.size(); ++n)
-                inputs.append(base.left(n));
-        }
+        for (const QByteArray &base : {fixtures::patternBmp(12, 8), fixtures::patternBmp(40, 4, 0, 7, 3),
+                                       fixtures::patternBmp(108, 8, 1, 7, 3), fixtures::patternBmp(124, 4, 2, 7, 3),
+                                       fixtures::patternBmp(40, 16, 3, 7, 3), fixtures::patternBmp(124, 32)})
+            inputs += fieldsAtLimits(base, 14 + 124);
         // Run-length data of a few bytes for 32767 x 2048 pixels: bounded by the pixel cap.
         for (const QByteArray &rle : {QByteArray("\x00\x02\xFF\xFF\x00\x01", 6), QByteArray("\xFF\x01", 2),
                                       QByteArray(200, '\0'), QByteArray("\x00\xFF", 2)}) {
@@ -235,11 +237,56 @@ private slots:
                 inputs.append(fixtures::bmp(s));
             }
         }
+        loadAll(inputs);
+        std::printf("crafted bitmap files tried: %lld\n", qint64(inputs.size()));
+    }
+
+    // Icon and cursor files with every directory and image header field at its limits and cut
+    // at every length.
+    void craftedIconFiles()
+    {
+        QList<QByteArray> inputs;
+        const QByteArray dib = fixtures::iconDib(4, 6, 6, 0, true);
+        const QByteArray png = fixtures::iconPng(5, 5);
+        for (const QByteArray &base : {fixtures::iconFile(1, {{dib, 1, 4}, {fixtures::iconDib(32, 4, 4, 128), 1, 32}}),
+                                       fixtures::iconFile(2, {{png, 3, 4}, {dib, 1, 1}}),
+                                       fixtures::iconFile(1, {{fixtures::iconDib(8, 3, 3), 1, 8}})})
+            inputs += fieldsAtLimits(base, 6 + 2 * 16 + 48);
+        loadAll(inputs);
+        std::printf("crafted icon and cursor files tried: %lld\n", qint64(inputs.size()));
+    }
+
+private:
+    // Each 16- and 32-bit field of the first bytes set to each limit, and every prefix.
+    static QList<QByteArray> fieldsAtLimits(const QByteArray &base, int headerBytes)
+    {
+        static const quint32 limits[] = {0u, 1u, 2u, 0x7Fu, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
+                                         0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+        QList<QByteArray> out;
+        for (int at = 0; at + 2 <= qMin(int(base.size()), headerBytes); at += 2) {
+            for (quint32 v : limits) {
+                for (int width : {2, 4}) {
+                    if (at + width > base.size())
+                        continue;
+                    QByteArray m = base;
+                    for (int b = 0; b < width; ++b)
+                        m[at + b] = char(v >> (8 * b));
+                    out.append(m);
+                }
+            }
+        }
+        for (int n = 0; n < base.size(); ++n)
+            out.append(base.left(n));
+        return out;
+    }
+
+    static void loadAll(const QList<QByteArray> &inputs)
+    {
         stdPicEx2 loader;
         for (const QByteArray &m : inputs) {
             const QByteArray before(m.constData(), m.size());
-            for (int style : {-1, 0}) {
-                const PicturePtr pic = loader.LoadPictureEx(m, style, true);
+            for (int style : {-1, 0, 2}) {
+                const PicturePtr pic = load(loader, m, style, true);
                 if (pic)
                     QVERIFY(pic->pixelSize().width() <= 32768 && pic->pixelSize().height() <= 32768);
                 if (pic && pic->pixelSize().width() * qint64(pic->pixelSize().height()) <= 4096)
@@ -247,7 +294,6 @@ private slots:
             }
             QCOMPARE(m, before);
         }
-        std::printf("crafted bitmap files tried: %lld\n", qint64(inputs.size()));
     }
 };
 
