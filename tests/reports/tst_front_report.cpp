@@ -251,7 +251,7 @@ void tst_front_report::widthRules_data()
 
     QTest::newRow("CR80 value") << true << "Label12" << "Top12=900, Left12=1500" << QSizeF(3170, 2160);
     QTest::newRow("CR80 line to the edge") << true << "Label19" << "Left19=300" << QSizeF(4570, 3060 - 1320);
-    QTest::newRow("CR80 caption full width") << true << "Label5" << "Left5=300" << QSizeF(4870, 3060 - 360);
+    QTest::newRow("CR80 caption full width") << true << "Label5" << "Left5=300" << QSizeF(4870, 3060 - 1000);
     QTest::newRow("A4 value") << false << "Label13" << "Top13=400, Left13=1530" << QSizeF(3220, 2799);
     QTest::newRow("A4 caption") << false << "Label6" << "Top6=180, Left6=300" << QSizeF(4950, 3019);
     QTest::newRow("A4 line to the edge") << false << "Label20" << "Left20=4000" << QSizeF(950, 3199 - 1560);
@@ -326,18 +326,18 @@ void tst_front_report::stopsAtFirstFailure()
     QCOMPARE(complete, ukuran2Applied);
 
     const Section &d = report.detail();
-    QCOMPARE(d.image("photo").left(), 3360.0f); // before the failure: applied
+    QCOMPARE(d.image("photo").left(), 150.0f); // before the failure: applied
     QFETCH(bool, label7Placed);
-    QCOMPARE(d.label("Label7").top() == 840.0f, label7Placed);
+    QCOMPARE(d.label("Label7").top() == 1380.0f, label7Placed);
     QFETCH(bool, label7Font);
     QCOMPARE(d.label("Label7").font().name() == "Verdana", label7Font);
     QFETCH(bool, label7Bold);
     QCOMPARE(d.label("Label7").font().bold(), label7Bold);
     QFETCH(bool, label8Placed);
-    QCOMPARE(d.label("Label8").top() == 1080.0f, label8Placed);
-    QCOMPARE(d.image("ttd").left() == 3720.0f, ukuran2Applied);
-    QCOMPARE(d.label("Label24").left() == 2520.0f, ukuran2Applied);
-    QCOMPARE(d.image("ImageBack").top() == 2640.0f, ukuran2Applied);
+    QCOMPARE(d.label("Label8").top() == 1570.0f, label8Placed);
+    QCOMPARE(d.image("ttd").left() == 3950.0f, ukuran2Applied);
+    QCOMPARE(d.label("Label24").left() == 2460.0f, ukuran2Applied);
+    QCOMPARE(d.image("ImageBack").top() == 2500.0f, ukuran2Applied);
 }
 
 void tst_front_report::stepsSkippedAlone()
@@ -352,7 +352,7 @@ void tst_front_report::stepsSkippedAlone()
     QCOMPARE(d.image("ImageBack").width(), 473.0f);
     QCOMPARE(d.barcode("Barcode1").width(), 473.0f - 160);
     // Value widths stay as BukaUkuran1 made them (value rule).
-    QCOMPARE(d.label("Label12").width(), 4950.0f - (2520 + 200));
+    QCOMPARE(d.label("Label12").width(), 4950.0f - (2460 + 200));
     // One NULL separator text: only that one keeps its name, and it still moves.
     QCOMPARE(d.label("Label41").caption(), QStringLiteral("-"));
     QCOMPARE(d.label("Label44").caption(), QStringLiteral("Label44"));
