@@ -4,6 +4,7 @@
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
 #include "students/frmAggota.h"
+#include "students/frmWebcame.h"
 
 namespace {
 // An entry form that is open lists the students of the database it loaded from:
@@ -24,6 +25,8 @@ void registerProgramWindows()
 {
     // The entry form opens modeless, without owner, once; opening it again raises it.
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
+    // The entry form's "Local webcame": the webcam window, modeless and without owner.
+    frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
