@@ -18,16 +18,7 @@ QString describeFormat(const QCameraFormat &f)
 }
 } // namespace
 
-QtCamera::QtCamera(QObject *parent) : CameraBackend(parent)
-{
-    m_session = new QMediaCaptureSession(this);
-    m_sink = new QVideoSink(this);
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = frame.toImage();
-        emit frameChanged();
-    });
-}
+QtCamera::QtCamera(QObject *parent) : CameraBackend(parent) {}
 
 QtCamera::~QtCamera() = default;
 
@@ -53,6 +44,16 @@ bool QtCamera::connectCamera(int index, QString *error)
         delete m_camera;
         m_camera = nullptr;
         return false;
+    }
+    if (!m_session) {
+        // Made with the first camera: a session without one only troubles the media backend.
+        m_session = new QMediaCaptureSession(this);
+        m_sink = new QVideoSink(this);
+        m_session->setVideoSink(m_sink);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame.toImage();
+            emit frameChanged();
+        });
     }
     m_session->setCamera(m_camera);
     return true;
