@@ -3,6 +3,7 @@
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
+#include "students/Frmcari.h"
 #include "students/frmAggota.h"
 #include "students/frmWebcame.h"
 
@@ -25,6 +26,8 @@ void registerProgramWindows()
 {
     // The entry form opens modeless, without owner, once; opening it again raises it.
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
+    // The student list likewise: modeless, without owner, once.
+    WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
     frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
