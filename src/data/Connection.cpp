@@ -327,6 +327,11 @@ Result<bool> Connection::rollbackTrans()
     return r ? Result<bool>(true) : Result<bool>::failure(r.error());
 }
 
+bool Connection::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle->db()) == 0;
+}
+
 // --- Recordset ----------------------------------------------------------------
 
 int Recordset::ordinal(const QString &name) const

@@ -29,6 +29,8 @@ public:
     Result<bool> beginTrans();
     Result<bool> commitTrans();
     Result<bool> rollbackTrans();
+    // True while a transaction is open (between BEGIN and its end).
+    bool inTransaction() const;
 
     void close();
 

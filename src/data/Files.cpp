@@ -1,7 +1,6 @@
 #include "data/Files.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,17 +11,6 @@ QString FileExtension(const QString &text)
         if (text.at(i) == QLatin1Char('.'))
             return text.mid(i + 1);
     return QString();
-}
-
-QString SelectDirectory(QWidget *owner)
-{
-    QString path = Dialogs::instance().folderDialog(owner, QStringLiteral("Select Directory"), QString());
-    if (path.isEmpty())
-        return QString();
-    path = QDir::cleanPath(path);
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
 }
 
 QString photoFileName(const QString &nis)

@@ -2,15 +2,9 @@
 
 #include <QString>
 
-class QWidget;
-
 // The part of a file name after its leftmost "." at the second character or later
 // ("a.b.c" -> "b.c"); empty when there is no such dot.
 QString FileExtension(const QString &text);
-
-// Asks for a folder ("Select Directory"): its full path, or "" when cancelled. A
-// root keeps its separator, any other folder comes without a trailing one.
-QString SelectDirectory(QWidget *owner);
 
 // The photo file of a student: photos/<NIS with every "/" replaced by "-">.jpg.
 // photoFileName is the name written; findPhotoFile also accepts a file whose name

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class QWidget;
 
 namespace imaging {
 
@@ -70,11 +69,11 @@ public:
     qint32 HasTransparency(const PicturePtr &picture);
     qint32 PictureTypeEx(const PicturePtr &picture);
     qint32 GetFramePageCount(const PicturePtr &picture);
-    bool SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QWidget *host = nullptr);
-    PicturePtr SetPageTIF(const PicturePtr &picture, qint32 pageNumber, QWidget *host = nullptr);
-    bool SetScalingQuality(const PicturePtr &picture, qint32 quality, QWidget *host = nullptr);
-    bool SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QWidget *host = nullptr);
-    bool SetForceTransparency(const PicturePtr &picture, bool apply, QWidget *host = nullptr);
+    bool SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QObject *host = nullptr);
+    PicturePtr SetPageTIF(const PicturePtr &picture, qint32 pageNumber, QObject *host = nullptr);
+    bool SetScalingQuality(const PicturePtr &picture, qint32 quality, QObject *host = nullptr);
+    bool SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QObject *host = nullptr);
+    bool SetForceTransparency(const PicturePtr &picture, bool apply, QObject *host = nullptr);
     float GdiplusVersion() const { return m_gdiplusVersion; }
     GpImagePtr GDIplusImage(const PicturePtr &picture);
     void GetImageDimensions(const PicturePtr &picture, qint32 &width, qint32 &height, qint32 scaleFromDpi = 0,
@@ -141,7 +140,7 @@ private:
     int findRecord(const PicturePtr &picture, int *ownerVersion = nullptr) const;
     bool ExtractPictureData(const PicturePtr &picture, bool asBytes, QByteArray *bytes, StreamPtr *stream);
     bool ownedRecord(const PicturePtr &picture) const;
-    static void refreshHost(QWidget *host);
+    static void refreshHost(QObject *host);
 
     std::shared_ptr<SharedState> m_shared;
     float m_gdiplusVersion = 0;

@@ -7,7 +7,7 @@
 #include "imaging/SharedState.h"
 #include "imaging/standin/Win32Math.h"
 
-#include <QWidget>
+#include <QMetaObject>
 
 #include <cmath>
 
@@ -47,10 +47,11 @@ bool stdPicEx2::ownedRecord(const PicturePtr &picture) const
     return findRecord(picture, &version) > 0 && version == ClassVersion;
 }
 
-void stdPicEx2::refreshHost(QWidget *host)
+void stdPicEx2::refreshHost(QObject *host)
 {
+    // The host is a widget (or anything with an update() slot); the loader itself stays free of Widgets.
     if (host)
-        host->update();
+        QMetaObject::invokeMethod(host, "update");
 }
 
 qint32 stdPicEx2::IsManaged(const PicturePtr &picture)
@@ -163,7 +164,7 @@ qint32 stdPicEx2::GetFramePageCount(const PicturePtr &picture)
     return count == 0 ? 1 : qint32(count);
 }
 
-bool stdPicEx2::SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QWidget *host)
+bool stdPicEx2::SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QObject *host)
 {
     if (!usable(picture) || frameNumber < 1)
         return false;
@@ -189,7 +190,7 @@ bool stdPicEx2::SetFrameGifPng(const PicturePtr &picture, qint32 frameNumber, QW
     return status == GpImage::Ok;
 }
 
-PicturePtr stdPicEx2::SetPageTIF(const PicturePtr &picture, qint32 pageNumber, QWidget *host)
+PicturePtr stdPicEx2::SetPageTIF(const PicturePtr &picture, qint32 pageNumber, QObject *host)
 {
     if (!usable(picture))
         return picture;
@@ -240,7 +241,7 @@ PicturePtr stdPicEx2::SetPageTIF(const PicturePtr &picture, qint32 pageNumber, Q
     return replacement;
 }
 
-bool stdPicEx2::SetScalingQuality(const PicturePtr &picture, qint32 quality, QWidget *host)
+bool stdPicEx2::SetScalingQuality(const PicturePtr &picture, qint32 quality, QObject *host)
 {
     if (quality < 0 || quality > 3 || !usable(picture) || !ownedRecord(picture))
         return false;
@@ -252,7 +253,7 @@ bool stdPicEx2::SetScalingQuality(const PicturePtr &picture, qint32 quality, QWi
     return true;
 }
 
-bool stdPicEx2::SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QWidget *host)
+bool stdPicEx2::SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QObject *host)
 {
     if (!usable(picture) || !ownedRecord(picture))
         return false;
@@ -265,7 +266,7 @@ bool stdPicEx2::SetForceGDIplusUsage(const PicturePtr &picture, bool apply, QWid
     return true;
 }
 
-bool stdPicEx2::SetForceTransparency(const PicturePtr &picture, bool apply, QWidget *host)
+bool stdPicEx2::SetForceTransparency(const PicturePtr &picture, bool apply, QObject *host)
 {
     if (!usable(picture) || !ownedRecord(picture))
         return false;

@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/SchemaUpgrade.h"
+#include "data/Transaction.h"
 
 #include <QFile>
 #include <QtTest>
@@ -256,6 +257,38 @@ private slots:
             QVERIFY(c.execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {QString::number(i)}));
         QVERIFY(c.commitTrans());
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("100"));
+    }
+
+    void transactionGuardRollsBackUnlessCommitted()
+    {
+        Connection &c = openFixture();
+        const auto insert = [&](const QString &kelas) {
+            return bool(c.execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {kelas}));
+        };
+        {
+            Transaction t(c);
+            QVERIFY2(t.began(), qPrintable(t.error()));
+            QVERIFY(insert(QStringLiteral("dropped")));
+            // a second guard on the same connection cannot begin while one is open
+            Transaction inner(c);
+            QVERIFY(!inner.began());
+            QVERIFY(!inner.error().isEmpty());
+            QVERIFY(!inner.commit());
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("0"));
+        {
+            Transaction t(c);
+            QVERIFY(insert(QStringLiteral("kept")));
+            QVERIFY(t.commit());
+            QVERIFY(!t.commit()); // once only
+        }
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(kelas) from t_kelas")), QStringLiteral("kept"));
+
+        BukaData::closeDatabase();
+        Transaction closed(BukaData::db());
+        QVERIFY(!closed.began());
+        QVERIFY(!closed.commit());
     }
 
     void missingDatabaseIsReportedOnceAndNeverCreated()

@@ -1,6 +1,7 @@
 #include "TestFolder.h"
 
 #include "data/Files.h"
+#include "platform/FolderPicker.h"
 #include "data/IniFile.h"
 #include "data/Settings.h"
 #include "platform/ScriptedDialogs.h"
