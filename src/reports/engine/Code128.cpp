@@ -1,0 +1,69 @@
+#include "reports/engine/Code128.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <zint.h>
+
+#include <memory>
+
+namespace reports::Code128 {
+
+namespace {
+struct SymbolDelete
+{
+    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+};
+using Symbol = std::unique_ptr<zint_symbol, SymbolDelete>;
+
+// The encoded symbol with its vector output, or nullptr.
+Symbol encode(const QString &text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    Symbol symbol(ZBarcode_Create());
+    if (!symbol)
+        return nullptr;
+    symbol->symbology = BARCODE_CODE128;
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    symbol->whitespace_width = 0;
+    symbol->border_width = 0;
+    const QByteArray utf8 = text.toUtf8();
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
+                        int(utf8.size())) >= ZINT_ERROR)
+        return nullptr;
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 ||
+        symbol->vector->height <= 0)
+        return nullptr;
+    return symbol;
+}
+} // namespace
+
+bool encodes(const QString &text) { return encode(text) != nullptr; }
+
+bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text)
+{
+    if (deviceRect.width() <= 0 || deviceRect.height() <= 0)
+        return false;
+    const Symbol symbol = encode(text);
+    if (!symbol)
+        return false;
+    const zint_vector &vector = *symbol->vector;
+    const double sx = deviceRect.width() / vector.width;
+    QPainterPath bars;
+    for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next) {
+        if (rect->colour > 0 && rect->colour != 7) // only foreground (and black) bars
+            continue;
+        // Bars run the full height of the control: a linear symbol has one row.
+        bars.addRect(QRectF(deviceRect.left() + rect->x * sx, deviceRect.top(), rect->width * sx,
+                            deviceRect.height()));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(bars, Qt::black);
+    painter.restore();
+    return true;
+}
+
+} // namespace reports::Code128

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "reports/engine/Snapshot.h"
+
+#include <QPageLayout>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace reports {
+
+class DocumentStore;
+struct Placement;
+
+// The finished, unchangeable result of a run: pages of placed Details. It draws on
+// any painter at the device's resolution; nothing runs the report again to paint.
+// Details and their pictures wait in a temporary file, so memory stays flat however
+// many cards the run holds; the same picture (a logo, a background) is kept once
+// and drawn from the same QImage on every card, so a PDF embeds it once.
+class Document
+{
+public:
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    const QString &title() const { return m_title; }
+    int pageCount() const { return m_pageCount; } // at least 1
+    QSizeF pageSizeTwips() const { return m_pageSize; }
+    int paperSize() const { return m_paperSize; }
+    // The page shape for printers and PDF: width x height as laid out, portrait,
+    // no margins (a CR80 page stays 85.9 x 54.0 mm, wide side first).
+    QPageLayout pageLayout() const;
+
+    // Draws one page (0-based) in device pixels from the device's top left corner,
+    // at the device's resolution (fonts keep their point sizes).
+    void render(QPainter &painter, int page) const;
+    // One page on white at the given resolution.
+    QImage renderPage(int page, double dpi) const;
+    // Every page to a PDF file; false when the file cannot be written.
+    bool writePdf(const QString &path) const;
+    // Every page (or the printer's from/to range) on the printer, which should be
+    // set to pageLayout(); false when printing cannot start.
+    bool print(QPrinter &printer) const;
+
+    // What was laid out, in placing order.
+    int instanceCount() const;
+    Instance instance(int index) const;
+    std::vector<int> instancesOnPage(int page) const;
+
+private:
+    friend class DocumentBuilder;
+    Document();
+
+    QString m_title;
+    QSizeF m_pageSize;
+    int m_paperSize = 0;
+    int m_pageCount = 1;
+    std::unique_ptr<DocumentStore> m_store;
+    std::vector<std::vector<int>> m_pages; // instance indexes per page
+};
+
+} // namespace reports

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "reports/engine/Snapshot.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QIODevice>
+#include <QImage>
+#include <QRectF>
+#include <QStringList>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Where a document keeps its Details and pictures (not part of the interface).
+namespace reports {
+
+class Control;
+
+// An append-only scratch file (in memory when no temporary file can be made).
+class Spool
+{
+public:
+    Spool();
+    ~Spool();
+    qint64 append(const QByteArray &bytes); // returns the offset
+    QByteArray read(qint64 offset, qint32 length) const;
+
+private:
+    std::unique_ptr<QIODevice> m_device;
+    qint64 m_end = 0;
+    mutable bool m_atEnd = true;
+};
+
+struct Placement
+{
+    int page = 0;
+    QPointF origin;   // twips on the page
+    QRectF clip;      // twips on the page
+    int subReport = -1; // index into the name table, -1 for the report's own Details
+    qint64 offset = 0;
+    qint32 length = 0;
+};
+
+// Pictures of a run, each kept once. A picture seen a second time (a logo or a
+// background set once and shown on every card) stays in memory and is handed out
+// as the same QImage; a large picture seen once (a student's photo) goes to the
+// spool file and is read back when its page is drawn.
+class PicturePool
+{
+public:
+    // Pictures are prepared for this resolution: larger ones are scaled down to it.
+    static constexpr double printDpi = 300.0;
+
+    explicit PicturePool(Spool &spool);
+
+    // Returns the id of the picture prepared for a frame of the given size in
+    // twips with the given fit, or -1 for a null picture.
+    int add(const QImage &picture, QSizeF frameTwips, int fit);
+    QImage picture(int id) const;
+
+    // The size a picture is kept at for a frame (pure arithmetic).
+    static QSize preparedSize(QSize picture, QSizeF frameTwips, int fit, double dpi = printDpi);
+
+private:
+    struct Key
+    {
+        qint64 source;
+        int width;
+        int height;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const noexcept
+        {
+            return std::hash<qint64>()(k.source) ^ (size_t(k.width) << 20) ^ size_t(k.height);
+        }
+    };
+    struct Entry
+    {
+        QImage image;       // null while it waits in the spool
+        qint64 offset = -1;
+        qint32 length = 0;
+    };
+
+    static QImage prepare(const QImage &picture, QSize size);
+    void spill(Entry &entry, const QImage &image);
+
+    Spool &m_spool;
+    std::unordered_map<Key, int, KeyHash> m_ids;
+    std::vector<Entry> m_entries;
+};
+
+class DocumentStore
+{
+public:
+    DocumentStore();
+    ~DocumentStore();
+
+    PicturePool &pictures() { return *m_pictures; }
+    const PicturePool &pictures() const { return *m_pictures; }
+
+    int nameIndex(const QString &name);
+    const QString &name(int index) const { return m_names.at(index); }
+
+    // Copies the controls as they stand and appends them to the spool.
+    Placement write(const std::vector<std::unique_ptr<Control>> &controls);
+    std::vector<ControlSnapshot> read(const Placement &placement) const;
+
+    std::vector<Placement> placements;
+
+private:
+    Spool m_spool;
+    std::unique_ptr<PicturePool> m_pictures;
+    QStringList m_names;
+    QHash<QString, int> m_nameIndexes;
+};
+
+} // namespace reports

@@ -1,0 +1,46 @@
+#include "reports/engine/Report.h"
+
+#include "reports/engine/Checks.h"
+#include "reports/engine/Document.h"
+#include "reports/engine/DocumentBuilder.h"
+#include "reports/engine/Presenter.h"
+
+namespace reports {
+
+Report::Report() = default;
+
+Report::~Report() = default;
+
+void Report::setPreviewClientSize(float widthTwips, float heightTwips)
+{
+    m_previewClientSize = QSizeF(checkPositive(widthTwips), checkPositive(heightTwips));
+}
+
+void Report::setPrintWidth(float twips) { m_printWidth = checkNotNegative(twips); }
+
+const Document &Report::run()
+{
+    if (!m_document)
+        m_document = DocumentBuilder(*this).build();
+    return *m_document;
+}
+
+void Report::showModal(QWidget *owner)
+{
+    const Document &document = run();
+    if (const Presenter &present = presenter())
+        present(*this, document, owner);
+}
+
+bool Report::requestClose(int closeMode)
+{
+    int cancel = 0;
+    try {
+        queryClose(cancel, closeMode);
+    } catch (...) {
+        return true; // a failing handler does not hold the window open
+    }
+    return cancel == 0;
+}
+
+} // namespace reports

@@ -1,0 +1,260 @@
+#include "reports/preview/PreviewWindow.h"
+
+#include "reports/engine/Document.h"
+#include "reports/engine/Presenter.h"
+#include "reports/engine/Report.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace reports {
+
+namespace {
+constexpr double screenDpi = 96.0;
+constexpr double zoomStep = 1.25;
+constexpr double minZoom = 0.1;
+constexpr double maxZoom = 8.0;
+constexpr int pageMargin = 12; // grey border around the page, pixels
+
+PreviewWindow::PrintHandler &printHandler()
+{
+    static PreviewWindow::PrintHandler handler;
+    return handler;
+}
+
+bool printWithSystemDialog(const Document &document, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(document.pageLayout());
+    printer.setDocName(document.title());
+    printer.setFromTo(1, document.pageCount());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, document.pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return document.print(printer);
+}
+} // namespace
+
+// One page at the chosen zoom, drawn when it is first shown.
+class PageView : public QWidget
+{
+public:
+    PageView(const Document &document, QWidget *parent) : QWidget(parent), m_document(document)
+    {
+        setObjectName(QStringLiteral("pageView"));
+    }
+
+    double zoom() const { return m_zoom; }
+    void show(int page, double zoom)
+    {
+        if (page == m_page && zoom == m_zoom)
+            return;
+        m_page = page;
+        m_zoom = zoom;
+        m_picture = QImage();
+        const QSizeF twips = m_document.pageSizeTwips();
+        setFixedSize(int(std::lround(twips.width() / Twips::perInch * screenDpi * zoom)) + 2 * pageMargin,
+                     int(std::lround(twips.height() / Twips::perInch * screenDpi * zoom)) + 2 * pageMargin);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        const QRect pageRect = rect().adjusted(pageMargin, pageMargin, -pageMargin, -pageMargin);
+        if (m_picture.isNull()) {
+            const qreal ratio = devicePixelRatioF();
+            const double dpi = screenDpi * m_zoom * ratio;
+            m_picture = m_document.renderPage(m_page, dpi);
+            m_picture.setDevicePixelRatio(ratio);
+        }
+        painter.fillRect(pageRect.translated(3, 3), QColor(0, 0, 0, 80));
+        painter.drawImage(pageRect, m_picture);
+    }
+
+private:
+    const Document &m_document;
+    int m_page = -1;
+    double m_zoom = 1.0;
+    QImage m_picture;
+};
+
+PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *owner)
+    : QDialog(owner), m_report(report), m_document(document)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(report.previewCaption());
+    setModal(true);
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(2);
+    m_first = addButton(QStringLiteral("cmdFirst"), tr("First"), QStyle::SP_MediaSkipBackward);
+    m_previous = addButton(QStringLiteral("cmdPrevious"), tr("Previous"), QStyle::SP_MediaSeekBackward);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_pageLabel->setMinimumWidth(70);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_next = addButton(QStringLiteral("cmdNext"), tr("Next"), QStyle::SP_MediaSeekForward);
+    m_last = addButton(QStringLiteral("cmdLast"), tr("Last"), QStyle::SP_MediaSkipForward);
+    QToolButton *zoomOut = addButton(QStringLiteral("cmdZoomOut"), QStringLiteral("\u2212"), -1);
+    QToolButton *zoomIn = addButton(QStringLiteral("cmdZoomIn"), QStringLiteral("+"), -1);
+    QToolButton *width = addButton(QStringLiteral("cmdFitWidth"), tr("Fit Width"), -1);
+    QToolButton *page = addButton(QStringLiteral("cmdFitPage"), tr("Fit Page"), -1);
+    QToolButton *print = addButton(QStringLiteral("cmdPrint"), tr("Print"), QStyle::SP_FileIcon);
+    QToolButton *close = addButton(QStringLiteral("cmdClose"), tr("Close"), QStyle::SP_DialogCloseButton);
+    for (QToolButton *b : {m_first, m_previous})
+        bar->addWidget(b);
+    bar->addWidget(m_pageLabel);
+    for (QToolButton *b : {m_next, m_last, zoomOut, zoomIn, width, page})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(print);
+    bar->addWidget(close);
+
+    m_area = new QScrollArea(this);
+    m_area->setObjectName(QStringLiteral("pageArea"));
+    m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(document, m_area);
+    m_area->setWidget(m_view);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(m_area, 1);
+
+    connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { showPage(m_document.pageCount() - 1); });
+    connect(zoomIn, &QToolButton::clicked, this, [this] { setZoom(zoom() * zoomStep); });
+    connect(zoomOut, &QToolButton::clicked, this, [this] { setZoom(zoom() / zoomStep); });
+    connect(width, &QToolButton::clicked, this, &PreviewWindow::fitWidth);
+    connect(page, &QToolButton::clicked, this, &PreviewWindow::fitPage);
+    connect(print, &QToolButton::clicked, this, &PreviewWindow::printDocument);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (approveClose(1))
+            done(QDialog::Rejected);
+    });
+
+    const QSizeF client = report.previewClientSize();
+    resize(Twips::toPixels(int(client.width())), Twips::toPixels(int(client.height())));
+    m_view->show(0, 1.0);
+    fitWidth();
+    updateControls();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::install()
+{
+    setPresenter([](Report &report, const Document &document, QWidget *owner) {
+        PreviewWindow window(report, document, owner);
+        window.exec();
+    });
+}
+
+void PreviewWindow::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
+
+QToolButton *PreviewWindow::addButton(const QString &name, const QString &text, int icon)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setAutoRaise(true);
+    if (icon >= 0) {
+        button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return button;
+}
+
+double PreviewWindow::zoom() const { return m_view->zoom(); }
+
+void PreviewWindow::showPage(int page)
+{
+    m_page = std::clamp(page, 0, m_document.pageCount() - 1);
+    m_view->show(m_page, zoom());
+    m_area->verticalScrollBar()->setValue(0);
+    updateControls();
+}
+
+void PreviewWindow::setZoom(double zoom)
+{
+    m_view->show(m_page, std::clamp(zoom, minZoom, maxZoom));
+    updateControls();
+}
+
+void PreviewWindow::fitWidth()
+{
+    const double pagePixels = m_document.pageSizeTwips().width() / Twips::perInch * screenDpi;
+    const int room = m_area->viewport()->width() - 2 * pageMargin - m_area->verticalScrollBar()->sizeHint().width();
+    setZoom(std::max(1, room) / pagePixels);
+}
+
+void PreviewWindow::fitPage()
+{
+    const QSizeF twips = m_document.pageSizeTwips();
+    const double w = twips.width() / Twips::perInch * screenDpi;
+    const double h = twips.height() / Twips::perInch * screenDpi;
+    const QSize room = m_area->viewport()->size() - QSize(2 * pageMargin, 2 * pageMargin);
+    setZoom(std::min(std::max(1, room.width()) / w, std::max(1, room.height()) / h));
+}
+
+bool PreviewWindow::printDocument()
+{
+    const PrintHandler &handler = printHandler();
+    return handler ? handler(m_document, this) : printWithSystemDialog(m_document, this);
+}
+
+void PreviewWindow::updateControls()
+{
+    const int count = m_document.pageCount();
+    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_page + 1).arg(count));
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page < count - 1);
+    m_last->setEnabled(m_page < count - 1);
+}
+
+bool PreviewWindow::approveClose(int closeMode)
+{
+    if (m_closeApproved)
+        return true;
+    m_closeApproved = m_report.requestClose(closeMode);
+    return m_closeApproved;
+}
+
+void PreviewWindow::closeEvent(QCloseEvent *event)
+{
+    if (!approveClose(0)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void PreviewWindow::reject()
+{
+    if (approveClose(0))
+        QDialog::reject();
+}
+
+} // namespace reports

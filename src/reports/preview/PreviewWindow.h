@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace reports {
+
+class Document;
+class Report;
+class PageView;
+
+// The modal preview of a finished run: the report's caption and client size,
+// first / previous / next / last page, "n / m", zoom in and out, fit width, fit
+// page, Print (the system's print dialog) and Close. Closing asks the report
+// (Report::requestClose), which may keep the window open. Pages are drawn one at
+// a time as they are shown, so a long run costs no more than a short one.
+class PreviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // What Print does; the default asks the system print dialog for a printer set
+    // to the document's page and prints every chosen page. Returns whether it printed.
+    using PrintHandler = std::function<bool(const Document &document, QWidget *parent)>;
+
+    PreviewWindow(Report &report, const Document &document, QWidget *owner = nullptr);
+    ~PreviewWindow() override;
+
+    // Makes Report::showModal open this window modally over its owner.
+    static void install();
+    // nullptr puts the system print dialog back.
+    static void setPrintHandler(PrintHandler handler);
+
+    int currentPage() const { return m_page; } // 0-based
+    double zoom() const;                        // 1.0 = real size on a 96 dpi screen
+    void showPage(int page);
+    void setZoom(double zoom);
+    void fitWidth();
+    void fitPage();
+    bool printDocument();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    QToolButton *addButton(const QString &name, const QString &text, int icon);
+    void updateControls();
+    bool approveClose(int closeMode);
+
+    Report &m_report;
+    const Document &m_document;
+    int m_page = 0;
+    bool m_closeApproved = false;
+    PageView *m_view = nullptr;
+    QScrollArea *m_area = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QToolButton *m_first = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+};
+
+} // namespace reports

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "reports/engine/Report.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A report whose handlers are set by the test. Records: `records` Details, each
+// filled by `fill(k)` (1-based) before it is taken.
+class ListReport : public reports::Report
+{
+public:
+    int records = 0;
+    bool fetches = true;
+    std::function<void()> onStart;
+    std::function<void(int)> fill;
+    std::function<void()> onEnd;
+    std::function<void(int &, int)> onClose;
+    int counter = 0;
+    int fetchCalls = 0;
+
+protected:
+    void reportStart() override
+    {
+        if (onStart)
+            onStart();
+    }
+    bool hasFetchData() const override { return fetches; }
+    void fetchData(bool &eof) override
+    {
+        ++fetchCalls;
+        ++counter;
+        if (counter > records) {
+            eof = true;
+            return;
+        }
+        eof = false;
+        if (fill)
+            fill(counter);
+    }
+    void reportEnd() override
+    {
+        if (onEnd)
+            onEnd();
+    }
+    void queryClose(int &cancel, int closeMode) override
+    {
+        if (onClose)
+            onClose(cancel, closeMode);
+    }
+};
+
+namespace fixtures {
+// Sets the A4 front-report page of the cards: 2 columns of 3270 high Details.
+void setA4Cards(reports::Report &report, float left = 680.4f, float right = 0.0f, int columns = 2);
+// Decodes the barcode of the given zxing format name ("Code128", "QRCode") in a picture; "" when none.
+QString decode(const QImage &image, const char *format);
+// Number of times `needle` occurs in a file.
+int countInFile(const QString &path, const QByteArray &needle);
+QByteArray readFile(const QString &path);
+} // namespace fixtures

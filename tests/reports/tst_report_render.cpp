@@ -1,0 +1,276 @@
+#include "ReportFixtures.h"
+
+#include "reports/engine/Barcode.h"
+#include "reports/engine/Code128.h"
+#include "reports/engine/Document.h"
+#include "reports/engine/Image.h"
+#include "reports/engine/Label.h"
+#include "reports/engine/QrCode.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace reports;
+
+namespace {
+constexpr double dpi = 300;
+int px(double twips) { return int(twips * dpi / 1440); }
+
+bool hasInk(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+QSizeF mediaBox(const QString &pdf)
+{
+    const QRegularExpression box(R"(/MediaBox \[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+    const auto match = box.match(QString::fromLatin1(fixtures::readFile(pdf)));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+} // namespace
+
+class tst_report_render : public QObject
+{
+    Q_OBJECT
+private slots:
+    void codesDecodeAt300Dpi_data();
+    void codesDecodeAt300Dpi();
+    void codeThatCannotBeMadeDrawsNothing_data();
+    void codeThatCannotBeMadeDrawsNothing();
+    void qrIsDrawnCrisp();
+    void longCaptionStaysInItsCard();
+    void negativeWidthDrawsNothing();
+    void alphaShowsWhatIsUnder();
+    void pdfPageSizes_data();
+    void pdfPageSizes();
+    void sameLogoIsOneImageInThePdf();
+    void printerGetsEveryPage();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_report_render::codesDecodeAt300Dpi_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("qr");
+    QTest::newRow("Code 128 NIS") << "2020/1/15" << false;
+    QTest::newRow("Code 128 digits") << "0012345678" << false;
+    QTest::newRow("Code 128 Latin-1") << QString::fromUtf8("Ahmad Fauzi é") << false;
+    QTest::newRow("QR NIS") << "2020/1/15" << true;
+    QTest::newRow("QR UTF-8") << QString::fromUtf8("Siti Nurhaliza – Jl. Melati № 5, 日本") << true;
+    QTest::newRow("QR keeps CR LF") << "12345\r\nAhmad Fauzi\r\nJakarta, 1 Januari 2010" << true;
+}
+
+void tst_report_render::codesDecodeAt300Dpi()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, qr);
+    ListReport report;
+    report.detail().addImage("ImageBack", 94, 1228, 900, 900).setBackStyle(Image::Opaque);
+    Barcode &barcode = report.detail().addBarcode("Barcode1", 1080, 2520, 1980, 360);
+    Image &qrImage = report.detail().addImage("ImageBarcode", 1260, 1620, 720, 720);
+    qrImage.setPictureFit(Image::Zoom);
+    report.onStart = [&] { fixtures::setA4Cards(report); };
+    report.records = 3;
+    report.fill = [&](int k) {
+        const QString text = k == 2 ? value : QString("other %1").arg(k);
+        barcode.setCaption(text);
+        barcode.setVisible(!qr);
+        qrImage.setPicture(QrCode::picture(text));
+        qrImage.setVisible(qr);
+    };
+    const Document &doc = report.run();
+    const QImage page = doc.renderPage(0, dpi);
+    QStringList found;
+    for (int i = 0; i < doc.instanceCount(); ++i) {
+        const Instance card = doc.instance(i);
+        const QRectF code = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
+        const QRect area(px(code.left()) - 40, px(code.top()) - 40, px(code.width()) + 80, px(code.height()) + 80);
+        found << fixtures::decode(page.copy(area), qr ? "QRCode" : "Code128");
+    }
+    QCOMPARE(found, QStringList({"other 1", value, "other 3"}));
+}
+
+void tst_report_render::codeThatCannotBeMadeDrawsNothing_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("outside Latin-1") << QString::fromUtf8("日本");
+}
+
+void tst_report_render::codeThatCannotBeMadeDrawsNothing()
+{
+    QFETCH(QString, value);
+    QVERIFY(!Code128::encodes(value));
+    ListReport report;
+    report.fetches = false;
+    report.detail().setHeight(1000);
+    report.detail().addBarcode("Barcode1", 0, 0, 1980, 360).setCaption(value);
+    const QImage page = report.run().renderPage(0, dpi);
+    QVERIFY(!hasInk(page, QRect(0, 0, px(1980), px(360))));
+    QVERIFY(QrCode::picture(QString()).isNull());
+}
+
+void tst_report_render::qrIsDrawnCrisp()
+{
+    ListReport report;
+    report.fetches = false;
+    report.detail().setHeight(2000);
+    Image &image = report.detail().addImage("ImageBarcode", 0, 0, 1000, 1000); // 208.3 pixels: no whole scale
+    image.setPicture(QrCode::picture("Crisp modules"));
+    const QImage page = report.run().renderPage(0, dpi);
+    int grey = 0;
+    for (int y = 0; y < px(1000); ++y)
+        for (int x = 0; x < px(1000); ++x)
+            if (const int g = qGray(page.pixel(x, y)); g > 0 && g < 255)
+                ++grey;
+    QCOMPARE(grey, 0);
+    QVERIFY(hasInk(page, QRect(0, 0, px(1000), px(1000))));
+}
+
+// A caption reaching past its card (labels are "full width" from their left) is cut at the card's edge.
+void tst_report_render::longCaptionStaysInItsCard()
+{
+    ListReport report;
+    Label &caption = report.detail().addLabel("Label5", 1530, 180, 4950, 600);
+    caption.setCaption(QString(60, QChar(0x2588)));
+    caption.font().setSize(20);
+    report.onStart = [&] { fixtures::setA4Cards(report); };
+    report.records = 1;
+    const QImage page = report.run().renderPage(0, dpi);
+    const int y = px(200 + 180 + 150);
+    QVERIFY(hasInk(page, QRect(px(680.4 + 1530), y, px(3000), 1)));
+    QVERIFY(hasInk(page, QRect(px(6292.2) - 4, y, 3, 1)));             // up to the edge of its own cell
+    QVERIFY(!hasInk(page, QRect(px(6292.2) + 2, y, px(5000), px(400)))); // nothing in the neighbour's
+}
+
+void tst_report_render::negativeWidthDrawsNothing()
+{
+    ListReport report;
+    report.fetches = false;
+    report.detail().setHeight(1000);
+    Label &label = report.detail().addLabel("Label12", 1000, 0, -300, 600);
+    label.setCaption(QString(10, QChar(0x2588)));
+    const QImage page = report.run().renderPage(0, dpi);
+    QVERIFY(!hasInk(page, page.rect()));
+}
+
+void tst_report_render::alphaShowsWhatIsUnder()
+{
+    QImage logo(100, 100, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 50; ++x)
+            logo.setPixel(x, y, qRgb(0, 0, 255));
+    ListReport report;
+    report.fetches = false;
+    report.detail().setHeight(2000);
+    Image &back = report.detail().addImage("ImageBack", 0, 0, 1440, 1440);
+    back.setBackStyle(Image::Opaque);
+    back.setBackColor(255);
+    report.detail().addImage("logo", 0, 0, 1440, 1440).setPicture(logo);
+    const QImage page = report.run().renderPage(0, 100);
+    QCOMPARE(page.pixelColor(20, 50), QColor(0, 0, 255));
+    QCOMPARE(page.pixelColor(80, 50), QColor(255, 0, 0));
+}
+
+void tst_report_render::pdfPageSizes_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QSizeF>("twips");
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("CR80") << 256 << QSizeF(4870, 3060) << QSizeF(243.5, 153);
+    QTest::newRow("tray") << 256 << QSizeF(11907, 7687.6) << QSizeF(595.35, 384.38);
+    QTest::newRow("A4") << 9 << QSizeF(11904, 16833) << QSizeF(595.28, 841.89);
+}
+
+void tst_report_render::pdfPageSizes()
+{
+    QFETCH(int, paper);
+    QFETCH(QSizeF, twips);
+    QFETCH(QSizeF, points);
+    ListReport report;
+    report.onStart = [&] {
+        auto &p = report.pageSettings();
+        p.setPaperSize(paper);
+        p.setPageWidth(float(twips.width()));
+        p.setPageHeight(float(twips.height()));
+        report.detail().setHeight(float(twips.height()));
+    };
+    report.onEnd = [&] { report.pageSettings().setOrientation(2); };
+    report.records = 1;
+    const QString path = m_dir.filePath(QString("size%1.pdf").arg(QTest::currentDataTag()));
+    QVERIFY(report.run().writePdf(path));
+    const QSizeF box = mediaBox(path);
+    QVERIFY2(std::abs(box.width() - points.width()) < 0.02 && std::abs(box.height() - points.height()) < 0.02,
+             qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
+}
+
+void tst_report_render::sameLogoIsOneImageInThePdf()
+{
+    QImage logo(300, 300, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 128, 0, 200));
+    QImage photo(600, 800, QImage::Format_RGB32);
+    ListReport report;
+    Image &logoImage = report.detail().addImage("logo", 90, 360, 720, 720);
+    Image &photoImage = report.detail().addImage("photo", 1000, 360, 1200, 1500);
+    report.onStart = [&] {
+        fixtures::setA4Cards(report);
+        logoImage.setPicture(logo);
+    };
+    report.records = 20;
+    bool distinctPhotos = false;
+    report.fill = [&](int k) {
+        if (distinctPhotos) {
+            photo.fill(QColor(k * 10, 50, 100)); // a new picture for every card
+            photoImage.setPicture(photo);
+        }
+    };
+    const QString once = m_dir.filePath("logo.pdf");
+    QVERIFY(report.run().writePdf(once));
+    QCOMPARE(fixtures::countInFile(once, "/Subtype /Image"), 2); // the logo and its alpha mask
+
+    ListReport second;
+    second.detail().addImage("logo", 90, 360, 720, 720);
+    second.detail().addImage("photo", 1000, 360, 1200, 1500);
+    second.onStart = [&] {
+        fixtures::setA4Cards(second);
+        second.detail().image("logo").setPicture(logo);
+    };
+    second.records = 20;
+    second.fill = [&](int k) {
+        photo.fill(QColor(k * 10, 50, 100));
+        second.detail().image("photo").setPicture(photo);
+    };
+    const QString perCard = m_dir.filePath("photos.pdf");
+    QVERIFY(second.run().writePdf(perCard));
+    QCOMPARE(fixtures::countInFile(perCard, "/Subtype /Image"), 22);
+    QCOMPARE(fixtures::countInFile(perCard, "/DCTDecode"), 20); // photos stored as JPEG
+}
+
+void tst_report_render::printerGetsEveryPage()
+{
+    ListReport report;
+    report.detail().addLabel("Label14", 0, 0, 3000, 300);
+    report.onStart = [&] { fixtures::setA4Cards(report); };
+    report.records = 12;
+    const Document &doc = report.run();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = m_dir.filePath("printed.pdf");
+    printer.setOutputFileName(path);
+    printer.setPageLayout(doc.pageLayout());
+    QVERIFY(doc.print(printer));
+    QCOMPARE(fixtures::countInFile(path, "/Type /Page\n"), 2);
+}
+
+QTEST_MAIN(tst_report_render)
+#include "tst_report_render.moc"
