@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -172,6 +173,12 @@ void Form12::connectHandlers()
     }
 
     connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QWidget::close);
+    // Change and Scroll: valueChanged comes while the thumb is dragged and when it settles.
+    connect(m_VScroll1, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsHorizontally);
+    connect(m_VScroll2, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsVertically);
+
+    for (QWidget *panel : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
+        m_panelDesign.insert(panel, QPoint(Twips::fromPixels(panel->x()), Twips::fromPixels(panel->y())));
 }
 
 // ---------------------------------------------------------------------------
@@ -344,15 +351,56 @@ void Form12::arrangeWindow()
 void Form12::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // The bars stay along the bottom and the right edge.
-    m_VScroll1->setGeometry(m_VScroll1->x(), height() - m_VScroll1->height(), width(), m_VScroll1->height());
-    m_VScroll2->setGeometry(width() - m_VScroll2->width(), 0, m_VScroll2->width(), height() - m_VScroll1->height());
+    // The bars stay along the bottom and the right edge; their ranges stay as loaded.
+    m_VScroll1->setGeometry(0, height() - m_VScroll1->height(), std::max(0, width() - m_VScroll2->width()),
+                            m_VScroll1->height());
+    m_VScroll2->setGeometry(width() - m_VScroll2->width(), 0, m_VScroll2->width(), height());
     m_VScroll1->raise();
     m_VScroll2->raise();
 }
 
+// Each panel stands at its design place less the bar's value: a change moves the
+// panels by the difference from the last value.
+void Form12::ScrollPanelsHorizontally()
+{
+    const int value = m_VScroll1->value();
+    for (const char *name : {"Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6", "Frame8",
+                             "Frame14"})
+        if (QWidget *panel = findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            m_panelShift[panel].rx() += lastHScrollValue - value;
+    lastHScrollValue = value;
+    placePanels();
+}
+
+void Form12::ScrollPanelsVertically()
+{
+    const int value = m_VScroll2->value();
+    for (const char *name : {"Frame1", "Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6",
+                             "Frame8", "Frame14", "Frame16"})
+        if (QWidget *panel = findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            m_panelShift[panel].ry() += lastVScrollValue - value;
+    lastVScrollValue = value;
+    placePanels();
+}
+
+void Form12::placePanels()
+{
+    for (auto it = m_panelShift.cbegin(); it != m_panelShift.cend(); ++it) {
+        const QPoint design = m_panelDesign.value(it.key());
+        it.key()->move(Twips::toPixels(design.x() + it.value().x()), Twips::toPixels(design.y() + it.value().y()));
+    }
+}
+
+void Form12::releasePictures()
+{
+    for (CardElement *e : {m_logo, m_Image5, m_Logo2, m_Image1})
+        e->setPicture(QImage());
+    pictureLoader.reset();
+}
+
 void Form12::closeEvent(QCloseEvent *event)
 {
+    releasePictures();
     QDialog::closeEvent(event);
     if (event->isAccepted() && loadedForm == this)
         loadedForm = nullptr;
@@ -360,6 +408,7 @@ void Form12::closeEvent(QCloseEvent *event)
 
 void Form12::done(int result)
 {
+    releasePictures();
     if (loadedForm == this)
         loadedForm = nullptr;
     QDialog::done(result);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPoint>
 
 #include <memory>
 
@@ -148,6 +149,10 @@ private:
     void text3_Change(int i);
     void valueLine_Change(int i);
     void moveToCorner(CardElement &element);
+    void ScrollPanelsHorizontally();
+    void ScrollPanelsVertically();
+    void placePanels();
+    void releasePictures();
 
     // Card faces and elements.
     QWidget *m_CardF = nullptr;
@@ -170,4 +175,7 @@ private:
     QScrollBar *m_VScroll1 = nullptr; // horizontal, along the bottom
     QScrollBar *m_VScroll2 = nullptr; // vertical, along the right
     ControlArray<QLabel> m_Label2;
+    // Panels' design places (twips) and how far the bars have shifted them.
+    QMap<QWidget *, QPoint> m_panelDesign;
+    QMap<QWidget *, QPoint> m_panelShift;
 };

@@ -79,7 +79,10 @@ QGroupBox *panel(QWidget *parent, const QString &name, const QString &caption, i
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFont(captionFont);
     const QColor c = OleColor::toColor(captionColour);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: %2; }").arg(name, c.name()));
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px; }"
+                                      "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px;"
+                                      " color: %2; }")
+                           .arg(name, c.name()));
     return box;
 }
 
@@ -424,6 +427,17 @@ void Form12::buildElements()
     m_Image7->setVisible(false);
     view(m_Image8, frame1);
     view(m_Image7, frame1);
+
+    // Each text box starts with its element's design caption, so that box and
+    // element agree and any stored text, an empty one included, replaces both.
+    for (int i : frontLineIndices())
+        m_text1.value(i)->setText(m_label3.value(i)->caption());
+    for (int i = 0; i <= 11; ++i)
+        m_text2.value(i)->setText(m_label6.value(i)->caption());
+    for (int i = 0; i <= 8; ++i) {
+        m_text3.value(i)->setText(m_Label10.value(i)->caption());
+        m_text4.value(i)->setText(m_Label9.value(i)->caption());
+    }
 
     // Show boxes at design: all checked but the extra back picture's.
     for (ShowBox *box : findChildren<ShowBox *>())

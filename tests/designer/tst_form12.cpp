@@ -70,8 +70,9 @@ private slots:
         QTest::newRow("Label9(1)") << "Label9_1" << QRectF(2520, 600, 570, 195) << 0;
         QTest::newRow("Label9(8)") << "Label9_8" << QRectF(2520, 2280, 615, 255) << 0;
         QTest::newRow("Label10(7)") << "Label10_7" << QRectF(1200, 2040, 735, 255) << 0;
-        QTest::newRow("label6(8)") << "label6_8" << QRectF(3000, 2160, 480, 195) << 0;
-        QTest::newRow("label6(11)") << "label6_11" << QRectF(3000, 2760, 480, 195) << 0;
+        // Back lines: design place, width as the shipped layout stores it.
+        QTest::newRow("label6(8)") << "label6_8" << QRectF(3000, 2160, 1800, 195) << 0;
+        QTest::newRow("label6(11)") << "label6_11" << QRectF(3000, 2760, 1800, 195) << 0;
     }
 
     void captionAndDesignPlaces()
@@ -374,6 +375,47 @@ private slots:
         QTest::mouseDClick(w, Qt::LeftButton);
         QCOMPARE(QPointF(e->left(), e->top()), QPointF(100, 100));
         QVERIFY(!e->visible());
+    }
+
+    void barsShiftThePanels()
+    {
+        auto *h = form()->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+        auto *v = form()->findChild<QScrollBar *>(QStringLiteral("VScroll2"));
+        auto at = [](const char *name) { return form()->findChild<QWidget *>(QLatin1String(name))->pos(); };
+        v->setValue(300);
+        QCOMPARE(at("Frame1"), QPoint(0, -20));
+        QCOMPARE(at("Frame16"), QPoint(0, (7440 - 300) / 15));
+        h->setValue(1500);
+        QCOMPARE(at("Frame2"), QPoint((5280 - 1500) / 15, -20));
+        QCOMPARE(at("Frame1"), QPoint(0, -20)); // the card panel never moves sideways
+        QCOMPARE(at("Frame14").x(), (11640 + 2760 - 1500) / 15);
+        h->setValue(0);
+        v->setValue(0);
+        QCOMPARE(at("Frame2"), QPoint(5280 / 15, 0));
+        QCOMPARE(at("Frame16"), QPoint(0, 7440 / 15));
+        // Resizing docks the bars and keeps their ranges.
+        form()->show();
+        form()->resize(900, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(v->geometry(), QRect(900 - v->width(), 0, v->width(), 500));
+        QCOMPARE(h->geometry(), QRect(0, 500 - h->height(), 900 - v->width(), h->height()));
+        QCOMPARE(h->maximum(), 12840);
+        form()->hide();
+    }
+
+    void closingReleasesThePictures()
+    {
+        Form12 *f = form();
+        QImage stamp(10, 10, QImage::Format_RGB32);
+        stamp.fill(Qt::red);
+        for (CardElement *e : {&f->logo(), &f->Image5(), &f->Logo2(), &f->Image1(), &f->ttd()})
+            e->setPicture(stamp);
+        f->close();
+        for (CardElement *e : {&f->logo(), &f->Image5(), &f->Logo2(), &f->Image1()})
+            QVERIFY(e->picture().isNull());
+        QVERIFY(!f->ttd().picture().isNull());
+        QVERIFY(!f->pictureLoader);
+        QVERIFY(!Form12::isLoaded());
     }
 
     // Reading the first value box loads the window hidden, with its whole load;

@@ -133,6 +133,12 @@ private slots:
         values << QStringLiteral("All Data");
         QCOMPARE(items("CmbNilaiBarcode"), values);
         QCOMPARE(f->CmbNilaiBarcode().text(), QStringLiteral("T4"));
+
+        // An empty stored text empties its box and its line.
+        QVERIFY(fixture.folder.execRaw(QStringLiteral("update templete2 set Label25 = ''")));
+        DesignerFixture::closeDesigner();
+        QCOMPARE(form()->text2(9).text(), QString());
+        QCOMPARE(form()->label6(9).caption(), QString());
     }
 
     void nullLeavesItsBoxUnchanged()
@@ -142,13 +148,13 @@ private slots:
                                                  "update templete2 set Label28 = null; update tblspasi set text5_2 = null;"));
         QVERIFY(fixture.ok);
         Form12 *f = form();
-        QCOMPARE(f->text3(1).text(), QString());
+        QCOMPARE(f->text3(1).text(), QStringLiteral("Label10"));
         QCOMPARE(f->Label10(1).caption(), QStringLiteral("Label10"));
-        QCOMPARE(f->text4(1).text(), QString());
-        QCOMPARE(f->Label9(1).caption(), QStringLiteral("s1 "));
-        QCOMPARE(f->text2(0).text(), QString());
+        QCOMPARE(f->text4(1).text(), QStringLiteral("Label9"));
+        QCOMPARE(f->Label9(1).caption(), QStringLiteral("s1 Label9"));
+        QCOMPARE(f->text2(0).text(), QStringLiteral("Label6"));
         QCOMPARE(f->label6(0).caption(), QStringLiteral("Label6"));
-        QCOMPARE(f->text3(8).text(), QString());
+        QCOMPARE(f->text3(8).text(), QStringLiteral("Label10"));
         QCOMPARE(f->Label9(2).caption(), QStringLiteral(" T6"));
         QCOMPARE(f->text3(2).text(), QStringLiteral("T6"));
         QVERIFY(fixture.dialogs->asked.isEmpty());
