@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the picture loader and its tests with the address and undefined-behaviour checkers
-# and runs them, including the seeded pass over damaged and crafted picture files.
+# and runs them, including the seeded pass over damaged and crafted picture files;
+# also the reusable components (window hooks stopped from inside their own dispatch).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;imaging" -DZELVANO_BUILD_APP=OFF
+  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;imaging;ribbon;unreferenced" -DZELVANO_BUILD_APP=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ZELVANO_MUTANTS=${ZELVANO_MUTANTS:-1500}
-ctest --test-dir "$BUILD_DIR" -L imaging --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$BUILD_DIR" -L "imaging|unreferenced" --output-on-failure --parallel "$(nproc)"

@@ -81,113 +81,88 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// "select <list> from ..." becomes "select <list>, _rowid_ AS <hidden> from ...", so a
-// recordset over one table can find its rows again when it stores edits. The hidden
-// column goes last so that ORDER BY a column position keeps its meaning.
-QString withRowId(const QString &sql)
+bool isRowIdName(const QString &name)
 {
-    const QString trimmed = sql.trimmed();
-    if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || trimmed.size() < 7
-        || !trimmed.at(6).isSpace())
-        return QString();
-    if (trimmed.mid(7).trimmed().startsWith(QLatin1String("distinct"), Qt::CaseInsensitive))
-        return QString();
-    int depth = 0;
-    QChar quote;
-    for (int i = 6; i + 4 <= trimmed.size(); ++i) {
-        const QChar c = trimmed.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        } else if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && c.isSpace() && i + 5 < trimmed.size()
-                   && trimmed.mid(i + 1, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
-                   && !(trimmed.at(i + 5).isLetterOrNumber() || trimmed.at(i + 5) == QLatin1Char('_'))) {
-            return trimmed.left(i) + QStringLiteral(", _rowid_ AS zelvano_rowid_") + trimmed.mid(i);
-        }
-    }
-    return QString();
+    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
 }
 
-const char *const kRowIdColumn = "zelvano_rowid_";
+SqlError rowNotFound()
+{
+    return {QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
+            0};
+}
 
 } // namespace
 
 // --- ConnectionHandle ---------------------------------------------------------
 
-ConnectionHandle::~ConnectionHandle()
+void SqliteClose::operator()(sqlite3 *db) const
 {
-    sqlite3_close_v2(m_db);
+    sqlite3_close_v2(db);
 }
 
-QString ConnectionHandle::lastError() const
+void SqliteFinalize::operator()(sqlite3_stmt *statement) const
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_finalize(statement);
 }
 
-sqlite3_stmt *ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, QString *error) const
+SqlError ConnectionHandle::lastError() const
+{
+    return {QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqlite3_extended_errcode(m_db.get())};
+}
+
+StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, SqlError *error) const
 {
     const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt *st = nullptr;
+    sqlite3_stmt *raw = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &raw, &tail);
+    StatementPtr st(raw);
+    if (rc != SQLITE_OK) {
         *error = lastError();
-        sqlite3_finalize(st);
         return nullptr;
     }
     if (!st) {
-        *error = QStringLiteral("Empty statement.");
+        *error = {QStringLiteral("Empty statement."), SQLITE_MISUSE};
         return nullptr;
     }
     // Only one statement per call: anything after it (another statement) is refused.
-    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-        const QByteArray rest = QByteArray(tail).trimmed();
-        if (rest != ";") {
-            *error = QStringLiteral("Characters found after end of SQL statement.");
-            sqlite3_finalize(st);
-            return nullptr;
-        }
+    const QByteArray rest = QByteArray(tail).trimmed();
+    if (!rest.isEmpty() && rest != ";") {
+        *error = {QStringLiteral("Characters found after end of SQL statement."), SQLITE_MISUSE};
+        return nullptr;
     }
-    if (sqlite3_bind_parameter_count(st) != params.size()) {
-        *error = QStringLiteral("Wrong number of parameters: the statement has %1, %2 given.")
-                     .arg(sqlite3_bind_parameter_count(st))
-                     .arg(params.size());
-        sqlite3_finalize(st);
+    if (sqlite3_bind_parameter_count(st.get()) != params.size()) {
+        *error = {QStringLiteral("Wrong number of parameters: the statement has %1, %2 given.")
+                      .arg(sqlite3_bind_parameter_count(st.get()))
+                      .arg(params.size()),
+                  SQLITE_RANGE};
         return nullptr;
     }
     for (int i = 0; i < params.size(); ++i) {
-        if (bindValue(st, i + 1, params.at(i)) != SQLITE_OK) {
+        if (bindValue(st.get(), i + 1, params.at(i)) != SQLITE_OK) {
             *error = lastError();
-            sqlite3_finalize(st);
             return nullptr;
         }
     }
     return st;
 }
 
-int ConnectionHandle::run(const QString &sql, const QList<Value> &params, QString *error) const
+int ConnectionHandle::run(const QString &sql, const QList<Value> &params, SqlError *error) const
 {
-    sqlite3_stmt *st = prepare(sql, params, error);
+    const StatementPtr st = prepare(sql, params, error);
     if (!st)
         return -1;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         *error = lastError();
         return -1;
     }
-    return sqlite3_changes(m_db);
+    return sqlite3_changes(m_db.get());
 }
 
 // --- Connection ---------------------------------------------------------------
@@ -200,22 +175,62 @@ Result<bool> Connection::openDatabase(const QString &path)
     m_handle.reset();
     m_path = path;
     if (!QFileInfo(path).isFile())
-        return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(path));
+        return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
 
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DatabasePtr db(raw);
     if (rc != SQLITE_OK) {
-        const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, err));
+        const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
+        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, err), rc);
     }
-    sqlite3_busy_timeout(db, 3000);
-    auto handle = std::make_shared<ConnectionHandle>(db);
+    sqlite3_busy_timeout(db.get(), 3000);
+    sqlite3_extended_result_codes(db.get(), 1);
+    auto handle = std::make_shared<ConnectionHandle>(std::move(db));
     // SQLite opens any file lazily; read the schema now so a damaged file is reported here.
-    QString error;
+    SqlError error;
     if (handle->run(QStringLiteral("select count(*) from sqlite_master"), {}, &error) < 0)
-        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, error));
+        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, error.message), error.code);
     m_handle = std::move(handle);
+    return true;
+}
+
+Result<bool> Connection::openMemory()
+{
+    m_handle.reset();
+    m_path = QStringLiteral(":memory:");
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    DatabasePtr db(raw);
+    if (rc != SQLITE_OK)
+        return Result<bool>::failure(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    m_handle = std::make_shared<ConnectionHandle>(std::move(db));
+    return true;
+}
+
+Result<bool> Connection::executeScript(const QString &script)
+{
+    if (!m_handle)
+        return Result<bool>::failure(notOpenError(), SQLITE_MISUSE);
+    const QByteArray utf8 = script.toUtf8();
+    const char *next = utf8.constData();
+    const char *const end = next + utf8.size();
+    while (next < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_handle->db(), next, int(end - next), &raw, &tail) != SQLITE_OK)
+            return m_handle->lastError().as<bool>();
+        const StatementPtr st(raw);
+        if (!st) // only comments and blanks were left
+            break;
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            return m_handle->lastError().as<bool>();
+        next = tail;
+    }
     return true;
 }
 
@@ -232,78 +247,101 @@ void Connection::close()
 Result<int> Connection::execute(const QString &sql, const QList<Value> &params)
 {
     if (!m_handle)
-        return Result<int>::failure(notOpenError());
-    QString error;
+        return Result<int>::failure(notOpenError(), SQLITE_MISUSE);
+    SqlError error;
     const int changed = m_handle->run(sql, params, &error);
     if (changed < 0)
-        return Result<int>::failure(error);
+        return error.as<int>();
     return changed;
 }
 
 Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Value> &params)
 {
     if (!m_handle)
-        return Result<Recordset>::failure(notOpenError());
+        return Result<Recordset>::failure(notOpenError(), SQLITE_MISUSE);
 
-    QString error;
-    bool hasRowId = false;
-    sqlite3_stmt *st = nullptr;
-    const QString rowIdSql = withRowId(sql);
-    if (!rowIdSql.isEmpty()) {
-        QString ignored;
-        st = m_handle->prepare(rowIdSql, params, &ignored);
-        hasRowId = st != nullptr;
-    }
+    SqlError error;
+    const StatementPtr st = m_handle->prepare(sql, params, &error);
     if (!st)
-        st = m_handle->prepare(sql, params, &error);
-    if (!st)
-        return Result<Recordset>::failure(error);
-    if (sqlite3_stmt_readonly(st) == 0) {
-        sqlite3_finalize(st);
-        return Result<Recordset>::failure(QStringLiteral("Only a query can open a recordset."));
-    }
+        return error.as<Recordset>();
+    if (sqlite3_stmt_readonly(st.get()) == 0)
+        return Result<Recordset>::failure(QStringLiteral("Only a query can open a recordset."), SQLITE_MISUSE);
 
+    // The statement's own metadata says whether every column comes straight from one table.
     Recordset rs;
-    const int columns = sqlite3_column_count(st);
-    const int last = hasRowId ? columns - 1 : columns; // the hidden row id is the last column
-    std::vector<bool> bits;
+    const int columns = sqlite3_column_count(st.get());
     QString table;
-    bool singleTable = hasRowId;
-    for (int i = 0; i < last; ++i) {
-        rs.m_names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
-        const char *decl = sqlite3_column_decltype(st, i);
+    bool singleTable = columns > 0;
+    for (int i = 0; i < columns; ++i) {
+        rs.m_names.append(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
+        const char *decl = sqlite3_column_decltype(st.get(), i);
         rs.m_declTypes.append(decl ? QString::fromUtf8(decl) : QString());
-        bits.push_back(isBitType(decl));
-        const char *t = sqlite3_column_table_name(st, i);
-        const char *origin = sqlite3_column_origin_name(st, i);
-        if (!t || !origin || (!table.isEmpty() && table.compare(QString::fromUtf8(t), Qt::CaseInsensitive) != 0))
+        rs.m_bits.push_back(isBitType(decl));
+        const char *t = sqlite3_column_table_name(st.get(), i);
+        const char *origin = sqlite3_column_origin_name(st.get(), i);
+        const char *schema = sqlite3_column_database_name(st.get(), i);
+        if (!t || !origin || qstrcmp(schema, "main") != 0
+            || (!table.isEmpty() && table.compare(QString::fromUtf8(t), Qt::CaseInsensitive) != 0))
             singleTable = false;
         else
             table = QString::fromUtf8(t);
         rs.m_originNames.append(origin ? QString::fromUtf8(origin) : QString());
     }
-    if (hasRowId && qstrcmp(sqlite3_column_name(st, columns - 1), kRowIdColumn) != 0)
-        singleTable = false;
 
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Value> row;
-        row.reserve(size_t(last));
-        for (int i = 0; i < last; ++i)
-            row.push_back(readColumn(st, i, bits[size_t(i)]));
-        rs.m_rows.push_back(std::move(row));
-        if (hasRowId)
-            rs.m_rowIds.push_back(sqlite3_column_int64(st, columns - 1));
+    if (singleTable) {
+        // The column that is the table's row id: "rowid" itself, or its INTEGER PRIMARY KEY alias.
+        SqlError ignored;
+        QString alias;
+        if (const StatementPtr info = m_handle->prepare(
+                QStringLiteral("select name, type, pk from pragma_table_info(?) where pk > 0"), {table}, &ignored)) {
+            int keys = 0;
+            while (sqlite3_step(info.get()) == SQLITE_ROW) {
+                ++keys;
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
+                if (type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
+                    alias = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 0)));
+            }
+            if (keys != 1)
+                alias.clear();
+        }
+        for (int i = 0; i < columns && rs.m_rowIdColumn < 0; ++i) {
+            const QString &origin = rs.m_originNames.at(i);
+            if (isRowIdName(origin) || (!alias.isEmpty() && origin.compare(alias, Qt::CaseInsensitive) == 0))
+                rs.m_rowIdColumn = i;
+        }
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return Result<Recordset>::failure(m_handle->lastError());
 
-    if (singleTable && !table.isEmpty() && last > 0) {
+    const bool hasBits = rs.hasBitColumns();
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        std::vector<Value> row;
+        row.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(readColumn(st.get(), i, rs.m_bits[size_t(i)]));
+        if (singleTable) {
+            if (rs.m_rowIdColumn >= 0) {
+                const Value &id = row[size_t(rs.m_rowIdColumn)];
+                rs.m_rowIds.push_back(id.type() == Value::Type::Integer ? id.integer() : -1);
+            } else {
+                rs.m_rowIds.push_back(-1);
+                if (hasBits) {
+                    std::vector<Value> raw;
+                    for (int i = 0; i < columns; ++i)
+                        if (rs.m_bits[size_t(i)])
+                            raw.push_back(readColumn(st.get(), i, false));
+                    rs.m_rawBits.push_back(std::move(raw));
+                }
+            }
+        }
+        rs.m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return m_handle->lastError().as<Recordset>();
+
+    if (singleTable) {
         rs.m_table = table;
         rs.m_connection = m_handle;
     } else {
-        rs.m_rowIds.clear();
         rs.m_originNames.clear();
     }
     return rs;
@@ -312,19 +350,19 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
 Result<bool> Connection::beginTrans()
 {
     const Result<int> r = execute(QStringLiteral("BEGIN"));
-    return r ? Result<bool>(true) : Result<bool>::failure(r.error());
+    return r ? Result<bool>(true) : Result<bool>::failure(r);
 }
 
 Result<bool> Connection::commitTrans()
 {
     const Result<int> r = execute(QStringLiteral("COMMIT"));
-    return r ? Result<bool>(true) : Result<bool>::failure(r.error());
+    return r ? Result<bool>(true) : Result<bool>::failure(r);
 }
 
 Result<bool> Connection::rollbackTrans()
 {
     const Result<int> r = execute(QStringLiteral("ROLLBACK"));
-    return r ? Result<bool>(true) : Result<bool>::failure(r.error());
+    return r ? Result<bool>(true) : Result<bool>::failure(r);
 }
 
 bool Connection::inTransaction() const
@@ -404,6 +442,62 @@ Result<bool> Recordset::setField(const QString &name, const Value &value)
     return true;
 }
 
+Result<qint64> Recordset::currentRowId()
+{
+    const size_t pos = size_t(m_pos);
+    if (m_rowIds[pos] >= 0)
+        return m_rowIds[pos];
+    if (m_rowIdColumn >= 0)
+        return rowNotFound().as<qint64>();
+    // No row id among the columns: the first stored row equal to this one, column by column.
+    QStringList criteria;
+    QList<Value> params;
+    size_t bit = 0;
+    for (int i = 0; i < m_originNames.size(); ++i) {
+        criteria.append(quoteIdentifier(m_originNames.at(i)) + QStringLiteral(" IS ?"));
+        // A flag compares as stored, not as the boolean it reads as.
+        params.append(m_bits[size_t(i)] ? m_rawBits[pos][bit++] : m_rows[pos][size_t(i)]);
+    }
+    SqlError error;
+    const StatementPtr st = m_connection->prepare(QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 LIMIT 1")
+                                                      .arg(quoteIdentifier(m_table), criteria.join(QStringLiteral(" AND "))),
+                                                  params, &error);
+    if (!st)
+        return error.as<qint64>();
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE)
+        return rowNotFound().as<qint64>();
+    if (rc != SQLITE_ROW)
+        return m_connection->lastError().as<qint64>();
+    m_rowIds[pos] = sqlite3_column_int64(st.get(), 0);
+    return m_rowIds[pos];
+}
+
+Result<std::vector<Value>> Recordset::readBack(qint64 rowId, std::vector<Value> *raw) const
+{
+    QStringList columns;
+    for (const QString &origin : m_originNames)
+        columns.append(quoteIdentifier(origin));
+    SqlError error;
+    const StatementPtr st = m_connection->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
+                                                      .arg(columns.join(QLatin1Char(',')), quoteIdentifier(m_table)),
+                                                  {Value(rowId)}, &error);
+    if (!st)
+        return error.as<std::vector<Value>>();
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE)
+        return rowNotFound().as<std::vector<Value>>();
+    if (rc != SQLITE_ROW)
+        return m_connection->lastError().as<std::vector<Value>>();
+    std::vector<Value> row;
+    for (int i = 0; i < m_originNames.size(); ++i) {
+        row.push_back(readColumn(st.get(), i, m_bits[size_t(i)]));
+        if (raw && m_bits[size_t(i)])
+            raw->push_back(readColumn(st.get(), i, false));
+    }
+    return row;
+}
+
 Result<bool> Recordset::update()
 {
     if (!isUpdatable())
@@ -411,16 +505,18 @@ Result<bool> Recordset::update()
     if (m_pending.empty())
         return true; // nothing edited
 
+    // The statement is made from the table's own names; every value is bound.
     QStringList columns;
     QList<Value> params;
     for (int i = 0; i < m_names.size(); ++i) {
-        if (!m_touched[size_t(i)] || m_originNames.at(i).isEmpty())
+        if (!m_touched[size_t(i)])
             continue;
         columns.append(quoteIdentifier(m_originNames.at(i)));
         params.append(m_pending[size_t(i)]);
     }
 
-    QString error;
+    SqlError error;
+    qint64 rowId = -1;
     if (m_adding) {
         QString sql;
         if (columns.isEmpty()) {
@@ -433,22 +529,45 @@ Result<bool> Recordset::update()
                       .arg(quoteIdentifier(m_table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         if (m_connection->run(sql, params, &error) < 0)
-            return Result<bool>::failure(error);
-        m_rows.push_back(m_pending);
-        m_rowIds.push_back(sqlite3_last_insert_rowid(m_connection->db()));
+            return error.as<bool>();
+        rowId = sqlite3_last_insert_rowid(m_connection->db());
+        m_rows.emplace_back();
+        m_rowIds.push_back(rowId);
+        if (m_rowIdColumn < 0 && hasBitColumns())
+            m_rawBits.emplace_back();
         m_pos = int(m_rows.size()) - 1;
     } else {
+        const Result<qint64> found = currentRowId();
+        if (!found)
+            return Result<bool>::failure(found);
+        rowId = *found;
         if (!columns.isEmpty()) {
             QStringList sets;
             for (const QString &c : columns)
                 sets.append(c + QStringLiteral("=?"));
-            params.append(Value(m_rowIds[size_t(m_pos)]));
+            params.append(Value(rowId));
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_=?")
                                     .arg(quoteIdentifier(m_table), sets.join(QLatin1Char(',')));
-            if (m_connection->run(sql, params, &error) < 0)
-                return Result<bool>::failure(error);
+            const int changed = m_connection->run(sql, params, &error);
+            if (changed < 0)
+                return error.as<bool>();
+            if (changed == 0)
+                return rowNotFound().as<bool>();
         }
-        m_rows[size_t(m_pos)] = m_pending;
+    }
+
+    // What the database keeps (column affinity, defaults, the new row id) is what the row now reads.
+    const size_t pos = size_t(m_pos);
+    std::vector<Value> raw;
+    const Result<std::vector<Value>> stored = readBack(rowId, &raw);
+    if (!stored) {
+        // Stored, but not readable again: keep what was written, found by its row id from now on.
+        m_rows[pos] = m_pending;
+        m_rowIds[pos] = rowId;
+    } else {
+        m_rows[pos] = *stored;
+        if (pos < m_rawBits.size())
+            m_rawBits[pos] = std::move(raw);
     }
     m_adding = false;
     m_pending.clear();

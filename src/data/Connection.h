@@ -19,12 +19,17 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     Result<bool> openDatabase(const QString &path);
+    // A private database in memory (the start-up upgrade builds the shipped schema there).
+    Result<bool> openMemory();
     bool isOpen() const;
     QString path() const { return m_path; }
 
     Result<Recordset> openRecordset(const QString &sql, const QList<Value> &params = {});
     // Runs one statement; the value is the number of rows it changed.
     Result<int> execute(const QString &sql, const QList<Value> &params = {});
+    // Runs a script of several statements, stopping at the first failure. Only for
+    // the program's own scripts (the shipped schema), never for text from outside.
+    Result<bool> executeScript(const QString &script);
 
     Result<bool> beginTrans();
     Result<bool> commitTrans();

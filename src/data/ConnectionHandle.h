@@ -5,26 +5,52 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Owners of SQLite's C handles: a database closes, a statement finalizes, when its owner goes.
+struct SqliteClose
+{
+    void operator()(sqlite3 *db) const;
+};
+struct SqliteFinalize
+{
+    void operator()(sqlite3_stmt *statement) const;
+};
+using DatabasePtr = std::unique_ptr<sqlite3, SqliteClose>;
+using StatementPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
+
+// What SQLite said when a call failed: its message and its (extended) result code.
+struct SqlError
+{
+    QString message;
+    int code = 0;
+
+    template<typename T>
+    Result<T> as() const
+    {
+        return Result<T>::failure(message, code);
+    }
+};
 
 // The open SQLite handle, shared by a connection and the editable recordsets it made.
 class ConnectionHandle
 {
 public:
-    explicit ConnectionHandle(sqlite3 *db) : m_db(db) {}
-    ~ConnectionHandle();
+    explicit ConnectionHandle(DatabasePtr db) : m_db(std::move(db)) {}
     ConnectionHandle(const ConnectionHandle &) = delete;
     ConnectionHandle &operator=(const ConnectionHandle &) = delete;
 
-    sqlite3 *db() const { return m_db; }
-    QString lastError() const;
+    sqlite3 *db() const { return m_db.get(); }
+    SqlError lastError() const;
 
-    // Prepares exactly one statement with its parameters bound; null and an error text on failure.
-    sqlite3_stmt *prepare(const QString &sql, const QList<Value> &params, QString *error) const;
+    // Prepares exactly one statement with its parameters bound; null and the error on failure.
+    StatementPtr prepare(const QString &sql, const QList<Value> &params, SqlError *error) const;
     // Runs one statement to its end; rows changed, or -1 with the error.
-    int run(const QString &sql, const QList<Value> &params, QString *error) const;
+    int run(const QString &sql, const QList<Value> &params, SqlError *error) const;
 
 private:
-    sqlite3 *m_db = nullptr;
+    DatabasePtr m_db;
 };

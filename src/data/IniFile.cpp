@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <utility>
+
 namespace IniFile {
 
 namespace {
@@ -42,6 +44,18 @@ bool keyMatches(const QString &line, const QString &key, QString *value)
     if (value)
         *value = line.mid(eq + 1).trimmed();
     return true;
+}
+
+// Why `text` cannot be stored in the file as it is, or "" when it can.
+QString unstorable(const QString &what, const QString &text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return QStringLiteral("The %1 contains a line break, which the settings file cannot hold.").arg(what);
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return QStringLiteral("The %1 contains \"%2\", which the settings file's 8-bit text cannot hold.")
+                .arg(what, QString(c));
+    return QString();
 }
 
 QString unquote(const QString &v)
@@ -83,11 +97,28 @@ QString read(const QString &path, const QString &section, const QString &key, co
     return result.left(limit);
 }
 
-bool write(const QString &path, const QString &section, const QString &key, const QString &value)
+bool write(const QString &path, const QString &section, const QString &key, const QString &value, QString *error)
 {
+    QString refused;
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
+        refused = QStringLiteral("A setting needs a section and a key.");
+    else if (section.contains(QLatin1Char(']')))
+        refused = QStringLiteral("The section name \"%1\" contains \"]\".").arg(section);
+    else if (key.contains(QLatin1Char('=')))
+        refused = QStringLiteral("The key \"%1\" contains \"=\".").arg(key);
+    for (const auto &[what, text] : {std::pair{QStringLiteral("section name"), section},
+                                     std::pair{QStringLiteral("key"), key}, std::pair{QStringLiteral("value"), value}})
+        if (refused.isEmpty())
+            refused = unstorable(what, text);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+
     bool exists = false;
     QStringList lines = readLines(path, &exists);
-    const QString entry = key.trimmed() + QLatin1Char('=') + value;
+    QString entry = key.trimmed() + QLatin1Char('=') + value;
 
     int sectionLine = -1;
     int lastKeyLine = -1;
@@ -113,8 +144,12 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         }
     }
 
-    if (keyLine >= 0)
+    if (keyLine >= 0) {
+        // The key keeps its spelling and indentation in the file.
+        const QString &line = lines.at(keyLine);
+        entry = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
         lines[keyLine] = entry;
+    }
     else if (sectionLine >= 0)
         lines.insert(lastKeyLine + 1, entry);
     else {
@@ -123,16 +158,17 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     }
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    if (out.write(bytes) != bytes.size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, out.errorString());
         return false;
-    return out.commit();
+    }
+    return true;
 }
 
 } // namespace IniFile

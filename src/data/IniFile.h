@@ -10,5 +10,10 @@
 namespace IniFile {
 QString read(const QString &path, const QString &section, const QString &key, const QString &defaultValue,
              int bufferSize = 255);
-bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+// Replaces the key's value where it stands, keeping the key as spelled in the file.
+// Refused (false, with the reason in `error`) when the text cannot be stored as it
+// is: a line break anywhere, a character the 8-bit file cannot hold, a key with
+// "=" or a section with "]", a blank key or section.
+bool write(const QString &path, const QString &section, const QString &key, const QString &value,
+           QString *error = nullptr);
 } // namespace IniFile

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     Result<Value> field(const QString &name) const;
     Result<Value> field(int ordinal) const;
 
-    bool isUpdatable() const { return !m_table.isEmpty() && m_connection != nullptr; }
+    bool isUpdatable() const { return m_connection != nullptr; }
     // Appends an empty row and makes it current; stored by update().
     Result<bool> addNew();
     // Assigns a field of the current (or appended) row; stored by update().
@@ -45,15 +46,28 @@ public:
 private:
     friend class Connection;
 
+    // Finds the table row behind the current row; -1 when it is gone.
+    Result<qint64> currentRowId();
+    // Reads the stored row back as a fresh query would give it.
+    Result<std::vector<Value>> readBack(qint64 rowId, std::vector<Value> *raw) const;
+
     QStringList m_names;
     QStringList m_declTypes;
+    std::vector<bool> m_bits; // columns declared bit, read as booleans
     std::vector<std::vector<Value>> m_rows;
-    std::vector<qint64> m_rowIds; // row ids when updatable
     int m_pos = 0;
 
-    // Editing state.
+    bool hasBitColumns() const { return std::find(m_bits.begin(), m_bits.end(), true) != m_bits.end(); }
+
+    // Editing state: the table behind every column, each column's name there, and
+    // how a row is found again. With the table's row id among the columns
+    // (m_rowIdColumn) that value finds it; otherwise the row's values as stored do
+    // (flags as stored are kept in m_rawBits), and the row id is remembered once known.
     QString m_table;
     QStringList m_originNames;
+    int m_rowIdColumn = -1;
+    std::vector<qint64> m_rowIds; // -1 until known
+    std::vector<std::vector<Value>> m_rawBits; // per row, the stored values of the bit columns
     std::shared_ptr<ConnectionHandle> m_connection;
     bool m_adding = false;
     std::vector<Value> m_pending;

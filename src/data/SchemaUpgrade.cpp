@@ -1,6 +1,12 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/Connection.h"
+#include "data/Transaction.h"
+#include "data/ShippedSchema.h"
+#include "platform/Steps.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace SchemaUpgrade {
 
@@ -27,14 +33,55 @@ QStringList tambahField2Statements()
 }
 
 namespace {
+
+// Each statement skipped on failure (the column is already there).
 int runAll(Connection &connection, const QStringList &statements)
 {
-    int ok = 0;
+    std::vector<Steps::Step> steps;
     for (const QString &sql : statements)
-        if (connection.execute(sql))
-            ++ok;
-    return ok;
+        steps.push_back([&connection, sql] { return connection.execute(sql).ok(); });
+    return int(statements.size()) - Steps::runEach(steps);
 }
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList firstColumn(Connection &connection, const QString &sql, const QList<Value> &params = {})
+{
+    QStringList out;
+    auto rs = connection.openRecordset(sql, params);
+    for (; rs && !rs->eof(); rs->moveNext())
+        out.append(rs->field(0)->displayText());
+    return out;
+}
+
+// Copies the rows a new table has in the schema (the one-row layout tables).
+bool copyRows(Connection &from, Connection &to, const QString &table)
+{
+    auto rows = from.openRecordset(QStringLiteral("select * from %1").arg(quoted(table)));
+    if (!rows)
+        return false;
+    QStringList columns, marks;
+    for (int i = 0; i < rows->fieldCount(); ++i) {
+        columns.append(quoted(rows->fieldName(i)));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (; !rows->eof(); rows->moveNext()) {
+        QList<Value> values;
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            values.append(*rows->field(i));
+        if (!to.execute(insert, values))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int TambahField(Connection &connection)
@@ -45,6 +92,76 @@ int TambahField(Connection &connection)
 int TambahField2(Connection &connection)
 {
     return runAll(connection, tambahField2Statements());
+}
+
+QString shippedSchema()
+{
+    return QString::fromUtf8(kShippedSchema);
+}
+
+int addMissingFromSchema(Connection &connection, const QString &schema)
+{
+    if (!connection.isOpen())
+        return 0;
+    Connection shipped;
+    if (!shipped.openMemory() || !shipped.executeScript(schema))
+        return -1;
+
+    const QString tablesSql = QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by rowid");
+    const QString columnsSql = QStringLiteral("select name from pragma_table_info(?)");
+    const QStringList existing = firstColumn(connection, tablesSql);
+    std::vector<Steps::Step> steps;
+    for (const QString &table : firstColumn(shipped, tablesSql)) {
+        const bool present = std::any_of(existing.begin(), existing.end(), [&](const QString &name) {
+            return name.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        if (!present) {
+            // A whole table: made as the schema makes it, with its rows, in one step.
+            steps.push_back([&connection, &shipped, table] {
+                const QStringList create =
+                    firstColumn(shipped, QStringLiteral("select sql from sqlite_master where name = ?"), {table});
+                Transaction transaction(connection);
+                return transaction.began() && !create.isEmpty() && connection.execute(create.first())
+                    && copyRows(shipped, connection, table) && transaction.commit();
+            });
+            continue;
+        }
+        const QStringList have = firstColumn(connection, columnsSql, {table});
+        // A one-row table (layout, card texts, picture settings) also takes the shipped row's value.
+        auto shippedRows = shipped.openRecordset(QStringLiteral("select * from %1").arg(quoted(table)));
+        const bool oneRow = shippedRows && shippedRows->recordCount() == 1;
+        auto info = shipped.openRecordset(
+            QStringLiteral("select name, type, dflt_value, \"notnull\" from pragma_table_info(?)"), {table});
+        for (; info && !info->eof(); info->moveNext()) {
+            const QString column = info->field(0)->displayText();
+            const bool missing = std::none_of(have.begin(), have.end(), [&](const QString &name) {
+                return name.compare(column, Qt::CaseInsensitive) == 0;
+            });
+            if (!missing)
+                continue;
+            // Type and default are the schema's own text, so an older file reads like a new one.
+            QString sql = QStringLiteral("alter table %1 add column %2 %3")
+                              .arg(quoted(table), quoted(column), info->field(1)->displayText());
+            const Value fallback = *info->field(2);
+            if (!fallback.isNull())
+                sql += QStringLiteral(" default ") + fallback.displayText();
+            if (info->field(3)->displayText() == QLatin1String("1") && !fallback.isNull())
+                sql += QStringLiteral(" not null");
+            const Value shippedValue = oneRow ? shippedRows->field(column).value() : Value();
+            steps.push_back([&connection, sql, table, column, shippedValue] {
+                Transaction transaction(connection);
+                if (!transaction.began() || !connection.execute(sql))
+                    return false;
+                if (!shippedValue.isNull()
+                    && !connection.execute(QStringLiteral("update %1 set %2 = ?").arg(quoted(table), quoted(column)),
+                                           {shippedValue}))
+                    return false;
+                return transaction.commit().ok();
+            });
+        }
+    }
+    return int(steps.size()) - Steps::runEach(steps);
 }
 
 } // namespace SchemaUpgrade

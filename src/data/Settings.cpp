@@ -24,7 +24,7 @@ QString ReadSetting(const QString &section, const QString &key, const char *defa
     return ReadSetting(section, key, QString::fromUtf8(defaultValue));
 }
 
-bool WriteSetting(const QString &section, const QString &key, const QString &value)
+bool WriteSetting(const QString &section, const QString &key, const QString &value, QString *error)
 {
-    return IniFile::write(SettingsPath(), section, key, value);
+    return IniFile::write(SettingsPath(), section, key, value, error);
 }

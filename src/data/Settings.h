@@ -12,5 +12,7 @@ QString ReadSetting(const QString &section, const QString &key, double defaultVa
 QString ReadSetting(const QString &section, const QString &key, const char *defaultValue);
 
 // Stores key=value, creating the file and the section when needed. An empty value
-// keeps the key with nothing after "=". Returns the writer's success flag.
-bool WriteSetting(const QString &section, const QString &key, const QString &value);
+// keeps the key with nothing after "=". Returns the writer's success flag; a text
+// the file cannot hold (line break, character outside its 8-bit set) is refused,
+// with the reason in `error`.
+bool WriteSetting(const QString &section, const QString &key, const QString &value, QString *error = nullptr);

@@ -47,17 +47,26 @@ class Result
 {
 public:
     Result(T value) : m_value(std::move(value)), m_ok(true) {}
-    static Result failure(QString error)
+    // `code` is the database engine's error code when it reported the failure, else 0.
+    static Result failure(QString error, int code = 0)
     {
         Result r{T{}};
         r.m_ok = false;
         r.m_error = std::move(error);
+        r.m_code = code;
         return r;
+    }
+    // The same failure carried over to another result type.
+    template<typename U>
+    static Result failure(const Result<U> &other)
+    {
+        return failure(other.error(), other.code());
     }
 
     explicit operator bool() const { return m_ok; }
     bool ok() const { return m_ok; }
     const QString &error() const { return m_error; }
+    int code() const { return m_code; }
     const T &value() const { return m_value; }
     T &value() { return m_value; }
     const T *operator->() const { return &m_value; }
@@ -69,4 +78,5 @@ private:
     T m_value;
     bool m_ok = false;
     QString m_error;
+    int m_code = 0;
 };

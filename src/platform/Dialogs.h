@@ -52,6 +52,8 @@ public:
     virtual QString folderDialog(QWidget *owner, const QString &title, const QString &startFolder) = 0;
     virtual std::optional<QFont> fontDialog(QWidget *owner, const QFont &initial, const QString &title) = 0;
     virtual std::optional<QColor> colorDialog(QWidget *owner, const QColor &initial, const QString &title) = 0;
+    // True when the document or address was handed to a program that can show it
+    // (false: missing file, no browser or viewer on the desktop, program not started).
     virtual bool shellExecute(QWidget *owner, const ShellRequest &request) = 0;
 
     static Dialogs &instance();

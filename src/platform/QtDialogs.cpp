@@ -7,10 +7,38 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
+
+// Whether the desktop has a program for the address or document. Opening through
+// xdg-open "succeeds" as soon as xdg-open starts, even when nothing can show the
+// page, so ask the desktop's own table first (X11/Wayland desktops only).
+bool desktopHasHandler(const QUrl &url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
+    if (!url.isLocalFile() && !qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    const QString type = url.isLocalFile() ? QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name()
+                                           : QStringLiteral("x-scheme-handler/") + url.scheme();
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(url);
+    return true;
+#endif
+}
 
 QMessageBox::Icon toQtIcon(MsgIcon icon)
 {
@@ -108,5 +136,5 @@ bool QtDialogs::shellExecute(QWidget *, const ShellRequest &request)
         return QProcess::startDetached(request.file, QProcess::splitCommand(request.parameters));
     }
     const QUrl url = QUrl::fromUserInput(request.file, QString(), QUrl::AssumeLocalFile);
-    return QDesktopServices::openUrl(url);
+    return desktopHasHandler(url) && QDesktopServices::openUrl(url);
 }

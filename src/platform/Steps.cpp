@@ -15,7 +15,9 @@ bool attempt(const Step &step)
     }
 }
 
-int runEach(std::initializer_list<Step> steps)
+namespace {
+template<typename List>
+int countFailures(const List &steps)
 {
     int failed = 0;
     for (const Step &s : steps)
@@ -24,12 +26,34 @@ int runEach(std::initializer_list<Step> steps)
     return failed;
 }
 
-bool runUntilFailure(std::initializer_list<Step> steps)
+template<typename List>
+bool allSucceed(const List &steps)
 {
     for (const Step &s : steps)
         if (!attempt(s))
             return false;
     return true;
+}
+} // namespace
+
+int runEach(std::initializer_list<Step> steps)
+{
+    return countFailures(steps);
+}
+
+int runEach(const std::vector<Step> &steps)
+{
+    return countFailures(steps);
+}
+
+bool runUntilFailure(std::initializer_list<Step> steps)
+{
+    return allSucceed(steps);
+}
+
+bool runUntilFailure(const std::vector<Step> &steps)
+{
+    return allSucceed(steps);
 }
 
 } // namespace Steps

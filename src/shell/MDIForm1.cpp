@@ -136,6 +136,8 @@ bool MDIForm1::Form_Load()
     BukaData::OpenDatabaseFile();
     TambahField();
     TambahField2();
+    // Whatever else the schema of this build has and an older file lacks.
+    SchemaUpgrade::addMissingFromSchema(BukaData::db());
     m_bannerCounter = 0;
     m_timer2->setInterval(200);
     m_timer2->start();

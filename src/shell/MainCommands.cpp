@@ -21,6 +21,12 @@ bool EmptyFolder(const QString &path)
         return false;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files) {
+        // A symbolic link is removed itself; what it points to, inside the folder or
+        // out of it, is never touched (no permission change through the link).
+        if (file.isSymLink()) {
+            QFile::remove(file.absoluteFilePath());
+            continue;
+        }
         QFile f(file.absoluteFilePath());
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         f.remove(); // a file that cannot go is skipped
@@ -76,12 +82,18 @@ void Wallpaper(MDIForm1 *window)
 
 void UserGuide(QWidget *owner)
 {
-    Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), AppPaths::file(QStringLiteral("panduan.pdf")), QString()});
+    const QString guide = AppPaths::file(QStringLiteral("panduan.pdf"));
+    if (!Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), guide, QString()}))
+        MsgBox(QStringLiteral("Panduan tidak dapat dibuka. Buka berkas ini dengan penampil PDF:\n%1").arg(guide),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), owner);
 }
 
 void MakerWebPage(QWidget *owner)
 {
-    Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), Maker::webAddress(), QString()});
+    if (!Dialogs::instance().shellExecute(owner, ShellRequest{QStringLiteral("open"), Maker::webAddress(), QString()}))
+        MsgBox(QStringLiteral("Halaman web tidak dapat dibuka karena tidak ada peramban. Kunjungi alamat ini:\n%1")
+                   .arg(Maker::webAddress()),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), owner);
 }
 
 } // namespace MainCommands

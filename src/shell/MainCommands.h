@@ -9,7 +9,8 @@ class QWidget;
 namespace MainCommands {
 
 // Deletes every file directly inside the folder (read-only ones too), leaving
-// sub-folders alone. False when the folder is missing or still holds a file.
+// sub-folders alone. A symbolic link is removed as a link: nothing it points to is
+// changed or deleted. False when the folder is missing or still holds a file.
 bool EmptyFolder(const QString &path);
 
 // Asks, then empties the student table and the photo folder.
@@ -18,6 +19,7 @@ void Reset(QWidget *owner);
 // Lets the user pick a new wallpaper, which replaces images/latar.jpg.
 void Wallpaper(MDIForm1 *window);
 
+// Open the guide / the maker's page on the desktop; when the desktop cannot, say so.
 void UserGuide(QWidget *owner);
 void MakerWebPage(QWidget *owner);
 

@@ -288,31 +288,31 @@ void tst_AssetGen::rerunRestoresDeletedFiles()
     QVERIFY(QFileInfo(layout.program(QStringLiteral("ttd"))).isDir());
 }
 
-// When the database is remade, and when the old one is kept.
+// An existing database is never replaced by the build, whatever the schema says:
+// it holds the user's classes and layout (new columns come from the start-up upgrade).
 void tst_AssetGen::databasePolicy_data()
 {
     QTest::addColumn<bool>("changeSchema");
     QTest::addColumn<QString>("oldState"); // "students", "layout", "garbage"
-    QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("same schema, students") << false << "students" << false;
-    QTest::newRow("same schema, edited layout") << false << "layout" << false;
-    QTest::newRow("new schema, no students") << true << "layout" << true;
-    QTest::newRow("new schema, students") << true << "students" << false;
-    QTest::newRow("new schema, unreadable file") << true << "garbage" << false;
+    QTest::newRow("same schema, students") << false << "students";
+    QTest::newRow("same schema, edited layout") << false << "layout";
+    QTest::newRow("new schema, class and edited layout, no students") << true << "layout";
+    QTest::newRow("new schema, students") << true << "students";
+    QTest::newRow("new schema, unreadable file") << true << "garbage";
 }
 
 void tst_AssetGen::databasePolicy()
 {
     QFETCH(bool, changeSchema);
     QFETCH(QString, oldState);
-    QFETCH(bool, replaced);
 
     Layout layout;
     QVERIFY(layout.run());
     if (oldState == QLatin1String("students")) {
         QVERIFY(execSql(layout.database(), "insert into tblanggota (NIS, nama, status) values ('001', 'Ani', '0')"));
     } else if (oldState == QLatin1String("layout")) {
+        QVERIFY(execSql(layout.database(), "insert into t_kelas (kelas) values ('7A')"));
         QVERIFY(execSql(layout.database(), "update ukuran set PhotoLeft = 100 where idukuran = 1"));
     } else {
         QVERIFY(writeAll(layout.database(), QByteArray(4096, 'x')));
@@ -323,25 +323,18 @@ void tst_AssetGen::databasePolicy()
 
     QStringList notes;
     QVERIFY(layout.run(&notes));
-    const QByteArray after = readAll(layout.database());
-    if (replaced) {
-        QVERIFY(after != before);
-        QCOMPARE(queryText(layout.database(), "select PhotoLeft from ukuran"), QStringLiteral("3360"));
-        QVERIFY(!QFile::exists(layout.database() + QStringLiteral(".new")));
-        QVERIFY(notes.isEmpty());
-    } else {
-        QCOMPARE(after, before);
-        const bool leftBeside = QFile::exists(layout.database() + QStringLiteral(".new"));
-        QCOMPARE(leftBeside, changeSchema);
-        if (changeSchema) {
-            QCOMPARE(notes.size(), 1);
-            QVERIFY2(notes.constFirst().startsWith(QLatin1String("kept database/base.db")), qPrintable(notes.constFirst()));
-            QCOMPARE(queryText(layout.database() + QStringLiteral(".new"), "select count(*) from tblanggota"),
-                     QStringLiteral("0"));
-        } else {
-            QVERIFY(notes.isEmpty());
-        }
+    QCOMPARE(readAll(layout.database()), before);
+    QVERIFY(!QFile::exists(layout.database() + QStringLiteral(".new")));
+    QVERIFY2(notes.isEmpty(), qPrintable(notes.join(QLatin1Char('\n'))));
+    if (oldState == QLatin1String("layout")) {
+        QCOMPARE(queryText(layout.database(), "select PhotoLeft from ukuran"), QStringLiteral("100"));
+        QCOMPARE(queryText(layout.database(), "select kelas from t_kelas"), QStringLiteral("7A"));
     }
+
+    // A missing database is made again.
+    QVERIFY(QFile::remove(layout.database()));
+    QVERIFY(layout.run());
+    QCOMPARE(queryText(layout.database(), "select PhotoLeft from ukuran"), QStringLiteral("3360"));
 }
 
 void tst_AssetGen::brokenSchemaFailsWithoutLeavingAFile()

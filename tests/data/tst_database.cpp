@@ -151,6 +151,76 @@ private slots:
         QVERIFY(!again->setField(QStringLiteral("nope"), 1));
     }
 
+    // After setField + update the recordset reads what a fresh query gives.
+    void storedRowReadsBackLikeAFreshQuery_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("row id among the columns") << QStringLiteral("select * from ukuran3");
+        QTest::newRow("no row id, found by its values") << QStringLiteral("select check9, ttd_h, ttd_v from ukuran3");
+    }
+
+    void storedRowReadsBackLikeAFreshQuery()
+    {
+        QFETCH(QString, sql);
+        Connection &c = openFixture(QStringLiteral("update ukuran3 set check9 = -1, ttd_v = 'True';"
+                                                   "insert into ukuran3 (check9, ttd_v) select check9, ttd_v from ukuran3;"));
+        auto rs = c.openRecordset(sql);
+        QVERIFY2(rs && rs->isUpdatable(), qPrintable(rs.error()));
+        rs->moveNext(); // the second row: without a row id it is told from the first by ttd_h alone
+        QVERIFY(rs->setField(QStringLiteral("check9"), 0));
+        QVERIFY(rs->setField(QStringLiteral("ttd_v"), QStringLiteral("-1")));
+        QVERIFY(rs->setField(QStringLiteral("ttd_h"), QStringLiteral("0120")));
+        const Result<bool> stored = rs->update();
+        QVERIFY2(stored, qPrintable(stored.error()));
+
+        auto fresh = c.openRecordset(sql);
+        fresh->moveNext();
+        for (const char *name : {"check9", "ttd_v", "ttd_h"}) {
+            const QString column = QString::fromLatin1(name);
+            QCOMPARE(rs->field(column).value(), fresh->field(column).value());
+        }
+        QCOMPARE(rs->field(QStringLiteral("check9"))->type(), Value::Type::Boolean);
+        QCOMPARE(rs->field(QStringLiteral("check9"))->boolean(), false);
+        QCOMPARE(rs->field(QStringLiteral("ttd_v"))->boolean(), true);
+        QCOMPARE(rs->field(QStringLiteral("ttd_h"))->integer(), qint64(120));
+        // only the second row changed
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(check9, ',') from ukuran3")), QStringLiteral("-1,0"));
+
+        // a new row reads back its defaults and its key
+        auto kelas = c.openRecordset(QStringLiteral("select * from t_kelas"));
+        QVERIFY(kelas->addNew());
+        QVERIFY(kelas->setField(QStringLiteral("kelas"), 7));
+        QVERIFY(kelas->update());
+        QCOMPARE(kelas->field(QStringLiteral("kelas"))->text(), QStringLiteral("7")); // text affinity
+        QCOMPARE(kelas->field(QStringLiteral("id"))->integer(),
+                 m_folder->queryRaw(QStringLiteral("select id from t_kelas")).toLongLong());
+    }
+
+    void editOfARowDeletedMeanwhileFails()
+    {
+        Connection &c = openFixture(QStringLiteral("insert into t_kelas (kelas) values ('7A');"));
+        auto byKey = c.openRecordset(QStringLiteral("select * from t_kelas"));
+        auto byValue = c.openRecordset(QStringLiteral("select kelas from t_kelas"));
+        QVERIFY(c.execute(QStringLiteral("delete from t_kelas")));
+        QVERIFY(byKey->setField(QStringLiteral("kelas"), QStringLiteral("7B")));
+        QVERIFY(!byKey->update());
+        QVERIFY(byValue->setField(QStringLiteral("kelas"), QStringLiteral("7B")));
+        QVERIFY(!byValue->update());
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("0"));
+    }
+
+    void failuresKeepTheEngineCode()
+    {
+        Connection &c = openFixture();
+        QCOMPARE(c.execute(QStringLiteral("select * from no_table")).code(), 1); // SQLITE_ERROR
+        QVERIFY(c.execute(QStringLiteral("create table u (x text unique)")));
+        QVERIFY(c.execute(QStringLiteral("insert into u values ('a')")));
+        const Result<int> duplicate = c.execute(QStringLiteral("insert into u values ('a')"));
+        QVERIFY(!duplicate);
+        QCOMPARE(duplicate.code(), 2067); // SQLITE_CONSTRAINT_UNIQUE
+        QVERIFY(duplicate.error().contains(QLatin1String("UNIQUE")));
+    }
+
     void failedUpdateStoresNothing()
     {
         Connection &c = openFixture();
@@ -348,6 +418,35 @@ private slots:
         auto rs = c.openRecordset(QStringLiteral("select latar1, ttd_v from tblsetting, ukuran3"));
         QVERIFY(rs->field(0)->isNull());
         QVERIFY(rs->field(1)->isNull());
+    }
+
+    // A file made by an older build gains what the current schema adds, and keeps its data.
+    void olderFileGainsWhatTheSchemaAdds()
+    {
+        Connection &c = openFixture(QStringLiteral(
+            "insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
+            "alter table tblspasi drop column text5_8; alter table templete2 drop column Label28;"
+            "drop table t_kelamin;"));
+        QVERIFY(!columnsOf(c, QStringLiteral("tblspasi")).contains(QStringLiteral("text5_8"), Qt::CaseInsensitive));
+        QCOMPARE(SchemaUpgrade::addMissingFromSchema(c), 3);
+
+        TestFolder current;
+        QVERIFY(current.createDatabase());
+        const QString schemaOf = QStringLiteral("select group_concat(name || ' ' || type || ' ' || ifnull(dflt_value, ''), ',') "
+                                                "from pragma_table_info('%1')");
+        for (const char *table : {"tblspasi", "templete2", "t_kelamin"}) {
+            const QString sql = schemaOf.arg(QLatin1String(table));
+            QCOMPARE(m_folder->queryRaw(sql), current.queryRaw(sql));
+        }
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select text5_8 from tblspasi")),
+                 current.queryRaw(QStringLiteral("select text5_8 from tblspasi")));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelamin")),
+                 current.queryRaw(QStringLiteral("select count(*) from t_kelamin")));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select kelas from t_kelas")), QStringLiteral("7A"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoLeft from ukuran")), QStringLiteral("100"));
+        QCOMPARE(SchemaUpgrade::addMissingFromSchema(c), 0); // once only
+
+        QCOMPARE(SchemaUpgrade::addMissingFromSchema(c, QStringLiteral("create table broken (")), -1);
     }
 
     void upgradeOnCurrentSchemaChangesNothing()

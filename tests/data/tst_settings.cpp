@@ -87,9 +87,42 @@ private slots:
         QVERIFY(WriteSetting(QStringLiteral("Form12"), QStringLiteral("textspasi"), QStringLiteral("0.3")));
         QVERIFY(WriteSetting(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b")));
         QCOMPARE(readFile(SettingsPath()),
-                 QByteArray("; comment\r\n[Form12]\r\nTEXTLEFT=1.25\r\ntextright=2\r\ntextspasi=0.3\r\n\r\n[Other]\r\nk=v\r\n"
+                 QByteArray("; comment\r\n[Form12]\r\ntextleft=1.25\r\ntextright=2\r\ntextspasi=0.3\r\n\r\n[Other]\r\nk=v\r\n"
                             "[New]\r\na=b\r\n"));
         QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), QString()), QStringLiteral("1.25"));
+    }
+
+    // A value is stored as given or not at all: it never adds a key or a section and never becomes "?".
+    void textTheFileCannotHoldIsRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("new line makes a section") << "Form12" << "cmbkertas" << "A4\n[Form12]\ntextleft=9" << "line break";
+        QTest::newRow("carriage return") << "Form12" << "cmbkertas" << "A4\rtextleft=9" << "line break";
+        QTest::newRow("outside 8 bits") << "Form12" << "cmbkertas" << QString::fromUtf8("Kertas \u20ac 山") << "8-bit";
+        QTest::newRow("key with line break") << "Form12" << "a\nb" << "1" << "line break";
+        QTest::newRow("key with equals") << "Form12" << "a=b" << "1" << "=";
+        QTest::newRow("section with bracket") << "Form]12" << "a" << "1" << "]";
+    }
+
+    void textTheFileCannotHoldIsRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        TestFolder folder;
+        const QByteArray before = "[Form12]\r\ncmbkertas=A4\r\ntextleft=1\r\n";
+        writeFile(SettingsPath(), before);
+        QString error;
+        QVERIFY(!WriteSetting(section, key, value, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(readFile(SettingsPath()), before);
+        // 8-bit text that fits is stored as such
+        QVERIFY(WriteSetting(QStringLiteral("Form12"), QStringLiteral("nama"), QString::fromUtf8("José"), &error));
+        QVERIFY(readFile(SettingsPath()).contains("nama=Jos\xe9\r\n"));
     }
 
     void failedWriteIsReported()

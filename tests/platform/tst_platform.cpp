@@ -1,11 +1,13 @@
 #include "platform/AppPaths.h"
 #include "platform/OleColor.h"
+#include "platform/QtDialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -101,6 +103,33 @@ private slots:
         QCOMPARE(d.messages().first().icon, MsgIcon::Question);
         QCOMPARE(programTitle(), QStringLiteral("Zelvano"));
         Dialogs::install(nullptr);
+    }
+
+    // The desktop layer says "not opened" when nothing on the desktop can show it.
+    void shellReportsWhatTheDesktopCannotOpen()
+    {
+        QTemporaryDir bin;
+        const QString xdgMime = bin.filePath(QStringLiteral("xdg-mime"));
+        const QString xdgOpen = bin.filePath(QStringLiteral("xdg-open"));
+        for (const QString &path : {xdgMime, xdgOpen}) {
+            QFile script(path);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexit 0\n"); // knows no program for anything
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qunsetenv("BROWSER");
+        QtDialogs dialogs;
+        const bool page = dialogs.shellExecute(nullptr, {QStringLiteral("open"), QStringLiteral("https://example.org/"), {}});
+        const bool missing = dialogs.shellExecute(nullptr, {QStringLiteral("open"), bin.filePath(QStringLiteral("none.pdf")), {}});
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+        QVERIFY(!page);
+        QVERIFY(!missing);
     }
 };
 

@@ -268,6 +268,7 @@ void tst_report_render::printerGetsEveryPage()
     const QString path = m_dir.filePath("printed.pdf");
     printer.setOutputFileName(path);
     printer.setPageLayout(doc.pageLayout());
+    printer.setFullPage(true);
     QVERIFY(doc.print(printer));
     QCOMPARE(fixtures::countInFile(path, "/Type /Page\n"), 2);
 }

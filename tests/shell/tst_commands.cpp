@@ -1,6 +1,7 @@
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
+#include "platform/Maker.h"
 #include "platform/ScriptedDialogs.h"
 #include "ribbon/ACPRibbon.h"
 #include "shell/Form5.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The commands the ribbon's buttons run, dispatched by the main window.
@@ -216,6 +218,33 @@ private slots:
         QCOMPARE(done.icon, MsgIcon::Information);
     }
 
+    void resetNeverReachesOutThroughLinks()
+    {
+        QTemporaryDir outside;
+        const QString precious = outside.filePath(QStringLiteral("precious.jpg"));
+        touch(precious);
+        QVERIFY(QFile::setPermissions(precious, QFileDevice::ReadOwner));
+        QDir(outside.path()).mkpath(QStringLiteral("album"));
+        touch(outside.filePath(QStringLiteral("album/a.jpg")));
+        QDir(m_folder->path()).mkpath(QStringLiteral("photos"));
+        touch(m_folder->file(QStringLiteral("photos/1.jpg")));
+        QVERIFY(QFile::link(precious, m_folder->file(QStringLiteral("photos/2.jpg"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("album")), m_folder->file(QStringLiteral("photos/album"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("gone.jpg")), m_folder->file(QStringLiteral("photos/3.jpg"))));
+
+        m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        MainCommands::Reset(m_window.get());
+
+        QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("Semua Record Telah berhasil dihapus"));
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("photos/1.jpg"))));
+        QVERIFY(!QFileInfo(m_folder->file(QStringLiteral("photos/2.jpg"))).isSymLink());
+        QVERIFY(!QFileInfo(m_folder->file(QStringLiteral("photos/3.jpg"))).isSymLink());
+        QVERIFY(QFile::exists(precious));
+        QVERIFY(!(QFile::permissions(precious) & QFileDevice::WriteOwner));
+        QVERIFY(QFile::exists(outside.filePath(QStringLiteral("album/a.jpg"))));
+        QFile::setPermissions(precious, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     void resetWithoutPhotoFolderStillSucceeds()
     {
         m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
@@ -293,6 +322,21 @@ private slots:
         QCOMPARE(shell.at(0).file, m_folder->file(QStringLiteral("panduan.pdf")));
         QVERIFY(shell.at(1).file.startsWith(QStringLiteral("https://")));
         QVERIFY(m_dialogs->messages().isEmpty()); // a missing guide shows nothing
+    }
+
+    void guideAndWebPageSayWhenTheDesktopCannotOpenThem()
+    {
+        m_dialogs->shellSucceeds = false;
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("18"), QString());
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("19"), QString());
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes.at(0).text.contains(m_folder->file(QStringLiteral("panduan.pdf"))));
+        QVERIFY(boxes.at(1).text.contains(Maker::webAddress()));
+        for (const MessageBoxRequest &box : boxes) {
+            QCOMPARE(box.icon, MsgIcon::Exclamation);
+            QCOMPARE(box.buttons, MsgButtons::OKOnly);
+        }
     }
 
     void aboutShowsTheCurrentYear()

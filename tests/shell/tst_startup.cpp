@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QtTest>
@@ -241,6 +243,83 @@ private slots:
         QTRY_VERIFY(!w.picture2().isNull());
         QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
         QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    // One start brings a file of an older build up to date and keeps what it holds.
+    void startUpgradesAnOlderFile()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase(QStringLiteral(
+            "insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
+            "alter table tblsetting drop column lain; alter table ukuran3 drop column check9;"
+            "alter table tblspasi drop column text5_8;")));
+        const QString columns = QStringLiteral("select count(*) from pragma_table_info('%1') where name = '%2'");
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))), QStringLiteral("0"));
+        {
+            MDIForm1 w(QStringLiteral("/admin"));
+            QVERIFY(w.Form_Load());
+        }
+        BukaData::closeDatabase();
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblsetting"), QStringLiteral("lain"))), QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))), QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblspasi"), QStringLiteral("text5_8"))), QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(QStringLiteral("select kelas from t_kelas")), QStringLiteral("7A"));
+        QCOMPARE(folder.queryRaw(QStringLiteral("select PhotoLeft from ukuran")), QStringLiteral("100"));
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    // Closing the main window ends the program, even with other windows still loaded.
+    void closingTheMainWindowEndsTheProgram()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        QPointer<MDIForm1> w = new MDIForm1(QStringLiteral("/admin"));
+        QVERIFY(w->Form_Load());
+        w->show();
+        QWidget other; // a window of its own, left open
+        other.show();
+        QTimer::singleShot(0, w.data(), &QWidget::close);
+        bool timedOut = false;
+        QTimer::singleShot(10000, [&] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!timedOut);
+        QTRY_VERIFY(w.isNull()); // deleted on close
+    }
+
+    void wallpaperIsStretchedAgainOnActivation()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        QDir(folder.path()).mkpath(QStringLiteral("images"));
+        writeWallpaper(folder.file(QStringLiteral("images/latar.jpg")), QSize(40, 20));
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.Form_Load());
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.picture2().isNull());
+
+        QImage green(10, 10, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString greenPath = folder.file(QStringLiteral("images/hijau.png"));
+        QVERIFY(green.save(greenPath));
+        QVERIFY(w.loadWallpaper(greenPath)); // not drawn until something stretches it
+        const auto centre = [&] {
+            const QImage img = w.picture2().toImage();
+            return img.pixelColor(img.width() / 2, img.height() / 2);
+        };
+        QVERIFY(centre().green() < 150);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
     void closingDropsTheConnection()

@@ -121,7 +121,7 @@ bool AssetGenerator::run()
     }
     const QString database = QString::fromLatin1(kDatabase);
     const DatabaseInstaller::Result db =
-        DatabaseInstaller::install(schema.readAll(), root.filePath(database), database, record);
+        DatabaseInstaller::install(schema.readAll(), root.filePath(database));
     bool ok = db.outcome != DatabaseInstaller::Outcome::Failed;
     if (!db.message.isEmpty())
         m_notes << db.message;

@@ -1,7 +1,5 @@
 #include "DatabaseInstaller.h"
 
-#include "GeneratedFiles.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,11 +16,11 @@ struct DbClose
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 using Db = std::unique_ptr<sqlite3, DbClose>;
-
-QString schemaKey(const QString &key)
+struct StatementFinalize
 {
-    return QStringLiteral("schema:") + key;
-}
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
 } // namespace
 
@@ -60,45 +58,32 @@ qint64 DatabaseInstaller::studentCount(const QString &path)
     Db db(raw);
     if (rc != SQLITE_OK)
         return -1;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "select count(*) from tblanggota", -1, &st, nullptr) != SQLITE_OK)
+    sqlite3_stmt *raw_st = nullptr;
+    const int prepared = sqlite3_prepare_v2(db.get(), "select count(*) from tblanggota", -1, &raw_st, nullptr);
+    const Statement st(raw_st);
+    if (prepared != SQLITE_OK)
         return -1;
     qint64 count = -1;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        count = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    if (sqlite3_step(st.get()) == SQLITE_ROW)
+        count = sqlite3_column_int64(st.get(), 0);
     return count;
 }
 
-DatabaseInstaller::Result DatabaseInstaller::install(const QByteArray &schemaSql, const QString &target,
-                                                     const QString &key, GeneratedFiles &record)
+DatabaseInstaller::Result DatabaseInstaller::install(const QByteArray &schemaSql, const QString &target)
 {
-    const QByteArray schemaHash = GeneratedFiles::hashOf(schemaSql);
-    const bool exists = QFileInfo::exists(target);
-    if (exists && record.recordedHash(schemaKey(key)) == schemaHash)
-        return {Outcome::UpToDate, QString()};
+    if (QFileInfo::exists(target))
+        return {Outcome::Kept, QString()};
 
+    // Made beside the target and moved into place, so an interrupted build leaves no half-made file.
     const QString fresh = target + QStringLiteral(".new");
     QString error;
     if (!build(schemaSql, fresh, &error))
         return {Outcome::Failed, error};
-
-    if (exists) {
-        const qint64 students = studentCount(target);
-        if (students != 0) {
-            const QString why = students < 0
-                ? QStringLiteral("it cannot be read as a Zelvano database")
-                : QStringLiteral("it holds %1 student(s)").arg(students);
-            return {Outcome::Kept,
-                    QStringLiteral("kept %1 because %2; the database made from the changed schema is %3")
-                        .arg(key, why, key + QStringLiteral(".new"))};
-        }
-    }
-
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString(), ec);
-    if (ec)
+    if (ec) {
+        QFile::remove(fresh);
         return {Outcome::Failed, QStringLiteral("cannot put %1 in place: %2").arg(target, QString::fromStdString(ec.message()))};
-    record.record(schemaKey(key), schemaHash);
-    return {exists ? Outcome::Replaced : Outcome::Created, QString()};
+    }
+    return {Outcome::Created, QString()};
 }

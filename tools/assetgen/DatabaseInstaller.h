@@ -3,16 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
-class GeneratedFiles;
-
-// Puts database/base.db into the program folder from the schema script.
-// A database that exists is left alone while the schema is the one it was made
-// from; after a schema change it is replaced only when it holds no student,
-// otherwise the new file is left beside it as base.db.new and the old one kept.
+// Puts database/base.db into the program folder from the schema script when it
+// is missing. A database that exists is never replaced, whatever the schema: it
+// holds the user's classes, layout, card texts and picture settings. What a
+// newer schema adds reaches it through the program's upgrade at start-up.
 class DatabaseInstaller
 {
 public:
-    enum class Outcome { Created, Replaced, UpToDate, Kept, Failed };
+    enum class Outcome { Created, Kept, Failed };
 
     struct Result
     {
@@ -20,9 +18,7 @@ public:
         QString message;
     };
 
-    // `target` is the database path, `key` the name it is recorded under.
-    static Result install(const QByteArray &schemaSql, const QString &target, const QString &key,
-                          GeneratedFiles &record);
+    static Result install(const QByteArray &schemaSql, const QString &target);
 
     // Runs the script into a new file at `path` (an existing file there is removed first).
     static bool build(const QByteArray &schemaSql, const QString &path, QString *error);

@@ -12,8 +12,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace reports {
@@ -222,23 +223,16 @@ bool Document::writePdf(const QString &path) const
     return true;
 }
 
-bool Document::print(QPrinter &printer) const
+bool Document::print(QPagedPaintDevice &device, int first, int last) const
 {
-    printer.setFullPage(true);
-    if (printer.docName().isEmpty())
-        printer.setDocName(m_title);
-    int first = 0;
-    int last = m_pageCount - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::min(m_pageCount - 1, printer.fromPage() - 1);
-        last = std::min(m_pageCount - 1, std::max(first, printer.toPage() - 1));
-    }
+    first = std::clamp(first, 0, m_pageCount - 1);
+    last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     for (int page = first; page <= last; ++page) {
         if (page > first)
-            printer.newPage();
+            device.newPage();
         render(painter, page);
     }
     return painter.end();

@@ -9,7 +9,7 @@
 #include <memory>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace reports {
 
@@ -43,9 +43,10 @@ public:
     QImage renderPage(int page, double dpi) const;
     // Every page to a PDF file; false when the file cannot be written.
     bool writePdf(const QString &path) const;
-    // Every page (or the printer's from/to range) on the printer, which should be
-    // set to pageLayout(); false when printing cannot start.
-    bool print(QPrinter &printer) const;
+    // Pages first..last (0-based; -1 for the last page) on a printer or other paged
+    // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
+    // setFullPage(true)); false when painting cannot start.
+    bool print(QPagedPaintDevice &device, int first = 0, int last = -1) const;
 
     // What was laid out, in placing order.
     int instanceCount() const;

@@ -45,6 +45,9 @@ bool printWithSystemDialog(const Document &document, QWidget *parent)
     dialog.setMinMax(1, document.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    printer.setFullPage(true);
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return document.print(printer, printer.fromPage() - 1, printer.toPage() - 1);
     return document.print(printer);
 }
 } // namespace
