@@ -114,6 +114,10 @@ CardElementView *Form12::view(CardElement *e, QWidget *face)
 
 void Form12::buildControls()
 {
+    // The bitmap face the panels were laid out in is not on this system; Tahoma,
+    // its successor with the same metrics, keeps the captions inside their controls.
+    if (QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty())
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Setting Card"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -335,7 +339,7 @@ void Form12::buildBackRows()
             m_text2.insert(i, box);
             m_text2Widgets.insert(i, box);
         }
-        m_Check4.insert(i, place(new ShowBox(QStringLiteral("show"), frame11), indexed("Check4", i), 3180, top + 15, 645,
+        m_Check4.insert(i, place(new ShowBox(QStringLiteral("show"), frame11), indexed("Check4", i), 3150, top + 15, 675,
                                  checkHeight));
         button(frame11, indexed("cmd1", i), i <= 7 ? QStringLiteral("Font") : QStringLiteral("font"), 3840, top, 615,
                boxHeight);
