@@ -1,6 +1,8 @@
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramIcon.h"
 #include "shell/ProgramWindows.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 
@@ -9,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvano"));
     QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
+    QApplication::setWindowIcon(programIcon());
+    installQtTranslations(app); // Qt's standard buttons and dialogs in the desktop's language
 
     registerProgramWindows();
 

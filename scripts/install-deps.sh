@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 qt6-qpa-plugins
+  qt6-translations-l10n
   libsqlite3-dev sqlite3
   libzint-dev libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
   libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev libjpeg-dev poppler-utils

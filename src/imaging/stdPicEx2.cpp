@@ -194,10 +194,15 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
             keep = false;
         PicturePtr picture;
         GpImagePtr iconImage;
-        const quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy,
+        quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy,
                                            iconDepth, keep, loadPicEventParam);
-        if (flags != 0)
-            return picture;
+        if (flags != 0) {
+            if (!picture)
+                return nullptr;
+            if (style < -1 || style > 3)
+                style = -1;
+            return ManageIconPicture(picture, style, stream, byteCount, iconImage, flags, keep);
+        }
     }
 
     GpImagePtr image = GpImage::loadFromStream(*stream);

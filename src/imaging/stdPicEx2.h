@@ -117,9 +117,19 @@ private:
     bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly);
     quint32 LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
                            qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param);
-    quint32 LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 style, PicturePtr &picture,
-                         GpImagePtr &image, qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
-                         bool keep, QVariant *param);
+    quint32 LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start, quint32 compression,
+                                    quint32 imageSize, qint32 &style, PicturePtr &picture, bool &keep,
+                                    quint32 fillColor, QVariant *param);
+    quint32 LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
+                         GpImagePtr &image, qint32 &iconIndex, qint32 &iconCx, qint32 &iconCy, qint32 &iconDepth,
+                         bool &keep, QVariant *param);
+    PicturePtr ManageIconPicture(PicturePtr picture, qint32 &style, const StreamPtr &stream, qint64 byteCount,
+                                 GpImagePtr &image, quint32 &flags, bool &keep);
+    // An icon picture and/or a premultiplied image of an icon handle or of one icon image's
+    // bytes (mode -1: wrap the handle itself; -2: the image only; 2: both; else the picture).
+    quint32 ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImagePtr &bitmap, qint32 mode, qint32 &cx,
+                                qint32 &cy, const uchar *bytes, qint64 byteCount, bool &isIcon, quint16 hotX,
+                                quint16 hotY);
     PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
                                 GpImagePtr &image, bool keep, QVariant *param);
     PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);

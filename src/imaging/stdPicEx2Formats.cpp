@@ -361,29 +361,11 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
     return picture;
 }
 
-// Bitmap files, icons and cursors are decoded by the image readers for now: these decline.
-quint32 stdPicEx2::LoadBitmapData(const StreamPtr &, qint64, qint32 &, PicturePtr &, qint32 *, bool &, quint32,
-                                  QVariant *)
-{
-    return 0;
-}
-
-quint32 stdPicEx2::LoadIconData(const StreamPtr &, qint64, qint32, PicturePtr &, GpImagePtr &, qint32, qint32,
-                                qint32, qint32, bool, QVariant *)
-{
-    return 0;
-}
-
-// Metafiles and icon handles have no loading step yet: they give no picture.
+// Metafiles have no loading step yet: they give no picture.
 PicturePtr stdPicEx2::LoadMetafileData(qint32, const StreamPtr &, qint64, qint32, GpImagePtr &image, bool,
                                        QVariant *)
 {
     image.reset();
-    return nullptr;
-}
-
-PicturePtr stdPicEx2::ConvertIconHandle(Handle, qint32, qint32, qint32)
-{
     return nullptr;
 }
 

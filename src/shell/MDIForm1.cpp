@@ -12,6 +12,7 @@
 #include "ribbon/ImageList.h"
 #include "shell/Form5.h"
 #include "shell/MainCommands.h"
+#include "shell/ProgramIcon.h"
 #include "shell/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(pa
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(caption());
+    setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_ribbon = new ACPRibbon(this);

@@ -1,8 +1,25 @@
 #include "shell/ProgramWindows.h"
 
 #include "designer/Form12.h"
+#include "shell/Frmbackup.h"
+#include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
 #include "students/frmAggota.h"
+
+namespace {
+// An entry form that is open lists the students of the database it loaded from:
+// after a restore it is loaded afresh, and shown again when it was showing.
+void reloadEntryForm()
+{
+    if (!frmAggota::isLoaded())
+        return;
+    frmAggota *form = frmAggota::instance();
+    const bool wasVisible = form->isVisible();
+    form->close();
+    if (wasVisible)
+        frmAggota::showForm();
+}
+} // namespace
 
 void registerProgramWindows()
 {
@@ -10,4 +27,17 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The card designer opens modally over its owner, the main window.
     WindowRegistry::registerWindow(QStringLiteral("Form12"), [](QWidget *owner) { Form12::showModal(owner); });
+    WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
+        Frmbackup window(owner);
+        window.exec();
+    });
+    WindowRegistry::registerWindow(QStringLiteral("Frmrestore"), [](QWidget *owner) {
+        Frmrestore window(owner);
+        bool restored = false;
+        QObject::connect(&window, &Frmrestore::databaseRestored, &window, [&restored] { restored = true; });
+        window.exec();
+        // Reloaded once the restore window is gone, so the entry form can take the focus.
+        if (restored)
+            reloadEntryForm();
+    });
 }

@@ -38,8 +38,8 @@ public:
         auto &chain = m_chains[window];
         if (chain.empty()) {
             window->installEventFilter(this);
-            m_destroyed.insert(window, connect(window, &QObject::destroyed, this,
-                                               [this, window] { windowDestroyed(window); }));
+            m_destroyed.insert(window,
+                               connect(window, &QObject::destroyed, this, [this, window] { windowDestroyed(window); }));
         }
         chain.push_back(Layer{engine, id});
     }

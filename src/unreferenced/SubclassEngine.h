@@ -73,8 +73,8 @@ private:
     // Index of the entry still holding this layer of the window, or -1 once it was stopped.
     int entryOfLayer(const QObject *window, quint64 layer) const;
     // Runs the owner's hook when the layer's table for this phase holds the message.
-    void callHook(const QObject *target, quint64 layer, bool before, bool &handled, qintptr &lReturn,
-                  QObject *&hWnd, WindowMessage::Message &message);
+    void callHook(const QObject *target, quint64 layer, bool before, bool &handled, qintptr &lReturn, QObject *&hWnd,
+                  WindowMessage::Message &message);
     bool layerWants(const QObject *target, quint64 layer, qint32 msg) const;
     void freeEntry(int index);
     void windowGone(QObject *window);

@@ -6,12 +6,12 @@
 #include "unreferenced/ComboKinds.h"
 
 #include <QAbstractItemView>
-#include <QListView>
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QHash>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -548,7 +548,9 @@ void ThemedComboBox::DrawLine(QPainter &hDC, int X1, int Y1, int X2, int Y2, qui
     const QColor c = resolve(Color);
     if (X1 == X2 || Y1 == Y2) {
         // Pixels from the start up to the end point, which is not drawn.
-        auto span = [](int from, int to) { return to >= from ? std::pair{from, to - from} : std::pair{to + 1, from - to}; };
+        auto span = [](int from, int to) {
+            return to >= from ? std::pair{from, to - from} : std::pair{to + 1, from - to};
+        };
         auto [x, w] = X1 == X2 ? std::pair{X1, 1} : span(X1, X2);
         auto [y, h] = Y1 == Y2 ? std::pair{Y1, 1} : span(Y1, Y2);
         if (X1 == X2 && Y1 == Y2)

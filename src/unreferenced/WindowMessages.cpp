@@ -86,8 +86,7 @@ std::optional<Message> messageFor(const QEvent *event)
         return mouseMessage(static_cast<const QMouseEvent *>(event), WM_LBUTTONDOWN, WM_RBUTTONDOWN);
     case QEvent::MouseButtonRelease:
         return mouseMessage(static_cast<const QMouseEvent *>(event), WM_LBUTTONUP, WM_RBUTTONUP);
-    case QEvent::MouseButtonDblClick:
-        return mouseMessage(static_cast<const QMouseEvent *>(event), WM_LBUTTONDBLCLK, 0);
+    case QEvent::MouseButtonDblClick: return mouseMessage(static_cast<const QMouseEvent *>(event), WM_LBUTTONDBLCLK, 0);
     case QEvent::Timer: return Message{WM_TIMER, quintptr(static_cast<const QTimerEvent *>(event)->timerId()), 0};
     case QEvent::WindowActivate: return Message{WM_ACTIVATE, 1, 0};
     case QEvent::WindowDeactivate: return Message{WM_ACTIVATE, 0, 0};

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <random>
@@ -129,8 +129,8 @@ void cDIBSection::LoadPictureBlt(const QImage &lhDC, qint32 lSrcLeft, qint32 lSr
     fromImage(canvas, Width(), Height());
 }
 
-void cDIBSection::PaintPicture(QImage &lhDC, qint32 lDestLeft, qint32 lDestTop, qint32 lDestWidth,
-                               qint32 lDestHeight, qint32 lSrcLeft, qint32 lSrcTop, quint32 eRop)
+void cDIBSection::PaintPicture(QImage &lhDC, qint32 lDestLeft, qint32 lDestTop, qint32 lDestWidth, qint32 lDestHeight,
+                               qint32 lSrcLeft, qint32 lSrcTop, quint32 eRop)
 {
     if (!m_holding || lhDC.isNull())
         return;

@@ -1,7 +1,9 @@
 // Damaged and crafted picture files: each one gives a picture, an empty picture or no picture,
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
 
+#include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/ImageHeaders.h"
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cstdio>
 #include <random>
 
 using namespace imaging;
@@ -55,6 +58,18 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
         out.append(m);
     }
     return out;
+}
+
+// A load; the run-time errors a damaged icon directory reports count as "no picture".
+PicturePtr load(stdPicEx2 &loader, const QByteArray &bytes, int style, bool keep = false)
+{
+    try {
+        return loader.LoadPictureEx(bytes, style, keep);
+    } catch (const RuntimeError &e) {
+        if (e.number() != 6 && e.number() != 9)
+            throw;
+        return nullptr;
+    }
 }
 
 // Everything a caller may do with a result.
@@ -111,6 +126,18 @@ private slots:
                              {10, 20, 30}, 0);
         QTest::newRow("tiff, two pages")
             << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
+        QTest::newRow("bmp, core, 4 bits") << fixtures::patternBmp(12, 4);
+        QTest::newRow("bmp, 40, 8 bits") << fixtures::patternBmp(40, 8, 0, 9, 5);
+        QTest::newRow("bmp, 108, run-length 8") << fixtures::patternBmp(108, 8, 1, 9, 5);
+        QTest::newRow("bmp, 124, run-length 4") << fixtures::patternBmp(124, 4, 2, 9, 5);
+        QTest::newRow("bmp, 56, 16-bit fields") << fixtures::patternBmp(56, 16, 3, 9, 5);
+        QTest::newRow("bmp, 124, 32 bits") << fixtures::patternBmp(124, 32, 0, 6, 4);
+        QTest::newRow("ico, bitmap images")
+            << fixtures::iconFile(1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4},
+                                      {fixtures::iconDib(32, 6, 6, 128), 1, 32}});
+        QTest::newRow("ico, png image") << fixtures::iconFile(1, {{fixtures::iconPng(6, 6), 1, 0}});
+        QTest::newRow("cur, bitmap and png")
+            << fixtures::iconFile(2, {{fixtures::iconDib(1, 8, 8, 0, true), 3, 4}, {fixtures::iconPng(5, 5), 2, 2}});
     }
     void damagedFiles()
     {
@@ -128,7 +155,7 @@ private slots:
             standin::ImageHeaders::readPngResolution(m);
             standin::ImageHeaders::readTiffResolution(m);
             for (int style : {-1, 0, 1}) {
-                const PicturePtr pic = loader.LoadPictureEx(m, style, style == 1);
+                const PicturePtr pic = load(loader, m, style, style == 1);
                 loaded += pic ? 1 : 0;
                 exercise(loader, pic);
             }
@@ -178,10 +205,94 @@ private slots:
         QFETCH(QByteArray, bytes);
         stdPicEx2 loader;
         for (int style : {-1, 0, 2}) {
-            const PicturePtr pic = loader.LoadPictureEx(bytes, style);
+            const PicturePtr pic = load(loader, bytes, style);
             if (pic)
                 QVERIFY(pic->pixelSize().width() <= 32768);
             exercise(loader, pic);
+        }
+    }
+
+    // Bitmap files with every header field at its limits, cut at every length, run-length data
+    // that asks for far more than it holds, and sizes no picture may have.
+    void craftedBitmapFiles()
+    {
+        QList<QByteArray> inputs;
+        for (const QByteArray &base : {fixtures::patternBmp(12, 8), fixtures::patternBmp(40, 4, 0, 7, 3),
+                                       fixtures::patternBmp(108, 8, 1, 7, 3), fixtures::patternBmp(124, 4, 2, 7, 3),
+                                       fixtures::patternBmp(40, 16, 3, 7, 3), fixtures::patternBmp(124, 32)})
+            inputs += fieldsAtLimits(base, 14 + 124);
+        // Run-length data of a few bytes for 32767 x 2048 pixels: bounded by the pixel cap.
+        for (const QByteArray &rle : {QByteArray("\x00\x02\xFF\xFF\x00\x01", 6), QByteArray("\xFF\x01", 2),
+                                      QByteArray(200, '\0'), QByteArray("\x00\xFF", 2)}) {
+            for (int bits : {8, 4}) {
+                fixtures::BmpSpec s;
+                s.headerSize = 108;
+                s.bits = bits;
+                s.compression = bits == 8 ? 1 : 2;
+                s.width = 32767;
+                s.height = 2048;
+                s.pixels = rle;
+                inputs.append(fixtures::bmp(s));
+                s.height = 32767;
+                inputs.append(fixtures::bmp(s));
+            }
+        }
+        loadAll(inputs);
+        std::printf("crafted bitmap files tried: %lld\n", qint64(inputs.size()));
+    }
+
+    // Icon and cursor files with every directory and image header field at its limits and cut
+    // at every length.
+    void craftedIconFiles()
+    {
+        QList<QByteArray> inputs;
+        const QByteArray dib = fixtures::iconDib(4, 6, 6, 0, true);
+        const QByteArray png = fixtures::iconPng(5, 5);
+        for (const QByteArray &base : {fixtures::iconFile(1, {{dib, 1, 4}, {fixtures::iconDib(32, 4, 4, 128), 1, 32}}),
+                                       fixtures::iconFile(2, {{png, 3, 4}, {dib, 1, 1}}),
+                                       fixtures::iconFile(1, {{fixtures::iconDib(8, 3, 3), 1, 8}})})
+            inputs += fieldsAtLimits(base, 6 + 2 * 16 + 48);
+        loadAll(inputs);
+        std::printf("crafted icon and cursor files tried: %lld\n", qint64(inputs.size()));
+    }
+
+private:
+    // Each 16- and 32-bit field of the first bytes set to each limit, and every prefix.
+    static QList<QByteArray> fieldsAtLimits(const QByteArray &base, int headerBytes)
+    {
+        static const quint32 limits[] = {0u, 1u, 2u, 0x7Fu, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
+                                         0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+        QList<QByteArray> out;
+        for (int at = 0; at + 2 <= qMin(int(base.size()), headerBytes); at += 2) {
+            for (quint32 v : limits) {
+                for (int width : {2, 4}) {
+                    if (at + width > base.size())
+                        continue;
+                    QByteArray m = base;
+                    for (int b = 0; b < width; ++b)
+                        m[at + b] = char(v >> (8 * b));
+                    out.append(m);
+                }
+            }
+        }
+        for (int n = 0; n < base.size(); ++n)
+            out.append(base.left(n));
+        return out;
+    }
+
+    static void loadAll(const QList<QByteArray> &inputs)
+    {
+        stdPicEx2 loader;
+        for (const QByteArray &m : inputs) {
+            const QByteArray before(m.constData(), m.size());
+            for (int style : {-1, 0, 2}) {
+                const PicturePtr pic = load(loader, m, style, true);
+                if (pic)
+                    QVERIFY(pic->pixelSize().width() <= 32768 && pic->pixelSize().height() <= 32768);
+                if (pic && pic->pixelSize().width() * qint64(pic->pixelSize().height()) <= 4096)
+                    exercise(loader, pic);
+            }
+            QCOMPARE(m, before);
         }
     }
 };

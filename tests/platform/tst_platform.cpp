@@ -2,12 +2,14 @@
 #include "platform/OleColor.h"
 #include "platform/QtDialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Translations.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <stdexcept>
@@ -130,6 +132,34 @@ private slots:
             qputenv("BROWSER", browser);
         QVERIFY(!page);
         QVERIFY(!missing);
+    }
+
+    // The desktop's language reaches Qt's own buttons; the tests themselves run in the C locale.
+    void qtTextsFollowTheDesktopLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("no");
+        QTest::newRow("Indonesian") << QLocale(QLocale::Indonesian, QLocale::Indonesia) << "&Ya" << "&Tidak";
+        QTest::newRow("German, from Qt's own set") << QLocale(QLocale::German, QLocale::Germany) << "&Ja" << "&Nein";
+    }
+
+    void qtTextsFollowTheDesktopLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, yes);
+        QFETCH(QString, no);
+        const auto text = [](const char *source) { return QCoreApplication::translate("QPlatformTheme", source); };
+        QCOMPARE(text("&Yes"), QStringLiteral("&Yes"));
+        QVERIFY2(installQtTranslations(*QCoreApplication::instance(), locale), "no translation (package qt6-translations-l10n)");
+        QCOMPARE(text("&Yes"), yes);
+        QCOMPARE(text("&No"), no);
+        for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QCOMPARE(text("&Yes"), QStringLiteral("&Yes"));
+        QVERIFY(!installQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Zulu, QLocale::SouthAfrica)));
     }
 };
 

@@ -175,6 +175,17 @@ private slots:
         QVERIFY(m_dialogs->messages().isEmpty()); // a current database upgrades silently
     }
 
+    void mainWindowHasTheProgramIcon()
+    {
+        MDIForm1 w(QStringLiteral("/admin"));
+        const QIcon icon = w.windowIcon();
+        QVERIFY(!icon.isNull());
+        const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(small.size(), QSize(32, 32));
+        QVERIFY(small.pixelColor(16, 16).alpha() == 255); // drawn, not an empty square
+        QVERIFY(small.pixelColor(0, 0).alpha() == 0);
+    }
+
     void clockTexts_data()
     {
         QTest::addColumn<QTime>("time");
@@ -190,8 +201,11 @@ private slots:
         QFETCH(QTime, time);
         QFETCH(QString, expected);
         QCOMPARE(MDIForm1::clockTimeText(time), expected);
-        const QString date = MDIForm1::clockDateText(QDate(2024, 8, 3));
-        QCOMPARE(date, QStringLiteral("Tanggal: 03 ") + QLocale::system().monthName(8) + QStringLiteral(" 2024 "));
+        // The tests run in the C locale (see cmake/ZelvanoTest.cmake): English month names.
+        if (QLocale::system().language() != QLocale::C)
+            QSKIP("the date text is checked in the C locale");
+        QCOMPARE(MDIForm1::clockDateText(QDate(2024, 8, 3)), QStringLiteral("Tanggal: 03 August 2024 "));
+        QCOMPARE(MDIForm1::clockDateText(QDate(987, 12, 31)), QStringLiteral("Tanggal: 31 December 0987 "));
     }
 
     void missingDatabaseShowsOneMessageAndOpensAllTheSame()

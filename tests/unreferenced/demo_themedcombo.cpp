@@ -78,8 +78,8 @@ int main(int argc, char **argv)
                            QImage());
     pictured.WriteProperty(QStringLiteral("ButtonPressed"), buttonPicture(QColor(20, 50, 120), QColor(60, 90, 170)),
                            QImage());
-    pictured.WriteProperty(QStringLiteral("ButtonDisabled"), buttonPicture(QColor(190, 190, 190), QColor(150, 150, 150)),
-                           QImage());
+    pictured.WriteProperty(QStringLiteral("ButtonDisabled"),
+                           buttonPicture(QColor(190, 190, 190), QColor(150, 150, 150)), QImage());
     pictured.WriteProperty(QStringLiteral("ButtonThemeType"), 1, 0);
 
     QWidget *first = makeForm(QStringLiteral("Tema: %1").arg(app.style()->name()), nullptr, styled, {20, 20});

@@ -119,9 +119,9 @@ private slots:
         QCOMPARE(std::vector<std::uint8_t>(same->DIBSectionBitsPtr(),
                                            same->DIBSectionBitsPtr() + same->header().biSizeImage),
                  before);
-        QCOMPARE(std::vector<std::uint8_t>(src->DIBSectionBitsPtr(),
-                                           src->DIBSectionBitsPtr() + src->header().biSizeImage),
-                 before);
+        QCOMPARE(
+            std::vector<std::uint8_t>(src->DIBSectionBitsPtr(), src->DIBSectionBitsPtr() + src->header().biSizeImage),
+            before);
     }
 
     void onePixelSourceCannotResample_data()

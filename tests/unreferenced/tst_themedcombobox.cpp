@@ -155,8 +155,7 @@ private slots:
         fresh.setDriveListBoxBorderColor(0x00FF00);
         fresh.setButtonOver(solidPicture(Qt::green));
         fresh.WriteProperties(written);
-        QCOMPARE(written.values().keys(),
-                 (QStringList{"BorderColorStyle", "ButtonOver", "DriveListBoxBorderColor"}));
+        QCOMPARE(written.values().keys(), (QStringList{"BorderColorStyle", "ButtonOver", "DriveListBoxBorderColor"}));
         ThemedComboBox back(&other);
         back.ReadProperties(written);
         QCOMPARE(back.DriveListBoxBorderColor(), quint32(0x00FF00));
@@ -167,7 +166,8 @@ private slots:
     {
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("text");
-        QTest::newRow("style") << "BorderColorStyle" << "Returns/sets the border style for an object.";
+        QTest::newRow("style") << "BorderColorStyle"
+                               << "Returns/sets the border style for an object.";
         QTest::newRow("disabled") << "ButtonDisabled"
                                   << "Returns/sets a graphic to be displayed when the control is disabled. (Only if "
                                      "ButtonThemeType is set to User!)";
@@ -180,10 +180,14 @@ private slots:
         QTest::newRow("pressed") << "ButtonPressed"
                                  << "Returns/sets a graphic to be displayed in an button pressed state of the "
                                     "control. (Only if ButtonThemeType is set to User!)";
-        QTest::newRow("type") << "ButtonThemeType" << "Returns/sets a theme type of the ThemedComboBox control.";
-        QTest::newRow("combo") << "ComboBoxBorderColor" << "Returns/sets the color of an ComboBox border.";
-        QTest::newRow("drive") << "DriveListBoxBorderColor" << "Returns/sets the color of an DriveListBox border.";
-        QTest::newRow("image") << "ImageComboBorderColor" << "Returns/sets the color of an ImageCombo border.";
+        QTest::newRow("type") << "ButtonThemeType"
+                              << "Returns/sets a theme type of the ThemedComboBox control.";
+        QTest::newRow("combo") << "ComboBoxBorderColor"
+                               << "Returns/sets the color of an ComboBox border.";
+        QTest::newRow("drive") << "DriveListBoxBorderColor"
+                               << "Returns/sets the color of an DriveListBox border.";
+        QTest::newRow("image") << "ImageComboBorderColor"
+                               << "Returns/sets the color of an ImageCombo border.";
     }
 
     void descriptions()
@@ -237,7 +241,8 @@ private slots:
         QVERIFY(f.themed->StylesActive());
         f.activate();
         QVERIFY(f.themed->Activated());
-        for (QComboBox *c : {f.editable, f.plain, static_cast<QComboBox *>(f.drive), static_cast<QComboBox *>(f.image)}) {
+        for (QComboBox *c :
+             {f.editable, f.plain, static_cast<QComboBox *>(f.drive), static_cast<QComboBox *>(f.image)}) {
             const auto *e = f.entryOf(c);
             QVERIFY(e);
             QCOMPARE(e->afterTable, (QList<qint32>{WM_COMMAND, WM_LBUTTONUP, WM_MOUSEMOVE, WM_TIMER, WM_PAINT}));

@@ -1,0 +1,294 @@
+#include "data/DatabaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace DatabaseFile {
+
+namespace {
+
+struct CloseDb
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement
+{
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+struct FinishBackup
+{
+    void operator()(sqlite3_backup *b) const { sqlite3_backup_finish(b); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+QString errorOf(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+Result<Db> openFile(const QString &path, int flags)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK)
+        return Result<Db>::failure(db ? errorOf(db.get()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db.get(), 3000);
+    // A file from elsewhere may carry triggers and views: they get no function with side effects.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return Result<Db>(std::move(db));
+}
+
+// Every row's first column, as text.
+Result<QStringList> firstColumn(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        return Result<QStringList>::failure(errorOf(db));
+    Statement st(raw);
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0));
+        out.append(QString::fromUtf8(text, sqlite3_column_bytes(st.get(), 0)));
+    }
+    if (rc != SQLITE_DONE)
+        return Result<QStringList>::failure(errorOf(db));
+    return out;
+}
+
+Result<bool> integrityOk(sqlite3 *db)
+{
+    const Result<QStringList> rows = firstColumn(db, QStringLiteral("PRAGMA integrity_check"));
+    if (!rows)
+        return Result<bool>::failure(rows.error());
+    if (rows->size() == 1 && rows->first() == QLatin1String("ok"))
+        return true;
+    return Result<bool>::failure(QStringLiteral("integrity check failed: ") +
+                                 rows->mid(0, 3).join(QStringLiteral("; ")));
+}
+
+QStringList tableNames(sqlite3 *db, QString *error)
+{
+    const Result<QStringList> names = firstColumn(
+        db, QStringLiteral(
+                "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
+    if (!names) {
+        *error = names.error();
+        return {};
+    }
+    return *names;
+}
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Row count of every table, by lower-case name.
+Result<QHash<QString, QString>> rowCounts(sqlite3 *db)
+{
+    QString error;
+    const QStringList tables = tableNames(db, &error);
+    if (!error.isEmpty())
+        return Result<QHash<QString, QString>>::failure(error);
+    QHash<QString, QString> counts;
+    for (const QString &table : tables) {
+        const Result<QStringList> n = firstColumn(db, QStringLiteral("select count(*) from ") + quoted(table));
+        if (!n || n->isEmpty())
+            return Result<QHash<QString, QString>>::failure(n ? QStringLiteral("no count") : n.error());
+        counts.insert(table.toLower(), n->first());
+    }
+    return counts;
+}
+
+void removeWithCompanions(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Makes a rename inside the folder survive a power cut too.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+Result<bool> renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(from);
+        return Result<bool>::failure(QStringLiteral("Could not replace '%1': %2").arg(to, reason));
+    }
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// Copies the database at `source` into the new file `copy` through the online
+// backup, which reads the source in one read transaction, then checks the copy.
+Result<bool> backupInto(const QString &source, const QString &copy)
+{
+    if (!QFileInfo(source).isFile())
+        return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(source));
+    removeWithCompanions(copy);
+    auto fail = [&](const QString &what) {
+        removeWithCompanions(copy);
+        return Result<bool>::failure(what);
+    };
+
+    Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
+    if (!from)
+        return fail(QStringLiteral("Could not open '%1': %2").arg(source, from.error()));
+    QHash<QString, QString> sourceCounts;
+    {
+        Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!to)
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()));
+        std::unique_ptr<sqlite3_backup, FinishBackup> backup(
+            sqlite3_backup_init(to->get(), "main", from->get(), "main"));
+        if (!backup)
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())));
+        int rc = SQLITE_OK;
+        for (int tries = 0; tries < 100; ++tries) {
+            rc = sqlite3_backup_step(backup.get(), -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            sqlite3_sleep(50);
+        }
+        const int finished = sqlite3_backup_finish(backup.release());
+        if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+            const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : QString::fromUtf8(sqlite3_errstr(rc));
+            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason));
+        }
+        // Counted now, while nothing else runs between the copy and the count.
+        const auto counts = rowCounts(from->get());
+        if (!counts)
+            return fail(QStringLiteral("Could not read '%1': %2").arg(source, counts.error()));
+        sourceCounts = *counts;
+    }
+
+    Result<Db> written = openFile(copy, SQLITE_OPEN_READONLY);
+    if (!written)
+        return fail(QStringLiteral("Could not read back '%1': %2").arg(copy, written.error()));
+    const Result<bool> intact = integrityOk(written->get());
+    if (!intact)
+        return fail(QStringLiteral("The copy '%1' is damaged: %2").arg(copy, intact.error()));
+    const auto copyCounts = rowCounts(written->get());
+    if (!copyCounts || *copyCounts != sourceCounts)
+        return fail(QStringLiteral("The copy '%1' does not hold the same rows as '%2'.").arg(copy, source));
+    return true;
+}
+
+QString companionName(const QString &target, const char *suffix)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+}
+
+} // namespace
+
+QStringList programTables()
+{
+    return {QStringLiteral("tblanggota"), QStringLiteral("t_kelas"),   QStringLiteral("tblsetting"),
+            QStringLiteral("templete"),   QStringLiteral("templete2"), QStringLiteral("ukuran"),
+            QStringLiteral("ukuran2"),    QStringLiteral("ukuran3"),   QStringLiteral("tblspasi")};
+}
+
+Result<bool> check(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return Result<bool>::failure(QStringLiteral("File not found: %1").arg(path));
+    Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return Result<bool>::failure(db.error());
+    const Result<bool> intact = integrityOk(db->get());
+    if (!intact)
+        return intact;
+
+    QString error;
+    QSet<QString> present;
+    for (const QString &name : tableNames(db->get(), &error))
+        present.insert(name.toLower());
+    if (!error.isEmpty())
+        return Result<bool>::failure(error);
+    QStringList missing;
+    for (const QString &table : programTables())
+        if (!present.contains(table))
+            missing.append(table);
+    if (!missing.isEmpty())
+        return Result<bool>::failure(QStringLiteral("Tables missing: %1").arg(missing.join(QStringLiteral(", "))));
+
+    const Result<QStringList> columns =
+        firstColumn(db->get(), QStringLiteral("select name from pragma_table_info('tblanggota')"));
+    if (!columns)
+        return Result<bool>::failure(columns.error());
+    QSet<QString> have;
+    for (const QString &c : *columns)
+        have.insert(c.toLower());
+    for (const char *needed :
+         {"nis", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "data1", "kelas2", "status"})
+        if (!have.contains(QLatin1String(needed)))
+            missing.append(QLatin1String(needed));
+    if (!missing.isEmpty())
+        return Result<bool>::failure(
+            QStringLiteral("Columns missing in tblanggota: %1").arg(missing.join(QStringLiteral(", "))));
+    return true;
+}
+
+Result<bool> copyTo(const QString &source, const QString &target)
+{
+    const QString part = companionName(target, ".part");
+    const Result<bool> copied = backupInto(source, part);
+    if (!copied)
+        return copied;
+    return renameOver(part, target);
+}
+
+Result<bool> replace(const QString &target, const QString &source)
+{
+    const QString incoming = companionName(target, ".restore");
+    const Result<bool> copied = backupInto(source, incoming);
+    if (!copied)
+        return copied;
+
+    // A journal left beside the old file belongs to the old file only: let SQLite
+    // settle it first. Should the old file not even open, it is lost anyway, and its
+    // journal must not be played into the new one.
+    const QString journal = target + QStringLiteral("-journal");
+    const QString wal = target + QStringLiteral("-wal");
+    if (QFileInfo::exists(journal) || QFileInfo::exists(wal)) {
+        bool settled = false;
+        if (Result<Db> old = openFile(target, SQLITE_OPEN_READWRITE))
+            settled = bool(firstColumn(old->get(), QStringLiteral("select count(*) from sqlite_master")));
+        if (!settled) {
+            QFile::remove(journal);
+            QFile::remove(wal);
+            QFile::remove(target + QStringLiteral("-shm"));
+        }
+    }
+    return renameOver(incoming, target);
+}
+
+} // namespace DatabaseFile

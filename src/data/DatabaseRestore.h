@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QString>
+
+// Puts a database file from a backup in place of the program's database while
+// the program runs.
+namespace DatabaseRestore {
+
+// Checks `source` (DatabaseFile::check), closes the shared connection, replaces
+// database/base.db by a copy of `source` in one step, opens it again as the shared
+// connection and runs the start-up schema upgrade, so the next statement sees the
+// restored data and an older file gains the columns added since. When the check
+// or the replacement fails, the old file stays, is opened again and `oldKept`
+// says so.
+Result<bool> restoreDatabase(const QString &source, bool *oldKept = nullptr);
+
+} // namespace DatabaseRestore

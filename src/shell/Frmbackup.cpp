@@ -1,0 +1,256 @@
+#include "shell/Frmbackup.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/Steps.h"
+#include "platform/Twips.h"
+#include "shell/BackupArt.h"
+#include "shell/backup.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+std::function<QDate()> &todayProvider()
+{
+    static std::function<QDate()> today;
+    return today;
+}
+
+QDate today()
+{
+    return todayProvider() ? todayProvider()() : QDate::currentDate();
+}
+
+QFont tahoma(double points, bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFont(tahoma(8.25, false));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+constexpr int kPassStep = 10;
+} // namespace
+
+Frmbackup::Frmbackup(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Frmbackup"));
+    setWindowTitle(QStringLiteral("Back Up"));
+    setFixedSize(Twips::toPixels(7695), Twips::toPixels(2910));
+    buildControls();
+
+    // Load: the source is the program's database file.
+    m_sourcePath = AppPaths::databasePath();
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(25);
+    connect(m_Timer1, &QTimer::timeout, this, &Frmbackup::Timer1_Timer);
+    m_Timer1->start();
+}
+
+Frmbackup::~Frmbackup() = default;
+
+void Frmbackup::setToday(std::function<QDate()> provider)
+{
+    todayProvider() = std::move(provider);
+}
+
+void Frmbackup::buildControls()
+{
+    auto *image2 = new QLabel(this);
+    image2->setObjectName(QStringLiteral("Image2"));
+    image2->setGeometry(twipsRect(0, 0, 7695, 975));
+    image2->setScaledContents(true);
+    image2->setPixmap(BackupArt::banner(image2->width(), image2->height()));
+
+    auto *label14 = new QLabel(QStringLiteral("Backup Database"), this);
+    label14->setObjectName(QStringLiteral("Label14"));
+    label14->setFont(tahoma(14.25, true));
+    label14->adjustSize();
+    label14->move(Twips::toPixels(600), Twips::toPixels(240));
+
+    auto *image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(twipsRect(120, 1080, 1440, 1440));
+    image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    image1->setScaledContents(true);
+    image1->setPixmap(BackupArt::drum(96, false));
+
+    auto *label1 = new QLabel(QStringLiteral("Backup Destination"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(tahoma(8.25, true));
+    label1->setGeometry(twipsRect(1800, 1320, 2055, 255));
+
+    m_txtDestination = new QLineEdit(this);
+    m_txtDestination->setObjectName(QStringLiteral("txtDestination"));
+    m_txtDestination->setReadOnly(true);
+    m_txtDestination->setFont(tahoma(8.25, false));
+    m_txtDestination->setGeometry(twipsRect(1800, 1560, 4695, 405));
+
+    m_cmdbrowse = button(this, "cmdbrowse", QStringLiteral("Open"), twipsRect(6600, 1560, 855, 375));
+    connect(m_cmdbrowse, &QPushButton::clicked, this, &Frmbackup::cmdbrowse_Click);
+
+    QPalette darkBlue = palette();
+    darkBlue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // &H00800000&
+    m_lblInform = new QLabel(QStringLiteral("Creating backup......."), this);
+    m_lblInform->setObjectName(QStringLiteral("lblInform"));
+    m_lblInform->setFont(tahoma(8.25, true));
+    m_lblInform->setPalette(darkBlue);
+    m_lblInform->setGeometry(twipsRect(1920, 2040, 1935, 225));
+    m_lblInform->hide();
+
+    m_lblCount = new QLabel(QStringLiteral("(0%)..."), this);
+    m_lblCount->setObjectName(QStringLiteral("lblCount"));
+    m_lblCount->setFont(tahoma(8.25, true));
+    m_lblCount->setPalette(darkBlue);
+    m_lblCount->setGeometry(twipsRect(4320, 2040, 975, 255));
+    m_lblCount->hide();
+
+    m_progStat = new QProgressBar(this);
+    m_progStat->setObjectName(QStringLiteral("progStat"));
+    m_progStat->setRange(0, 100);
+    m_progStat->setValue(0);
+    m_progStat->setTextVisible(false);
+    m_progStat->setGeometry(twipsRect(1800, 2280, 4635, 180));
+    m_progStat->hide();
+
+    m_Command1 = button(this, "Command1", QStringLiteral("Tutup"), twipsRect(6600, 2160, 855, 375));
+    connect(m_Command1, &QPushButton::clicked, this, &Frmbackup::Command1_Click);
+}
+
+void Frmbackup::showEvent(QShowEvent *event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void Frmbackup::cmdbrowse_Click()
+{
+    const QString folder = backup::BrowseBackupFolder(this, QStringLiteral("Select backup path"));
+    if (!folder.isEmpty())
+        m_txtDestination->setText(folder);
+}
+
+void Frmbackup::Command1_Click()
+{
+    m_Timer1->stop();
+    reject();
+}
+
+void Frmbackup::Timer1_Timer()
+{
+    // A tick that arrives while a pass or the closing message is still running starts nothing.
+    if (m_inPass || m_finished)
+        return;
+    QString destination = m_txtDestination->text();
+    if (destination.isEmpty())
+        return;
+    if (!destination.endsWith(QLatin1Char('/'))) {
+        destination += QLatin1Char('/');
+        m_txtDestination->setText(destination);
+    }
+
+    m_inPass = true;
+    m_Timer1->stop();
+    if (!m_folderDate.isValid())
+        m_folderDate = today();
+
+    QString error;
+    if (!runPass(&error)) {
+        m_inPass = false;
+        stopOnFailure(error);
+        return;
+    }
+
+    m_lblInform->show();
+    m_lblCount->show();
+    m_progStat->show();
+    m_progStat->setValue(qMin(m_progStat->maximum(), m_progStat->value() + kPassStep));
+    AdvanceBackupLabel();
+
+    if (m_progStat->value() == m_progStat->maximum()) {
+        m_finished = true;
+        MsgBox(QStringLiteral("Backup database complete"), MsgButtons::OKOnly, MsgIcon::Information,
+               QStringLiteral("Backup"), this);
+        m_inPass = false;
+        accept();
+        return;
+    }
+    m_inPass = false;
+    m_Timer1->start();
+}
+
+bool Frmbackup::runPass(QString *error)
+{
+    const QString dated = m_txtDestination->text() + backup::datedFolderName(m_folderDate);
+    auto keep = [error](const Result<bool> &result) {
+        if (!result)
+            *error = result.error();
+        return bool(result);
+    };
+    return Steps::runUntilFailure({
+        [&] {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool ok = keep(backup::CopyToDatedBackup(m_sourcePath, m_txtDestination->text(), m_folderDate));
+            QGuiApplication::restoreOverrideCursor();
+            return ok;
+        },
+        [&] { return keep(backup::copyFolderTree(AppPaths::photosFolder(), dated + QStringLiteral("/Photos"))); },
+        [&] { return keep(backup::copyFolderTree(AppPaths::imagesFolder(), dated + QStringLiteral("/Images"))); },
+    });
+}
+
+void Frmbackup::AdvanceBackupLabel()
+{
+    // The percentage follows the bar, so it reads (100%)... when the backup is complete.
+    if (m_percentage < 100)
+        m_percentage = qint16(qMin(100, m_percentage + kPassStep));
+    m_lblCount->setText(QStringLiteral("(%1%)...").arg(m_percentage));
+}
+
+void Frmbackup::stopOnFailure(const QString &error)
+{
+    // Nothing is reported as done: the progress goes back to the start and the
+    // passes wait for a destination to be chosen again.
+    m_progStat->setValue(0);
+    m_percentage = 0;
+    m_lblCount->setText(QStringLiteral("(0%)..."));
+    m_lblInform->hide();
+    m_lblCount->hide();
+    m_progStat->hide();
+    m_folderDate = QDate();
+    m_txtDestination->clear();
+    MsgBox(QStringLiteral("Backup failed: %1").arg(error), MsgButtons::OKOnly, MsgIcon::Critical,
+           QStringLiteral("Backup"), this);
+    m_Timer1->start();
+}

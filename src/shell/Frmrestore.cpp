@@ -1,0 +1,193 @@
+#include "shell/Frmrestore.h"
+
+#include "data/DatabaseFile.h"
+#include "data/DatabaseRestore.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "shell/BackupArt.h"
+#include "shell/backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+const QString kTitle = QStringLiteral("Restore");
+
+QFont makeFont(const char *family, double points, bool bold)
+{
+    QFont f{QString::fromLatin1(family)};
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+Frmrestore::Frmrestore(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Frmrestore"));
+    setWindowTitle(kTitle);
+    setFixedSize(Twips::toPixels(7545), Twips::toPixels(2775));
+    setFont(makeFont("Tahoma", 9, false));
+    buildControls();
+}
+
+void Frmrestore::buildControls()
+{
+    auto *image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(twipsRect(0, 0, 7500, 855));
+    image1->setScaledContents(true);
+    image1->setPixmap(BackupArt::banner(image1->width(), image1->height()));
+
+    auto *label14 = new QLabel(QStringLiteral("Restore Database"), this);
+    label14->setObjectName(QStringLiteral("Label14"));
+    label14->setFont(makeFont("Tahoma", 14.25, true));
+    label14->adjustSize();
+    label14->move(Twips::toPixels(120), Twips::toPixels(240));
+
+    auto *picture1 = new QLabel(this);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setPixmap(BackupArt::drum(Twips::toPixels(1605), true));
+    picture1->setGeometry(twipsRect(120, 960, 1665, 1605));
+
+    auto *label1 = new QLabel(QStringLiteral("Pilih file database"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(makeFont("Tahoma", 8.25, true));
+    label1->setGeometry(twipsRect(1920, 960, 2055, 255));
+
+    m_Text1 = new QLineEdit(this);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    m_Text1->setFont(makeFont("MS Sans Serif", 8.25, false));
+    m_Text1->setGeometry(twipsRect(1920, 1200, 4575, 375));
+
+    auto *command1 = button(this, "Command1", QStringLiteral("Open"), twipsRect(6600, 1200, 855, 375));
+    connect(command1, &QPushButton::clicked, this, &Frmrestore::Command1_Click);
+    auto *cmdrestore = button(this, "cmdrestore", QStringLiteral("Restore"), twipsRect(1920, 1680, 1455, 375));
+    connect(cmdrestore, &QPushButton::clicked, this, &Frmrestore::cmdrestore_Click);
+    auto *command2 = button(this, "Command2", QStringLiteral("Tutup"), twipsRect(5280, 1680, 1335, 375));
+    connect(command2, &QPushButton::clicked, this, &Frmrestore::Command2_Click);
+}
+
+void Frmrestore::showEvent(QShowEvent *event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void Frmrestore::Command1_Click()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = QStringLiteral("Pilih  Database");
+    request.filter = QStringLiteral("Database File (*.db)");
+    const QString chosen = Dialogs::instance().fileDialog(this, request);
+    // A cancelled dialog hands back the name it held before.
+    if (!chosen.isEmpty())
+        m_dialogFileName = chosen;
+    m_Text1->setText(m_dialogFileName);
+}
+
+void Frmrestore::Command2_Click()
+{
+    reject();
+}
+
+QString Frmrestore::backupFolder() const
+{
+    return QFileInfo(m_Text1->text()).absolutePath();
+}
+
+bool Frmrestore::copyBack(const QString &subFolder, const QString &pattern, const QString &target)
+{
+    const Result<int> copied =
+        backup::copyMatchingFiles(backupFolder() + QLatin1Char('/') + subFolder, pattern, target);
+    if (!copied) {
+        MsgBox(copied.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        return false;
+    }
+    return true;
+}
+
+bool Frmrestore::KOpi()
+{
+    return copyBack(QStringLiteral("Photos"), QStringLiteral("*.jpg*"), AppPaths::photosFolder());
+}
+
+bool Frmrestore::KOpi2()
+{
+    return copyBack(QStringLiteral("Images"), QStringLiteral("*"), AppPaths::imagesFolder());
+}
+
+void Frmrestore::cmdrestore_Click()
+{
+    const QString chosen = m_Text1->text();
+    if (chosen.isEmpty()) {
+        MsgBox(QStringLiteral("Pilih File database terlebihdahulu"), MsgButtons::OKOnly, MsgIcon::Information, kTitle,
+               this);
+        return;
+    }
+
+    // The chosen file is checked before anything is copied: a missing file or one
+    // that is not this program's database changes nothing.
+    const QString source = QFileInfo(chosen).absoluteFilePath();
+    if (!QFileInfo(source).isFile()) {
+        MsgBox(QStringLiteral("File database tidak ditemukan:\n%1").arg(source), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    const Result<bool> valid = DatabaseFile::check(source);
+    if (!valid) {
+        MsgBox(QStringLiteral("File ini bukan database aplikasi ini atau rusak, restore dibatalkan:\n%1\n\n%2")
+                   .arg(source, valid.error()),
+               MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        return;
+    }
+
+    // The database first: when it cannot be replaced, the photos and pictures stay
+    // as they are too, and the program keeps working on its old data.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool oldKept = true;
+    const Result<bool> restored = DatabaseRestore::restoreDatabase(source, &oldKept);
+    QGuiApplication::restoreOverrideCursor();
+    if (!restored) {
+        const QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
+                                     : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
+        MsgBox(text.arg(restored.error()), MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        if (!oldKept)
+            emit databaseRestored();
+        return;
+    }
+    emit databaseRestored();
+
+    KOpi();
+    KOpi2();
+    MsgBox(QStringLiteral("Restore Complete"), MsgButtons::OKOnly, MsgIcon::Information, kTitle, this);
+}

@@ -1,0 +1,221 @@
+#include "DbFiles.h"
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/DatabaseFile.h"
+#include "data/DatabaseRestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// Whole database files: the check a restore makes, the consistent copy a backup
+// makes, and the replacement of the program's database while it runs.
+class tst_DatabaseFile : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+
+    QString live() const { return m_folder->file(QStringLiteral("database/base.db")); }
+    QString other(const QString &name) const { return m_folder->file(name); }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        BukaData::setOpenFailureHandler({});
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(QStringLiteral("insert into tblanggota (NIS, nama) values ('1', 'Ani');")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+    }
+
+    void cleanup()
+    {
+        BukaData::closeDatabase();
+        m_folder.reset();
+    }
+
+    void checkRefusesWhatIsNotTheProgramsDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray("missing") << QStringLiteral("File not found");
+        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("not a database");
+        QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tables missing");
+        QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tables missing: tblanggota");
+        QTest::newRow("student table without its columns")
+            << QByteArray("columns") << QStringLiteral("Columns missing");
+        QTest::newRow("damaged") << QByteArray("damaged") << QString();
+    }
+
+    void checkRefusesWhatIsNotTheProgramsDatabase()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, reason);
+        const QString path = other(QStringLiteral("chosen.db"));
+        if (kind == "text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("just some text, not a database\n").repeated(200));
+        } else if (kind == "empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == "other") {
+            QVERIFY(DbFiles::exec(path, QStringLiteral("create table invoices (id integer, total real);")));
+        } else if (kind == "columns") {
+            QVERIFY(DbFiles::createFromSchema(path));
+            QVERIFY(DbFiles::exec(path, QStringLiteral("alter table tblanggota drop column kelas2;")));
+        } else if (kind == "damaged") {
+            QVERIFY(DbFiles::createFromSchema(path, QStringLiteral("insert into tblanggota (NIS) values ('x');")));
+            QByteArray bytes = bytesOf(path);
+            QVERIFY(bytes.size() > 8192);
+            // Scribble over the pages after the first: the header still says SQLite.
+            for (qsizetype i = 4096; i < bytes.size(); i += 7)
+                bytes[i] = char(0xA5);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const Result<bool> checked = DatabaseFile::check(path);
+        QVERIFY(!checked);
+        QVERIFY2(checked.error().contains(reason), qPrintable(checked.error()));
+    }
+
+    void checkAcceptsABackupOfTheProgram()
+    {
+        const QString path = other(QStringLiteral("good.db"));
+        QVERIFY(DbFiles::createFromSchema(path));
+        const Result<bool> checked = DatabaseFile::check(path);
+        QVERIFY2(checked, qPrintable(checked.error()));
+    }
+
+    void copyHoldsCommittedRowsWhileTheProgramHasATransactionOpen()
+    {
+        Connection &db = BukaData::db();
+        QVERIFY(db.execute(QStringLiteral("insert into tblanggota (NIS, nama) values ('2', 'Budi')")));
+        QVERIFY(db.beginTrans());
+        QVERIFY(db.execute(QStringLiteral("insert into tblanggota (NIS, nama) values ('3', 'Half-done')")));
+
+        const QString copy = other(QStringLiteral("out/base.db"));
+        QVERIFY(QDir().mkpath(other(QStringLiteral("out"))));
+        const Result<bool> copied = DatabaseFile::copyTo(live(), copy);
+        QVERIFY2(copied, qPrintable(copied.error()));
+        QVERIFY(db.rollbackTrans());
+
+        QCOMPARE(DbFiles::column(copy, QStringLiteral("select nama from tblanggota order by id")),
+                 QStringLiteral("Ani,Budi"));
+        QCOMPARE(DbFiles::query(copy, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        // Nothing but the copy is left in the folder.
+        QCOMPARE(QDir(other(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{"base.db"});
+    }
+
+    void copyReplacesAnEarlierCopyOnlyWhenItSucceeded()
+    {
+        const QString folder = other(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = folder + QStringLiteral("/base.db");
+        QVERIFY(
+            DbFiles::createFromSchema(copy, QStringLiteral("insert into tblanggota (NIS, nama) values ('9', 'Old');")));
+        const QByteArray earlier = bytesOf(copy);
+
+        // A source that is gone fails and leaves the earlier copy as it was.
+        QVERIFY(!DatabaseFile::copyTo(other(QStringLiteral("nothing.db")), copy));
+        QCOMPARE(bytesOf(copy), earlier);
+
+        QVERIFY(DatabaseFile::copyTo(live(), copy));
+        QCOMPARE(DbFiles::column(copy, QStringLiteral("select nama from tblanggota")), QStringLiteral("Ani"));
+    }
+
+    void copyIntoAFolderThatCannotBeWrittenFails()
+    {
+        // Root may write anywhere, so the target's folder is a file instead.
+        QFile blocker(other(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Result<bool> copied = DatabaseFile::copyTo(live(), other(QStringLiteral("blocked/base.db")));
+        QVERIFY(!copied);
+        QVERIFY(!copied.error().isEmpty());
+    }
+
+    void restoreReplacesTheLiveDatabaseAndReopensIt()
+    {
+        const QString backup = other(QStringLiteral("backup.db"));
+        QVERIFY(DbFiles::createFromSchema(backup,
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"
+                                                         "insert into tblanggota (NIS, nama) values ('8', 'Dewi');")));
+        bool oldKept = true;
+        const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept);
+        QVERIFY2(restored, qPrintable(restored.error()));
+        QVERIFY(!oldKept);
+        auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota order by nis"));
+        QVERIFY(rs);
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("Citra"));
+        // The program writes on into the restored file.
+        QVERIFY(BukaData::db().execute(QStringLiteral("insert into tblanggota (NIS, nama) values ('9', 'Eka')")));
+        BukaData::closeDatabase();
+        QCOMPARE(DbFiles::column(live(), QStringLiteral("select nama from tblanggota order by nis")),
+                 QStringLiteral("Citra,Dewi,Eka"));
+        QCOMPARE(DbFiles::query(backup, QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"base.db"});
+    }
+
+    void restoreUpgradesAnOlderFile()
+    {
+        const QString backup = other(QStringLiteral("old.db"));
+        QVERIFY(DbFiles::createFromSchema(backup));
+        for (const char *column : {"latar1", "latar2", "logo", "logo2", "ttd", "lain"})
+            QVERIFY(DbFiles::exec(backup,
+                                  QStringLiteral("alter table tblsetting drop column %1").arg(QLatin1String(column))));
+        for (const char *column : {"ttd_v", "ttd_h", "ttd_w", "ttd_l", "ttd_t", "check9"})
+            QVERIFY(
+                DbFiles::exec(backup, QStringLiteral("alter table ukuran3 drop column %1").arg(QLatin1String(column))));
+
+        QVERIFY(DatabaseRestore::restoreDatabase(backup));
+        auto rs = BukaData::db().openRecordset(QStringLiteral("select latar1, lain from tblsetting"));
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY(BukaData::db().openRecordset(QStringLiteral("select ttd_v, check9 from ukuran3")));
+    }
+
+    void refusedRestoreKeepsTheLiveDatabase()
+    {
+        const QString backup = other(QStringLiteral("other.db"));
+        QVERIFY(DbFiles::exec(backup, QStringLiteral("create table invoices (id integer);")));
+        const QByteArray before = bytesOf(live());
+        bool oldKept = false;
+        QVERIFY(!DatabaseRestore::restoreDatabase(backup, &oldKept));
+        QVERIFY(oldKept);
+        QCOMPARE(bytesOf(live()), before);
+        auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"));
+        QVERIFY(rs);
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("Ani"));
+    }
+
+    void aJournalOfTheOldFileIsNotPlayedIntoTheNewOne()
+    {
+        // A journal that only the old file could use, left by a program killed mid-write.
+        BukaData::closeDatabase();
+        QFile junk(live() + QStringLiteral("-journal"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, '\x11'));
+        junk.close();
+
+        const QString backup = other(QStringLiteral("backup.db"));
+        QVERIFY(DbFiles::createFromSchema(backup,
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
+        QVERIFY(DatabaseRestore::restoreDatabase(backup));
+        BukaData::closeDatabase();
+        QCOMPARE(DbFiles::query(live(), QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(DbFiles::query(live(), QStringLiteral("select nama from tblanggota")), QStringLiteral("Citra"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DatabaseFile)
+#include "tst_databasefile.moc"

@@ -1,0 +1,345 @@
+#include "DbFiles.h"
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/Frmbackup.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProgramWindows.h"
+#include "shell/WindowRegistry.h"
+#include "shell/backup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+// "Back Up": the passes, what they write, what they show, and how they fail.
+class tst_Backup : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs *m_dialogs = nullptr;
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<QTemporaryDir> m_target;
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QString destination() const { return m_target->path(); }
+    QString dated(const char *date = "2024.08.08") const
+    {
+        return destination() + QStringLiteral("/Backup - ") + QLatin1String(date);
+    }
+
+    // Chooses the destination through the folder picker, as the user does.
+    void choose(Frmbackup &window, const QString &folder)
+    {
+        m_dialogs->folderAnswers.enqueue(folder);
+        window.cmdbrowse_Click();
+    }
+
+    static QProgressBar *bar(Frmbackup &w) { return w.findChild<QProgressBar *>(QStringLiteral("progStat")); }
+    static QLabel *label(Frmbackup &w, const char *name) { return w.findChild<QLabel *>(QLatin1String(name)); }
+    static QLineEdit *destinationBox(Frmbackup &w)
+    {
+        return w.findChild<QLineEdit *>(QStringLiteral("txtDestination"));
+    }
+
+    QStringList messagesWithTitle(const QString &title) const
+    {
+        QStringList out;
+        for (const MessageBoxRequest &m : m_dialogs->messages())
+            if (m.title == title)
+                out.append(m.text);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        BukaData::setOpenFailureHandler({});
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(
+            QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
+                           "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', 'Tercetak');")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+        write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
+        write(m_folder->file(QStringLiteral("photos/old/2.jpg")), "photo two");
+        write(m_folder->file(QStringLiteral("images/logo.gif")), "logo");
+        write(m_folder->file(QStringLiteral("images/temp.jpg")), "placeholder");
+        m_target = std::make_unique<QTemporaryDir>();
+        Frmbackup::setToday([] { return QDate(2024, 8, 8); });
+    }
+
+    void cleanup()
+    {
+        Frmbackup::setToday({});
+        WindowRegistry::unregisterAll();
+        BukaData::closeDatabase();
+        m_folder.reset();
+        m_target.reset();
+        Dialogs::install(nullptr);
+    }
+
+    void tenPassesWriteTheDatedFolderThenSayComplete()
+    {
+        Frmbackup window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Back Up"));
+        QCOMPARE(window.sourcePath(), m_folder->file(QStringLiteral("database/base.db")));
+        choose(window, destination());
+        QCOMPARE(m_dialogs->asked.first().title, QStringLiteral("Select backup path"));
+        // The program keeps writing while it is open; the copy still holds everything committed.
+        QVERIFY(BukaData::db().execute(QStringLiteral("insert into tblanggota (NIS, nama) values ('3', 'Citra')")));
+
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+
+        QCOMPARE(destinationBox(window)->text(), destination() + QLatin1Char('/'));
+        const QString copy = dated() + QStringLiteral("/base.db");
+        QCOMPARE(DbFiles::query(copy, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(DbFiles::column(copy, QStringLiteral("select nama from tblanggota order by id")),
+                 QStringLiteral("Ani,Budi,Citra"));
+        QCOMPARE(read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
+        QCOMPARE(read(dated() + QStringLiteral("/Photos/old/2.jpg")), QByteArray("photo two"));
+        QCOMPARE(read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
+        QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"base.db", "Images", "Photos"}));
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest done = m_dialogs->messages().first();
+        QCOMPARE(done.text, QStringLiteral("Backup database complete"));
+        QCOMPARE(done.title, QStringLiteral("Backup"));
+        QCOMPARE(done.icon, MsgIcon::Information);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+
+        // Ticks that still arrive change nothing.
+        window.Timer1_Timer();
+        QCOMPARE(bar(window)->value(), 100);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+    }
+
+    void percentageFollowsTheBar()
+    {
+        Frmbackup window;
+        window.Timer1_Timer(); // no destination yet: nothing happens
+        QVERIFY(bar(window)->isHidden());
+        QVERIFY(label(window, "lblInform")->isHidden());
+        QVERIFY(label(window, "lblCount")->isHidden());
+        QCOMPARE(QDir(destination()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+        choose(window, destination());
+        QStringList seen;
+        for (int pass = 1; pass <= 10; ++pass) {
+            window.Timer1_Timer();
+            seen.append(QStringLiteral("%1 %2").arg(bar(window)->value()).arg(label(window, "lblCount")->text()));
+            QVERIFY(!bar(window)->isHidden());
+            QVERIFY(!label(window, "lblInform")->isHidden());
+        }
+        QCOMPARE(seen, (QStringList{"10 (10%)...", "20 (20%)...", "30 (30%)...", "40 (40%)...", "50 (50%)...",
+                                    "60 (60%)...", "70 (70%)...", "80 (80%)...", "90 (90%)...", "100 (100%)..."}));
+        QCOMPARE(label(window, "lblInform")->text(), QStringLiteral("Creating backup......."));
+    }
+
+    void theTimerRunsTheBackupByItself()
+    {
+        Frmbackup window;
+        window.show();
+        choose(window, destination());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        QCOMPARE(bar(window)->value(), 100);
+        QVERIFY(QFileInfo::exists(dated() + QStringLiteral("/base.db")));
+    }
+
+    void aTickDuringTheClosingMessageStartsNoPass()
+    {
+        // The message box runs its own event loop: ticks arrive while it is open.
+        struct Reentrant : ScriptedDialogs
+        {
+            Frmbackup *window = nullptr;
+            int valueSeen = -1;
+            MsgResult messageBox(QWidget *owner, const MessageBoxRequest &request) override
+            {
+                window->Timer1_Timer();
+                window->Timer1_Timer();
+                valueSeen = window->findChild<QProgressBar *>(QStringLiteral("progStat"))->value();
+                return ScriptedDialogs::messageBox(owner, request);
+            }
+        };
+        auto owned = std::make_unique<Reentrant>();
+        Reentrant &dialogs = *owned;
+        Dialogs::install(std::move(owned));
+        m_dialogs = &dialogs;
+
+        Frmbackup window;
+        dialogs.window = &window;
+        choose(window, destination());
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(dialogs.valueSeen, 100);
+        QCOMPARE(window.percentage(), qint16(100));
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Backup database complete"});
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    }
+
+    void aBackupAcrossMidnightStaysInOneFolder()
+    {
+        QDate day(2024, 8, 8);
+        Frmbackup::setToday([&day] { return day; });
+        Frmbackup window;
+        choose(window, destination());
+        window.Timer1_Timer();
+        day = day.addDays(1);
+        for (int pass = 2; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(window.folderDate(), QDate(2024, 8, 8));
+        QCOMPARE(QDir(destination()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Backup - 2024.08.08"});
+    }
+
+    void aSecondBackupOnTheSameDayReplacesTheFirst()
+    {
+        write(dated() + QStringLiteral("/Photos/1.jpg"), "an older photo");
+        write(dated() + QStringLiteral("/Photos/gone.jpg"), "kept");
+        QVERIFY(DbFiles::createFromSchema(dated() + QStringLiteral("/base.db"),
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('9', 'Old');")));
+        Frmbackup window;
+        choose(window, destination() + QLatin1Char('/')); // already ends with the separator: no second one
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(destinationBox(window)->text(), destination() + QLatin1Char('/'));
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        QCOMPARE(DbFiles::column(dated() + QStringLiteral("/base.db"),
+                                 QStringLiteral("select nama from tblanggota order by id")),
+                 QStringLiteral("Ani,Budi"));
+        QCOMPARE(read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
+        QCOMPARE(read(dated() + QStringLiteral("/Photos/gone.jpg")), QByteArray("kept"));
+    }
+
+    void aFailedCopyStopsTheBackupAndIsShown_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<int>("failingPass");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("database missing") << "database" << 1 << "base.db";
+        QTest::newRow("photos missing") << "photos" << 1 << "photos";
+        QTest::newRow("images missing") << "images" << 1 << "images";
+        QTest::newRow("dated folder cannot be made") << "folder" << 1 << "Backup - 2024.08.08";
+        QTest::newRow("database cannot be written") << "database target" << 1 << "base.db";
+        QTest::newRow("photos cannot be written") << "photos target" << 1 << "Photos";
+        QTest::newRow("images vanish after three passes") << "images" << 4 << "images";
+    }
+
+    void aFailedCopyStopsTheBackupAndIsShown()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(int, failingPass);
+        QFETCH(QString, reason);
+        Frmbackup window;
+        choose(window, destination());
+        for (int pass = 1; pass < failingPass; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(bar(window)->value(), (failingPass - 1) * 10);
+
+        // Tests run as root, who may write anywhere: a file stands where a folder must go.
+        if (breakage == QLatin1String("database"))
+            QVERIFY(QFile::remove(m_folder->file(QStringLiteral("database/base.db"))));
+        else if (breakage == QLatin1String("photos") || breakage == QLatin1String("images"))
+            QVERIFY(QDir(m_folder->file(breakage)).removeRecursively());
+        else if (breakage == QLatin1String("folder"))
+            write(dated(), "a file, not a folder");
+        else if (breakage == QLatin1String("database target"))
+            QVERIFY(QDir().mkpath(dated() + QStringLiteral("/base.db/inside")));
+        else if (breakage == QLatin1String("photos target"))
+            write(dated() + QStringLiteral("/Photos"), "a file, not a folder");
+
+        window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Backup failed: ")), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+        QCOMPARE(shown.title, QStringLiteral("Backup"));
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+
+        // Stopped: no further pass, nothing reported as done, the window stays open.
+        for (int tick = 0; tick < 12; ++tick)
+            window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(!m_dialogs->messageTexts().contains(QStringLiteral("Backup database complete")));
+        QCOMPARE(bar(window)->value(), 0);
+        QVERIFY(bar(window)->isHidden());
+        QVERIFY(destinationBox(window)->text().isEmpty());
+        QCOMPARE(window.result(), 0);
+    }
+
+    void aBackupIntoItsOwnPhotoFolderEnds()
+    {
+        Frmbackup window;
+        choose(window, m_folder->file(QStringLiteral("photos")));
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        const QString inside = m_folder->file(QStringLiteral("photos/Backup - 2024.08.08/Photos"));
+        QCOMPARE(read(inside + QStringLiteral("/1.jpg")), QByteArray("photo one"));
+        QVERIFY(!QFileInfo::exists(inside + QStringLiteral("/Backup - 2024.08.08")));
+    }
+
+    void ribbonCommandsShowBackupAndRestoreModally_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("3") << "3"
+                           << "Frmbackup"
+                           << "Back Up";
+        QTest::newRow("4") << "4"
+                           << "Frmrestore"
+                           << "Restore";
+    }
+
+    void ribbonCommandsShowBackupAndRestoreModally()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        registerProgramWindows();
+        MDIForm1 main(QStringLiteral("/admin"));
+        main.setAttribute(Qt::WA_DeleteOnClose, false);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *shown = QApplication::activeModalWidget();
+            QVERIFY(shown);
+            seen = true;
+            QCOMPARE(shown->objectName(), name);
+            QCOMPARE(shown->windowTitle(), caption);
+            QCOMPARE(shown->parentWidget(), &main);
+            QVERIFY(shown->isModal());
+            QTest::mouseClick(shown->findChild<QWidget *>(name == QLatin1String("Frmbackup")
+                                                              ? QStringLiteral("Command1")
+                                                              : QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        });
+        main.ACPRibbon1_ButtonClick(id, caption);
+        QVERIFY(seen);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(tst_Backup)
+#include "tst_backup.moc"

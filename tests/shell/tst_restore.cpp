@@ -1,0 +1,265 @@
+#include "DbFiles.h"
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/Frmrestore.h"
+#include "shell/ProgramWindows.h"
+#include "shell/WindowRegistry.h"
+#include "students/frmAggota.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+// "Restore": what it refuses, what it puts back, and the program working on
+// the restored data straight away.
+class tst_Restore : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs *m_dialogs = nullptr;
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<QTemporaryDir> m_backup;
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString live() const { return m_folder->file(QStringLiteral("database/base.db")); }
+    QString inBackup(const QString &name) const { return m_backup->path() + QLatin1Char('/') + name; }
+
+    // A backup folder as the backup window writes it.
+    void makeBackup(const QString &students)
+    {
+        QVERIFY(DbFiles::createFromSchema(inBackup(QStringLiteral("base.db")), students));
+        write(inBackup(QStringLiteral("Photos/7.jpg")), "photo seven");
+        write(inBackup(QStringLiteral("Photos/8.JPG")), "photo eight");
+        write(inBackup(QStringLiteral("Photos/9.jpg.bak")), "photo nine");
+        write(inBackup(QStringLiteral("Photos/10.png")), "not a jpg");
+        write(inBackup(QStringLiteral("Photos/sub/11.jpg")), "in a sub-folder");
+        write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
+        write(inBackup(QStringLiteral("Images/README")), "no extension");
+    }
+
+    QStringList studentsInTheProgram() const
+    {
+        QStringList names;
+        auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota order by id"));
+        for (; rs && !rs->eof(); rs->moveNext())
+            names.append(rs->field(0)->text());
+        return names;
+    }
+
+    QStringList files(const QString &relative) const
+    {
+        return QDir(m_folder->file(relative)).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        BukaData::setOpenFailureHandler({});
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(
+            QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+        write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
+        write(m_folder->file(QStringLiteral("photos/7.jpg")), "a newer photo seven");
+        write(m_folder->file(QStringLiteral("images/logo.gif")), "current logo");
+        m_backup = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup()
+    {
+        if (frmAggota::isLoaded())
+            delete frmAggota::instance();
+        WindowRegistry::unregisterAll();
+        BukaData::closeDatabase();
+        m_folder.reset();
+        m_backup.reset();
+        Dialogs::install(nullptr);
+    }
+
+    void anEmptyPathAsksForAFile()
+    {
+        Frmrestore window;
+        window.cmdrestore_Click();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(m_dialogs->messages().first().text, QStringLiteral("Pilih File database terlebihdahulu"));
+        QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Restore"));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+    }
+
+    void theFileDialogFillsTheBox()
+    {
+        Frmrestore window;
+        m_dialogs->fileAnswers.enqueue(QStringLiteral("/media/usb/Backup - 2024.08.08/base.db"));
+        window.Command1_Click();
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/media/usb/Backup - 2024.08.08/base.db"));
+        const FileDialogRequest asked = m_dialogs->asked.first().file;
+        QCOMPARE(asked.title, QStringLiteral("Pilih  Database"));
+        QCOMPARE(asked.filter, QStringLiteral("Database File (*.db)"));
+        QCOMPARE(asked.folder, QString());
+        // Cancelled: the box gets the dialog's earlier name back, over what was typed.
+        window.Text1()->setText(QStringLiteral("typed"));
+        window.Command1_Click();
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/media/usb/Backup - 2024.08.08/base.db"));
+    }
+
+    void aFileThatIsNotAProgramDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::newRow("missing") << "missing" << MsgIcon::Exclamation;
+        QTest::newRow("not a database") << "text" << MsgIcon::Critical;
+        QTest::newRow("another program's database") << "other" << MsgIcon::Critical;
+    }
+
+    void aFileThatIsNotAProgramDatabaseIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(MsgIcon, icon);
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        const QString chosen = inBackup(QStringLiteral("chosen.db"));
+        if (kind == QLatin1String("text"))
+            write(chosen, QByteArray("name;class\nAni;7A\n").repeated(100));
+        else if (kind == QLatin1String("other"))
+            QVERIFY(DbFiles::exec(chosen, QStringLiteral("create table songs (title text, artist text);")));
+        const QByteArray before = read(live());
+
+        Frmrestore window;
+        window.Text1()->setText(chosen);
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.contains(chosen), qPrintable(shown.text));
+        QCOMPARE(shown.title, QStringLiteral("Restore"));
+        QCOMPARE(shown.icon, icon);
+        QCOMPARE(read(live()), before);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
+        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("current logo"));
+    }
+
+    void aValidBackupReplacesStudentsPhotosAndPictures()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"
+                                  "insert into tblanggota (NIS, nama) values ('8', 'Dewi');"));
+        registerProgramWindows();
+        frmAggota::showForm();
+        auto *list = frmAggota::instance()->findChild<QTreeWidget *>(QStringLiteral("lv1"));
+        QCOMPARE(list->topLevelItemCount(), 1);
+
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *window = qobject_cast<Frmrestore *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->Text1()->setText(inBackup(QStringLiteral("base.db")));
+            QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("cmdrestore")), Qt::LeftButton);
+            ran = true;
+            QVERIFY(window->isVisible()); // the window stays open after a restore
+            window->Command2_Click();
+        });
+        WindowRegistry::open(QStringLiteral("Frmrestore"), nullptr);
+        QVERIFY(ran);
+
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Restore Complete"});
+        QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Restore"));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
+        QCOMPARE(studentsInTheProgram(), (QStringList{"Citra", "Dewi"}));
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg", "8.JPG", "9.jpg.bak"}));
+        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("photo seven"));
+        QCOMPARE(files(QStringLiteral("images")), (QStringList{"README", "logo.gif"}));
+        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+
+        // The entry form that was open lists the restored students.
+        QVERIFY(frmAggota::isLoaded());
+        frmAggota *form = frmAggota::instance();
+        QVERIFY(form->isVisible());
+        list = form->findChild<QTreeWidget *>(QStringLiteral("lv1"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("Citra"));
+    }
+
+    void anOlderBackupGainsTheUpgradedColumns()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        const QString db = inBackup(QStringLiteral("base.db"));
+        for (const char *column : {"latar1", "latar2", "logo", "logo2", "ttd", "lain"})
+            QVERIFY(
+                DbFiles::exec(db, QStringLiteral("alter table tblsetting drop column %1").arg(QLatin1String(column))));
+        for (const char *column : {"ttd_v", "ttd_h", "ttd_w", "ttd_l", "ttd_t", "check9"})
+            QVERIFY(DbFiles::exec(db, QStringLiteral("alter table ukuran3 drop column %1").arg(QLatin1String(column))));
+
+        Frmrestore window;
+        window.Text1()->setText(db);
+        window.cmdrestore_Click();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Restore Complete"});
+        QVERIFY(BukaData::db().openRecordset(
+            QStringLiteral("select latar1, latar2, logo, logo2, ttd, lain from tblsetting")));
+        QVERIFY(BukaData::db().openRecordset(
+            QStringLiteral("select ttd_v, ttd_h, ttd_w, ttd_l, ttd_t, check9 from ukuran3")));
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
+    }
+
+    void aBackupWithoutPhotosSaysSoAndRestoresTheRest()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        QVERIFY(QDir(inBackup(QStringLiteral("Photos"))).removeRecursively());
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        const MessageBoxRequest error = m_dialogs->messages().at(0);
+        QVERIFY2(error.text.startsWith(QStringLiteral("Path not found")), qPrintable(error.text));
+        QVERIFY(error.text.contains(QStringLiteral("Photos")));
+        QCOMPARE(error.title, QString()); // the program's title
+        QCOMPARE(error.buttons, MsgButtons::OKOnly);
+        QCOMPARE(m_dialogs->messages().at(1).text, QStringLiteral("Restore Complete"));
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
+        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
+    }
+
+    void aFailedReplacementKeepsTheOldDatabaseAndSaysSo()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        // The database folder cannot take the incoming copy: its temporary name is taken by a folder.
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("database/.base.db.restore/x"))));
+        const QByteArray before = read(live());
+
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.contains(QStringLiteral("database lama tetap dipakai")), qPrintable(shown.text));
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+        QCOMPARE(read(live()), before);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+    }
+};
+
+QTEST_MAIN(tst_Restore)
+#include "tst_restore.moc"

@@ -1,0 +1,82 @@
+#include "DbFiles.h"
+
+#include "TestFolder.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace DbFiles {
+
+bool exec(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    // Test files need no protection against power cuts: no waiting for the disk.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) {
+        qWarning("DbFiles: %s", err);
+        sqlite3_free(err);
+    }
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+bool createFromSchema(const QString &path, const QString &extraSql)
+{
+    QFile f(TestFolder::schemaFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return exec(path, QStringLiteral("BEGIN;\n") + QString::fromUtf8(f.readAll()) + QLatin1Char('\n') + extraSql +
+                          QStringLiteral("\nCOMMIT;"));
+}
+
+namespace {
+QStringList rows(const QString &path, const QString &sql, bool *ok)
+{
+    *ok = false;
+    sqlite3 *db = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out.append(sqlite3_column_type(st, 0) == SQLITE_NULL
+                           ? QStringLiteral("<null>")
+                           : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        *ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+} // namespace
+
+QString query(const QString &path, const QString &sql)
+{
+    bool ok = false;
+    const QStringList r = rows(path, sql, &ok);
+    if (!ok)
+        return QStringLiteral("<error>");
+    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+}
+
+QString column(const QString &path, const QString &sql)
+{
+    bool ok = false;
+    const QStringList r = rows(path, sql, &ok);
+    return ok ? r.join(QLatin1Char(',')) : QStringLiteral("<error>");
+}
+
+} // namespace DbFiles

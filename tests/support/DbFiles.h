@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Database files anywhere on disk, for tests that handle whole files (backups,
+// restores): made and read directly through SQLite, bypassing the program.
+namespace DbFiles {
+// Runs SQL on the file, creating it when missing; false on failure.
+bool exec(const QString &path, const QString &sql);
+// A new database file at `path` from the shipped schema plus `extraSql`.
+bool createFromSchema(const QString &path, const QString &extraSql = QString());
+// First column of the first row ("<null>", "<none>", "<error>" as TestFolder::queryRaw).
+QString query(const QString &path, const QString &sql);
+// Every row's first column joined with ",".
+QString column(const QString &path, const QString &sql);
+} // namespace DbFiles
