@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 
@@ -54,6 +55,19 @@ public:
                              qint32 *imageDpi = nullptr, quint32 transparencyFillColor = 0x80000005,
                              qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0, qint32 iconDepth = 0,
                              QVariant *loadPicEventParam = nullptr);
+
+    // A bitmap (resType 0), icon (1) or cursor (2) of the program's resources, rebuilt as a file
+    // and loaded like one; null for other types and for a missing bitmap or group. A missing
+    // image of a group raises a RuntimeError.
+    PicturePtr LoadResPictureEx(const QVariant &resId, qint32 resType, qint32 manageStyle = -1,
+                                qint32 *imageDpi = nullptr, qint32 iconIndex = 0, qint32 iconCx = 0,
+                                qint32 iconCy = 0, qint32 iconDepth = 0);
+    // Reads a resource by identifier and type (2 bitmap, 3 icon image, 14 icon group, 1 cursor
+    // image, 12 cursor group); raises a RuntimeError when there is none.
+    using ResourceReader = std::function<QByteArray(const QVariant &id, qint32 type)>;
+    void setResourceReader(ResourceReader reader) { m_resourceReader = std::move(reader); }
+    // The default reader: the Qt resource ":/res/<type>/<id>".
+    static QByteArray readQtResource(const QVariant &id, qint32 type);
 
     // An opaque copy of a 32-bit picture with alpha (the same picture when it has none).
     PicturePtr RemoveAlphaChannel(const PicturePtr &picture);
@@ -157,6 +171,7 @@ private:
     bool m_apngSupport = false;
     QUuid m_frameDimensionTime;   // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage;   // the page dimension, once needed
+    ResourceReader m_resourceReader = &stdPicEx2::readQtResource;
 };
 
 } // namespace imaging

@@ -1,6 +1,7 @@
 #include "ribbon/RibbonLayout.h"
 
 #include "ribbon/RibbonModel.h"
+#include "platform/Twips.h"
 
 namespace RibbonLayout {
 
@@ -73,7 +74,7 @@ int LayoutButtons(const RibbonModel &model, const QString &categoryId, int left,
         g.button = index;
         g.categoryElement = categoryElement;
 
-        const QSize icon = button.Picture.isNull() ? EmptyIconSize : button.Picture.size() * 15;
+        const QSize icon = button.Picture.isNull() ? EmptyIconSize : button.Picture.size() * Twips::perPixel;
         const QSize caption = measure.buttonCaption(button.Caption);
         const int centerLeft = mouseLeft + ButtonEdgeWidth;
 

@@ -28,7 +28,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int kRibbonHeightTwips = 1740;
 constexpr int kPanelWidthsTwips[5] = {3000, 2500, 1440, 1440, 1440};
 constexpr int kBannerPanelWidthTwips = 8300;
 constexpr qint16 kBannerLength = 140;
@@ -43,7 +42,6 @@ MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(pa
 
     m_ribbon = new ACPRibbon(this);
     m_ribbon->setObjectName(QStringLiteral("ACPRibbon1"));
-    m_ribbon->setFixedHeight(Twips::toPixels(kRibbonHeightTwips));
     setMenuWidget(m_ribbon);
     connect(m_ribbon, &ACPRibbon::ButtonClick, this, &MDIForm1::ACPRibbon1_ButtonClick);
 
@@ -321,26 +319,43 @@ void MDIForm1::stretchWallpaper()
     m_mdi->viewport()->update();
 }
 
+void MDIForm1::MDIForm_Resize()
+{
+    if (m_themeNumber != 0)
+        stretchWallpaper();
+}
+
+void MDIForm1::MDIForm_Activate()
+{
+    if (m_themeNumber != 0)
+        stretchWallpaper();
+}
+
+void MDIForm1::MDIForm_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    BukaData::closeDatabase();
+    QCoreApplication::quit();
+}
+
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize && m_themeNumber != 0)
-        stretchWallpaper();
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        MDIForm_Resize();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIForm1::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_themeNumber != 0)
-        stretchWallpaper();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        MDIForm_Activate();
     QMainWindow::changeEvent(event);
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
-        BukaData::closeDatabase();
-        QCoreApplication::quit();
-    }
+    MDIForm_Unload();
     event->accept();
 }

@@ -66,6 +66,12 @@ public:
     // Stretches Picture3 over the child area and makes it the area's background.
     void stretchWallpaper();
 
+    // The window's own events: a resize of the child area and each activation
+    // stretch the wallpaper again; unload drops the connection and ends the program.
+    void MDIForm_Resize();
+    void MDIForm_Activate();
+    void MDIForm_Unload();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -8,12 +8,15 @@
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
 #include "platform/OleColor.h"
+#include "platform/Steps.h"
 #include "platform/Twips.h"
 #include "students/AlphaImgCtl.h"
+#include "students/ClassStore.h"
 #include "students/PictureFiles.h"
 #include "students/PrintListService.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
+#include "students/StudentStore.h"
 #include "students/frmkelas.h"
 
 #include <QAction>
@@ -57,6 +60,7 @@ constexpr qint64 maxPhotoFileBytes = 302400;
 struct FieldSpec
 {
     const char *name;
+    const char *column;    // its column of tblanggota
     const char *caption;   // objectName of its caption label
     const char *source;    // card-text column of the caption; nullptr: position 35
     int captionTop;
@@ -67,18 +71,22 @@ struct FieldSpec
 
 // In list order (sub-items 1 to 9); places in twips inside Frame3.
 constexpr std::array<FieldSpec, 9> fieldSpecs{{
-    {"TextNis", "label3", "Label5", 480, 360, 1455, 360},
-    {"Textnisn", "Label4", "Label6", 960, 360, 1455, 840},
-    {"Textnama", "Label5", "Label7", 1440, 360, 1455, 1320},
-    {"TextTTL", "Label6", "Label8", 1920, 360, 1455, 1800},
-    {"Textagama", "Label12", "Label9", 2400, 360, 1455, 2280},
-    {"Textkelamin", "Label7", "Label10", 2760, 360, 1455, 2760},
-    {"Textalamat", "Label8", "Label11", 3240, 240, 1575, 3240},
-    {"combo2", "Label9", "text3", 3720, 360, 1455, 3700},
-    {"Textdata1", "Label11", nullptr, 4200, 360, 1455, 4150},
+    {"TextNis", "NIS", "label3", "Label5", 480, 360, 1455, 360},
+    {"Textnisn", "nisn", "Label4", "Label6", 960, 360, 1455, 840},
+    {"Textnama", "nama", "Label5", "Label7", 1440, 360, 1455, 1320},
+    {"TextTTL", "ttl", "Label6", "Label8", 1920, 360, 1455, 1800},
+    {"Textagama", "agama", "Label12", "Label9", 2400, 360, 1455, 2280},
+    {"Textkelamin", "kelamin", "Label7", "Label10", 2760, 360, 1455, 2760},
+    {"Textalamat", "alamat", "Label8", "Label11", 3240, 240, 1575, 3240},
+    {"combo2", "kelas", "Label9", "text3", 3720, 360, 1455, 3700},
+    {"Textdata1", "data1", "Label11", nullptr, 4200, 360, 1455, 4150},
 }};
 
-enum Field { Nis, Nisn, Nama, Ttl, Agama, Kelamin, Alamat, Kelas, Data1 };
+enum Field { Nis };
+
+// The list's sub-items 1 to 10 are the student's first ten columns (NIS to kelas2).
+constexpr int listedColumns = 10;
+const QString kelas2Column = QStringLiteral("kelas2");
 
 // Position of the data1 caption in "select * from templete,templete2".
 constexpr int data1CaptionOrdinal = 35;
@@ -106,11 +114,51 @@ void showFailure(const QString &text, QWidget *owner)
     MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString(), owner);
 }
 
-bool sameFile(const QString &a, const QString &b)
+// A list row showing one stored student. It reads its cells from the list of
+// students the whole list shares instead of copying eleven texts into the
+// item's own cell data, which keeps filling a list of many thousand students quick.
+class StudentRow : public QTreeWidgetItem
 {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
+public:
+    using Students = std::shared_ptr<QList<Student>>;
+
+    StudentRow(Students students, int index) : QTreeWidgetItem(UserType), m_students(std::move(students)), m_index(index)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (isCellText(column, role))
+            return column == 0 ? number() : student().valueAt(column - 1);
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (!isCellText(column, role)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        if (column == 0)
+            m_numberText = value.toString();
+        else
+            (*m_students)[m_index].setValueAt(column - 1, value.toString());
+        emitDataChanged();
+    }
+
+private:
+    static bool isCellText(int column, int role)
+    {
+        return (role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column <= listedColumns;
+    }
+    const Student &student() const { return m_students->at(m_index); }
+    // The running number: the row's place when the list was filled.
+    QString number() const { return m_numberText.isNull() ? QString::number(m_index + 1) : m_numberText; }
+
+    Students m_students;
+    int m_index;
+    QString m_numberText; // set only when someone writes the number cell
+};
 } // namespace
 
 frmAggota *frmAggota::instance()
@@ -183,6 +231,7 @@ void frmAggota::buildControls()
         edit->setObjectName(QLatin1String(entry.name));
         place(edit, 2040, entry.top, 3135, 375);
         edit->installEventFilter(this);
+        caption->setBuddy(edit);
         m_fields[i] = edit;
     }
 
@@ -198,6 +247,8 @@ void frmAggota::buildControls()
     place(m_combo1, 2040, 4560, 3135, 330);
     m_combo1->installEventFilter(this);
     m_combo1->lineEdit()->installEventFilter(this);
+    m_combo1->setAccessibleName(status->text());
+    status->setBuddy(m_combo1);
 
     auto *command2 = new QPushButton(QStringLiteral("+"), frame3);
     command2->setObjectName(QStringLiteral("Command2"));
@@ -215,6 +266,7 @@ void frmAggota::buildControls()
     m_Textjumlah->setObjectName(QStringLiteral("Textjumlah"));
     m_Textjumlah->setReadOnly(true);
     place(m_Textjumlah, 7080, 4560, 2055, 315);
+    m_Textjumlah->setAccessibleName(label10->text());
 
     m_image1 = new AlphaImgCtl(frame3);
     m_image1->setObjectName(QStringLiteral("image1"));
@@ -303,21 +355,18 @@ void frmAggota::buildControls()
     QAction *online = m_webcame->addAction(QStringLiteral("Online Webcame"));
     online->setObjectName(QStringLiteral("Online"));
 
-    connect(made[0], &QPushButton::clicked, this, &frmAggota::CmdtambahClick);
-    connect(made[1], &QPushButton::clicked, this, &frmAggota::CmdsimpanClick);
-    connect(made[2], &QPushButton::clicked, this, &frmAggota::CmdhapusClick);
-    connect(made[3], &QPushButton::clicked, this, &frmAggota::CmdcetakClick);
-    connect(made[4], &QPushButton::clicked, this, &QWidget::close);
-    connect(command2, &QPushButton::clicked, this, &frmAggota::Command2Click);
-    connect(cmdfoto, &QPushButton::clicked, this, &frmAggota::cmdfotoClick);
-    connect(paste, &QPushButton::clicked, this, &frmAggota::PasteClick);
-    connect(command1, &QPushButton::clicked, this, &frmAggota::Command1Click);
-    connect(local, &QAction::triggered, this, [] {
-        if (webcamOpener())
-            webcamOpener()();
-    });
-    connect(online, &QAction::triggered, this, &frmAggota::OnlineClick);
-    connect(m_lv1, &QTreeWidget::itemClicked, this, [this] { ShowSelectedStudent(true); });
+    connect(made[0], &QPushButton::clicked, this, &frmAggota::Cmdtambah_Click);
+    connect(made[1], &QPushButton::clicked, this, &frmAggota::Cmdsimpan_Click);
+    connect(made[2], &QPushButton::clicked, this, &frmAggota::Cmdhapus_Click);
+    connect(made[3], &QPushButton::clicked, this, &frmAggota::Cmdcetak_Click);
+    connect(made[4], &QPushButton::clicked, this, &frmAggota::Cmdtutup_Click);
+    connect(command2, &QPushButton::clicked, this, &frmAggota::Command2_Click);
+    connect(cmdfoto, &QPushButton::clicked, this, &frmAggota::cmdfoto_Click);
+    connect(paste, &QPushButton::clicked, this, &frmAggota::lvButtons_H1_Click);
+    connect(command1, &QPushButton::clicked, this, &frmAggota::Command1_Click);
+    connect(local, &QAction::triggered, this, &frmAggota::Local_Click);
+    connect(online, &QAction::triggered, this, &frmAggota::Online_Click);
+    connect(m_lv1, &QTreeWidget::itemClicked, this, &frmAggota::lv1_ItemClick);
 }
 
 // ---- start-up, activation, the list ----
@@ -336,10 +385,16 @@ void frmAggota::Form_Activate()
         for (int i = 0; i < int(fieldSpecs.size()); ++i) {
             const QString caption = captionAt(*rs, fieldSpecs[i].source);
             if (!caption.isEmpty())
-                m_captions[i]->setText(caption);
+                setCaption(i, caption);
         }
     }
     updateCount();
+}
+
+void frmAggota::setCaption(int field, const QString &caption)
+{
+    m_captions[field]->setText(caption);
+    m_fields[field]->setAccessibleName(caption);
 }
 
 bool frmAggota::SetStudentListColumns()
@@ -350,30 +405,29 @@ bool frmAggota::SetStudentListColumns()
     // Without card texts the columns still come, without captions, so the students show.
     ReportList::addColumn(m_lv1, QStringLiteral("No"), 750);
     const int widths[] = {1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000};
-    for (int i = 0; i < int(fieldSpecs.size()); ++i)
-        ReportList::addColumn(m_lv1, captionAt(row, fieldSpecs[i].source), widths[i]);
+    for (int i = 0; i < int(fieldSpecs.size()); ++i) {
+        const QString caption = captionAt(row, fieldSpecs[i].source);
+        ReportList::addColumn(m_lv1, caption, widths[i]);
+        // The labels wait for the first activation; a screen reader names the fields at once.
+        if (!caption.isEmpty())
+            m_fields[i]->setAccessibleName(caption);
+    }
     ReportList::addColumn(m_lv1, QStringLiteral("Kelas"), 1000);
     return bool(rs);
 }
 
 bool frmAggota::LoadStudentList()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("Select * From tblanggota order by 1"));
-    if (!rs)
+    Result<QList<Student>> stored = StudentStore().list();
+    if (!stored)
         return false;
     m_lv1->clear();
-    Recordset students = *rs;
-    QList<QTreeWidgetItem *> items;
-    for (; !students.eof(); students.moveNext()) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, QString::number(items.size() + 1));
-        for (int column = 1; column <= 10; ++column) {
-            const Result<Value> v = students.field(column);
-            item->setText(column, v ? v->displayText() : QString());
-        }
-        items.append(item);
-    }
-    m_lv1->addTopLevelItems(items);
+    const auto students = std::make_shared<QList<Student>>(std::move(*stored));
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(students->size());
+    for (int i = 0; i < students->size(); ++i)
+        rows.append(new StudentRow(students, i));
+    m_lv1->addTopLevelItems(rows); // one insertion for the whole list
     return true;
 }
 
@@ -389,7 +443,7 @@ void frmAggota::ShowSelectedStudent(bool byClick)
         QTreeWidgetItem *row = selected.first();
         for (int i = 0; i < int(m_fields.size()); ++i)
             m_fields[i]->setText(row->text(i + 1));
-        m_combo1->setEditText(row->text(10));
+        m_combo1->setEditText(row->text(listedColumns));
     }
     if (byClick)
         TextNis()->setEnabled(false);
@@ -425,32 +479,32 @@ void frmAggota::Bersih()
     showPlaceholder();
     m_combo1->clear();
     m_combo1->clearEditText();
-    const Result<Recordset> rs =
-        BukaData::db().openRecordset(QStringLiteral("Select Distinct KELAS From t_KELAS order By 1"));
-    if (!rs)
+    const Result<QStringList> classes = ClassStore().distinctNames();
+    if (!classes)
         return;
-    Recordset classes = *rs;
-    for (; !classes.eof(); classes.moveNext()) {
-        const Result<Value> name = classes.field(QStringLiteral("kelas"));
-        if (name && !name->isNull())
-            m_combo1->addItem(name->displayText());
-    }
+    m_combo1->addItems(*classes);
     m_combo1->clearEditText();
 }
 
 void frmAggota::showStudent(const QStringList &values)
 {
+    Student student;
+    for (int i = 0; i < listedColumns; ++i)
+        student.setValueAt(i, values.value(i));
+    showStudent(student);
+}
+
+void frmAggota::showStudent(const Student &student)
+{
     showPlaceholder();
-    const QString file = findPhotoFile(values.value(0));
+    const QString file = findPhotoFile(student.nis());
     if (!file.isEmpty()) {
         const Result<QImage> photo = PictureFiles::load(file);
         if (photo)
             m_image1->setPicture(*photo, file);
     }
     m_image1->setDisplay(true);
-    for (int i = 0; i < int(m_fields.size()); ++i)
-        m_fields[i]->setText(values.value(i));
-    m_combo1->setEditText(values.value(9));
+    putInFields(student);
     TextNis()->setEnabled(false);
     showForm();
 }
@@ -462,15 +516,45 @@ void frmAggota::takePicture(const QImage &picture, const QString &sourceFile)
     showForm();
 }
 
-// ---- Tambah, Simpan, Hapus, "+" ----
+Student frmAggota::studentInFields() const
+{
+    Student student;
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        student.setValue(QLatin1String(fieldSpecs[i].column), m_fields[i]->text());
+    student.setValue(kelas2Column, m_combo1->currentText());
+    return student;
+}
 
-void frmAggota::CmdtambahClick()
+void frmAggota::putInFields(const Student &student)
+{
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        m_fields[i]->setText(student.value(QLatin1String(fieldSpecs[i].column)));
+    m_combo1->setEditText(student.value(kelas2Column));
+}
+
+StudentPhoto frmAggota::photoInBox() const
+{
+    return StudentPhoto{m_image1->picture(), m_image1->sourceFile(), m_image1->isPlaceholder()};
+}
+
+// Refusals are warnings under the action's title; a failure shows its own text.
+void frmAggota::showOutcome(const StoreOutcome &outcome, const QString &title)
+{
+    if (outcome.status == StoreOutcome::Status::Failed)
+        showFailure(outcome.error, this);
+    else if (!outcome.done())
+        MsgBox(StudentStore::describe(outcome), MsgButtons::OKOnly, MsgIcon::Exclamation, title, this);
+}
+
+// ---- Tambah, Simpan, Hapus, Tutup, "+" ----
+
+void frmAggota::Cmdtambah_Click()
 {
     Bersih();
     TextNis()->setFocus();
 }
 
-void frmAggota::CmdsimpanClick()
+void frmAggota::Cmdsimpan_Click()
 {
     if (!TextNis()->isEnabled()) {
         updateStudent();
@@ -481,49 +565,17 @@ void frmAggota::CmdsimpanClick()
 
 void frmAggota::insertStudent()
 {
-    for (Field f : {Nis, Nama, Nisn, Ttl, Alamat, Agama, Kelas, Kelamin, Data1})
-        m_fields[f]->setText(Vb::cleanText(m_fields[f]->text()));
+    // The cleaned texts go back into the fields, also when the save is refused.
+    const Student student = StudentStore::cleanedForInsert(studentInFields());
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        m_fields[i]->setText(student.value(QLatin1String(fieldSpecs[i].column)));
 
-    if (TextNis()->text().isEmpty() || m_fields[Nama]->text().isEmpty()) {
-        MsgBox(QStringLiteral("Data belum lengkap"), MsgButtons::OKOnly, MsgIcon::Exclamation, simpanTitle, this);
+    const StoreOutcome saved = StudentStore().insert(student, photoInBox());
+    if (!saved.done()) {
+        showOutcome(saved, simpanTitle);
         return;
     }
-    const QString nis = TextNis()->text().trimmed();
-    if (nis.isEmpty()) {
-        MsgBox(QStringLiteral("NIS tidak boleh kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation, simpanTitle, this);
-        return;
-    }
-    Connection &db = BukaData::db();
-    // Two students with one NIS would share a photo file, and a delete would take both.
-    const Result<Recordset> same =
-        db.openRecordset(QStringLiteral("Select NIS From tblanggota where trim(NIS) = ?"), {Value(nis)});
-    if (!same) {
-        showFailure(same.error(), this);
-        return;
-    }
-    if (!same->eof()) {
-        MsgBox(QStringLiteral("NIS %1 sudah ada di database, silakan gunakan NIS yang lain").arg(nis), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, simpanTitle, this);
-        return;
-    }
-
-    QList<Value> values{Value(nis)};
-    for (Field f : {Nisn, Nama, Ttl, Agama, Kelamin, Alamat, Kelas, Data1})
-        values.append(Value(m_fields[f]->text()));
-    values.append(Value(m_combo1->currentText()));
-    const Result<int> inserted = db.execute(
-        QStringLiteral("Insert Into tblanggota (NIS,nisn,Nama,ttl,agama,kelamin,alamat,kelas,data1,KELAS2,status) "
-                       "values (?,?,?,?,?,?,?,?,?,?,'0')"),
-        values);
-    if (!inserted) {
-        showFailure(inserted.error(), this);
-        return;
-    }
-    const Result<bool> photo = SimpanGambar();
-    if (!photo) {
-        showFailure(photo.error(), this);
-        return;
-    }
+    m_rememberedFile.clear();
     m_Cmdsimpan->setEnabled(false);
     if (!LoadStudentList()) {
         showFailure(QStringLiteral("Daftar siswa tidak dapat dimuat ulang"), this);
@@ -531,62 +583,42 @@ void frmAggota::insertStudent()
     }
     updateCount();
     MsgBox(QStringLiteral("Data Sudah Tersimpan"), MsgButtons::OKOnly, MsgIcon::Information, simpanTitle, this);
-    CmdtambahClick();
+    Cmdtambah_Click();
 }
 
 void frmAggota::updateStudent()
 {
-    for (Field f : {Nama, Nisn, Ttl, Alamat, Agama, Kelas, Kelamin, Data1})
-        m_fields[f]->setText(m_fields[f]->text().replace(QLatin1Char('\''), QLatin1Char('`')));
+    const Student student = StudentStore::cleanedForUpdate(studentInFields());
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        m_fields[i]->setText(student.value(QLatin1String(fieldSpecs[i].column)));
 
-    const QString nis = TextNis()->text();
-    if (nis.isEmpty()) {
+    if (student.nis().isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record terlebih dahulu"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }
-    bool failed = false;
-    const Result<int> updated = BukaData::db().execute(
-        QStringLiteral("UPDATE [tblanggota] Set [NIS]=?,[kelamin]=?,[nama]=?,[ttl]=?,[nisn]=?,[agama]=?,[alamat]=?,"
-                       "[kelas]=?,[data1]=?,[kelas2]=? WHERE [nis]=?"),
-        {Value(nis), Value(m_fields[Kelamin]->text()), Value(m_fields[Nama]->text()), Value(m_fields[Ttl]->text()),
-         Value(m_fields[Nisn]->text()), Value(m_fields[Agama]->text()), Value(m_fields[Alamat]->text()),
-         Value(m_fields[Kelas]->text()), Value(m_fields[Data1]->text()), Value(m_combo1->currentText()), Value(nis)});
-    if (!updated) {
-        failed = true;
-        showFailure(updated.error(), this);
-    }
-    const Result<bool> photo = SimpanGambar();
-    if (!photo) {
-        failed = true;
-        showFailure(photo.error(), this);
-    }
-    m_lv1->clear();
-    LoadStudentList();
-    if (!failed)
+    // Each step skipped on failure: the list is refilled whatever the save did.
+    const int failed = Steps::runEach({
+        [&] {
+            const StoreOutcome saved = StudentStore().update(student, photoInBox());
+            m_rememberedFile.clear();
+            showOutcome(saved, velmora);
+            return saved.done();
+        },
+        [&] { return LoadStudentList(); },
+    });
+    if (failed == 0)
         MsgBox(QStringLiteral("Data Terupdate"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
 }
 
 Result<bool> frmAggota::SimpanGambar()
 {
     m_rememberedFile.clear();
-    const QString nis = TextNis()->text().trimmed();
-    const QImage picture = m_image1->picture();
-    if (nis.isEmpty() || picture.isNull())
-        return true;
-    const QString existing = findPhotoFile(nis);
-    if (!existing.isEmpty()) {
-        // The placeholder never replaces a real photo, and a photo shown
-        // straight from the student's file is already there (re-encoding it
-        // would only lose quality).
-        if (m_image1->isPlaceholder() || sameFile(m_image1->sourceFile(), existing))
-            return true;
-    }
-    return PictureFiles::save(picture, photoFilePath(nis), PictureFiles::Format::Jpeg);
+    return StudentStore().savePhoto(TextNis()->text(), photoInBox());
 }
 
-void frmAggota::CmdhapusClick()
+void frmAggota::Cmdhapus_Click()
 {
-    const QString nis = TextNis()->text();
+    const QString nis = StudentStore::trimmedNis(TextNis()->text());
     if (nis.isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora,
                this);
@@ -596,36 +628,32 @@ void frmAggota::CmdhapusClick()
                this)
         != MsgResult::Yes)
         return;
-    const Result<int> deleted =
-        BukaData::db().execute(QStringLiteral("DELETE FROM tblanggota WHERE nis = ?"), {Value(nis)});
-    if (!deleted) {
-        // The student is still there: keep the list row and the photo.
-        showFailure(deleted.error(), this);
+    const StoreOutcome deleted = StudentStore().remove(nis);
+    if (deleted.rows == 0) {
+        // Nothing went from the table: the list, the fields and the photo stay.
+        showOutcome(deleted, velmora);
         return;
     }
-    // Every row of that NIS went from the table, whether it was clicked or typed;
-    // the others keep their running numbers until the next fill.
+    // Every row of that NIS went, whether it was clicked or typed; the others
+    // keep their running numbers until the next fill.
     for (int i = m_lv1->topLevelItemCount() - 1; i >= 0; --i)
-        if (m_lv1->topLevelItem(i)->text(1) == nis)
+        if (StudentStore::trimmedNis(m_lv1->topLevelItem(i)->text(1)) == nis)
             delete m_lv1->takeTopLevelItem(i);
-    bool photoKept = false;
-    // Only a deleted student's photo goes: a NIS that matched no row may still
-    // name another student's photo once its blanks are trimmed.
-    if (*deleted > 0) {
-        const QString photo = photoFilePath(nis);
-        if (QFile::exists(photo) && !QFile::remove(photo)) {
-            photoKept = true;
-            showFailure(QStringLiteral("Foto %1 tidak dapat dihapus").arg(photo), this);
-        }
-    }
     Bersih();
     showPlaceholder();
-    if (!photoKept)
+    if (deleted.done())
         MsgBox(QStringLiteral("Telah dihapus"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
+    else
+        showOutcome(deleted, velmora); // the photo could not be deleted
     updateCount();
 }
 
-void frmAggota::Command2Click()
+void frmAggota::Cmdtutup_Click()
+{
+    close();
+}
+
+void frmAggota::Command2_Click()
 {
     frmkelas classes(this);
     classes.exec();
@@ -633,7 +661,7 @@ void frmAggota::Command2Click()
 
 // ---- photo sources ----
 
-void frmAggota::cmdfotoClick()
+void frmAggota::cmdfoto_Click()
 {
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
@@ -663,7 +691,7 @@ void frmAggota::cmdfotoClick()
     m_image1->setDisplay(true);
 }
 
-void frmAggota::PasteClick()
+void frmAggota::lvButtons_H1_Click()
 {
     const QImage clip = QApplication::clipboard()->image();
     if (clip.isNull())
@@ -680,24 +708,33 @@ void frmAggota::PasteClick()
     m_image1->setPicture(pasted ? *pasted : clip, scratch);
 }
 
-void frmAggota::Command1Click()
+void frmAggota::Command1_Click()
 {
     m_webcame->popup(QCursor::pos());
 }
 
-void frmAggota::OnlineClick()
+void frmAggota::Local_Click()
+{
+    if (webcamOpener())
+        webcamOpener()();
+}
+
+void frmAggota::Online_Click()
 {
     if (MsgBox(QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, dan seting google "
                               "chrome sebagai default browser, Klik yes untuk melanjutkan"),
                MsgButtons::YesNo, MsgIcon::None, velmora, this)
         != MsgResult::Yes)
         return;
-    Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), onlinePhotoPage(), QString()});
+    const QString page = onlinePhotoPage();
+    if (!Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), page, QString()}))
+        MsgBox(QStringLiteral("Halaman %1 tidak dapat dibuka. Silakan buka alamat itu di browser.").arg(page),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
 }
 
 // ---- print ----
 
-void frmAggota::CmdcetakClick()
+void frmAggota::Cmdcetak_Click()
 {
     const QString nis = TextNis()->text();
     if (nis.isEmpty()) {
@@ -707,25 +744,21 @@ void frmAggota::CmdcetakClick()
     }
     PrintListService &printList = PrintListService::instance();
     printList.clearPrintList();
-    const Result<Recordset> rs =
-        BukaData::db().openRecordset(QStringLiteral("SELECT * from tblanggota where nis = ?"), {Value(nis)});
-    if (!rs) {
-        showFailure(rs.error(), this);
+    const Result<std::optional<Student>> stored = StudentStore().find(nis);
+    if (!stored) {
+        showFailure(stored.error(), this);
         return;
     }
-    if (rs->eof()) {
+    if (!stored->has_value()) {
         MsgBox(QStringLiteral("Data tersebut belum ada di database, silakan cek kembali"), MsgButtons::OKOnly,
                MsgIcon::Exclamation, QString(), this);
         return;
     }
-    auto text = [&rs](int column) {
-        const Result<Value> v = rs->field(column);
-        return v ? v->displayText() : QString();
-    };
+    const Student &student = **stored;
     QStringList subItems;
-    for (int column = 2; column <= 10; ++column)
-        subItems.append(text(column));
-    printList.addPrintListRow(text(1), subItems);
+    for (int i = 1; i < listedColumns; ++i)
+        subItems.append(student.valueAt(i));
+    printList.addPrintListRow(student.nis(), subItems);
     printList.showPrintSetup(this);
     printList.clearPrintList();
 }
@@ -739,17 +772,38 @@ bool frmAggota::event(QEvent *e)
     return QWidget::event(e);
 }
 
+void frmAggota::lv1_ItemClick()
+{
+    ShowSelectedStudent(true);
+}
+
+void frmAggota::lv1_KeyDown()
+{
+    ShowSelectedStudent(false);
+}
+
+void frmAggota::lv1_KeyUp()
+{
+    ShowSelectedStudent(false);
+}
+
 bool frmAggota::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_lv1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
-        ShowSelectedStudent(false);
-        return false;
+    if (watched == m_lv1 && e->type() == QEvent::KeyPress)
+        lv1_KeyDown();
+    else if (watched == m_lv1 && e->type() == QEvent::KeyRelease)
+        lv1_KeyUp();
+    else if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            Field_KeyPress(watched);
     }
-    if (e->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(e)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
+    return false; // the key itself goes on to the control
+}
+
+// Enter in a field moves the focus along the fixed chain.
+void frmAggota::Field_KeyPress(QObject *watched)
+{
     QWidget *next = nullptr;
     for (int i = 0; i < int(m_fields.size()); ++i)
         if (watched == m_fields[i])
@@ -758,7 +812,6 @@ bool frmAggota::eventFilter(QObject *watched, QEvent *e)
         next = findChild<QPushButton *>(QStringLiteral("cmdfoto"));
     if (next)
         next->setFocus();
-    return false; // the Enter itself goes on to the field
 }
 
 void frmAggota::closeEvent(QCloseEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Value.h"
+#include "students/Student.h"
 
 #include <QWidget>
 
@@ -16,10 +17,14 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct StoreOutcome;
+struct StudentPhoto;
 
 // "Entry Data": types in, shows, changes and deletes one student and gives it a
 // photo. Modeless, one instance. Touching it while it is closed loads it hidden
 // (instance()); closing destroys it, and the next touch loads it afresh.
+// The register's rules and queries live in StudentStore; the form reads its
+// fields into a Student, hands it to the store and shows what came back.
 class frmAggota : public QWidget
 {
     Q_OBJECT
@@ -46,6 +51,7 @@ public:
     // student's photo, the fields take `values` (sub-items 1 to 10), the NIS is
     // locked and the form shown.
     void showStudent(const QStringList &values);
+    void showStudent(const Student &student);
     // A picture for the photo box from another window (the webcam's crop); the
     // fields keep what they hold, and the form is shown.
     void takePicture(const QImage &picture, const QString &sourceFile = QString());
@@ -66,25 +72,38 @@ private:
     frmAggota();
 
     void buildControls();
-    void Form_Load();
-    void Form_Activate();
     bool SetStudentListColumns();
     bool LoadStudentList();
     void ShowSelectedStudent(bool byClick);
     void ShowStudentPhoto();
     void showPlaceholder();
     void updateCount();
+    void setCaption(int field, const QString &caption);
 
-    void CmdtambahClick();
-    void CmdsimpanClick();
+    // The fields as a student (the nine texts and combo1's as kelas2), and back.
+    Student studentInFields() const;
+    void putInFields(const Student &student);
+    StudentPhoto photoInBox() const;
     void insertStudent();
-    void CmdhapusClick();
-    void CmdcetakClick();
-    void Command2Click();
-    void cmdfotoClick();
-    void PasteClick();
-    void Command1Click();
-    void OnlineClick();
+    void showOutcome(const StoreOutcome &outcome, const QString &title);
+
+    void Form_Load();
+    void Form_Activate();
+    void Cmdtambah_Click();
+    void Cmdsimpan_Click();
+    void Cmdhapus_Click();
+    void Cmdcetak_Click();
+    void Cmdtutup_Click();
+    void Command2_Click();
+    void cmdfoto_Click();
+    void lvButtons_H1_Click();
+    void Command1_Click();
+    void Local_Click();
+    void Online_Click();
+    void lv1_ItemClick();
+    void lv1_KeyDown();
+    void lv1_KeyUp();
+    void Field_KeyPress(QObject *field);
 
     std::array<QLineEdit *, 9> m_fields{};
     std::array<QLabel *, 9> m_captions{};

@@ -1,10 +1,9 @@
 #include "students/frmkelas.h"
 
-#include "data/BukaData.h"
-#include "data/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "students/ClassStore.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
 
@@ -82,7 +81,7 @@ void frmkelas::buildControls()
     m_lv1 = new QTreeWidget(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
     place(m_lv1, 0, 1320, 6375, 3255);
-    connect(m_lv1, &QTreeWidget::itemClicked, this, &frmkelas::lv1ItemClick);
+    connect(m_lv1, &QTreeWidget::itemClicked, this, &frmkelas::lv1_ItemClick);
 
     auto button = [this](const char *name, const QString &caption, int left, int width) {
         auto *b = new QPushButton(caption, this);
@@ -95,34 +94,30 @@ void frmkelas::buildControls()
     m_Cmdtambah = button("Cmdtambah", browseAdd, 120, 1335);
     m_CMDHapus = button("CMDHapus", QStringLiteral("Hapus"), 1560, 1335);
     m_cmdtutup = button("cmdtutup", browseClose, 5280, 1215);
-    connect(m_Cmdtambah, &QPushButton::clicked, this, &frmkelas::CmdtambahClick);
-    connect(m_CMDHapus, &QPushButton::clicked, this, &frmkelas::CMDHapusClick);
-    connect(m_cmdtutup, &QPushButton::clicked, this, &frmkelas::cmdtutupClick);
+    connect(m_Cmdtambah, &QPushButton::clicked, this, &frmkelas::Cmdtambah_Click);
+    connect(m_CMDHapus, &QPushButton::clicked, this, &frmkelas::CMDHapus_Click);
+    connect(m_cmdtutup, &QPushButton::clicked, this, &frmkelas::cmdtutup_Click);
 }
 
 void frmkelas::LoadClassList()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from t_kelas order by KELAS"));
-    if (!rs)
+    const Result<QStringList> names = ClassStore().list();
+    if (!names)
         return;
-    Recordset classes = *rs;
-    for (; !classes.eof(); classes.moveNext()) {
-        const Result<Value> name = classes.field(1);
-        if (!name || name->isNull())
-            continue;
-        auto *item = new QTreeWidgetItem(m_lv1);
-        item->setText(0, name->displayText());
-    }
+    QList<QTreeWidgetItem *> rows;
+    for (const QString &name : *names)
+        rows.append(new QTreeWidgetItem(QStringList{name}));
+    m_lv1->addTopLevelItems(rows);
 }
 
-void frmkelas::lv1ItemClick()
+void frmkelas::lv1_ItemClick()
 {
     const QList<QTreeWidgetItem *> selected = m_lv1->selectedItems();
     if (!selected.isEmpty())
         m_Text1->setText(selected.first()->text(0));
 }
 
-void frmkelas::CmdtambahClick()
+void frmkelas::Cmdtambah_Click()
 {
     if (m_Cmdtambah->text() == browseAdd) {
         m_Cmdtambah->setText(addSave);
@@ -136,25 +131,18 @@ void frmkelas::CmdtambahClick()
 
 void frmkelas::saveClass()
 {
-    const QString name = m_Text1->text(); // stored exactly as typed
-    if (name.isEmpty()) {
+    const StoreOutcome saved = ClassStore().add(m_Text1->text()); // stored exactly as typed
+    switch (saved.status) {
+    case StoreOutcome::Status::Done: break;
+    case StoreOutcome::Status::Incomplete:
         MsgBox(QStringLiteral("Data belum lengkap"), MsgButtons::OKOnly, MsgIcon::Exclamation, QStringLiteral("Simpan"),
                this);
         return;
-    }
-    Connection &db = BukaData::db();
-    // A look-up that fails counts as taken: better refuse than store a doubtful name.
-    const Result<Recordset> existing =
-        db.openRecordset(QStringLiteral("Select * From T_kelas where kelas=?"), {Value(name)});
-    if (!existing || !existing->eof()) {
+    case StoreOutcome::Status::NameTaken:
         MsgBox(QStringLiteral("Nama Kelas sudah digunakan, silakan pilih  yang lain"), MsgButtons::OKOnly,
                MsgIcon::Exclamation, QStringLiteral("Master Kelas"), this);
         return;
-    }
-    const Result<int> inserted = db.execute(QStringLiteral("Insert Into T_kelas (kelas) values (?)"), {Value(name)});
-    if (!inserted) {
-        MsgBox(inserted.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
-        return;
+    default: MsgBox(saved.error, MsgButtons::OKOnly, MsgIcon::None, QString(), this); return;
     }
     MsgBox(QStringLiteral("Data Sudah Tersimpan"), MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Simpan"),
            this);
@@ -164,7 +152,7 @@ void frmkelas::saveClass()
     setBrowseMode();
 }
 
-void frmkelas::CMDHapusClick()
+void frmkelas::CMDHapus_Click()
 {
     const QString name = m_Text1->text();
     if (name.isEmpty()) {
@@ -176,10 +164,14 @@ void frmkelas::CMDHapusClick()
                QStringLiteral("Konfirmasi"), this)
         != MsgResult::Yes)
         return;
-    const Result<int> deleted =
-        BukaData::db().execute(QStringLiteral("DELETE FROM t_kelas WHERE kelas=?"), {Value(name)});
-    if (!deleted) {
-        MsgBox(deleted.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+    const StoreOutcome deleted = ClassStore().remove(name);
+    if (deleted.status == StoreOutcome::Status::NotFound) {
+        MsgBox(QStringLiteral("Kelas %1 tidak ditemukan di database").arg(name), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, QStringLiteral("Hapus"), this);
+        return;
+    }
+    if (!deleted.done()) {
+        MsgBox(deleted.error, MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
     // The table lost every row of that name, whichever row is selected (the name may have been typed).
@@ -190,7 +182,7 @@ void frmkelas::CMDHapusClick()
     MsgBox(QStringLiteral("Telah dihapus"), MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Hapus"), this);
 }
 
-void frmkelas::cmdtutupClick()
+void frmkelas::cmdtutup_Click()
 {
     if (m_cmdtutup->text() == browseClose) {
         reject();

@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// "Master Kelas": the list of class names (`t_kelas`) the entry form offers.
+// "Master Kelas": the list of class names (`t_kelas`) the entry form offers,
+// kept through ClassStore.
 // Shown modally by the entry form's "+" button; loaded afresh each time. The
 // mode (browse or add) lives in the two buttons' captions, as stored files
 // and users know it: "Tambah"/"Tutup" while browsing, "Simpan"/"Batal" while adding.
@@ -22,12 +23,13 @@ public:
 
 private:
     void buildControls();
-    void lv1ItemClick();
-    void CmdtambahClick();
-    void CMDHapusClick();
-    void cmdtutupClick();
     void saveClass();
     void setBrowseMode();
+
+    void lv1_ItemClick();
+    void Cmdtambah_Click();
+    void CMDHapus_Click();
+    void cmdtutup_Click();
 
     QLabel *m_Image1 = nullptr;
     QLineEdit *m_Text1 = nullptr;

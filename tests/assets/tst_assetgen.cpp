@@ -14,6 +14,9 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -128,7 +131,6 @@ private slots:
     void databasePolicy();
     void brokenSchemaFailsWithoutLeavingAFile();
     void guideBecomesAShortPdf();
-    void guideMarks_data();
     void guideMarks();
 };
 
@@ -359,24 +361,28 @@ void tst_AssetGen::guideBecomesAShortPdf()
     QVERIFY2(pages >= 2 && pages <= 4, qPrintable(QString::number(pages)));
 }
 
-void tst_AssetGen::guideMarks_data()
-{
-    QTest::addColumn<QString>("markdown");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("title and heading") << "# Judul\n## Bagian" << "<h1>Judul</h1><h2>Bagian</h2>";
-    QTest::newRow("paragraph joins lines") << "satu\ndua\n\ntiga" << "<p>satu dua</p><p>tiga</p>";
-    QTest::newRow("bold and escaping") << "**Simpan** <b> & \"x\"" << "<p><b>Simpan</b> &lt;b&gt; &amp; &quot;x&quot;</p>";
-    QTest::newRow("bullets") << "- a\n- b\n\nc" << "<ul><li>a</li><li>b</li></ul><p>c</p>";
-    QTest::newRow("numbered, wrapped item") << "1. a\n   lanjut\n2. b" << "<ol><li>a lanjut</li><li>b</li></ol>";
-    QTest::newRow("hash without blank is text") << "#tag" << "<p>#tag</p>";
-}
-
+// The guide's Markdown is read by Qt: headings, lists, bold and paragraphs come through.
 void tst_AssetGen::guideMarks()
 {
-    QFETCH(QString, markdown);
-    QFETCH(QString, expected);
-    QCOMPARE(GuideRenderer::toHtml(markdown), QStringLiteral("<html><body>") + expected + QStringLiteral("</body></html>"));
+    QTextDocument doc;
+    GuideRenderer::fill(doc, QStringLiteral("# Judul\n## Bagian\n\nsatu\ndua\n\n- a\n- b\n\n1. x\n   lanjut\n2. y\n\n"
+                                            "Klik **Simpan** & \"x\""));
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks << QStringLiteral("%1%2:%3")
+                      .arg(b.blockFormat().headingLevel())
+                      .arg(b.textList() ? (b.textList()->format().style() == QTextListFormat::ListDecimal ? "o" : "u") : "")
+                      .arg(b.text());
+    QCOMPARE(blocks, QStringList({"1:Judul", "2:Bagian", "0:satu dua", "0u:a", "0u:b", "0o:x lanjut", "0o:y",
+                                  "0:Klik Simpan & \"x\""}));
+    const QTextBlock last = doc.lastBlock();
+    for (QTextBlock::iterator it = last.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        QCOMPARE(f.charFormat().fontWeight() >= QFont::Bold, f.text() == QLatin1String("Simpan"));
+    }
+    const auto pointSize = [](const QTextBlock &b) { return b.begin().fragment().charFormat().fontPointSize(); };
+    QVERIFY(pointSize(doc.begin()) > pointSize(doc.begin().next()));
+    QVERIFY(pointSize(doc.begin().next()) > pointSize(doc.lastBlock()));
 }
 
 QTEST_MAIN(tst_AssetGen)

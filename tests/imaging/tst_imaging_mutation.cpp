@@ -3,6 +3,7 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 
+#include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
@@ -254,6 +255,32 @@ private slots:
             inputs += fieldsAtLimits(base, 6 + 2 * 16 + 48);
         loadAll(inputs);
         std::printf("crafted icon and cursor files tried: %lld\n", qint64(inputs.size()));
+    }
+
+    // Packed bitmaps and icon images with fields at their limits, rebuilt as files.
+    void craftedResources()
+    {
+        stdPicEx2 loader;
+        qint64 tried = 0;
+        for (const QByteArray &m : fieldsAtLimits(fixtures::patternBmp(40, 8, 0, 3, 2).mid(14), 60)) {
+            try {
+                load(loader, ResourceFiles::bitmapFile(m), -1);
+            } catch (const RuntimeError &) {
+            }
+            ++tried;
+        }
+        const QByteArray group("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\0\0\1\0", 20);
+        for (const QByteArray &image : fieldsAtLimits(fixtures::iconDib(4, 4, 4), 48)
+                                           + fieldsAtLimits(fixtures::iconPng(3, 3), 32)) {
+            for (bool cursor : {false, true}) {
+                try {
+                    load(loader, ResourceFiles::iconFile(group, {image}, cursor), -1);
+                } catch (const RuntimeError &) {
+                }
+                ++tried;
+            }
+        }
+        std::printf("crafted resources tried: %lld\n", tried);
     }
 
 private:

@@ -2,7 +2,8 @@
 // a Code 128) on A4, ten a page, writes them to a PDF and prints one line:
 //   cards=1000 seconds=2.41 bytes_per_card=18342 peak_rss_mb=142
 // Photos are 600x800 JPEG files, cycling over 50 of them, or one per card with
-// --distinct. Making the picture files is not timed.
+// --distinct. Making the picture files is not timed. BENCH_PHASES=1 adds the time and
+// peak memory of the run alone on stderr; BENCH_KEEP_PDF=<path> keeps the PDF.
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
@@ -158,7 +159,14 @@ int main(int argc, char **argv)
     timer.start();
     {
         CardReport report(cards, photos);
-        if (!report.run().writePdf(pdf)) {
+        const Document &document = report.run();
+        if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        {
+            rusage phase{};
+            getrusage(RUSAGE_SELF, &phase);
+            std::fprintf(stderr, "run %.2f s, peak %ld MB\n", timer.nsecsElapsed() / 1e9, long(phase.ru_maxrss / 1024));
+        }
+        if (!document.writePdf(pdf)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
             return 1;
         }

@@ -34,6 +34,23 @@ QSizeF mediaBox(const QString &pdf)
     const auto match = box.match(QString::fromLatin1(fixtures::readFile(pdf)));
     return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
 }
+// Whether every entry of the PDF's cross-reference table points at its object.
+bool crossReferencesHold(const QString &pdf)
+{
+    const QByteArray bytes = fixtures::readFile(pdf);
+    const qsizetype start = bytes.lastIndexOf("startxref\n");
+    const qsizetype xref = bytes.mid(start + 10).split('\n').value(0).toLongLong();
+    if (start < 0 || !bytes.mid(xref).startsWith("xref\n"))
+        return false;
+    const qsizetype headerEnd = bytes.indexOf('\n', xref + 5);
+    const int count = bytes.mid(xref + 5, headerEnd - xref - 5).split(' ').value(1).toInt();
+    for (int i = 1; i < count; ++i) {
+        const QByteArray entry = bytes.mid(headerEnd + 1 + 20 * i, 20);
+        if (entry.at(17) == 'n' && !bytes.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(i) + " 0 obj"))
+            return false;
+    }
+    return count > 1;
+}
 } // namespace
 
 class tst_report_render : public QObject
@@ -206,12 +223,14 @@ void tst_report_render::pdfPageSizes()
         report.detail().setHeight(float(twips.height()));
     };
     report.onEnd = [&] { report.pageSettings().setOrientation(2); };
-    report.records = 1;
+    report.records = 3;
     const QString path = m_dir.filePath(QString("size%1.pdf").arg(QTest::currentDataTag()));
     QVERIFY(report.run().writePdf(path));
     const QSizeF box = mediaBox(path);
     QVERIFY2(std::abs(box.width() - points.width()) < 0.02 && std::abs(box.height() - points.height()) < 0.02,
              qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
+    QCOMPARE(fixtures::countInFile(path, "/MediaBox"), 3);
+    QVERIFY(crossReferencesHold(path)); // the exact boxes moved every object after them
 }
 
 void tst_report_render::sameLogoIsOneImageInThePdf()

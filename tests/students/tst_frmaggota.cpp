@@ -3,6 +3,7 @@
 #include "students/AlphaImgCtl.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,19 +349,219 @@ private slots:
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
     }
 
-    void deleteOfTypedNisMatchingNothingKeepsOtherPhoto()
+    void deleteOfTypedNis_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("blanks around a stored NIS") << " 1001 " << true;
+        QTest::newRow("matching no student") << "1009" << false;
+    }
+
+    void deleteOfTypedNis()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
         StudentFixture fx;
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
         QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        QVERIFY(fx.writePhoto(QStringLiteral("1009.jpg"), Qt::blue)); // a photo without its student
         form();
-        edit("TextNis")->setText(QStringLiteral(" 1001"));
+        edit("TextNis")->setText(typed);
+        fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        click("Cmdhapus");
+        QCOMPARE(fx.dialogs->messages().first().text,
+                 QStringLiteral("Apakah Anda Yakin Menghapus %1 ?").arg(typed.trimmed()));
+        const MessageBoxRequest answer = fx.dialogs->messages().last();
+        if (found) {
+            QCOMPARE(answer.text, QStringLiteral("Telah dihapus"));
+            QCOMPARE(fx.count(), QStringLiteral("0"));
+            QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+            QVERIFY(column(1).isEmpty());
+            QCOMPARE(edit("Textjumlah")->text(), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(answer.text, QStringLiteral("Data dengan NIS 1009 tidak ditemukan di database"));
+        QCOMPARE(answer.title, QStringLiteral("Velmora"));
+        QCOMPARE(answer.icon, MsgIcon::Exclamation);
+        QVERIFY(!fx.dialogs->messageTexts().contains(QStringLiteral("Telah dihapus")));
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1009.jpg"))));
+        QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
+        QCOMPARE(edit("TextNis")->text(), typed); // the user can correct it
+    }
+
+    void deleteKeepsAPhotoAnotherStudentHas()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("2024/002"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("2024-002"), QStringLiteral("Budi"))); // stored before the rule
+        QVERIFY(fx.writePhoto(QStringLiteral("2024-002.jpg"), Qt::blue));
+        clickRow(0);
         fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
         click("Cmdhapus");
         QCOMPARE(fx.dialogs->messageTexts().last(), QStringLiteral("Telah dihapus"));
+        QCOMPARE(column(1), QStringList{QStringLiteral("2024-002")});
+        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/2024-002.jpg"))));
+    }
+
+    void newNisWithAnotherStudentsPhotoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash and hyphen") << "2024/002" << "2024-002"
+                                          << "NIS 2024-002 memakai file foto yang sama dengan NIS 2024/002 "
+                                             "(2024-002.jpg), silakan gunakan NIS yang lain";
+        QTest::newRow("case") << "sma-01" << "SMA-01"
+                              << "NIS SMA-01 memakai file foto yang sama dengan NIS sma-01 (SMA-01.jpg), silakan "
+                                 "gunakan NIS yang lain";
+        QTest::newRow("too long for a photo file name") << "1001" << QString(51, QLatin1Char('9'))
+                                                        << "NIS tidak boleh lebih dari 50 karakter";
+    }
+
+    void newNisWithAnotherStudentsPhotoFileIsRefused()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(stored, QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QString(stored).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".jpg"),
+                              Qt::blue));
+        form()->takePicture(StudentFixture::solidImage(Qt::green, 30, 40));
+        edit("TextNis")->setText(typed);
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{message});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Simpan"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QCOMPARE(fx.count(), QStringLiteral("1"));
-        QVERIFY(QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        const QStringList photos = QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files);
+        QCOMPARE(photos.size(), 1);
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/") + photos.first())),
+                                          Qt::blue));
+    }
+
+    void photoThatCannotBeWrittenKeepsNoRow()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QFile blocker(fx.folder.file(QStringLiteral("photos")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        activate();
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        QCOMPARE(fx.count(), QStringLiteral("1"));
         QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
+        QCOMPARE(edit("Textjumlah")->text(), QStringLiteral("1"));
+        QCOMPARE(edit("TextNis")->text(), QStringLiteral("3001")); // the typed student waits for another try
+
+        // An update whose photo cannot be written keeps the stored row as it was.
+        fx.dialogs->clear();
+        clickRow(0);
+        form()->takePicture(StudentFixture::solidImage(Qt::green, 30, 40));
+        edit("Textnama")->setText(QStringLiteral("Changed"));
+        click("Cmdsimpan");
+        QVERIFY(!fx.dialogs->messageTexts().contains(QStringLiteral("Data Terupdate")));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::None);
+        QCOMPARE(fx.folder.queryRaw(QStringLiteral("select nama from tblanggota")), QStringLiteral("Ani"));
+    }
+
+    void updateOfAStudentDeletedMeanwhile()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        clickRow(0);
+        form()->takePicture(StudentFixture::solidImage(Qt::green, 30, 40));
+        QVERIFY(fx.folder.execRaw(QStringLiteral("delete from tblanggota where NIS='1001'"))); // the student list, say
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messageTexts(),
+                 QStringList{QStringLiteral("Data dengan NIS 1001 tidak ditemukan di database")});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("photos/1001.jpg"))));
+        QCOMPARE(column(1), QStringList{QStringLiteral("1002")}); // the list shows the table again
+    }
+
+    void noPhotoCrossesToTheNextStudent_data()
+    {
+        QTest::addColumn<bool>("placeholderFile");
+        QTest::newRow("with a placeholder") << true;
+        QTest::newRow("placeholder missing") << false;
+    }
+
+    void noPhotoCrossesToTheNextStudent()
+    {
+        QFETCH(bool, placeholderFile);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        if (!placeholderFile)
+            QVERIFY(QFile::remove(fx.folder.file(QStringLiteral("images/temp.jpg"))));
+        clickRow(0);
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        clickRow(1);
+        QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
+        QVERIFY(form()->image1()->isPlaceholder());
+        QVERIFY(!StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        click("Cmdsimpan");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+        const QString second = fx.folder.file(QStringLiteral("photos/1002.jpg"));
+        if (placeholderFile)
+            QVERIFY(StudentFixture::looksLike(QImage(second), StudentFixture::placeholderColor));
+        else
+            QVERIFY(!QFileInfo::exists(second));
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/1001.jpg"))), Qt::blue));
+    }
+
+    void tambahEmptiesTheClassesAndLeavesTheList()
+    {
+        StudentFixture fx{QLatin1String(classes)};
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        form();
+        QTreeWidgetItem *row = lv1()->topLevelItem(0);
+        auto classList = [] {
+            QStringList out;
+            for (int i = 0; i < combo1()->count(); ++i)
+                out << combo1()->itemText(i);
+            return out;
+        };
+        click("Cmdtambah");
+        click("Cmdtambah");
+        QCOMPARE(classList(), (QStringList{"X", "XI", "XII"}));
+        QVERIFY(fx.folder.execRaw(QStringLiteral("insert into t_kelas (kelas) values ('IX')")));
+        form()->Bersih();
+        QCOMPARE(classList(), (QStringList{"IX", "X", "XI", "XII"}));
+        QVERIFY(combo1()->currentText().isEmpty());
+        QCOMPARE(lv1()->topLevelItem(0), row); // nothing changed in the table: the list is not refilled
+        QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
+    }
+
+    void fieldsAreNamedByTheirCaptions()
+    {
+        StudentFixture fx;
+        form();
+        QStringList names;
+        for (const QString &name : fieldNames)
+            names << edit(name.toLatin1())->accessibleName();
+        const QStringList captions{"NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas",
+                                   "Keterangan"};
+        QCOMPARE(names, captions); // before the first activation too
+        QCOMPARE(combo1()->accessibleName(), QStringLiteral("Kelas"));
+
+        QVERIFY(fx.folder.execRaw(QStringLiteral("update templete set Label7='Nama Lengkap'")));
+        activate();
+        QCOMPARE(edit("Textnama")->accessibleName(), QStringLiteral("Nama Lengkap"));
+        const auto *caption = form()->findChild<QLabel *>(QStringLiteral("Label5"));
+        QCOMPARE(caption->text(), QStringLiteral("Nama Lengkap"));
+        QCOMPARE(caption->buddy(), static_cast<QWidget *>(edit("Textnama")));
     }
 
     void injectedNisTouchesOnlyItsRow_data()

@@ -232,6 +232,21 @@ private slots:
         QCOMPARE(rows(dlg), (QStringList{"X", "X", "XII"}));
     }
 
+    void deleteOfANameNotStoredSaysSo()
+    {
+        StudentFixture fx{QLatin1String(classes)};
+        frmkelas dlg(nullptr);
+        text1(dlg)->setText(QStringLiteral("XIII"));
+        fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        button(dlg, "CMDHapus")->click();
+        QCOMPARE(fx.dialogs->messages().size(), 2);
+        QCOMPARE(fx.dialogs->messages().at(1).text, QStringLiteral("Kelas XIII tidak ditemukan di database"));
+        QCOMPARE(fx.dialogs->messages().at(1).title, QStringLiteral("Hapus"));
+        QCOMPARE(fx.dialogs->messages().at(1).icon, MsgIcon::Exclamation);
+        QCOMPARE(rows(dlg), (QStringList{"X", "X", "XI", "XII"}));
+        QCOMPARE(text1(dlg)->text(), QStringLiteral("XIII"));
+    }
+
     void tutupClosesInBrowseMode()
     {
         StudentFixture fx{QLatin1String(classes)};

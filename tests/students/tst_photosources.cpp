@@ -154,6 +154,45 @@ private slots:
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
     }
 
+    void addFotoRefusesADamagedPicture_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("JPEG cut short") << QByteArray("JPEG");
+        QTest::newRow("bitmap cut short") << QByteArray("BMP");
+    }
+
+    void addFotoRefusesADamagedPicture()
+    {
+        QFETCH(QByteArray, format);
+        StudentFixture fx;
+        QImage busy(120, 90, QImage::Format_RGB32);
+        for (int y = 0; y < busy.height(); ++y)
+            for (int x = 0; x < busy.width(); ++x)
+                busy.setPixel(x, y, qRgb((x * 9) % 256, (y * 3) % 256, (x + y) % 256));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(busy.save(&buffer, format.constData(), 90));
+        const QString file = fx.folder.file(QStringLiteral("cut.jpg"));
+        QFile cut(file);
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.left(bytes.size() / 2)) > 0);
+        cut.close();
+
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        QVERIFY2(fx.dialogs->messages().first().text.startsWith(QLatin1String("Gambar rusak atau tidak lengkap")),
+                 qPrintable(fx.dialogs->messages().first().text));
+        QVERIFY(fx.dialogs->messages().first().text.contains(QLatin1String("cut.jpg")));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        click("Cmdsimpan");
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/3001.jpg"))), Qt::blue));
+    }
+
     void addFotoRemembersTheFileUntilASave()
     {
         StudentFixture fx;
@@ -260,6 +299,21 @@ private slots:
             QVERIFY(shell.file.startsWith(QLatin1String("https://")));
             QVERIFY(shell.parameters.isEmpty());
         }
+    }
+
+    void onlinePageThatCannotOpenIsReported()
+    {
+        StudentFixture fx;
+        fx.dialogs->shellSucceeds = false;
+        fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        trigger("Online");
+        QCOMPARE(fx.dialogs->shellRequests().size(), 1);
+        const QList<MessageBoxRequest> boxes = fx.dialogs->messages();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes.at(1).text.contains(fx.dialogs->shellRequests().first().file), qPrintable(boxes.at(1).text));
+        QVERIFY(boxes.at(1).text.contains(QLatin1String("tidak dapat dibuka")));
+        QCOMPARE(boxes.at(1).title, QStringLiteral("Velmora"));
+        QCOMPARE(boxes.at(1).icon, MsgIcon::Exclamation);
     }
 
     void localWebcamRunsTheInstalledOpener()

@@ -6,102 +6,64 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 namespace {
 
-// Font sizes in points. The rich-text engine takes margins only in CSS pixels
-// (1/96 inch, scaled to the device), so points are converted to those.
-QString styleSheet()
-{
-    auto px = [](qreal points) { return QString::number(qRound(points * 96.0 / 72.0)); };
-    return QStringLiteral(
-               "body { font-family: 'Liberation Sans', 'DejaVu Sans', sans-serif; font-size: 10pt; color: #1d232b; }"
-               "h1 { font-size: 20pt; color: #1f3a68; margin-bottom: %1px; }"
-               "h2 { font-size: 13.5pt; color: #1f3a68; margin-top: %2px; margin-bottom: %3px; }"
-               "h3 { font-size: 11pt; color: #2a4f80; margin-top: %4px; margin-bottom: %5px; }"
-               "p { margin-top: 0px; margin-bottom: %6px; line-height: 130%; }"
-               "ul, ol { margin-top: 0px; margin-bottom: %6px; }"
-               "li { margin-bottom: %7px; line-height: 125%; }")
-        .arg(px(10), px(14), px(5), px(8), px(3), px(6), px(2));
-}
+const QColor kHeading(0x1f, 0x3a, 0x68);
+const QColor kSubHeading(0x2a, 0x4f, 0x80);
+const QColor kText(0x1d, 0x23, 0x2b);
 
-QString inlineMarks(const QString &line)
+// Space above/below in points, sizes in points, per heading level (0: body text).
+struct Look
 {
-    QString html = line.toHtmlEscaped();
-    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
-    html.replace(bold, QStringLiteral("<b>\\1</b>"));
-    return html;
+    qreal size;
+    qreal above;
+    qreal below;
+    QColor color;
+};
+
+Look lookOf(int headingLevel)
+{
+    switch (headingLevel) {
+    case 1: return {20, 0, 10, kHeading};
+    case 2: return {13.5, 14, 5, kHeading};
+    case 3: return {11, 8, 3, kSubHeading};
+    default: return {10, 0, 6, kText};
+    }
 }
 
 } // namespace
 
-QString GuideRenderer::toHtml(const QString &markdown)
+void GuideRenderer::fill(QTextDocument &doc, const QString &markdown)
 {
-    static const QRegularExpression numbered(QStringLiteral("^\\d+\\.\\s+(.*)$"));
-    QString html = QStringLiteral("<html><body>");
-    QStringList paragraph;
-    QString openList; // "ul", "ol" or empty
+    doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
 
-    auto flushParagraph = [&] {
-        if (!paragraph.isEmpty())
-            html += QStringLiteral("<p>") + inlineMarks(paragraph.join(QLatin1Char(' '))) + QStringLiteral("</p>");
-        paragraph.clear();
-    };
-    auto closeList = [&] {
-        if (!openList.isEmpty())
-            html += QStringLiteral("</%1>").arg(openList);
-        openList.clear();
-    };
-    auto listItem = [&](const QString &kind, const QString &text) {
-        flushParagraph();
-        if (openList != kind) {
-            closeList();
-            html += QStringLiteral("<%1>").arg(kind);
-            openList = kind;
-        }
-        html += QStringLiteral("<li>") + inlineMarks(text) + QStringLiteral("</li>");
-    };
-
-    const QStringList lines = markdown.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty()) {
-            flushParagraph();
-            closeList();
-            continue;
-        }
-        int level = 0;
-        while (level < line.size() && line.at(level) == QLatin1Char('#'))
-            ++level;
-        if (level > 0 && level <= 3 && line.size() > level && line.at(level) == QLatin1Char(' ')) {
-            flushParagraph();
-            closeList();
-            html += QStringLiteral("<h%1>%2</h%1>").arg(level).arg(inlineMarks(line.mid(level + 1)));
-            continue;
-        }
-        if (line.startsWith(QLatin1String("- "))) {
-            listItem(QStringLiteral("ul"), line.mid(2));
-            continue;
-        }
-        const QRegularExpressionMatch m = numbered.match(line);
-        if (m.hasMatch()) {
-            listItem(QStringLiteral("ol"), m.captured(1));
-            continue;
-        }
-        if (!openList.isEmpty()) {
-            // A wrapped continuation of the last list item.
-            html.chop(int(QStringLiteral("</li>").size()));
-            html += QLatin1Char(' ') + inlineMarks(line) + QStringLiteral("</li>");
-            continue;
-        }
-        paragraph << line;
+    // Qt's Markdown reader marks headings by level; the guide's look is set on top of that.
+    // Margins are taken in CSS pixels (1/96 inch, scaled to the device).
+    const qreal pointsToDevice = 96.0 / 72.0;
+    QTextCursor cursor(&doc);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        const Look look = lookOf(level);
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setTopMargin(look.above * pointsToDevice);
+        format.setBottomMargin((block.textList() ? 2 : look.below) * pointsToDevice);
+        format.setLineHeight(level == 0 ? 125 : 100, QTextBlockFormat::ProportionalHeight);
+        cursor.setBlockFormat(format);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        QTextCharFormat chars;
+        chars.setFontPointSize(look.size);
+        chars.setForeground(look.color);
+        if (level > 0)
+            chars.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(chars);
     }
-    flushParagraph();
-    closeList();
-    html += QStringLiteral("</body></html>");
-    return html;
 }
 
 QByteArray GuideRenderer::renderPdf(const QString &markdown, QString *error)
@@ -126,8 +88,7 @@ QByteArray GuideRenderer::renderPdf(const QString &markdown, QString *error)
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&writer);
-    doc.setDefaultStyleSheet(styleSheet());
-    doc.setHtml(toHtml(markdown));
+    fill(doc, markdown);
     doc.setPageSize(body.size());
     doc.setDocumentMargin(0);
     const int pages = doc.pageCount();

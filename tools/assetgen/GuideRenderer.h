@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// Turns the user guide, kept as plain text with a few markdown marks, into the
-// PDF that the program opens from its folder. Understood: "# " title,
-// "## "/"### " headings, paragraphs separated by blank lines, "- " and "1. "
-// list items, and **bold** inside a line.
+class QTextDocument;
+
+// Turns the user guide, kept in Markdown (read by Qt's own Markdown support),
+// into the PDF that the program opens from its folder.
 class GuideRenderer
 {
 public:
-    static QString toHtml(const QString &markdown);
+    // The guide's text with its look (heading sizes and colours, spacing).
+    static void fill(QTextDocument &doc, const QString &markdown);
     // A4 pages with a running header and "Halaman n dari m" at the foot.
     static QByteArray renderPdf(const QString &markdown, QString *error = nullptr);
 };

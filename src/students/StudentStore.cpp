@@ -1,0 +1,261 @@
+#include "students/StudentStore.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Files.h"
+#include "data/Transaction.h"
+#include "data/Vb.h"
+#include "students/PictureFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// SQLite's trim() removes only spaces unless told which characters; these are
+// the ones QString::trimmed() removes from the typed NIS.
+const QString trimmedNisColumn = QStringLiteral("trim(NIS, char(32, 9, 10, 11, 12, 13))");
+
+const QString insertSql =
+    QStringLiteral("Insert Into tblanggota (NIS,nisn,Nama,ttl,agama,kelamin,alamat,kelas,data1,KELAS2,status) "
+                   "values (?,?,?,?,?,?,?,?,?,?,'0')");
+const QString updateSql =
+    QStringLiteral("UPDATE [tblanggota] Set [NIS]=?,[kelamin]=?,[nama]=?,[ttl]=?,[nisn]=?,[agama]=?,[alamat]=?,"
+                   "[kelas]=?,[data1]=?,[kelas2]=? WHERE [nis]=?");
+
+using Status = StoreOutcome::Status;
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// The nine typed texts: every column but kelas2 and status.
+constexpr int typedColumns = 9;
+} // namespace
+
+Connection &StudentStore::db() const
+{
+    return m_db ? *m_db : BukaData::db();
+}
+
+QString StudentStore::trimmedNis(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+QString StudentStore::photoKey(const QString &nis)
+{
+    return photoFileName(nis).toCaseFolded();
+}
+
+Student StudentStore::cleanedForInsert(Student student)
+{
+    for (int i = 0; i < typedColumns; ++i)
+        student.setValueAt(i, Vb::cleanText(student.valueAt(i)));
+    return student;
+}
+
+Student StudentStore::cleanedForUpdate(Student student)
+{
+    for (int i = 1; i < typedColumns; ++i)
+        student.setValueAt(i, QString(student.valueAt(i)).replace(QLatin1Char('\''), QLatin1Char('`')));
+    return student;
+}
+
+Result<bool> StudentStore::exists(const QString &nis) const
+{
+    const Result<Recordset> rs = db().openRecordset(
+        QStringLiteral("Select NIS From tblanggota where %1 = ? limit 1").arg(trimmedNisColumn), {Value(trimmedNis(nis))});
+    if (!rs)
+        return Result<bool>::failure(rs.error());
+    return !rs->eof();
+}
+
+Result<std::optional<Student>> StudentStore::find(const QString &nis) const
+{
+    const Result<Recordset> rs =
+        db().openRecordset(QStringLiteral("SELECT * from tblanggota where nis = ?"), {Value(nis)});
+    if (!rs)
+        return Result<std::optional<Student>>::failure(rs.error());
+    if (rs->eof())
+        return std::optional<Student>();
+    return std::optional<Student>(Student::fromRow(*rs));
+}
+
+Result<QList<Student>> StudentStore::list() const
+{
+    Result<Recordset> rs = db().openRecordset(QStringLiteral("Select * From tblanggota order by 1"));
+    if (!rs)
+        return Result<QList<Student>>::failure(rs.error());
+    return Student::allRows(std::move(*rs));
+}
+
+StoreOutcome StudentStore::findConflict(const QString &nis) const
+{
+    // The photo rule compares file names the way the photo look-up does, so
+    // the whole column is read rather than asking SQLite to fold case.
+    Result<Recordset> rs = db().openRecordset(QStringLiteral("Select NIS From tblanggota"));
+    if (!rs)
+        return StoreOutcome::failed(nis, rs.error());
+    const QString key = photoKey(nis);
+    StoreOutcome found = StoreOutcome::of(Status::Done, nis);
+    for (Recordset stored = std::move(*rs); !stored.eof(); stored.moveNext()) {
+        const Result<Value> v = stored.field(0);
+        if (!v || v->isNull())
+            continue;
+        const QString other = trimmedNis(v->displayText());
+        if (other == nis) {
+            found.status = Status::NisTaken;
+            found.other = other;
+            return found;
+        }
+        if (found.done() && photoKey(other) == key) {
+            found.status = Status::PhotoTaken;
+            found.other = other;
+        }
+    }
+    return found;
+}
+
+StoreOutcome StudentStore::checkNew(const Student &student) const
+{
+    const QString nis = trimmedNis(student.nis());
+    if (student.nis().isEmpty() || student.value(QStringLiteral("nama")).isEmpty())
+        return StoreOutcome::of(Status::Incomplete, nis);
+    if (nis.isEmpty())
+        return StoreOutcome::of(Status::BlankNis, nis);
+    if (nis.size() > maxNisLength)
+        return StoreOutcome::of(Status::NisTooLong, nis);
+    return findConflict(nis);
+}
+
+StoreOutcome StudentStore::insert(const Student &student) const
+{
+    StoreOutcome out = checkNew(student);
+    if (!out.done())
+        return out;
+    QList<Value> values{Value(out.key)};
+    for (int i = 1; i <= typedColumns; ++i)
+        values.append(Value(student.valueAt(i)));
+    const Result<int> inserted = db().execute(insertSql, values);
+    if (!inserted)
+        return StoreOutcome::failed(out.key, inserted.error());
+    out.rows = *inserted;
+    return out;
+}
+
+StoreOutcome StudentStore::insert(const Student &student, const StudentPhoto &photo) const
+{
+    Connection &connection = db();
+    Transaction tx(connection);
+    if (!tx.began())
+        return StoreOutcome::failed(trimmedNis(student.nis()), tx.error());
+    StoreOutcome out = StudentStore(connection).insert(student);
+    if (!out.done())
+        return out;
+    const bool hadPhoto = !findPhotoFile(out.key).isEmpty();
+    const Result<bool> written = savePhoto(out.key, photo);
+    if (!written)
+        return StoreOutcome::failed(out.key, written.error()); // the row goes with the transaction
+    const auto committed = tx.commit();
+    if (!committed) {
+        if (!hadPhoto)
+            QFile::remove(photoFilePath(out.key));
+        return StoreOutcome::failed(out.key, committed.error());
+    }
+    return out;
+}
+
+StoreOutcome StudentStore::update(const Student &student, const StudentPhoto &photo) const
+{
+    const QString nis = student.nis();
+    if (nis.isEmpty())
+        return StoreOutcome::of(Status::Incomplete, nis);
+    Connection &connection = db();
+    Transaction tx(connection);
+    if (!tx.began())
+        return StoreOutcome::failed(nis, tx.error());
+    auto text = [&student](const char *column) { return Value(student.value(QLatin1String(column))); };
+    const Result<int> updated =
+        connection.execute(updateSql, {Value(nis), text("kelamin"), text("nama"), text("ttl"), text("nisn"),
+                                       text("agama"), text("alamat"), text("kelas"), text("data1"), text("kelas2"),
+                                       Value(nis)});
+    if (!updated)
+        return StoreOutcome::failed(nis, updated.error());
+    if (*updated == 0)
+        return StoreOutcome::of(Status::NotFound, nis);
+    const Result<bool> written = savePhoto(nis, photo);
+    if (!written)
+        return StoreOutcome::failed(nis, written.error());
+    const auto committed = tx.commit();
+    if (!committed)
+        return StoreOutcome::failed(nis, committed.error());
+    return StoreOutcome::succeeded(nis, *updated);
+}
+
+StoreOutcome StudentStore::remove(const QString &typedNis) const
+{
+    const QString nis = trimmedNis(typedNis);
+    if (nis.isEmpty())
+        return StoreOutcome::of(Status::Incomplete, nis);
+    const Result<int> deleted =
+        db().execute(QStringLiteral("DELETE FROM tblanggota WHERE %1 = ?").arg(trimmedNisColumn), {Value(nis)});
+    if (!deleted)
+        return StoreOutcome::failed(nis, deleted.error());
+    if (*deleted == 0)
+        return StoreOutcome::of(Status::NotFound, nis);
+    StoreOutcome out = StoreOutcome::of(Status::Done, nis);
+    out.rows = *deleted;
+
+    const QString photo = findPhotoFile(nis);
+    if (photo.isEmpty())
+        return out;
+    // Another student whose NIS gives the same file name still uses the photo.
+    const StoreOutcome holder = findConflict(nis);
+    if (holder.status == Status::Failed) {
+        out.status = Status::Failed;
+        out.error = holder.error;
+        return out;
+    }
+    if (holder.done() && !QFile::remove(photo)) {
+        out.status = Status::Failed;
+        out.error = QStringLiteral("Foto %1 tidak dapat dihapus").arg(photo);
+    }
+    return out;
+}
+
+Result<bool> StudentStore::savePhoto(const QString &nis, const StudentPhoto &photo) const
+{
+    const QString trimmed = trimmedNis(nis);
+    if (trimmed.isEmpty() || photo.picture.isNull())
+        return true;
+    const QString existing = findPhotoFile(trimmed);
+    // The placeholder never replaces a real photo, and a photo shown straight
+    // from the student's file is already there (re-encoding it would only lose
+    // quality). A photo found under another case of its name is replaced in
+    // place, so the student keeps one file.
+    if (!existing.isEmpty() && (photo.placeholder || sameFile(photo.sourceFile, existing)))
+        return true;
+    return PictureFiles::save(photo.picture, existing.isEmpty() ? photoFilePath(trimmed) : existing,
+                              PictureFiles::Format::Jpeg);
+}
+
+QString StudentStore::describe(const StoreOutcome &outcome)
+{
+    switch (outcome.status) {
+    case Status::Done: return QString();
+    case Status::NotFound: return QStringLiteral("Data dengan NIS %1 tidak ditemukan di database").arg(outcome.key);
+    case Status::Incomplete: return QStringLiteral("Data belum lengkap");
+    case Status::BlankNis: return QStringLiteral("NIS tidak boleh kosong");
+    case Status::NisTooLong: return QStringLiteral("NIS tidak boleh lebih dari %1 karakter").arg(maxNisLength);
+    case Status::NisTaken:
+        return QStringLiteral("NIS %1 sudah ada di database, silakan gunakan NIS yang lain").arg(outcome.key);
+    case Status::PhotoTaken:
+        return QStringLiteral("NIS %1 memakai file foto yang sama dengan NIS %2 (%3), silakan gunakan NIS yang lain")
+            .arg(outcome.key, outcome.other, photoFileName(outcome.key));
+    case Status::NameTaken: return QStringLiteral("Nama Kelas sudah digunakan, silakan pilih  yang lain");
+    case Status::Failed: return outcome.error;
+    }
+    return outcome.error;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "data/Value.h"
+#include "students/StoreOutcome.h"
+#include "students/Student.h"
+
+#include <QImage>
+
+#include <optional>
+
+class Connection;
+
+// What the photo box holds when a student is saved.
+struct StudentPhoto
+{
+    QImage picture;          // null: nothing to write
+    QString sourceFile;      // the file the picture was read from, if any
+    bool placeholder = true; // the stand-in shown for a student without a photo
+};
+
+// The student register's queries and rules, without any window: what the entry
+// form, the Excel import, the print list and the reports share. Every change
+// goes through bound parameters on the shared connection, taken afresh for each
+// call (or on the connection given). Failures come back as values; nothing is shown.
+//
+// Rules kept here:
+// - a NIS is stored without blanks at either end, at most maxNisLength characters;
+// - a new NIS is refused when a stored one equals it, or when a stored one has
+//   the same photo file (after "/" becomes "-", compared without regard to case);
+// - a student's photo is photos/<NIS, "/" -> "-">.jpg; the placeholder never
+//   replaces an existing photo, and a delete removes the photo only when no
+//   other stored student has that photo file.
+class StudentStore
+{
+public:
+    // The column is text(50); a file name (NIS + ".jpg" and the temporary
+    // suffix used while it is written) holds that many characters anywhere.
+    static constexpr int maxNisLength = 50;
+
+    StudentStore() = default;
+    explicit StudentStore(Connection &db) : m_db(&db) {}
+
+    // The NIS as stored and as its photo is named: blanks at both ends removed.
+    static QString trimmedNis(const QString &typed);
+    // Two NIS with one key share a photo file.
+    static QString photoKey(const QString &nis);
+
+    // The cleaning applied before an insert: in the nine typed texts (not
+    // kelas2, not status) "'" becomes "`" and line breaks go. Before an update
+    // only "'" is replaced, and not in the NIS.
+    static Student cleanedForInsert(Student student);
+    static Student cleanedForUpdate(Student student);
+
+    // A stored student whose NIS, blanks at both ends removed, equals `nis` trimmed.
+    Result<bool> exists(const QString &nis) const;
+    // The first stored row whose NIS is exactly `nis`; none when there is no such row.
+    Result<std::optional<Student>> find(const QString &nis) const;
+    // Every stored student in row-id order.
+    Result<QList<Student>> list() const;
+
+    // Whether `student` may be added (no change is made); Done when it may.
+    StoreOutcome checkNew(const Student &student) const;
+    // Adds the row (NIS trimmed, status "0") after checkNew, inside whatever
+    // transaction the caller has open; no photo is written.
+    StoreOutcome insert(const Student &student) const;
+    // Adds the row and writes its photo as one unit: when the photo cannot be
+    // written, the row is not kept.
+    StoreOutcome insert(const Student &student, const StudentPhoto &photo) const;
+    // Changes the stored row of the student's NIS (exact, as stored; status kept)
+    // and writes its photo, as one unit. NotFound (and no photo written) when
+    // no row has that NIS any more.
+    StoreOutcome update(const Student &student, const StudentPhoto &photo) const;
+    // Deletes every row whose NIS trimmed equals `typedNis` trimmed, then the
+    // photo unless another stored student has the same photo file. NotFound
+    // when no row was deleted. A photo that cannot be deleted is Failed with
+    // `rows` telling that the rows did go.
+    StoreOutcome remove(const QString &typedNis) const;
+
+    // Writes the photo of `nis` from what the photo box holds (see the rules above).
+    Result<bool> savePhoto(const QString &nis, const StudentPhoto &photo) const;
+
+    // A sentence for the user about an outcome that is not Done.
+    static QString describe(const StoreOutcome &outcome);
+
+private:
+    Connection &db() const;
+    // The stored NIS that blocks a new one (equal, or the same photo file), if any.
+    StoreOutcome findConflict(const QString &nis) const;
+
+    Connection *m_db = nullptr;
+};
