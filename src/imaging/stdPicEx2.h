@@ -69,6 +69,14 @@ public:
     // The default reader: the Qt resource ":/res/<type>/<id>".
     static QByteArray readQtResource(const QVariant &id, qint32 type);
 
+    // A new picture of the source at width x height pixels (0: the source's own size in that
+    // direction), as a bitmap or an icon, with its alpha kept or its transparency filled, finished
+    // by manageStyle as a loaded picture is. The source is never changed.
+    PicturePtr CopyStdPicture(const PicturePtr &thePicture, qint32 width = 0, qint32 height = 0,
+                              qint32 manageStyle = -1, bool sendToEvents = false, bool returnAsIcon = false,
+                              bool bmpAlphaTypeAsPARGB = true, bool fillTransparency = false,
+                              quint32 fillTransparencyColor = 0x80000005);
+
     // An opaque copy of a 32-bit picture with alpha (the same picture when it has none).
     PicturePtr RemoveAlphaChannel(const PicturePtr &picture);
     // A picture that takes ownership of a bitmap or icon handle; null for anything else.
@@ -137,6 +145,11 @@ private:
     quint32 LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
                          GpImagePtr &image, qint32 &iconIndex, qint32 &iconCx, qint32 &iconCy, qint32 &iconDepth,
                          bool &keep, QVariant *param);
+    // The worker of CopyStdPicture; with an image handed in (and no icon wanted) it resizes
+    // that image instead and answers 0.
+    quint32 CreatePictureCopy(const PicturePtr &source, PicturePtr &copy, GpImagePtr &copyImage, bool &sendToEvents,
+                              qint32 &width, qint32 &height, qint32 style, bool returnAsIcon, bool premultiplied,
+                              bool fill, quint32 &fillColor, GpImagePtr &image);
     PicturePtr ManageIconPicture(PicturePtr picture, qint32 &style, const StreamPtr &stream, qint64 byteCount,
                                  GpImagePtr &image, quint32 &flags, bool &keep);
     // An icon picture and/or a premultiplied image of an icon handle or of one icon image's

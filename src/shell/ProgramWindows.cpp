@@ -5,6 +5,7 @@
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
 #include "students/frmAggota.h"
+#include "students/frmWebcame.h"
 
 namespace {
 // An entry form that is open lists the students of the database it loaded from:
@@ -27,6 +28,8 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The card designer opens modally over its owner, the main window.
     WindowRegistry::registerWindow(QStringLiteral("Form12"), [](QWidget *owner) { Form12::showModal(owner); });
+    // The entry form's "Local webcame": the webcam window, modeless and without owner.
+    frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();

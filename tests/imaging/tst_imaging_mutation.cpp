@@ -95,6 +95,8 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
     loader.SetPageTIF(pic, 2);
     QByteArray bytes;
     loader.GetImageData(pic, bytes);
+    loader.CopyStdPicture(pic, 7, 5);
+    loader.CopyStdPicture(pic, 0, 0, -1, false, true);
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "shell/ProgramWindows.h"
 #include "shell/WindowRegistry.h"
 #include "shell/backup.h"
+#include "students/FakeCamera.h"
+#include "students/frmAggota.h"
+#include "students/frmWebcame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -338,6 +342,21 @@ private slots:
         main.ACPRibbon1_ButtonClick(id, caption);
         QVERIFY(seen);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void localWebcameOpensTheWebcamWindow()
+    {
+        CameraBackend::setFactory([] { return std::make_unique<FakeCamera>(QStringList{QStringLiteral("Kamera A")}); });
+        registerProgramWindows();
+        frmAggota::showForm();
+        frmAggota::instance()->findChild<QAction *>(QStringLiteral("Local"))->trigger();
+        QVERIFY(frmWebcame::isLoaded());
+        QVERIFY(frmWebcame::instance()->isVisible());
+        QVERIFY(!frmWebcame::instance()->parentWidget());
+        QCOMPARE(frmWebcame::instance()->status(), QStringLiteral(" Ready for camera selection"));
+        delete frmWebcame::instance();
+        delete frmAggota::instance();
+        CameraBackend::setFactory({});
     }
 };
 

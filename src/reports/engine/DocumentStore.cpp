@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <cstring>
 
 namespace reports {
 
@@ -60,7 +61,7 @@ QByteArray Spool::read(qint64 offset, qint32 length) const
 
 // ---------------------------------------------------------------- PicturePool
 
-PicturePool::PicturePool(Spool &spool) : m_spool(spool) {}
+PicturePool::PicturePool(Spool &spool, qint64 rawBytes) : m_spool(spool), m_rawBytes(rawBytes) {}
 
 QSize PicturePool::preparedSize(QSize picture, QSizeF frameTwips, int fit, double dpi)
 {
@@ -88,17 +89,44 @@ QImage PicturePool::prepare(const QImage &picture, QSize size)
 void PicturePool::spill(Entry &entry, const QImage &image)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, image.hasAlphaChannel() ? "png" : "jpg");
-    if (!image.hasAlphaChannel())
-        writer.setQuality(spoolJpegQuality);
-    if (!writer.write(image)) {
-        entry.image = image; // keep it rather than lose it
-        return;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        if (m_spool.size() + image.sizeInBytes() <= m_rawBytes) {
+            // As it is in memory: nothing to encode now or decode when the page is drawn.
+            out << quint8('R') << qint32(image.width()) << qint32(image.height()) << qint32(image.format())
+                << qint32(image.bytesPerLine());
+            out.writeRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+        } else {
+            // A very long run: keep the scratch file small.
+            out << quint8('E');
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+            QImageWriter writer(&buffer, image.hasAlphaChannel() ? "png" : "jpg");
+            writer.setQuality(image.hasAlphaChannel() ? -1 : spoolJpegQuality);
+            if (!writer.write(image)) {
+                entry.image = image; // keep it rather than lose it
+                return;
+            }
+        }
     }
     entry.offset = m_spool.append(bytes);
     entry.length = qint32(bytes.size());
+}
+
+QImage PicturePool::unspill(const QByteArray &bytes)
+{
+    if (bytes.startsWith('E'))
+        return QImage::fromData(bytes.mid(1));
+    QDataStream in(bytes);
+    quint8 tag = 0;
+    qint32 w = 0, h = 0, format = 0, stride = 0;
+    in >> tag >> w >> h >> format >> stride;
+    constexpr qsizetype header = 17;
+    QImage image(w, h, QImage::Format(format));
+    if (tag != 'R' || image.isNull() || image.bytesPerLine() != stride || bytes.size() < header + image.sizeInBytes())
+        return {};
+    std::memcpy(image.bits(), bytes.constData() + header, size_t(image.sizeInBytes()));
+    return image;
 }
 
 int PicturePool::add(const QImage &picture, QSizeF frameTwips, int fit)
@@ -133,7 +161,7 @@ QImage PicturePool::picture(int id) const
     const Entry &entry = m_entries[size_t(id)];
     if (!entry.image.isNull() || entry.offset < 0)
         return entry.image;
-    return QImage::fromData(m_spool.read(entry.offset, entry.length));
+    return unspill(m_spool.read(entry.offset, entry.length));
 }
 
 // ---------------------------------------------------------------- DocumentStore

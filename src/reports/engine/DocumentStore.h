@@ -26,6 +26,7 @@ public:
     ~Spool();
     qint64 append(const QByteArray &bytes); // returns the offset
     QByteArray read(qint64 offset, qint32 length) const;
+    qint64 size() const { return m_end; }
 
 private:
     std::unique_ptr<QIODevice> m_device;
@@ -46,14 +47,17 @@ struct Placement
 // Pictures of a run, each kept once. A picture seen a second time (a logo or a
 // background set once and shown on every card) stays in memory and is handed out
 // as the same QImage; a large picture seen once (a student's photo) goes to the
-// spool file and is read back when its page is drawn.
+// spool file and is read back when its page is drawn (raw pixels for the first
+// 512 MB of the file, about 1,900 photo frames; encoded beyond that).
 class PicturePool
 {
 public:
     // Pictures are prepared for this resolution: larger ones are scaled down to it.
     static constexpr double printDpi = 300.0;
 
-    explicit PicturePool(Spool &spool);
+    // Pictures go to the spool as raw pixels while it holds less than rawBytes,
+    // as JPEG (PNG with alpha) after that.
+    explicit PicturePool(Spool &spool, qint64 rawBytes = 512LL * 1024 * 1024);
 
     // Returns the id of the picture prepared for a frame of the given size in
     // twips with the given fit, or -1 for a null picture.
@@ -86,9 +90,11 @@ private:
     };
 
     static QImage prepare(const QImage &picture, QSize size);
+    static QImage unspill(const QByteArray &bytes);
     void spill(Entry &entry, const QImage &image);
 
     Spool &m_spool;
+    qint64 m_rawBytes;
     std::unordered_map<Key, int, KeyHash> m_ids;
     std::vector<Entry> m_entries;
 };

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -159,7 +160,6 @@ PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *
     const QSizeF client = report.previewClientSize();
     resize(Twips::toPixels(int(client.width())), Twips::toPixels(int(client.height())));
     m_view->show(0, 1.0);
-    fitWidth();
     updateControls();
 }
 
@@ -243,6 +243,16 @@ bool PreviewWindow::approveClose(int closeMode)
         return true;
     m_closeApproved = m_report.requestClose(closeMode);
     return m_closeApproved;
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_fitted) {
+        m_fitted = true;
+        layout()->activate();
+        fitWidth();
+    }
 }
 
 void PreviewWindow::closeEvent(QCloseEvent *event)

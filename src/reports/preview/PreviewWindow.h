@@ -44,6 +44,7 @@ public:
     bool printDocument();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -56,6 +57,7 @@ private:
     const Document &m_document;
     int m_page = 0;
     bool m_closeApproved = false;
+    bool m_fitted = false; // the first showing fits the page to the window's width
     PageView *m_view = nullptr;
     QScrollArea *m_area = nullptr;
     QLabel *m_pageLabel = nullptr;
