@@ -4,6 +4,7 @@
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
+#include "students/Frmcari.h"
 #include "students/frmAggota.h"
 #include "students/frmWebcame.h"
 
@@ -28,6 +29,8 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
     // The card designer opens modally over its owner, the main window.
     WindowRegistry::registerWindow(QStringLiteral("Form12"), [](QWidget *owner) { Form12::showModal(owner); });
+    // The student list likewise: modeless, without owner, once.
+    WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
     frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {

@@ -155,8 +155,8 @@ private slots:
     void storedRowReadsBackLikeAFreshQuery_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("row id among the columns") << QStringLiteral("select * from ukuran3");
-        QTest::newRow("no row id, found by its values") << QStringLiteral("select check9, ttd_h, ttd_v from ukuran3");
+        QTest::newRow("row id selected") << QStringLiteral("select rowid, check9, ttd_h, ttd_v from ukuran3");
+        QTest::newRow("no row id, found by its values") << QStringLiteral("select * from ukuran3");
     }
 
     void storedRowReadsBackLikeAFreshQuery()

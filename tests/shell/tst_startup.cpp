@@ -242,6 +242,25 @@ private slots:
         const QImage img = w.picture2().toImage();
         QVERIFY(img.pixelColor(img.width() / 4, img.height() / 2).blue() > 150);
         QVERIFY(img.pixelColor(img.width() * 3 / 4, img.height() / 2).red() > 150);
+
+        // Each activation stretches the wallpaper again.
+        QImage green(10, 10, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString greenPath = folder.file(QStringLiteral("images/hijau.png"));
+        QVERIFY(green.save(greenPath));
+        QVERIFY(w.loadWallpaper(greenPath)); // not drawn until something stretches it
+        const auto centre = [&] {
+            const QImage now = w.picture2().toImage();
+            return now.pixelColor(now.width() / 2, now.height() / 2);
+        };
+        QVERIFY(centre().green() < 150);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
     void missingWallpaperLeavesThePlainFill()
@@ -301,39 +320,6 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!timedOut);
         QTRY_VERIFY(w.isNull()); // deleted on close
-    }
-
-    void wallpaperIsStretchedAgainOnActivation()
-    {
-        TestFolder folder;
-        QVERIFY(folder.createDatabase());
-        QDir(folder.path()).mkpath(QStringLiteral("images"));
-        writeWallpaper(folder.file(QStringLiteral("images/latar.jpg")), QSize(40, 20));
-        MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
-        w.resize(800, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(!w.picture2().isNull());
-
-        QImage green(10, 10, QImage::Format_RGB32);
-        green.fill(Qt::green);
-        const QString greenPath = folder.file(QStringLiteral("images/hijau.png"));
-        QVERIFY(green.save(greenPath));
-        QVERIFY(w.loadWallpaper(greenPath)); // not drawn until something stretches it
-        const auto centre = [&] {
-            const QImage img = w.picture2().toImage();
-            return img.pixelColor(img.width() / 2, img.height() / 2);
-        };
-        QVERIFY(centre().green() < 150);
-
-        QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
     void closingDropsTheConnection()

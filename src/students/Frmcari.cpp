@@ -1,0 +1,427 @@
+#include "students/Frmcari.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "data/Vb.h"
+#include "platform/Dialogs.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+#include "students/ClassStore.h"
+#include "students/StudentArt.h"
+#include "students/StudentStore.h"
+#include "students/Workbooks.h"
+#include "students/frmAggota.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+const QString allClasses = QStringLiteral("Semua Kelas");
+const QString maker = QStringLiteral("Velmora");
+const QString windowCaption = QStringLiteral("Data Siswa");
+const QString captionQuery = QStringLiteral("select * from templete,templete2");
+constexpr int data1CaptionOrdinal = 35;
+
+// The keyword as a contained text: LIKE's own wildcards in it are matched as
+// themselves. A NULL column counts as empty, so an empty keyword keeps every row.
+const QString keywordCondition = QStringLiteral(
+    "ifnull(nis,'') like ?1 escape '\\' or ifnull(nisn,'') like ?1 escape '\\' or ifnull(nama,'') like ?1 escape '\\'"
+    " or ifnull(ttl,'') like ?1 escape '\\' or ifnull(agama,'') like ?1 escape '\\'");
+
+QString containsPattern(const QString &keyword)
+{
+    QString k = keyword;
+    k.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    k.replace(QLatin1String("%"), QLatin1String("\\%"));
+    k.replace(QLatin1String("_"), QLatin1String("\\_"));
+    return QLatin1Char('%') + k + QLatin1Char('%');
+}
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+QString captionAt(const Recordset &row, const char *source)
+{
+    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
+    if (!v || v->isNull())
+        return QString();
+    const Result<QString> text = Vb::toText(*v);
+    return text ? *text : QString();
+}
+
+QPointer<Frmcari> &loaded()
+{
+    static QPointer<Frmcari> form;
+    return form;
+}
+} // namespace
+
+Frmcari *Frmcari::instance()
+{
+    if (!loaded())
+        loaded() = new Frmcari();
+    return loaded();
+}
+
+bool Frmcari::isLoaded()
+{
+    return !loaded().isNull();
+}
+
+void Frmcari::showForm()
+{
+    Frmcari *form = instance();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+Frmcari::Frmcari() : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("Frmcari"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    Form_Load();
+}
+
+Frmcari::~Frmcari() = default;
+
+void Frmcari::buildControls()
+{
+    setWindowTitle(windowCaption);
+    setWindowIcon(StudentArt::windowIcon());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::toPixels(11775), Twips::toPixels(8265));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    auto *image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    place(image1, 0, 0, 11700, 615);
+    image1->setScaledContents(true);
+    image1->setPixmap(StudentArt::banner(image1->size()));
+
+    auto *label3 = new QLabel(QStringLiteral("DATA SISWA"), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    QFont bold(QStringLiteral("Tahoma"));
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    label3->setFont(bold);
+    place(label3, 120, 120, 3375, 495);
+
+    auto *frame1 = new QGroupBox(QStringLiteral("Filter Pencarian Seluruh data"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    place(frame1, 0, 600, 11775, 1095);
+
+    m_cmbkelas = new QComboBox(frame1);
+    m_cmbkelas->setObjectName(QStringLiteral("cmbkelas"));
+    m_cmbkelas->setEditable(true);
+    m_cmbkelas->setInsertPolicy(QComboBox::NoInsert);
+    place(m_cmbkelas, 120, 360, 1695, 330);
+    connect(m_cmbkelas, &QComboBox::activated, this, [this] { cmbkelas_Click(); });
+
+    m_Text1 = new QLineEdit(frame1);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    place(m_Text1, 1920, 360, 3375, 375);
+    connect(m_Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    m_Text1->installEventFilter(this);
+
+    auto *command1 = new QPushButton(QStringLiteral("Cari"), frame1);
+    command1->setObjectName(QStringLiteral("Command1"));
+    place(command1, 5400, 360, 975, 375);
+    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    auto *cmdbersih = new QPushButton(QStringLiteral("Refrash"), frame1);
+    cmdbersih->setObjectName(QStringLiteral("cmdbersih"));
+    place(cmdbersih, 6480, 360, 1215, 375);
+    connect(cmdbersih, &QPushButton::clicked, this, [this] { cmdbersih_Click(); });
+
+    auto *label4 = new QLabel(QStringLiteral("Total Record"), frame1);
+    label4->setObjectName(QStringLiteral("Label4"));
+    place(label4, 9120, 120, 1815, 255);
+
+    m_Label1 = new QLabel(frame1);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label1->setFrameShape(QFrame::Box);
+    m_Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont total(QStringLiteral("Tahoma"));
+    total.setPointSizeF(9.75);
+    m_Label1->setFont(total);
+    place(m_Label1, 9120, 360, 2535, 375);
+
+    m_Label2 = new QLabel(frame1);
+    m_Label2->setObjectName(QStringLiteral("Label2"));
+    QFont hint(QStringLiteral("Trebuchet MS"));
+    hint.setPointSizeF(8.25);
+    m_Label2->setFont(hint);
+    place(m_Label2, 120, 720, 9615, 255);
+
+    m_model = new StudentRowsModel(this);
+    m_lv1 = new QTreeView(this);
+    m_lv1->setObjectName(QStringLiteral("lv1"));
+    m_lv1->setRootIsDecorated(false);
+    m_lv1->setUniformRowHeights(true);
+    m_lv1->setItemsExpandable(false);
+    m_lv1->setSortingEnabled(false);
+    m_lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lv1->setAllColumnsShowFocus(true);
+    m_lv1->header()->setStretchLastSection(false);
+    m_lv1->setModel(m_model);
+    place(m_lv1, 0, 1800, 11775, 5655);
+    connect(m_lv1, &QTreeView::doubleClicked, this, [this] { PushButton1_Click(); });
+
+    struct ButtonSpec
+    {
+        const char *name;
+        const char *caption;
+        int left, width;
+        void (Frmcari::*handler)();
+    };
+    const ButtonSpec buttons[] = {
+        {"Export", "Export", 120, 1935, &Frmcari::Export_Click},
+        {"PushButton1", "Ubah", 2160, 1575, &Frmcari::PushButton1_Click},
+        {"PushButton2", "Hapus", 3840, 1455, &Frmcari::PushButton2_Click},
+        {"Cmdtutup", "Tutup", 10080, 1335, nullptr},
+    };
+    for (const ButtonSpec &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        place(button, b.left, 7560, b.width, 495);
+        const auto handler = b.handler;
+        if (handler)
+            connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        else
+            connect(button, &QPushButton::clicked, this, &QWidget::close);
+    }
+    setTabOrder(m_cmbkelas, m_Text1);
+}
+
+void Frmcari::Form_Load()
+{
+    SetSearchListColumns();
+    m_model->clear();
+    LoadAllStudents();
+
+    m_cmbkelas->clear();
+    m_cmbkelas->addItem(allClasses);
+    const Result<QStringList> classes = ClassStore().distinctNames();
+    if (classes)
+        m_cmbkelas->addItems(*classes);
+    m_cmbkelas->setCurrentText(allClasses);
+
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    if (area.isValid())
+        move(area.center() - rect().center());
+}
+
+void Frmcari::SetSearchListColumns()
+{
+    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
+    const Recordset row = rs ? *rs : Recordset();
+    const char *sources[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3", nullptr};
+    QStringList captions{QStringLiteral("NO")};
+    for (const char *source : sources)
+        captions << captionAt(row, source);
+    captions << QStringLiteral("KELAS");
+    m_model->setCaptions(captions);
+    const int widths[] = {750, 950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    for (int c = 0; c < StudentRowsModel::columns; ++c)
+        m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
+    m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2]
+                      + QStringLiteral(" atau ") + captions[3] + QStringLiteral(" atau ") + captions[4]);
+}
+
+void Frmcari::LoadAllStudents()
+{
+    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from tblanggota order by nis"));
+    if (rs)
+        m_model->appendFromRecordset(*rs);
+    updateTotal();
+}
+
+bool Frmcari::fill(const QString &sql, const QList<Value> &params)
+{
+    Result<Recordset> rs = BukaData::db().openRecordset(sql, params);
+    if (rs)
+        m_model->setFromRecordset(*rs);
+    else
+        m_model->clear();
+    updateTotal();
+    return m_model->count() > 0;
+}
+
+void Frmcari::updateTotal()
+{
+    m_Label1->setText(QLocale().toString(m_model->count()));
+}
+
+void Frmcari::cmbkelas_Click()
+{
+    const QString kelas = m_cmbkelas->currentText();
+    const bool found = kelas == allClasses
+        ? fill(QStringLiteral("select * from tblanggota order by 1"), {})
+        : fill(QStringLiteral("select * from tblanggota where kelas2 = ? order by 1"), {kelas});
+    if (!found)
+        MsgBox(QStringLiteral("Tidak ditemukan data untuk kelas tersebut"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               maker, this);
+}
+
+void Frmcari::Text1_Change()
+{
+    fill(QStringLiteral("select * from tblanggota where ") + keywordCondition, {containsPattern(m_Text1->text())});
+}
+
+void Frmcari::Command1_Click()
+{
+    const QString kelas = m_cmbkelas->currentText();
+    const QString pattern = containsPattern(m_Text1->text());
+    const bool found = kelas == allClasses
+        ? fill(QStringLiteral("select * from tblanggota where ") + keywordCondition, {pattern})
+        : fill(QStringLiteral("select * from tblanggota where kelas2 = ?2 and (") + keywordCondition
+                   + QStringLiteral(") order by 1"),
+               {pattern, kelas});
+    if (!found)
+        MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
+               this);
+}
+
+void Frmcari::Text1_Enter()
+{
+    if (!fill(QStringLiteral("select * from tblanggota where nis = ? order by 1"), {m_Text1->text()}))
+        MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
+               this);
+}
+
+bool Frmcari::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_Text1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Text1_Enter();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Frmcari::cmdbersih_Click()
+{
+    // Every student in NIS order: the emptied keyword does not search again, so
+    // students whose searched columns are all empty stay listed.
+    m_model->clear();
+    LoadAllStudents();
+    {
+        const QSignalBlocker quiet(m_Text1);
+        m_Text1->clear();
+    }
+    updateTotal();
+}
+
+int Frmcari::selectedRow() const
+{
+    const QModelIndexList rows = m_lv1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QStringList Frmcari::selectedValues() const
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return {};
+    const StudentRowsModel::Row &r = m_model->rowAt(row);
+    return QStringList(r.begin() + 1, r.end());
+}
+
+void Frmcari::PushButton2_Click()
+{
+    const int row = selectedRow();
+    const QString nis = row < 0 ? QString() : m_model->rowAt(row)[1];
+    if (nis.isEmpty()) {
+        MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker, this);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus ") + nis, MsgButtons::YesNo, MsgIcon::None, maker, this)
+        != MsgResult::Yes)
+        return;
+    const StoreOutcome outcome = StudentStore().remove(nis);
+    if (outcome.rows > 0) {
+        // The store deletes every row of that NIS; none of them stays listed.
+        const QString key = StudentStore::trimmedNis(nis);
+        for (int r = m_model->count() - 1; r >= 0; --r)
+            if (StudentStore::trimmedNis(m_model->rowAt(r)[1]) == key)
+                m_model->removeRowAt(r);
+    }
+    updateTotal();
+    if (outcome.done())
+        MsgBox(QStringLiteral("Telah dihapus"), MsgButtons::OKOnly, MsgIcon::Information, maker, this);
+    else
+        MsgBox(StudentStore::describe(outcome), MsgButtons::OKOnly, MsgIcon::Critical, maker, this);
+}
+
+void Frmcari::PushButton1_Click()
+{
+    const QStringList values = selectedValues();
+    if (values.isEmpty())
+        return;
+    frmAggota::instance()->showStudent(values);
+}
+
+void Frmcari::Export_Click()
+{
+    if (m_model->count() == 0) {
+        MsgBox(QStringLiteral("No data to export"), MsgButtons::OKOnly, MsgIcon::Information, windowTitle(), this);
+        return;
+    }
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.filter = QStringLiteral("Excel File (*.xlsx)");
+    request.fileName = QStringLiteral("Export Data ") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QString path = Dialogs::instance().fileDialog(this, request);
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("you cancelled the dialog box"), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        return;
+    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+
+    QList<QStringList> sheet;
+    sheet.reserve(m_model->count() + 1);
+    QStringList header;
+    for (int c = 0; c < StudentRowsModel::columns; ++c)
+        header << m_model->caption(c);
+    sheet << header;
+    for (const StudentRowsModel::Row &r : m_model->allRows())
+        sheet << QStringList(r.begin(), r.end());
+    const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
+    if (!written) {
+        MsgBox(QStringLiteral("Unexpected error. Err ") + QString::number(written.code()) + QStringLiteral(" : ")
+                   + written.error(),
+               MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        return;
+    }
+    MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);
+    if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
+        MsgBox(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(path)
+                   + QStringLiteral(", but no program to open it was found."),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Spreadsheet files of the register, without any window.
+namespace Workbooks {
+
+// Writes an .xlsx with one sheet "Sheet1": each entry of `rows` one row from
+// row 1, every cell a string (an empty text leaves the cell blank). Columns in
+// `textColumns` (0-based) carry the text number format "@"; column widths are
+// fitted to the longest text. The file is written beside `path` first and
+// put in place only when complete, so a failure leaves an existing file as it was.
+Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns = {},
+                          bool fitWidths = true);
+
+} // namespace Workbooks

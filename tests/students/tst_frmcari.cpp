@@ -1,0 +1,270 @@
+#include "StudentFixture.h"
+
+#include "students/Frmcari.h"
+#include "students/frmAggota.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include <QProcess>
+
+namespace {
+QString column(int c)
+{
+    Frmcari *f = Frmcari::instance();
+    QStringList out;
+    for (int r = 0; r < f->rows()->count(); ++r)
+        out << f->rows()->rowAt(r)[size_t(c)];
+    return out.join(QLatin1Char(','));
+}
+
+template<typename T>
+T *child(const char *name)
+{
+    return Frmcari::instance()->findChild<T *>(QLatin1String(name));
+}
+
+void click(const char *name)
+{
+    child<QPushButton>(name)->click();
+}
+
+void pickClass(const QString &kelas)
+{
+    auto *combo = child<QComboBox>("cmbkelas");
+    const int i = combo->findText(kelas);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+void select(int row)
+{
+    auto *lv1 = child<QTreeView>("lv1");
+    lv1->setCurrentIndex(lv1->model()->index(row, 0));
+}
+
+QByteArray zipEntry(const QString &zip, const QString &name)
+{
+    // Read with Python's zip reader: an unzipper of its own in this process would
+    // share minizip's symbol names with the workbook writer.
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+                  zip, name});
+    python.waitForFinished(30000);
+    return python.readAllStandardOutput();
+}
+
+// Cell texts of Sheet1, as "A1=text" in sheet order; only shared strings are accepted.
+QStringList sheetCells(const QString &zip, bool *onlyStrings)
+{
+    QStringList shared;
+    QXmlStreamReader ss(zipEntry(zip, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            shared << ss.readElementText();
+    QStringList cells;
+    *onlyStrings = true;
+    QXmlStreamReader sheet(zipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value(QLatin1String("r")).toString();
+            type = sheet.attributes().value(QLatin1String("t")).toString();
+            if (type != QLatin1String("s"))
+                *onlyStrings = false;
+        } else if (sheet.name() == QLatin1String("v")) {
+            cells << ref + QLatin1Char('=') + shared.value(sheet.readElementText().toInt());
+        }
+    }
+    return cells;
+}
+} // namespace
+
+class tst_Frmcari : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        if (Frmcari::isLoaded())
+            Frmcari::instance()->close();
+        StudentFixture::closeEntryForm();
+    }
+
+    void listsInNisOrderAndFilters()
+    {
+        StudentFixture fx(QStringLiteral("insert into t_kelas (kelas) values ('X-2'),('X-1'),('XII');"
+                                         "update templete set Label5='NIS SISWA', Label6='NISN', Label7='NAMA',"
+                                         " Label8='TTL';"));
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("0300"), QStringLiteral("Citra"));
+        fx.addStudent(QStringLiteral("0100"), QStringLiteral("Adi"), QStringLiteral("0"), QStringLiteral("X-2"));
+        fx.addStudent(QStringLiteral("0200"), QStringLiteral("O'Brien Budi"));
+        // A student with nothing in the searched columns but the NIS kept empty too.
+        fx.folder.execRaw(QStringLiteral("insert into tblanggota (kelas2) values ('X-1')"));
+
+        Frmcari::showForm();
+        QCOMPARE(column(1), QStringLiteral(",0100,0200,0300"));
+        QCOMPARE(column(0), QStringLiteral("1,2,3,4"));
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("4"));
+        QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral(" Kata Kunci : NIS SISWA atau NISN atau NAMA atau TTL"));
+        QCOMPARE(Frmcari::instance()->rows()->caption(1), QStringLiteral("NIS SISWA"));
+        auto *combo = child<QComboBox>("cmbkelas");
+        QCOMPARE(combo->currentText(), QStringLiteral("Semua Kelas"));
+        QCOMPARE(combo->count(), 4);
+
+        pickClass(QStringLiteral("X-1")); // row-id order
+        QCOMPARE(column(1), QStringLiteral("0300,0200,"));
+        pickClass(QStringLiteral("Semua Kelas"));
+        QCOMPARE(column(1), QStringLiteral("0300,0100,0200,"));
+        pickClass(QStringLiteral("XII"));
+        QCOMPARE(column(1), QString());
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("0"));
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Tidak ditemukan data untuk kelas tersebut"));
+        QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Velmora"));
+
+        // Typing searches every class; a quote is an ordinary character, % is no wildcard.
+        fx.dialogs->clear();
+        auto *text1 = child<QLineEdit>("Text1");
+        text1->setText(QStringLiteral("o'b"));
+        QCOMPARE(column(3), QStringLiteral("O'Brien Budi"));
+        text1->setText(QStringLiteral("%"));
+        QCOMPARE(column(1), QString());
+        QVERIFY(fx.dialogs->messages().isEmpty());
+
+        // Cari within a class, and its no-row message.
+        text1->setText(QStringLiteral("i"));
+        pickClass(QStringLiteral("X-2"));
+        click("Command1");
+        QCOMPARE(column(1), QStringLiteral("0100"));
+        text1->setText(QStringLiteral("zzz"));
+        click("Command1");
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Data yang anda cai tidak ditemukan"));
+
+        // Enter: the exact NIS only.
+        text1->setText(QStringLiteral("020"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(column(1), QString());
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Data yang anda cai tidak ditemukan"));
+        text1->setText(QStringLiteral("0200"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(column(1), QStringLiteral("0200"));
+
+        // Refrash keeps the student with empty searched columns, in NIS order.
+        click("cmdbersih");
+        QCOMPARE(column(1), QStringLiteral(",0100,0200,0300"));
+        QCOMPARE(text1->text(), QString());
+
+        // One instance.
+        Frmcari *first = Frmcari::instance();
+        Frmcari::showForm();
+        QCOMPARE(Frmcari::instance(), first);
+    }
+
+    void deleteKeepsNumbersAndReportsFailure()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("1"), QStringLiteral("A"));
+        fx.addStudent(QStringLiteral("2"), QStringLiteral("B"));
+        fx.addStudent(QStringLiteral("3"), QStringLiteral("C"));
+        QVERIFY(fx.writePhoto(QStringLiteral("2.jpg"), Qt::blue));
+        Frmcari::showForm();
+
+        click("PushButton2");
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Pilih Record yang akan di hapus"));
+        select(1);
+        fx.dialogs->messageAnswers << MsgResult::No;
+        click("PushButton2");
+        QCOMPARE(fx.count(), QStringLiteral("3"));
+
+        fx.dialogs->messageAnswers << MsgResult::Yes;
+        click("PushButton2");
+        QCOMPARE(fx.dialogs->messages().at(fx.dialogs->messages().size() - 2).text,
+                 QStringLiteral("Apakah Anda Yakin Menghapus 2"));
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Telah dihapus"));
+        QCOMPARE(column(0), QStringLiteral("1,3"));
+        QCOMPARE(column(1), QStringLiteral("1,3"));
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("2"));
+        QCOMPARE(fx.count(), QStringLiteral("2"));
+        QVERIFY(!QFile::exists(fx.folder.file(QStringLiteral("photos/2.jpg"))));
+
+        // A delete the database refuses keeps the row and says so.
+        QVERIFY(fx.folder.execRaw(QStringLiteral("create trigger nodelete before delete on tblanggota "
+                                                 "begin select raise(abort, 'locked'); end;")));
+        select(0);
+        fx.dialogs->messageAnswers << MsgResult::Yes;
+        click("PushButton2");
+        QVERIFY(fx.dialogs->messages().last().text != QStringLiteral("Telah dihapus"));
+        QCOMPARE(column(1), QStringLiteral("1,3"));
+        QCOMPARE(fx.count(), QStringLiteral("2"));
+    }
+
+    void ubahFillsTheEntryForm()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("0042"), QStringLiteral("Dewi"));
+        Frmcari::showForm();
+        click("PushButton1"); // nothing selected: nothing happens
+        QVERIFY(!frmAggota::isLoaded());
+
+        select(0);
+        click("PushButton1");
+        QVERIFY(frmAggota::isLoaded());
+        frmAggota *form = frmAggota::instance();
+        QCOMPARE(form->TextNis()->text(), QStringLiteral("0042"));
+        QVERIFY(!form->TextNis()->isEnabled());
+        QCOMPARE(form->field(3)->text(), QStringLiteral("Dewi"));
+        QCOMPARE(form->combo1()->currentText(), QStringLiteral("X-1"));
+        QVERIFY(form->isVisible());
+    }
+
+    void exportWritesStringsWithLeadingZeros()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("007"), QStringLiteral("Eka"));
+        fx.addStudent(QStringLiteral("010"), QStringLiteral("Fajar"));
+        const QString target = fx.folder.file(QStringLiteral("out"));
+        Frmcari::showForm();
+
+        fx.dialogs->fileAnswers << QString();
+        click("Export");
+        QCOMPARE(fx.dialogs->asked.first().file.fileName,
+                 QStringLiteral("Export Data ") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("you cancelled the dialog box"));
+
+        fx.dialogs->fileAnswers << target;
+        click("Export");
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Export Completed"));
+        QCOMPARE(fx.dialogs->shellRequests().last().file, target + QStringLiteral(".xlsx"));
+        bool onlyStrings = false;
+        const QStringList cells = sheetCells(target + QStringLiteral(".xlsx"), &onlyStrings);
+        QVERIFY(onlyStrings);
+        QVERIFY(cells.contains(QStringLiteral("A1=NO")));
+        QVERIFY(cells.contains(QStringLiteral("K1=KELAS")));
+        QVERIFY(cells.contains(QStringLiteral("A2=1")));
+        QVERIFY(cells.contains(QStringLiteral("B2=007")));
+        QVERIFY(cells.contains(QStringLiteral("D3=Fajar")));
+        QVERIFY(cells.contains(QStringLiteral("K3=X-1")));
+
+        // Nothing listed: nothing to export.
+        child<QLineEdit>("Text1")->setText(QStringLiteral("nobody"));
+        click("Export");
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("No data to export"));
+        QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Data Siswa"));
+    }
+};
+
+QTEST_MAIN(tst_Frmcari)
+#include "tst_frmcari.moc"
