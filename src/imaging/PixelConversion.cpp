@@ -70,6 +70,10 @@ qint32 PixelConversion::scanAlpha(const QImage &pixels, bool bottomUpMemory)
 qint32 PixelConversion::GetAlphaType(GpImage *image, Handle bitmap)
 {
     if (image) {
+        // Pixels decoded without an alpha channel need no scan (and no alpha copy to scan).
+        const QImage px = image->pixels();
+        if (!px.isNull() && !px.hasAlphaChannel())
+            return AlphaKindNone;
         QImage locked;
         if (image->lockBits(roundedBounds(*image), GpImage::Format32bppARGB, &locked) != GpImage::Ok)
             return AlphaKindNone;
@@ -126,7 +130,18 @@ int PixelConversion::RenderImageToDib(GpImage *image, Handle *bitmap, quint32 fi
     const QImage pixels = image->pixels();
     if (pixels.isNull())
         return 3;
-    QImage dib(r.size(), QImage::Format_ARGB32_Premultiplied);
+    // Opaque pixels cover the fill whatever it is: the bitmap shares them.
+    if (pixels.format() == QImage::Format_RGB32 && pixels.size() == r.size() && r.topLeft().isNull()) {
+        const Handle h = GdiHandles::createDibSection(pixels);
+        if (!h)
+            return 3;
+        *bitmap = h;
+        return 0;
+    }
+    // Drawn over an opaque fill the result is opaque, and held as such so that drawing it
+    // later needs no conversion.
+    const bool opaque = qAlpha(fillArgb) == 255;
+    QImage dib(r.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (dib.isNull())
         return 3;
     {

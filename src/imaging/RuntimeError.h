@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <stdexcept>
 
 namespace imaging {
@@ -16,5 +18,9 @@ public:
 private:
     int m_number;
 };
+
+// A number rounded to a 32-bit integer as the runtime converts (halves to the even
+// neighbour); error 6 (overflow) outside the 32-bit range.
+qint32 toLong(double value);
 
 } // namespace imaging

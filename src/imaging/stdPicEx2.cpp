@@ -7,6 +7,7 @@
 #include "imaging/standin/PlainPictureLoader.h"
 #include "imaging/standin/SystemInfo.h"
 #include "imaging/standin/Win32Math.h"
+#include "platform/OleColor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,20 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
                                     qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
+    m_lastFailure = LoadFailure::None;
+    PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
+                                     iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
+    if (picture)
+        m_lastFailure = LoadFailure::None;
+    else if (m_lastFailure == LoadFailure::None)
+        m_lastFailure = LoadFailure::Undecodable;
+    return picture;
+}
+
+PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat,
+                                  qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx,
+                                  qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
+{
     qint32 style = manageStyle;
     bool keep = keepOriginalFormat;
     if (imageDpi)
@@ -117,14 +132,16 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
         const QString path = source.toString();
         if (path.trimmed().isEmpty())
             return StdPicture::createEmpty();
-        if (!ReadImageFile(path, {}, &block))
+        m_lastFailure = ReadImageFile(path, {}, &block);
+        if (m_lastFailure != LoadFailure::None)
             return nullptr;
         byteCount = block.size();
     } else if (typeId == QMetaType::QByteArray) {
         const QByteArray bytes = source.toByteArray();
         if (bytes.size() < 2)
             return StdPicture::createEmpty();
-        if (!ReadImageFile({}, bytes, &block))
+        m_lastFailure = ReadImageFile({}, bytes, &block);
+        if (m_lastFailure != LoadFailure::None)
             return nullptr;
         byteCount = block.size();
     } else if (isHandleType(typeId)) {
@@ -205,9 +222,14 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
         }
     }
 
-    GpImagePtr image = GpImage::loadFromStream(*stream);
-    if (!image)
+    GpImage::Status why = GpImage::Ok;
+    GpImagePtr image = GpImage::loadFromStream(*stream, &why);
+    if (!image) {
+        m_lastFailure = why == GpImage::OutOfMemory  ? LoadFailure::TooLarge
+                      : why == GpImage::GenericError ? LoadFailure::Damaged
+                                                     : LoadFailure::Undecodable;
         return nullptr;
+    }
     const bool realDpi = image->flags() & GpImage::ImageFlagsHasRealDPI;
     if (realDpi && imageDpi)
         *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
@@ -245,30 +267,34 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
     }
 }
 
-bool stdPicEx2::ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block)
+stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block)
 {
     block->clear();
     if (!path.isEmpty()) {
         // Only regular files: a device or a pipe must not hang or flood the load.
         if (!QFileInfo(path).isFile())
-            return false;
+            return LoadFailure::Missing;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return false;
+            return LoadFailure::Unreadable;
         const qint64 size = file.size();
-        if (size <= 0 || size > MaxFileBytes)
-            return false;
+        if (size <= 0)
+            return LoadFailure::Undecodable;
+        if (size > MaxFileBytes)
+            return LoadFailure::TooLarge;
         *block = file.read(size);
         if (block->size() != size) {
             block->clear();
-            return false;
+            return LoadFailure::Unreadable;
         }
-        return true;
+        return LoadFailure::None;
     }
-    if (bytes.isEmpty() || bytes.size() > MaxFileBytes)
-        return false;
+    if (bytes.isEmpty())
+        return LoadFailure::Undecodable;
+    if (bytes.size() > MaxFileBytes)
+        return LoadFailure::TooLarge;
     *block = bytes;
-    return true;
+    return LoadFailure::None;
 }
 
 PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount)
@@ -333,10 +359,10 @@ void stdPicEx2::RaiseSetHGraphicsEvent(GraphicsEvent &e)
 
 quint32 stdPicEx2::ColorToARGB(quint32 oleColor)
 {
-    quint32 c = oleColor;
-    if (c & 0x80000000u)
-        c = SystemInfo::sysColor(int(c & 0xFF));
-    const quint32 r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    // System colours come from the program's one OLE colour table.
+    if (oleColor & 0x80000000u)
+        return OleColor::toColor(0x80000000u | (oleColor & 0xFF)).rgb() | 0xFF000000u;
+    const quint32 r = oleColor & 0xFF, g = (oleColor >> 8) & 0xFF, b = (oleColor >> 16) & 0xFF;
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
+#include "imaging/PaintDestination.h"
+#include "imaging/standin/Graphics.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/standin/StdPicture.h"
@@ -17,6 +20,7 @@ namespace imaging {
 
 using standin::GpImage;
 using standin::GpImagePtr;
+using standin::ImageAttributes;
 using standin::Handle;
 using standin::PicturePtr;
 using standin::StdPicture;
@@ -55,6 +59,17 @@ public:
                              qint32 *imageDpi = nullptr, quint32 transparencyFillColor = 0x80000005,
                              qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0, qint32 iconDepth = 0,
                              QVariant *loadPicEventParam = nullptr);
+
+    // Why the last LoadPictureEx gave no picture (None after one that gave a picture).
+    enum class LoadFailure {
+        None,
+        Missing,      // no such file, or not a regular file
+        Unreadable,   // the file could not be read
+        TooLarge,     // over the loader's caps (file bytes or image pixels)
+        Damaged,      // a known format whose structure is broken
+        Undecodable   // no known format, or the decoder gave up
+    };
+    LoadFailure lastFailure() const { return m_lastFailure; }
 
     // A bitmap (resType 0), icon (1) or cursor (2) of the program's resources, rebuilt as a file
     // and loaded like one; null for other types and for a missing bitmap or group. A missing
@@ -105,17 +120,41 @@ public:
     bool EnableAPNGSupport() const { return m_apngSupport; }
     void setEnableAPNGSupport(bool support) { m_apngSupport = support; }
 
+    // Painting (stdPicEx2Painting.cpp). Destination: a PaintDestination* (positions in its
+    // scale mode) or a 32-bit device context handle (standin::DeviceContext; pixels). Width1
+    // or Height1 0: the picture's own size; negative: mirrored on that axis. The source
+    // rectangle (X2, Y2, Width2, Height2; 0 sizes: the whole picture) picks the part drawn.
+    // Reports nothing.
+    void PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1,
+                        float width1 = 0, float height1 = 0, float x2 = 0, float y2 = 0, float width2 = 0,
+                        float height2 = 0);
+    // Makes a managed picture raise the render events on this loader. Mode 0 removes them; 1
+    // PreRender, 2 PostRender, 3 both (styles 1 and 2); 4 OwnerDrawn (style 3 only). A mode
+    // above 0 first raises EventHandler: unless a handler sets isHandled, error 438 is raised.
+    // Without keepHimetricValues the events get the source rectangle in pixels.
+    bool SetCallBacks(const PicturePtr &picture, const QString &pictureKey = {}, qint32 mode = 0,
+                      bool keepHimetricValues = false);
+    // Colour adjustments for a style-2 picture's drawing (the record keeps its own copy);
+    // null removes them.
+    bool SetImageAttributesHandle(const PicturePtr &picture, const ImageAttributes *attributes,
+                                  QObject *pictureHost = nullptr);
+
     // Small shared helpers.
     static quint32 ColorToARGB(quint32 oleColor);
     static qint32 GetPictureTypeFromRawFormat(const QUuid &rawFormat);
     static qint32 GetScreenDpi(qint32 *bitsPerPixel = nullptr);
     static quint32 UnsignedAdd(quint32 address, double offset);
+    // The bounding box (twips) an EMF converted to WMF gets: 256 screen pixels on the
+    // frame's longer axis, keeping the frame's proportions.
+    static QSize ConvertedMetafileBox(const QSizeF &frame, int screenDpi);
 
     // Called by the managed pictures' drawing while this loader holds their callbacks.
     void RaiseRenderEvent(RenderEvent &e, bool postPhase);
     void RaiseSetHGraphicsEvent(GraphicsEvent &e);
 
 signals:
+    // The owner confirms it receives this loader's events by setting isHandled.
+    void EventHandler(bool &isHandled);
     void PreLoadPicture(imaging::PreLoadPictureEvent &e);
     void PreRender(imaging::RenderEvent &e);
     void PostRender(imaging::RenderEvent &e);
@@ -160,9 +199,13 @@ private:
     PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
                                 GpImagePtr &image, bool keep, QVariant *param);
     PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);
+    bool EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image);
 
     // Entry helpers (stdPicEx2.cpp).
-    static bool ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
+    PicturePtr loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
+                           quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
+                           qint32 iconDepth, QVariant *loadPicEventParam);
+    static LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount);
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
@@ -182,6 +225,8 @@ private:
     std::shared_ptr<SharedState> m_shared;
     float m_gdiplusVersion = 0;
     bool m_apngSupport = false;
+    ApngFrames m_apng;   // the frame table of the PNG being loaded
+    LoadFailure m_lastFailure = LoadFailure::None;
     QUuid m_frameDimensionTime;   // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage;   // the page dimension, once needed
     ResourceReader m_resourceReader = &stdPicEx2::readQtResource;

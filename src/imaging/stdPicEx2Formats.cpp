@@ -292,7 +292,22 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
             m_frameDimensionPage = GpImage::FrameDimensionPage;
         image->frameCount(m_frameDimensionPage, &frames);
     }
-    // Animated PNG frames are not decoded here: a PNG counts as one image.
+    const bool apng = !tiff && m_apngSupport;
+    // The frame table is the load's own: it goes when the load ends, whichever way.
+    struct ReleaseFrames
+    {
+        ApngFrames *frames;
+        ~ReleaseFrames()
+        {
+            if (frames)
+                frames->release();
+        }
+    } releaseFrames{apng ? &m_apng : nullptr};
+    if (apng) {
+        const quint32 declared = m_apng.ParseApngChunks(stream->data(), byteCount, e.picProps(0, 1),
+                                                        e.picProps(1, 1));
+        frames = declared >= 2 ? declared : 1;
+    }
     if (style == -1)
         keep = false;
     const qint32 alpha = PixelConversion::GetAlphaType(image.get(), 0);
@@ -345,8 +360,11 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
     if (style == -1)
         style = 2;
     if (!tiff && (flags & ImageFlag::MultiFrame)) {
-        // No animation frames are built, so it stays a still PNG.
-        flags = (flags & 0xE7FFFFFF) | ImageFlag::typeBits(PicTypePng);
+        GpImagePtr built = apng ? m_apng.BuildApngFrames(image.get(), stream->data(), byteCount) : nullptr;
+        if (built)
+            image = std::move(built);
+        else   // the frames cannot be built: a still PNG
+            flags = (flags & 0xE7FFFFFF) | ImageFlag::typeBits(PicTypePng);
     }
     GpImagePtr handed;
     if (style == 2) {
@@ -359,14 +377,6 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
     image.reset();
     HookPicture(*picture, flags | ImageFlag::styleBits(style), handed, kept, byteCount);
     return picture;
-}
-
-// Metafiles have no loading step yet: they give no picture.
-PicturePtr stdPicEx2::LoadMetafileData(qint32, const StreamPtr &, qint64, qint32, GpImagePtr &image, bool,
-                                       QVariant *)
-{
-    image.reset();
-    return nullptr;
 }
 
 } // namespace imaging

@@ -22,14 +22,6 @@ bool usable(const PicturePtr &picture)
     return picture && picture->handle() != 0;
 }
 
-qint32 toLong(double v)
-{
-    const double r = roundHalfEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw RuntimeError(6);
-    return qint32(r);
-}
-
 } // namespace
 
 int stdPicEx2::findRecord(const PicturePtr &picture, int *ownerVersion) const

@@ -1,6 +1,11 @@
 #include "Fixtures.h"
 
+#include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/SystemInfo.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QtEndian>
 
 #include <QBuffer>
 #include <QHash>
@@ -21,15 +26,15 @@ void installScreenFacts()
     imaging::standin::ScreenFacts f;
     f.dpi = 96;
     f.depth = 32;
-    f.sysColor = [](int index) -> quint32 {
-        switch (index) {
-        case 5: return 0x00FFFFFF;
-        case 8: return 0x00000000;
-        case 15: return 0x00C0C0C0;
-        default: return 0;
-        }
-    };
     imaging::standin::SystemInfo::install(f);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QPalette pal = QGuiApplication::palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        pal.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+        pal.setColor(QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
+        QGuiApplication::setPalette(pal);
+    }
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality)
@@ -260,6 +265,133 @@ QByteArray tiff(const QList<QImage> &pages)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+QByteArray progressiveJpeg(const QImage &image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return out;
+}
+
+QByteArray palettePng(const QImage &image)
+{
+    return encode(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither), "png");
+}
+
+QByteArray png16(const QImage &image)
+{
+    return encode(image.convertToFormat(QImage::Format_RGBA64), "png");
+}
+
+QByteArray png1Bit(const QImage &image)
+{
+    return encode(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "png");
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(imaging::standin::ImageHeaders::pngCrc(chunk.constData() + 4, chunk.size() - 4), crc.data());
+    return chunk + crc;
+}
+
+QByteArray interlacedPng(const QImage &image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int w = rgba.width(), h = rgba.height();
+    static const int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    static const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    QByteArray raw;
+    for (int pass = 0; pass < 7; ++pass) {
+        for (int y = start[pass][1]; y < h; y += step[pass][1]) {
+            QByteArray row;
+            for (int x = start[pass][0]; x < w; x += step[pass][0])
+                row.append(reinterpret_cast<const char *>(rgba.constScanLine(y)) + x * 4, 4);
+            if (!row.isEmpty())
+                raw += '\0' + row;   // filter type none
+        }
+    }
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(w), ihdr.data());
+    qToBigEndian(quint32(h), ihdr.data() + 4);
+    ihdr[8] = 8;    // bits per channel
+    ihdr[9] = 6;    // RGBA
+    ihdr[12] = 1;   // Adam7
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(raw).mid(4))
+         + pngChunk("IEND", {});
+}
+
+QByteArray pngImageData(const QImage &image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray raw;
+    for (int y = 0; y < rgba.height(); ++y)
+        raw += '\0' + QByteArray(reinterpret_cast<const char *>(rgba.constScanLine(y)), rgba.width() * 4);
+    return qCompress(raw).mid(4);
+}
+
+QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, bool defaultIsFirst,
+                const QImage &fallback)
+{
+    auto be = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    auto be16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    QByteArray ihdr = be(canvas.width()) + be(canvas.height());
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
+                   + pngChunk("acTL", be(quint32(frames.size())) + be(quint32(plays)));
+    quint32 sequence = 0;
+    auto control = [&](const ApngFrame &f) {
+        QByteArray d = be(sequence++) + be(f.image.width()) + be(f.image.height()) + be(f.x) + be(f.y)
+                     + be16(quint16(f.delayNum)) + be16(quint16(f.delayDen));
+        d += char(f.dispose);
+        d += char(f.blend);
+        return pngChunk("fcTL", d);
+    };
+    for (int i = 0; i < frames.size(); ++i) {
+        const ApngFrame &f = frames[i];
+        if (i == 0 && defaultIsFirst) {
+            png += control(f) + pngChunk("IDAT", pngImageData(f.image));
+            continue;
+        }
+        if (i == 0)
+            png += pngChunk("IDAT", pngImageData(fallback.isNull() ? f.image : fallback));
+        png += control(f);
+        png += pngChunk("fdAT", be(sequence++) + pngImageData(f.image));
+    }
+    return png + pngChunk("IEND", {});
+}
+
+void repairPngCrcs(QByteArray &png)
+{
+    qint64 pos = 8;
+    while (pos + 12 <= png.size()) {
+        const quint32 len = qFromBigEndian<quint32>(png.constData() + pos);
+        if (len > quint32(png.size()) || pos + 12 + qint64(len) > png.size())
+            return;
+        const quint32 crc = imaging::standin::ImageHeaders::pngCrc(png.constData() + pos + 4, 4 + qint64(len));
+        qToBigEndian(crc, png.data() + pos + 8 + len);
+        pos += 12 + qint64(len);
+    }
 }
 
 } // namespace fixtures

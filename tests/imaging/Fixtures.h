@@ -9,7 +9,8 @@
 // Small image files made in code for the picture loader's tests.
 namespace fixtures {
 
-// Fixed screen facts (96 dpi, 32-bit, white window colour) so sizes and colours repeat.
+// Fixed screen facts (96 dpi, 32-bit) and palette colours (base white, button C0C0C0,
+// mid A0A0A0) so sizes and system colours repeat.
 void installScreenFacts();
 
 QByteArray encode(const QImage &image, const char *format, int quality = -1);
@@ -34,5 +35,33 @@ QByteArray transparentGif();
 QByteArray tiff(const QList<QImage> &pages);
 
 QImage solid(int w, int h, QRgb color);
+
+// A progressive JPEG of the image.
+QByteArray progressiveJpeg(const QImage &image);
+// PNGs in the less common layouts: palette (8-bit indexes), 16 bits per channel with alpha,
+// 1-bit greyscale, and Adam7-interlaced 8-bit RGBA (written by our own encoder).
+QByteArray palettePng(const QImage &image);
+QByteArray png16(const QImage &image);
+QByteArray png1Bit(const QImage &image);
+QByteArray interlacedPng(const QImage &image);
+// An animated PNG (8-bit RGBA). Each frame: its pixels, place, delay and operations. With
+// defaultIsFirst the first frame is also the default image (its fcTL before IDAT); else
+// the default image is `fallback` and every frame travels in fdAT chunks.
+struct ApngFrame
+{
+    QImage image;
+    int x = 0, y = 0;
+    int delayNum = 1, delayDen = 10;
+    int dispose = 0, blend = 0;
+};
+QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays = 0, bool defaultIsFirst = true,
+                const QImage &fallback = {});
+// Zlib-compressed, filter-0 scanlines of an image as 8-bit RGBA (PNG image data).
+QByteArray pngImageData(const QImage &image);
+
+// Puts right the CRC of every complete chunk of a PNG (so an edited file reaches the decoder).
+void repairPngCrcs(QByteArray &png);
+// One PNG chunk (length, type, data, CRC).
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
 
 } // namespace fixtures

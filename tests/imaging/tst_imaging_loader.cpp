@@ -7,6 +7,7 @@
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "platform/OleColor.h"
 
 #include <QFile>
 #include <QPainter>
@@ -297,12 +298,30 @@ private slots:
         QCOMPARE(out, bytes);
     }
 
+    // System colours come from the program's one table: the indices the loader's former
+    // table answered differently (12 application workspace, 6 window frame, 22 3-D light, ...)
+    // and unknown ones give what the rest of the program shows.
+    void systemColoursFollowTheProgramTable_data()
+    {
+        QTest::addColumn<quint32>("ole");
+        for (quint32 index : {0x00u, 0x04u, 0x05u, 0x06u, 0x0Cu, 0x0Du, 0x0Fu, 0x10u, 0x14u, 0x16u, 0x18u, 0xEEu})
+            QTest::addRow("index %u", index) << (0x80000000u | index);
+        QTest::newRow("any value with the top bit") << 0x8F00000Cu;
+    }
+    void systemColoursFollowTheProgramTable()
+    {
+        QFETCH(quint32, ole);
+        const QColor expected = OleColor::toColor(0x80000000u | (ole & 0xFF));
+        QCOMPARE(stdPicEx2::ColorToARGB(ole), 0xFF000000u | expected.rgb());
+        if ((ole & 0xFF) == 0x0C)
+            QCOMPARE(stdPicEx2::ColorToARGB(ole), 0xFFA0A0A0u);   // the palette's mid tone
+    }
+
     void helpers()
     {
         QCOMPARE(stdPicEx2::ColorToARGB(0x0000FF), 0xFFFF0000u);
         QCOMPARE(stdPicEx2::ColorToARGB(0x80000005), 0xFFFFFFFFu);
         QCOMPARE(stdPicEx2::ColorToARGB(0x8000000F), 0xFFC0C0C0u);
-        QCOMPARE(stdPicEx2::ColorToARGB(0x800000EE), 0xFF000000u);   // no such system colour
 
         const QUuid jpeg = GpImage::rawFormatId(0xB96B3CAE);
         QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(jpeg), 6);

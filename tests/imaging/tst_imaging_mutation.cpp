@@ -2,13 +2,16 @@
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "MetafileFixtures.h"
 
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/ImageHeaders.h"
+#include "imaging/standin/Metafile.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QtTest>
 
@@ -56,10 +59,23 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
                 m[pick(qMin(int(m.size()), 64))] = char(rng());
             break;
         }
+        // A PNG's checksums put right, so that most mutants reach the decoder instead of
+        // stopping at the first CRC check.
+        if (m.startsWith("\x89PNG") && (i / 5) % 4 != 3)
+            fixtures::repairPngCrcs(m);
         out.append(m);
     }
     return out;
 }
+
+// Time one input may take (load and every use); a slower input fails the run.
+qint64 inputLimitMs()
+{
+    const int ms = qEnvironmentVariableIntValue("ZELVANO_MUTANT_MS");
+    return ms > 0 ? ms : 5000;
+}
+
+int g_inputsTried = 0;
 
 // A load; the run-time errors a damaged icon directory reports count as "no picture".
 PicturePtr load(stdPicEx2 &loader, const QByteArray &bytes, int style, bool keep = false)
@@ -111,7 +127,11 @@ private slots:
         fixtures::installScreenFacts();
         qInstallMessageHandler(quiet);
     }
-    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(nullptr);
+        qInfo("inputs tried: %d", g_inputsTried);
+    }
 
     void damagedFiles_data()
     {
@@ -129,6 +149,24 @@ private slots:
                              {10, 20, 30}, 0);
         QTest::newRow("tiff, two pages")
             << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
+        QImage soft(16, 12, QImage::Format_ARGB32);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                soft.setPixel(x, y, qRgba(x * 16, y * 20, 200, 40 + x * 13));
+        QTest::newRow("jpeg progressive") << fixtures::progressiveJpeg(photo);
+        QTest::newRow("jpeg cmyk") << fixtures::cmykJpeg(photo, 6);
+        QTest::newRow("png interlaced") << fixtures::interlacedPng(soft);
+        QTest::newRow("png palette") << fixtures::palettePng(photo);
+        QTest::newRow("png 16-bit") << fixtures::png16(soft);
+        QTest::newRow("png 1-bit") << fixtures::png1Bit(photo);
+        QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
+        QTest::newRow("emf") << fixtures::emf(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699);
+        QTest::newRow("apng, three frames")
+            << fixtures::apng(QSize(6, 6),
+                              {{fixtures::solid(6, 6, 0xFFFF0000), 0, 0, 1, 10, 2, 0},
+                               {fixtures::solid(3, 2, 0x800000FF), 2, 3, 1, 30, 2, 1},
+                               {fixtures::solid(2, 2, 0x00000000), 0, 0, 25, 1000, 1, 0}},
+                              2);
         QTest::newRow("bmp, core, 4 bits") << fixtures::patternBmp(12, 4);
         QTest::newRow("bmp, 40, 8 bits") << fixtures::patternBmp(40, 8, 0, 9, 5);
         QTest::newRow("bmp, 108, run-length 8") << fixtures::patternBmp(108, 8, 1, 9, 5);
@@ -147,21 +185,36 @@ private slots:
         QFETCH(QByteArray, original);
         QVERIFY(!original.isEmpty());
         stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
         const int count = qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0
                               ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS")
                               : 300;
         const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
         int loaded = 0;
+        int index = 0;
+        const qint64 limit = inputLimitMs();
         for (const QByteArray &m : mutants(original, count, seed)) {
+            QElapsedTimer timer;
+            timer.start();
             standin::ImageHeaders::readJpeg(m);
             standin::ImageHeaders::readGif(m);
             standin::ImageHeaders::readPngResolution(m);
             standin::ImageHeaders::readTiffResolution(m);
+            standin::Metafile::readHeader(m);
             for (int style : {-1, 0, 1}) {
                 const PicturePtr pic = load(loader, m, style, style == 1);
                 loaded += pic ? 1 : 0;
                 exercise(loader, pic);
             }
+            ++g_inputsTried;
+            const qint64 ms = timer.elapsed();
+            if (ms > limit)
+                QFAIL(qPrintable(QStringLiteral("mutant %1 took %2 ms (limit %3 ms); base64: %4")
+                                     .arg(index)
+                                     .arg(ms)
+                                     .arg(limit)
+                                     .arg(QString::fromLatin1(m.left(4096).toBase64()))));
+            ++index;
         }
         QVERIFY(loaded > 0);   // the mutants are not all rejected at the first byte
         const auto state = SharedState::existing();
@@ -202,17 +255,29 @@ private slots:
         QTest::newRow("signature only") << QByteArray("GIF89a");
         QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8);
         QTest::newRow("jpeg markers only") << QByteArray("\xFF\xD8\xFF\xE1\x00\x02\xFF\xD9", 8);
+        // A text chunk claiming 2 GB, before and after the image data.
+        const QByteArray small = fixtures::pngPartialAlpha();
+        const qint64 idat = small.indexOf("IDAT") - 4;
+        const QByteArray claim = QByteArray("\x7F\xFF\xFF\xF0tEXt", 8) + QByteArray("k\0v", 3);
+        QTest::newRow("png text chunk claims 2 GB before the image")
+            << QByteArray(small.left(idat) + claim + small.mid(idat));
+        QTest::newRow("png text chunk claims 2 GB after the image")
+            << QByteArray(small.left(small.size() - 12) + claim + small.right(12));
     }
     void craftedHeaders()
     {
         QFETCH(QByteArray, bytes);
         stdPicEx2 loader;
+        QElapsedTimer timer;
+        timer.start();
         for (int style : {-1, 0, 2}) {
             const PicturePtr pic = load(loader, bytes, style);
             if (pic)
                 QVERIFY(pic->pixelSize().width() <= 32768);
             exercise(loader, pic);
         }
+        ++g_inputsTried;
+        QVERIFY2(timer.elapsed() <= inputLimitMs(), qPrintable(QString::number(timer.elapsed())));
     }
 
     // Bitmap files with every header field at its limits, cut at every length, run-length data

@@ -238,6 +238,50 @@ private slots:
         QVERIFY(smooth.red() > 10 && smooth.red() < 245);
     }
 
+    // Shrinking at the high qualities averages: a fine checkerboard becomes flat grey, also
+    // when the painter itself scales (a printer page) and when the picture is mirrored.
+    void highQualityShrinkAverages_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<qreal>("painterScale");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("quality 3") << 3 << 1.0 << false;
+        QTest::newRow("quality 2") << 2 << 1.0 << false;
+        QTest::newRow("quality 3, painter scaled") << 3 << 0.5 << false;
+        QTest::newRow("quality 3, mirrored") << 3 << 1.0 << true;
+    }
+    void highQualityShrinkAverages()
+    {
+        QFETCH(int, quality);
+        QFETCH(qreal, painterScale);
+        QFETCH(bool, mirrored);
+        QImage checker(400, 400, QImage::Format_RGB32);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                checker.setPixel(x, y, ((x / 2 + y / 2) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(fixtures::encode(checker, "png"));
+        QVERIFY(pic);
+        QVERIFY(loader.SetScalingQuality(pic, quality));
+        for (int pass = 0; pass < 2; ++pass) {   // the second pass draws from the kept shrunk pixels
+            QImage canvas = whiteCanvas(40, 40);
+            QPainter p(&canvas);
+            p.scale(painterScale, painterScale);
+            const int side = qRound(37 / painterScale);
+            const int hm = pic->height(), wm = pic->width();
+            if (mirrored)
+                QCOMPARE(pic->Render(&p, side, 0, -side, side, 0, hm, wm, -hm), StdPicture::S_Ok);
+            else
+                QCOMPARE(pic->Render(&p, 0, 0, side, side, 0, hm, wm, -hm), StdPicture::S_Ok);
+            p.end();
+            for (const QPoint at : {QPoint(5, 5), QPoint(18, 18), QPoint(30, 9), QPoint(9, 30)}) {
+                const QColor c = canvas.pixelColor(at);
+                QVERIFY2(qAbs(c.red() - 128) <= 24 && qAbs(c.green() - 128) <= 24,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(at.x()).arg(at.y())));
+            }
+        }
+    }
+
     void renderEvents()
     {
         stdPicEx2 loader;

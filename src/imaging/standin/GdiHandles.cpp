@@ -16,7 +16,7 @@ struct BitmapObject
     bool dibSection = false;
 };
 
-using GdiObject = std::variant<BitmapObject, IconData>;
+using GdiObject = std::variant<BitmapObject, IconData, MetafileData>;
 
 struct Table
 {
@@ -81,6 +81,25 @@ Handle GdiHandles::createIcon(const IconData &icon)
     if (icon.color.isNull())
         return 0;
     return insert(icon);
+}
+
+Handle GdiHandles::createMetafile(const MetafileData &metafile)
+{
+    if (metafile.svg.isEmpty() || metafile.himetric.isEmpty())
+        return 0;
+    return insert(metafile);
+}
+
+bool GdiHandles::getMetafile(Handle h, MetafileData *metafile)
+{
+    Table &t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.objects.constFind(h);
+    if (it == t.objects.cend() || !std::holds_alternative<MetafileData>(*it))
+        return false;
+    if (metafile)
+        *metafile = std::get<MetafileData>(*it);
+    return true;
 }
 
 bool GdiHandles::getObject(Handle h, BitmapInfo *info)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 namespace imaging::standin {
 
@@ -27,6 +28,15 @@ struct IconData
     QPoint hotspot;
 };
 
+// A metafile: its file bytes and its drawing as SVG, with its display size.
+struct MetafileData
+{
+    QByteArray svg;
+    QByteArray bits;        // the metafile's own bytes (placeable WMF or EMF)
+    QSize himetric;         // display size, 0.01 mm
+    bool enhanced = false;  // EMF rather than WMF
+};
+
 // The bitmaps and icons of the process. A DIB section keeps its pixels as a top-down
 // QImage; 32-bit pixels are stored byte for byte (B, G, R, A) whatever alpha they carry.
 // A device-dependent bitmap keeps its pixels too, but reports no reachable memory.
@@ -40,10 +50,12 @@ public:
     // CreateBitmap: a device-dependent bitmap, black, of the given depth.
     static Handle createBitmap(int width, int height, int planes, int bitsPixel);
     static Handle createIcon(const IconData &icon);
+    static Handle createMetafile(const MetafileData &metafile);
 
     static bool getObject(Handle h, BitmapInfo *info);
     static bool isBitmap(Handle h);
     static bool getIconInfo(Handle h, IconData *icon);
+    static bool getMetafile(Handle h, MetafileData *metafile);
     // The bitmap's pixels (shared, read-only use); null for anything else.
     static QImage bitmapPixels(Handle h);
     // CopyImage with LR_CREATEDIBSECTION: a DIB section of the same size and depth; 0 on failure.

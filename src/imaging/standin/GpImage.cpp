@@ -2,16 +2,23 @@
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
+#include "imaging/standin/Metafile.h"
+
+#include <QPainter>
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
+
+#include <cmath>
 
 namespace imaging::standin {
 
 namespace {
 
 constexpr quint32 RawMemoryBmp = 0xB96B3CAA;
+constexpr quint32 RawEmf = 0xB96B3CAC;
+constexpr quint32 RawWmf = 0xB96B3CAD;
 constexpr quint32 RawBmp = 0xB96B3CAB;
 constexpr quint32 RawJpeg = 0xB96B3CAE;
 constexpr quint32 RawPng = 0xB96B3CAF;
@@ -33,6 +40,10 @@ std::optional<Sniffed> sniff(const QByteArray &d)
     auto starts = [&](const char *s, int n) { return d.size() >= n && memcmp(d.constData(), s, n) == 0; };
     if (starts("BM", 2))
         return Sniffed{"bmp", RawBmp};
+    if (Metafile::looksLikeWmf(d))
+        return Sniffed{{}, RawWmf};
+    if (Metafile::looksLikeEmf(d))
+        return Sniffed{{}, RawEmf};
     if (starts("GIF87a", 6) || starts("GIF89a", 6))
         return Sniffed{"gif", RawGif};
     if (starts("\xFF\xD8\xFF", 3))
@@ -48,10 +59,13 @@ std::optional<Sniffed> sniff(const QByteArray &d)
     return std::nullopt;
 }
 
-bool withinCaps(const QSize &s)
+// Qt's readers refuse images above their own allocation limit, which lies below the
+// loader's cap; 16-bit files are decoded at 8 bytes per pixel before they become 32-bit.
+void allowImagesUpToTheCap()
 {
-    return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide
-        && qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
+    const int neededMiB = int(GpImage::MaxPixelBytes * 2 / (1024 * 1024));
+    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < neededMiB)
+        QImageReader::setAllocationLimit(neededMiB);
 }
 
 QImage normalized(const QImage &img)
@@ -92,16 +106,33 @@ QUuid GpImage::rawFormatId(quint32 first32)
     return QUuid(first32, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E);
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream)
+bool GpImage::withinCaps(const QSize &s)
 {
-    return loadFromData(stream.data());
+    return s.width() > 0 && s.height() > 0 && s.width() <= MaxSide && s.height() <= MaxSide
+        && qint64(s.width()) * s.height() * 4 <= MaxPixelBytes;
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data)
+std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why)
 {
+    return loadFromData(stream.data(), why);
+}
+
+std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why)
+{
+    Status ignored;
+    Status &status = why ? *why : ignored;
+    status = UnknownImageFormat;
     const auto kind = sniff(data);
     if (!kind)
         return nullptr;
+    status = GenericError;
+    // A chunk that claims more bytes than the file holds would have the decoder wait for
+    // (and allocate) all of them.
+    if (kind->raw == RawPng && !ImageHeaders::walkPng(data, [](const ImageHeaders::PngChunk &) { return true; }))
+        return nullptr;
+    if (kind->raw == RawWmf || kind->raw == RawEmf)
+        return loadMetafile(data, kind->raw, status);
+    allowImagesUpToTheCap();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -110,8 +141,11 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data)
     if (!reader.canRead())
         return nullptr;
     const QSize size = reader.size();
-    if (!withinCaps(size))
+    if (!withinCaps(size)) {
+        if (size.isValid() && !size.isEmpty())
+            status = OutOfMemory;
         return nullptr;
+    }
 
     std::shared_ptr<GpImage> img(new GpImage);
     img->m_source = data;
@@ -168,6 +202,51 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data)
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
+    status = Ok;
+    return img;
+}
+
+std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 raw, Status &status)
+{
+    if (data.size() > Metafile::MaxFileBytes) {
+        status = OutOfMemory;
+        return nullptr;
+    }
+    const auto header = Metafile::readHeader(data);
+    if (!header)
+        return nullptr;   // damaged (status stays GenericError)
+    const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
+                     qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
+    if (!withinCaps(size)) {
+        status = OutOfMemory;
+        return nullptr;
+    }
+    std::shared_ptr<GpImage> img(new GpImage);
+    img->m_source = data;
+    img->m_rawFormat = rawFormatId(raw);
+    img->m_size = size;
+    img->m_dimension = FrameDimensionPage;
+    img->m_dpiX = img->m_dpiY = header->dpi;
+    img->m_metafile = true;
+    status = Ok;
+    return img;
+}
+
+std::shared_ptr<GpImage> GpImage::fromPages(const QList<QByteArray> &pngPages, const QSize &size,
+                                            const QList<PropertyItem> &items)
+{
+    if (pngPages.isEmpty() || !withinCaps(size))
+        return nullptr;
+    std::shared_ptr<GpImage> img(new GpImage);
+    img->m_pages = pngPages;
+    img->m_qtFormat = "png";
+    img->m_rawFormat = rawFormatId(RawTiff);
+    img->m_size = size;
+    img->m_dimension = FrameDimensionPage;
+    img->m_frames = quint32(pngPages.size());
+    img->m_pixelFormat = Format32bppARGB;
+    for (const PropertyItem &item : items)
+        img->m_properties.insert(item.id, item);
     return img;
 }
 
@@ -228,7 +307,7 @@ GpImage::Status GpImage::selectActiveFrame(const QUuid &dimension, quint32 index
 {
     if (dimension != m_dimension || index >= m_frames)
         return InvalidParameter;
-    if (m_source.isEmpty())
+    if (m_source.isEmpty() && m_pages.isEmpty())
         return index == 0 ? Ok : InvalidParameter;
     if (!decodeFrame(index))
         return GenericError;
@@ -237,8 +316,27 @@ GpImage::Status GpImage::selectActiveFrame(const QUuid &dimension, quint32 index
 
 bool GpImage::decodeFrame(quint32 index)
 {
+    if (m_metafile) {
+        // Drawn once at its display size; untouched pixels stay transparent.
+        QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
+            return false;
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        const QByteArray svg = Metafile::toSvg(m_source);
+        const bool drawn = Metafile::drawSvg(svg, &p, QRectF(canvas.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg)));
+        p.end();
+        if (!drawn)
+            return false;
+        m_frame = canvas.convertToFormat(QImage::Format_ARGB32);
+        m_decoded = true;
+        return true;
+    }
+    const quint32 requested = index;
     QBuffer buffer;
-    buffer.setData(m_source);
+    buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
+    if (!m_pages.isEmpty())
+        index = 0;   // each page is a file of its own
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, m_qtFormat);
     reader.setAutoTransform(false);
@@ -258,14 +356,14 @@ bool GpImage::decodeFrame(quint32 index)
     for (int t : std::as_const(m_turns))
         m_frame = applyRotateFlip(m_frame, t);
     m_size = m_frame.size();
-    m_active = index;
+    m_active = requested;
     m_decoded = true;
     return true;
 }
 
 QImage GpImage::pixels()
 {
-    if (!m_decoded && !m_source.isEmpty()) {
+    if (!m_decoded && (!m_source.isEmpty() || !m_pages.isEmpty())) {
         m_decoded = true;   // one attempt; a failure leaves no pixels
         if (!decodeFrame(m_active))
             m_frame = QImage();

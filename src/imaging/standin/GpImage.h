@@ -54,14 +54,23 @@ public:
         QByteArray value;
     };
 
-    // Decodes the header of the stream's bytes (from its start); null when no known
-    // format reads them or the image is larger than the caps.
-    static std::shared_ptr<GpImage> loadFromStream(const ByteStream &stream);
-    static std::shared_ptr<GpImage> loadFromData(const QByteArray &data);
+    // Decodes the header of the stream's bytes (from its start); null when no known format
+    // reads them (why: UnknownImageFormat), the file is damaged (GenericError) or the image
+    // is larger than the caps (OutOfMemory).
+    static std::shared_ptr<GpImage> loadFromStream(const ByteStream &stream, Status *why = nullptr);
+    static std::shared_ptr<GpImage> loadFromData(const QByteArray &data, Status *why = nullptr);
+    // True when an image of that size is within the caps.
+    static bool withinCaps(const QSize &size);
+    // An image of several pages of one size, each held as PNG bytes and decoded when selected,
+    // with the given property items (the frames of an animated PNG).
+    static std::shared_ptr<GpImage> fromPages(const QList<QByteArray> &pngPages, const QSize &size,
+                                              const QList<PropertyItem> &items);
     // A bitmap over 32-bit pixels, sharing them; pixelFormat tells how to read their alpha.
     static std::shared_ptr<GpImage> fromPixels(const QImage &pixels, quint32 pixelFormat);
 
     QUuid rawFormat() const { return m_rawFormat; }
+    // The file bytes the image was loaded from (empty for images made in memory).
+    const QByteArray &sourceBytes() const { return m_source; }
     QRectF bounds() const;
     quint32 flags() const;
     double horizontalResolution() const { return m_dpiX; }
@@ -85,9 +94,11 @@ public:
 
 private:
     GpImage() = default;
+    static std::shared_ptr<GpImage> loadMetafile(const QByteArray &data, quint32 raw, Status &status);
     bool decodeFrame(quint32 index);
 
     QByteArray m_source;
+    QList<QByteArray> m_pages;   // PNG bytes per page, when made from pages
     QByteArray m_qtFormat;
     QUuid m_rawFormat;
     QSize m_size;
@@ -100,6 +111,7 @@ private:
     QList<int> m_turns;   // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;
+    bool m_metafile = false;   // a WMF or EMF, drawn when its pixels are needed
     QHash<quint32, PropertyItem> m_properties;
 };
 

@@ -3,8 +3,60 @@
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 namespace imaging::standin {
+
+namespace {
+
+// The last few shrunk images, so that repainting a picture at the same size does not filter
+// its full-size pixels again. Keyed by the source pixels' identity, part and target size.
+class ShrinkCache
+{
+public:
+    QImage shrunk(const QImage &source, const QRect &part, const QSize &size)
+    {
+        const Key key{source.cacheKey(), part, size};
+        {
+            std::lock_guard lock(m_mutex);
+            for (const Entry &e : m_entries)
+                if (e.key == key)
+                    return e.image;
+        }
+        const QImage piece = part == source.rect() ? source : source.copy(part);
+        const QImage made = piece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= MaxEntries)
+            m_entries.removeFirst();
+        m_entries.append({key, made});
+        return made;
+    }
+
+private:
+    struct Key
+    {
+        qint64 image;
+        QRect part;
+        QSize size;
+        bool operator==(const Key &o) const { return image == o.image && part == o.part && size == o.size; }
+    };
+    struct Entry
+    {
+        Key key;
+        QImage image;
+    };
+    static constexpr int MaxEntries = 4;
+    std::mutex m_mutex;
+    QList<Entry> m_entries;
+};
+
+ShrinkCache &shrinkCache()
+{
+    static ShrinkCache cache;
+    return cache;
+}
+
+} // namespace
 
 ImageAttributes::ImageAttributes()
 {
@@ -62,6 +114,7 @@ void Graphics::setInterpolationMode(int mode)
 {
     if (m_painter)
         m_painter->setRenderHint(QPainter::SmoothPixmapTransform, mode != NearestNeighbor);
+    m_areaFilter = mode == HighQualityBilinear || mode == HighQualityBicubic;
 }
 
 void Graphics::setClipRect(const QRect &rect)
@@ -112,6 +165,27 @@ bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const Q
         const QRect whole = inside.toAlignedRect();
         pixels = attributes->apply(image.copy(whole));
         from = inside.translated(-whole.topLeft());
+    }
+    if (m_areaFilter) {
+        // Shrunk to the device pixels it covers (a printer's or a scaled painter's included).
+        const QRectF device = m_painter->combinedTransform().mapRect(target);
+        const QSize want(qMax(1, int(std::ceil(device.width() - 1e-6))),
+                         qMax(1, int(std::ceil(device.height() - 1e-6))));
+        const QRect whole = from.toAlignedRect().intersected(pixels.rect());
+        if (!whole.isEmpty() && (want.width() < whole.width() || want.height() < whole.height())) {
+            const QSize size(qMin(want.width(), whole.width()), qMin(want.height(), whole.height()));
+            const QImage shrunk = pixels.cacheKey() == image.cacheKey()
+                                      ? shrinkCache().shrunk(pixels, whole, size)
+                                      : pixels.copy(whole).scaled(size, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation);
+            if (!shrunk.isNull()) {
+                const double kx = double(size.width()) / whole.width();
+                const double ky = double(size.height()) / whole.height();
+                from = QRectF((from.x() - whole.x()) * kx, (from.y() - whole.y()) * ky, from.width() * kx,
+                              from.height() * ky);
+                pixels = shrunk;
+            }
+        }
     }
 
     m_painter->save();

@@ -35,6 +35,8 @@ public:
     bool isValid() const { return m_painter != nullptr; }
     QPainter *painter() const { return m_painter; }
 
+    // The high-quality modes average the source over each destination pixel when shrinking
+    // (an area filter), so fine patterns become their mean colour instead of aliasing.
     void setInterpolationMode(int mode);
     // Narrows drawing to the rectangle (in the painter's coordinates), within any clip already set.
     void setClipRect(const QRect &rect);
@@ -47,6 +49,7 @@ public:
 
 private:
     QPainter *m_painter;
+    bool m_areaFilter = false;
 };
 
 } // namespace imaging::standin

@@ -1,5 +1,7 @@
 #include "imaging/standin/ImageHeaders.h"
 
+#include <array>
+
 namespace imaging::standin {
 
 namespace {
@@ -176,30 +178,59 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
     return out;
 }
 
-std::optional<ImageHeaders::Resolution> ImageHeaders::readPngResolution(const QByteArray &data)
+bool ImageHeaders::walkPng(const QByteArray &data, const std::function<bool(const PngChunk &)> &visit)
 {
     Reader r(data, 0, data.size(), true);
     if (r.bytes(0, 8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
-        return std::nullopt;
+        return false;
     qint64 pos = 8;
-    while (r.has(pos, 8)) {
+    while (pos < r.length()) {
+        if (!r.has(pos, 8))
+            return false;
         const quint32 len = r.u32(pos);
-        const QByteArray type = r.bytes(pos + 4, 4);
         if (len > 0x7FFFFFFFu || !r.has(pos + 8, qint64(len) + 4))
-            return std::nullopt;
-        if (type == "pHYs" && len == 9) {
-            if (r.u8(pos + 16) != 1)
-                return std::nullopt;
-            const double x = r.u32(pos + 8), y = r.u32(pos + 12);
-            if (x <= 0 || y <= 0)
-                return std::nullopt;
-            return Resolution{x * 0.0254, y * 0.0254};
-        }
-        if (type == "IDAT" || type == "IEND")
-            return std::nullopt;
+            return false;
+        PngChunk chunk{r.bytes(pos + 4, 4), pos + 8, len, r.u32(pos + 8 + qint64(len))};
+        if (!visit(chunk) || chunk.type == "IEND")
+            return true;
         pos += 12 + qint64(len);
     }
-    return std::nullopt;
+    return false;   // cut short: no IEND
+}
+
+quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (qint64 i = 0; i < size; ++i)
+        c = table[(c ^ quint8(typeAndData[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::optional<ImageHeaders::Resolution> ImageHeaders::readPngResolution(const QByteArray &data)
+{
+    std::optional<Resolution> found;
+    walkPng(data, [&](const PngChunk &chunk) {
+        if (chunk.type == "IDAT")
+            return false;
+        if (chunk.type != "pHYs" || chunk.length != 9)
+            return true;
+        Reader r(data, chunk.dataOffset, chunk.dataOffset + 9, true);
+        const double x = r.u32(0), y = r.u32(4);
+        if (r.u8(8) == 1 && x > 0 && y > 0)
+            found = Resolution{x * 0.0254, y * 0.0254};
+        return false;
+    });
+    return found;
 }
 
 std::optional<ImageHeaders::Resolution> ImageHeaders::readTiffResolution(const QByteArray &data)

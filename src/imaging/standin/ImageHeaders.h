@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace imaging::standin {
@@ -36,6 +37,22 @@ public:
         std::optional<quint16> loopCount;   // from the NETSCAPE2.0 application block
         QList<quint32> delays;              // per image, in 1/100 s
     };
+
+    // One chunk of a PNG file: its type and where its data lies in the file.
+    struct PngChunk
+    {
+        QByteArray type;
+        qint64 dataOffset = 0;
+        quint32 length = 0;
+        quint32 storedCrc = 0;
+    };
+    // Walks the chunks of a PNG file (signature included) up to IEND or the end of the data,
+    // handing each to the visitor, which stops the walk by answering false. False when the
+    // file is damaged: no signature, a length above 2^31 - 1, a chunk running past the end, or
+    // the end reached without IEND.
+    static bool walkPng(const QByteArray &data, const std::function<bool(const PngChunk &)> &visit);
+    // The CRC-32 that PNG keeps after each chunk, over its type and data.
+    static quint32 pngCrc(const char *typeAndData, qint64 size);
 
     static Jpeg readJpeg(const QByteArray &data);
     static std::optional<Resolution> readPngResolution(const QByteArray &data);

@@ -2,6 +2,7 @@
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
+#include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
 
 #include <QBuffer>
@@ -10,6 +11,31 @@
 namespace imaging::standin {
 
 namespace {
+
+bool &readsEnhancedMetafiles()
+{
+    static bool reads = true;
+    return reads;
+}
+
+PicturePtr loadMetafile(const QByteArray &bytes)
+{
+    const auto header = Metafile::readHeader(bytes);
+    if (!header || (header->enhanced && !readsEnhancedMetafiles()))
+        return nullptr;
+    MetafileData data;
+    data.svg = Metafile::toSvg(bytes);
+    data.bits = bytes;
+    data.himetric = header->himetric;
+    data.enhanced = header->enhanced;
+    const Handle h = GdiHandles::createMetafile(data);
+    if (!h)
+        return nullptr;
+    PicturePtr pic = StdPicture::fromHandle(h, header->enhanced ? StdPicture::TypeEnhMetafile : StdPicture::TypeMetafile);
+    if (!pic)
+        GdiHandles::deleteObject(h);
+    return pic;
+}
 
 bool startsWith(const QByteArray &d, const char *s, int n)
 {
@@ -63,6 +89,11 @@ QImage readIcon(const QByteArray &bytes)
 
 } // namespace
 
+void PlainPictureLoader::setReadsEnhancedMetafiles(bool reads)
+{
+    readsEnhancedMetafiles() = reads;
+}
+
 PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal)
 {
     const qint64 available = stream.size() - stream.position();
@@ -71,7 +102,11 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
         return nullptr;
 
     PicturePtr pic;
-    if (startsWith(bytes, "\0\0\1\0", 4) || startsWith(bytes, "\0\0\2\0", 4)) {
+    if (Metafile::looksLikeWmf(bytes) || Metafile::looksLikeEmf(bytes)) {
+        pic = loadMetafile(bytes);
+        if (!pic)
+            return nullptr;
+    } else if (startsWith(bytes, "\0\0\1\0", 4) || startsWith(bytes, "\0\0\2\0", 4)) {
         const QImage img = readIcon(bytes);
         if (img.isNull())
             return nullptr;

@@ -1,6 +1,7 @@
 #include "imaging/standin/StdPicture.h"
 
 #include "imaging/standin/Graphics.h"
+#include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
 #include "imaging/standin/Win32Math.h"
 
@@ -52,6 +53,17 @@ std::shared_ptr<StdPicture> StdPicture::fromHandle(Handle handle, int type, bool
         if (!GdiHandles::getIconInfo(handle, &icon))
             return nullptr;
         px = icon.color.size();
+    } else if (type == TypeMetafile || type == TypeEnhMetafile) {
+        MetafileData metafile;
+        if (!GdiHandles::getMetafile(handle, &metafile) || metafile.enhanced != (type == TypeEnhMetafile))
+            return nullptr;
+        auto pic = std::make_shared<StdPicture>(Private{});
+        pic->m_type = type;
+        pic->m_handle = handle;
+        pic->m_own = own;
+        pic->m_hmWidth = metafile.himetric.width();
+        pic->m_hmHeight = metafile.himetric.height();
+        return pic;
     } else {
         return nullptr;
     }
@@ -113,6 +125,25 @@ qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int 
     if (m_type == TypeNone || m_handle == 0 || m_hmWidth <= 0 || m_hmHeight <= 0)
         return S_Ok;
 
+    if (m_type == TypeMetafile || m_type == TypeEnhMetafile) {
+        MetafileData metafile;
+        if (!GdiHandles::getMetafile(m_handle, &metafile))
+            return E_Fail;
+        const QSizeF view = Metafile::svgSize(metafile.svg);
+        if (view.isEmpty())
+            return E_Fail;
+        const double fx = view.width() / m_hmWidth;
+        const double fy = view.height() / m_hmHeight;
+        QRectF src(xSrc * fx, (double(m_hmHeight) - ySrc) * fy, cxSrc * fx, -double(cySrc) * fy);
+        QRectF dst(x, y, cx, cy);
+        // A mirrored destination mirrors the source instead.
+        if (dst.width() < 0)
+            src = QRectF(src.right(), src.top(), -src.width(), src.height());
+        if (dst.height() < 0)
+            src = QRectF(src.left(), src.bottom(), src.width(), -src.height());
+        return Metafile::drawSvg(metafile.svg, hdc, dst.normalized(), src) ? S_Ok : E_Fail;
+    }
+
     QImage pixels;
     if (m_type == TypeBitmap) {
         const QImage stored = GdiHandles::bitmapPixels(m_handle);
@@ -157,6 +188,13 @@ bool StdPicture::saveAsFile(QByteArray *out, bool saveCopy) const
     out->clear();
     if (!saveCopy && m_keepOriginal) {
         *out = m_original;
+        return true;
+    }
+    if (m_type == TypeMetafile || m_type == TypeEnhMetafile) {
+        MetafileData metafile;
+        if (!GdiHandles::getMetafile(m_handle, &metafile) || metafile.bits.isEmpty())
+            return false;
+        *out = metafile.bits;
         return true;
     }
     QImage image;

@@ -27,8 +27,7 @@ public:
     virtual void released(StdPicture *picture) = 0;
 };
 
-// A picture object: empty (type none), a bitmap or an icon owning its handle (metafile types
-// are known but made elsewhere). Sizes are HIMETRIC (2540 per inch) at the screen's DPI.
+// A picture object: empty (type none), a bitmap, an icon or a metafile owning its handle. Sizes are HIMETRIC (2540 per inch) at the screen's DPI.
 // Always held through a PicturePtr: a null PicturePtr is "no picture", distinct from an
 // empty picture. The picture goes away with its last PicturePtr.
 class StdPicture : public std::enable_shared_from_this<StdPicture>
@@ -45,7 +44,7 @@ public:
     static constexpr qint32 CtlE_InvalidPropertyValue = qint32(0x800A017C);
 
     static std::shared_ptr<StdPicture> createEmpty();
-    // Wraps a bitmap or icon handle; with own the picture deletes the handle at its end.
+    // Wraps a bitmap, icon or metafile handle; with own the picture deletes the handle at its end.
     // Null when the handle is not of that type.
     static std::shared_ptr<StdPicture> fromHandle(Handle handle, int type, bool own = true);
 
@@ -74,7 +73,8 @@ public:
     // The picture's own operations, whatever hooks are installed.
     qint32 plainRender(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc);
     qint32 plainGetAttributes(quint32 *attributes) const;
-    // SaveAsFile: the kept bytes unless saveCopy; else BMP for a bitmap, ICO for an icon.
+    // SaveAsFile: the kept bytes unless saveCopy; else BMP for a bitmap, ICO for an icon,
+    // the metafile's own bytes for a metafile.
     bool saveAsFile(QByteArray *out, bool saveCopy) const;
 
     // Whole picture into a rectangle of the painter's coordinates (rounded to whole units),

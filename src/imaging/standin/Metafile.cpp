@@ -1,0 +1,346 @@
+#include "imaging/standin/Metafile.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace imaging::standin {
+
+namespace {
+
+constexpr qint64 PlaceableSize = 22;
+constexpr qint64 WmfHeaderSize = 18;
+constexpr qint64 EmfHeaderMin = 88;
+constexpr quint32 EmfSignature = 0x464D4520;   // " EMF"
+constexpr quint32 EmrHeader = 1;
+constexpr quint32 EmrEof = 14;
+constexpr qint64 MaxRecords = 1000000;
+// A frame larger than this (10 m) is no picture anyone draws.
+constexpr qint64 MaxFrameHimetric = 1000000;
+
+quint16 u16(const QByteArray &d, qint64 at)
+{
+    return qFromLittleEndian<quint16>(d.constData() + at);
+}
+
+qint16 s16(const QByteArray &d, qint64 at)
+{
+    return qint16(u16(d, at));
+}
+
+quint32 u32(const QByteArray &d, qint64 at)
+{
+    return qFromLittleEndian<quint32>(d.constData() + at);
+}
+
+qint32 s32(const QByteArray &d, qint64 at)
+{
+    return qint32(u32(d, at));
+}
+
+// The records of a WMF body (after any placeable header) lie within the bytes and end
+// with an end-of-file record.
+bool wmfBodyIntact(const QByteArray &d, qint64 start)
+{
+    if (d.size() - start < WmfHeaderSize)
+        return false;
+    const quint16 type = u16(d, start);
+    const quint16 headerWords = u16(d, start + 2);
+    const quint16 version = u16(d, start + 4);
+    const qint64 sizeBytes = qint64(u32(d, start + 6)) * 2;
+    const qint64 maxRecordBytes = qint64(u32(d, start + 12)) * 2;
+    const qint64 available = d.size() - start;
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        return false;
+    if (sizeBytes < WmfHeaderSize || sizeBytes > available || maxRecordBytes > sizeBytes)
+        return false;
+    const qint64 end = start + sizeBytes;
+    qint64 pos = start + WmfHeaderSize;
+    for (qint64 n = 0; n < MaxRecords; ++n) {
+        if (pos + 6 > end)
+            return false;
+        const qint64 recordBytes = qint64(u32(d, pos)) * 2;
+        const quint16 function = u16(d, pos + 4);
+        if (recordBytes < 6 || recordBytes > end - pos)
+            return false;
+        if (function == 0)
+            return true;
+        pos += recordBytes;
+    }
+    return false;
+}
+
+bool emfIntact(const QByteArray &d, Metafile::Header *header)
+{
+    if (d.size() < EmfHeaderMin || u32(d, 0) != EmrHeader || u32(d, 40) != EmfSignature)
+        return false;
+    const qint64 headerSize = u32(d, 4);
+    const qint64 total = u32(d, 48);
+    const qint64 records = u32(d, 52);
+    if (headerSize < EmfHeaderMin || headerSize % 4 || total < headerSize || total > d.size() || records < 2
+        || records > total / 8 || records > MaxRecords)
+        return false;
+    const qint64 left = s32(d, 24), top = s32(d, 28), right = s32(d, 32), bottom = s32(d, 36);
+    if (right <= left || bottom <= top || right - left > MaxFrameHimetric || bottom - top > MaxFrameHimetric)
+        return false;
+    qint64 pos = 0;
+    for (qint64 n = 0; n < records; ++n) {
+        if (pos + 8 > total)
+            return false;
+        const quint32 type = u32(d, pos);
+        const qint64 size = u32(d, pos + 4);
+        if (size < 8 || size % 4 || size > total - pos)
+            return false;
+        if (type == EmrEof)
+            break;
+        if (n == records - 1)
+            return false;   // the last record counted must be the end
+        pos += size;
+    }
+    if (header) {
+        header->enhanced = true;
+        header->frame = QRectF(left, top, right - left, bottom - top);
+        header->himetric = QSize(int(right - left), int(bottom - top));
+        const qint32 devicePx = s32(d, 72), deviceMm = s32(d, 80);
+        header->dpi = devicePx > 0 && deviceMm > 0 ? devicePx * 25.4 / deviceMm : 96;
+    }
+    return true;
+}
+
+QByteArray wmfToSvg(const QByteArray &bytes)
+{
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    wmfAPI *api = nullptr;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api)
+            wmf_api_destroy(api);
+        return {};
+    }
+    QByteArray input = bytes;   // the library reads from writable memory
+    QByteArray svg;
+    wmfD_Rect bbox{};
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(input.data()), long(input.size())) == wmf_E_None) {
+        if (wmf_scan(api, 0, &bbox) == wmf_E_None) {
+            wmf_svg_t *ddata = WMF_SVG_GetData(api);
+            ddata->out = wmf_stream_create(api, nullptr);
+            // The whole frame the placeable header names, not just the part drawn on; the
+            // library's device units are points.
+            const qint16 left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10), bottom = s16(bytes, 12);
+            const float points = 72.0f / float(qMax<quint16>(1, u16(bytes, 14)));
+            bbox.TL.x = float(qMin(left, right)) * points;
+            bbox.TL.y = float(qMin(top, bottom)) * points;
+            bbox.BR.x = float(qMax(left, right)) * points;
+            bbox.BR.y = float(qMax(top, bottom)) * points;
+            ddata->bbox = bbox;
+            unsigned int width = 0, height = 0;
+            wmf_display_size(api, &width, &height, 96, 96);
+            ddata->width = qMax(1u, width);
+            ddata->height = qMax(1u, height);
+            ddata->flags |= WMF_SVG_INLINE_IMAGES;
+            const wmf_error_t played = wmf_play(api, 0, &bbox);
+            char *buffer = nullptr;
+            unsigned long length = 0;
+            wmf_stream_destroy(api, ddata->out, &buffer, &length);
+            ddata->out = nullptr;
+            // The buffer belongs to the library's own allocator, freed with the API.
+            if (played == wmf_E_None && buffer && length > 0)
+                svg = QByteArray(buffer, qsizetype(length));
+        }
+        wmf_mem_close(api);
+    }
+    wmf_api_destroy(api);
+    return svg;
+}
+
+QByteArray emfToSvg(const QByteArray &bytes)
+{
+    QByteArray input = bytes;
+    char nameSpace[] = "";
+    generatorOptions options{};
+    options.nameSpace = nameSpace;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    char *out = nullptr;
+    size_t length = 0;
+    const int ok = emf2svg(input.data(), size_t(input.size()), &out, &length, &options);
+    QByteArray svg;
+    if (ok && out && length > 0)
+        svg = QByteArray(out, qsizetype(length));
+    std::free(out);
+    return svg;
+}
+
+} // namespace
+
+bool Metafile::looksLikeWmf(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && u32(bytes, 0) == PlaceableKey;
+}
+
+bool Metafile::looksLikeEmf(const QByteArray &bytes)
+{
+    return bytes.size() >= 44 && u32(bytes, 0) == EmrHeader && u32(bytes, 40) == EmfSignature;
+}
+
+std::optional<Metafile::Header> Metafile::readHeader(const QByteArray &bytes)
+{
+    if (bytes.size() > MaxFileBytes)
+        return std::nullopt;
+    Header header;
+    if (looksLikeEmf(bytes)) {
+        if (!emfIntact(bytes, &header))
+            return std::nullopt;
+        return header;
+    }
+    if (!looksLikeWmf(bytes) || bytes.size() < PlaceableSize + WmfHeaderSize)
+        return std::nullopt;
+    const qint32 left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10), bottom = s16(bytes, 12);
+    const quint16 inch = u16(bytes, 14);
+    if (right == left || bottom == top || inch == 0 || !wmfBodyIntact(bytes, PlaceableSize))
+        return std::nullopt;
+    header.frame = QRectF(left, top, right - left, bottom - top);
+    header.dpi = inch;
+    header.himetric = QSize(int(std::lround(qAbs(right - left) * 2540.0 / inch)),
+                            int(std::lround(qAbs(bottom - top) * 2540.0 / inch)));
+    if (header.himetric.isEmpty())
+        return std::nullopt;
+    return header;
+}
+
+QByteArray Metafile::toSvg(const QByteArray &bytes)
+{
+    const auto header = readHeader(bytes);
+    if (!header)
+        return {};
+    return header->enhanced ? emfToSvg(bytes) : wmfToSvg(bytes);
+}
+
+quint16 Metafile::placeableChecksum(const QByteArray &header)
+{
+    quint16 sum = 0;
+    for (int i = 0; i < 10 && 2 * i + 1 < header.size(); ++i)
+        sum ^= u16(header, 2 * i);
+    return sum;
+}
+
+QByteArray Metafile::placeableHeader(qint32 right, qint32 bottom)
+{
+    QByteArray h(22, '\0');
+    qToLittleEndian(PlaceableKey, h.data());
+    qToLittleEndian(quint16(right & 0xFFFF), h.data() + 10);
+    qToLittleEndian(quint16(bottom & 0xFFFF), h.data() + 12);
+    qToLittleEndian(quint16(1440), h.data() + 14);
+    qToLittleEndian(placeableChecksum(h), h.data() + 20);
+    return h;
+}
+
+QByteArray Metafile::wmfBodyWithImage(const QImage &image, qint32 right, qint32 bottom)
+{
+    auto put16 = [](QByteArray &b, quint32 v) {
+        const char w[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
+        b.append(w, 2);
+    };
+    auto put32 = [&](QByteArray &b, quint32 v) {
+        put16(b, v & 0xFFFF);
+        put16(b, v >> 16);
+    };
+    auto record = [&](quint16 function, const QByteArray &params) {
+        QByteArray r;
+        put32(r, quint32(3 + params.size() / 2));
+        put16(r, function);
+        return r + params;
+    };
+    // A bottom-up 24-bit DIB of the image.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const int stride = (rgb.width() * 3 + 3) & ~3;
+    QByteArray dib;
+    put32(dib, 40);
+    put32(dib, quint32(rgb.width()));
+    put32(dib, quint32(rgb.height()));
+    put16(dib, 1);
+    put16(dib, 24);
+    put32(dib, 0);
+    put32(dib, quint32(stride * rgb.height()));
+    put32(dib, 0);
+    put32(dib, 0);
+    put32(dib, 0);
+    put32(dib, 0);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        const uchar *src = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            row[3 * x] = char(src[3 * x + 2]);
+            row[3 * x + 1] = char(src[3 * x + 1]);
+            row[3 * x + 2] = char(src[3 * x]);
+        }
+        dib += row;
+    }
+    QByteArray origin, extent, stretch;
+    put16(origin, 0);
+    put16(origin, 0);
+    put16(extent, quint32(bottom & 0xFFFF));
+    put16(extent, quint32(right & 0xFFFF));
+    put32(stretch, 0x00CC0020);   // SRCCOPY
+    put16(stretch, 0);            // DIB_RGB_COLORS
+    put16(stretch, quint32(rgb.height()));
+    put16(stretch, quint32(rgb.width()));
+    put16(stretch, 0);
+    put16(stretch, 0);
+    put16(stretch, quint32(bottom & 0xFFFF));
+    put16(stretch, quint32(right & 0xFFFF));
+    put16(stretch, 0);
+    put16(stretch, 0);
+    const QByteArray records = record(0x020B, origin) + record(0x020C, extent) + record(0x0F43, stretch + dib)
+                             + record(0x0000, {});
+    const quint32 stretchWords = quint32(3 + (stretch.size() + dib.size()) / 2);
+    QByteArray header;
+    put16(header, 1);    // in memory
+    put16(header, 9);    // header words
+    put16(header, 0x0300);
+    put32(header, quint32((18 + records.size()) / 2));
+    put16(header, 0);    // objects
+    put32(header, stretchWords);
+    put16(header, 0);
+    return header + records;
+}
+
+QSizeF Metafile::svgSize(const QByteArray &svg)
+{
+    QSvgRenderer renderer(svg);
+    return renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
+}
+
+bool Metafile::drawSvg(const QByteArray &svg, QPainter *painter, const QRectF &target, const QRectF &source)
+{
+    if (!painter || svg.isEmpty() || target.isEmpty() || source.width() == 0 || source.height() == 0)
+        return false;
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return false;
+    const bool flipX = source.width() < 0, flipY = source.height() < 0;
+    renderer.setViewBox(source.normalized());
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    painter->save();
+    if (flipX || flipY) {
+        const QPointF c = target.center();
+        painter->translate(c);
+        painter->scale(flipX ? -1 : 1, flipY ? -1 : 1);
+        painter->translate(-c);
+    }
+    painter->setClipRect(target, Qt::IntersectClip);
+    renderer.render(painter, target);
+    painter->restore();
+    return true;
+}
+
+} // namespace imaging::standin

@@ -1,0 +1,115 @@
+// The loading step of stdPicEx2 for Windows metafiles (WMF, EMF).
+#include "imaging/stdPicEx2.h"
+
+#include "imaging/ImageFlags.h"
+#include "imaging/SharedState.h"
+#include "imaging/standin/Metafile.h"
+#include "imaging/standin/SystemInfo.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace imaging {
+
+using namespace standin;
+
+QSize stdPicEx2::ConvertedMetafileBox(const QSizeF &frame, int screenDpi)
+{
+    // 256 screen pixels along the longer axis, in twips (the header's 1440 units per inch),
+    // with the metafile's own proportions.
+    if (frame.width() <= 0 || frame.height() <= 0 || screenDpi <= 0)
+        return {};
+    const double twipsPerPixel = 1440.0 / screenDpi;
+    if (frame.width() >= frame.height()) {
+        const double r = std::round(twipsPerPixel * 256);
+        return QSize(int(r), int(std::round(frame.height() / frame.width() * r)));
+    }
+    const double b = std::round(twipsPerPixel * 256);
+    return QSize(int(std::round(frame.width() / frame.height() * b)), int(b));
+}
+
+bool stdPicEx2::EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image)
+{
+    // There is no EMF-to-WMF record converter here: the EMF is drawn at the converted size
+    // and the WMF carries that drawing as one bitmap record behind the placeable header.
+    const QByteArray emf = image ? image->sourceBytes() : QByteArray();
+    image.reset();
+    const auto header = Metafile::readHeader(emf);
+    if (!header || !header->enhanced)
+        return false;
+    const int dpi = SystemInfo::screenDpi();
+    const QSize box = ConvertedMetafileBox(QSizeF(header->himetric), dpi);
+    if (box.isEmpty())
+        return false;
+    const QByteArray svg = Metafile::toSvg(emf);
+    const QSize pixels(qMax(1, int(std::lround(box.width() * dpi / 1440.0))),
+                       qMax(1, int(std::lround(box.height() * dpi / 1440.0))));
+    QImage drawn(pixels, QImage::Format_RGB32);
+    if (svg.isEmpty() || drawn.isNull())
+        return false;
+    drawn.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        if (!Metafile::drawSvg(svg, &p, QRectF(drawn.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg))))
+            return false;
+    }
+    ByteStream wmf(Metafile::placeableHeader(box.width(), box.height())
+                   + Metafile::wmfBodyWithImage(drawn, box.width(), box.height()));
+    PicturePtr made = LoadPictureFromStream(wmf, false, 0);
+    if (!made)
+        return false;
+    picture = std::move(made);
+    return true;
+}
+
+PicturePtr stdPicEx2::LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
+                                       GpImagePtr &image, bool keep, QVariant *param)
+{
+    PreLoadPictureEvent e;
+    quint32 flags = 0;
+    const qint64 saved = stream->position();
+    stream->seek(0);
+    PicturePtr picture = LoadPictureFromStream(*stream, true, byteCount);
+    if (!picture) {
+        if (type != PicTypeEmf) {
+            image.reset();
+            return nullptr;
+        }
+        type = PicTypeWmf;
+        stream->seek(saved);
+        if (!EmfToWmfPicture(picture, image))
+            return nullptr;
+        e.picProps(2, 1) = 1;
+        flags = ImageFlag::OriginalFormat;
+    }
+    image.reset();
+
+    if (style == -1)
+        style = 0;
+    else if (style == 2)
+        style = 1;
+    keep = e.picProps(2, 1) == 0;
+    GetImageDimensions(picture, e.picProps(0, 1), e.picProps(1, 1), 96, 96);
+    e.picType = type;
+    if (!offerPreLoad(e, style, keep, nullptr, param, image))
+        return nullptr;
+
+    if (style < 0 || style > 3) {
+        style = 0;
+        flags = 0;
+    } else {
+        if (style == 2)
+            style = 1;
+        if (!keep)
+            flags = 0;
+    }
+    flags |= ImageFlag::typeBits(type);
+    if (style > 0) {
+        const StreamPtr kept = (flags & ImageFlag::OriginalFormat) ? stream : nullptr;
+        HookPicture(*picture, flags | ImageFlag::styleBits(style), nullptr, kept, byteCount);
+    }
+    return picture;
+}
+
+} // namespace imaging

@@ -1,0 +1,302 @@
+// Animated PNG: the frames composed by their dispose and blend rules, delays and loop count,
+// and damaged animations that fall back to the plain PNG.
+#include "Fixtures.h"
+
+#include "imaging/ApngFrames.h"
+#include "imaging/ImageFlags.h"
+#include "imaging/SharedState.h"
+#include "imaging/stdPicEx2.h"
+
+#include <QElapsedTimer>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace imaging;
+using fixtures::ApngFrame;
+using standin::GpImage;
+
+namespace {
+
+const QRgb Red = 0xFFFF0000;
+const QRgb HalfBlue = 0x800000FF;
+const QRgb Clear = 0x00000000;
+
+// Frame 0 paints the 4 x 4 canvas red; frame 1 blends half-transparent blue over its
+// bottom-right quarter (with the given dispose op); frame 2 replaces the top-left quarter
+// with transparent pixels.
+QList<ApngFrame> threeFrames(int secondDispose)
+{
+    ApngFrame a{fixtures::solid(4, 4, Red), 0, 0, 1, 30, 0, 0};
+    ApngFrame b{fixtures::solid(2, 2, HalfBlue), 2, 2, 25, 1000, secondDispose, 1};
+    ApngFrame c{fixtures::solid(2, 2, Clear), 0, 0, 5, 0, 0, 0};
+    return {a, b, c};
+}
+
+QByteArray threeFrameFile(int secondDispose = 2, int plays = 3)
+{
+    return fixtures::apng(QSize(4, 4), threeFrames(secondDispose), plays);
+}
+
+QRgb pagePixel(GpImage &image, int page, int x, int y)
+{
+    if (image.selectActiveFrame(GpImage::FrameDimensionPage, quint32(page)) != GpImage::Ok)
+        return 0xDEADBEEF;
+    const QImage px = image.pixels().convertToFormat(QImage::Format_ARGB32);
+    return px.pixel(x, y);
+}
+
+bool nearRgba(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2
+        && qAbs(qAlpha(a) - qAlpha(b)) <= 2;
+}
+
+// Byte offset of the n-th chunk of a type (its length field).
+qint64 chunkAt(const QByteArray &png, const char *type, int n = 0)
+{
+    qint64 pos = 8;
+    while (pos + 12 <= png.size()) {
+        const quint32 len = qFromBigEndian<quint32>(png.constData() + pos);
+        if (png.mid(pos + 4, 4) == type && n-- == 0)
+            return pos;
+        pos += 12 + len;
+    }
+    return -1;
+}
+
+quint32 typeOf(const PicturePtr &pic)
+{
+    return ImageFlag::typeCode(SharedState::existing()->flags(pic.get()));
+}
+
+// The image the managed picture draws and selects frames in.
+standin::GpImagePtr framesOf(const PicturePtr &pic)
+{
+    const ImageDataRecord *data = pic ? SharedState::existing()->imageData(pic.get()) : nullptr;
+    return data ? data->gdipImage : nullptr;
+}
+
+} // namespace
+
+class TestApng : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fixtures::installScreenFacts(); }
+
+    void framesComposed_data()
+    {
+        QTest::addColumn<int>("secondDispose");
+        QTest::addColumn<QRgb>("cornerOnLastPage");
+        // Blue at alpha 128 over red.
+        QTest::newRow("dispose none keeps the blend") << 0 << qRgba(127, 0, 128, 255);
+        QTest::newRow("dispose background clears the rectangle") << 1 << Clear;
+        QTest::newRow("dispose previous restores the red") << 2 << Red;
+    }
+    void framesComposed()
+    {
+        QFETCH(int, secondDispose);
+        QFETCH(QRgb, cornerOnLastPage);
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        const PicturePtr pic = loader.LoadPictureEx(threeFrameFile(secondDispose));
+        QVERIFY(pic);
+        QCOMPARE(typeOf(pic), quint32(PicTypeAnimatedPng));
+        QCOMPARE(loader.PictureTypeEx(pic), PicTypePng);
+        QCOMPARE(loader.GetFramePageCount(pic), 3);
+        const standin::GpImagePtr image = framesOf(pic);
+        QVERIFY(image);
+        QCOMPARE(image->bounds().size(), QSizeF(4, 4));   // every page the full canvas
+        QVERIFY(nearRgba(pagePixel(*image, 0, 3, 3), Red));
+        QVERIFY(nearRgba(pagePixel(*image, 1, 3, 3), qRgba(127, 0, 128, 255)));
+        QVERIFY(nearRgba(pagePixel(*image, 1, 0, 0), Red));
+        QVERIFY(nearRgba(pagePixel(*image, 2, 0, 0), Clear));   // blend source replaces
+        QVERIFY(nearRgba(pagePixel(*image, 2, 1, 3), Red));
+        const QRgb corner = pagePixel(*image, 2, 3, 3);
+        QVERIFY2(nearRgba(corner, cornerOnLastPage), qPrintable(QString::number(corner, 16)));
+        // Selecting a frame through the loader shows it.
+        QVERIFY(loader.SetFrameGifPng(pic, 3));
+        QVERIFY(nearRgba(image->pixels().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), Clear));
+    }
+
+    // A first frame that asks to restore "the previous" canvas clears instead.
+    void firstFramePreviousActsAsBackground()
+    {
+        QList<ApngFrame> frames = threeFrames(0);
+        frames[0].dispose = 2;
+        frames[1] = ApngFrame{fixtures::solid(2, 2, 0x00000000), 2, 2, 1, 10, 0, 1};   // draws nothing
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        const PicturePtr pic = loader.LoadPictureEx(fixtures::apng(QSize(4, 4), frames));
+        const standin::GpImagePtr image = framesOf(pic);
+        QVERIFY(image);
+        QVERIFY(nearRgba(pagePixel(*image, 1, 0, 0), Clear));
+    }
+
+    void delaysAndLoopCount_data()
+    {
+        QTest::addColumn<int>("plays");
+        QTest::addColumn<QList<qint32>>("info");
+        // 1/30 s -> 3 hundredths; 25/1000 -> 2 (2.5 to even); 5/0 -> 5.
+        QTest::newRow("three plays") << 3 << QList<qint32>{3, 30, 20, 50};
+        QTest::newRow("endless: no loop item") << 0 << QList<qint32>{0, 30, 20, 50};
+    }
+    void delaysAndLoopCount()
+    {
+        QFETCH(int, plays);
+        QFETCH(QList<qint32>, info);
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        const PicturePtr pic = loader.LoadPictureEx(threeFrameFile(0, plays));
+        QList<qint32> durations;
+        QVERIFY(loader.GetGifPngAnimationInfo(pic, durations));
+        QCOMPARE(durations, info);
+        const standin::GpImagePtr image = framesOf(pic);
+        QCOMPARE(image->propertyItemSize(GpImage::PropertyTagLoopCount, nullptr) == GpImage::Ok, plays > 0);
+    }
+
+    void frameDelay_data()
+    {
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("den");
+        QTest::addColumn<quint32>("hundredths");
+        QTest::newRow("1/30") << 1 << 30 << 3u;
+        QTest::newRow("den 0 as 100") << 7 << 0 << 7u;
+        QTest::newRow("den 100") << 7 << 100 << 7u;
+        QTest::newRow("25/1000 to even") << 25 << 1000 << 2u;
+        QTest::newRow("35/1000 to even") << 35 << 1000 << 4u;
+        QTest::newRow("3/200") << 3 << 200 << 2u;
+    }
+    void frameDelay()
+    {
+        QFETCH(int, num);
+        QFETCH(int, den);
+        QFETCH(quint32, hundredths);
+        QCOMPARE(ApngFrames::frameDelay(quint16(num), quint16(den)), hundredths);
+    }
+
+    // The default image is not a frame when image data comes before the first frame control.
+    void defaultImageExcluded()
+    {
+        QList<ApngFrame> frames = threeFrames(0);
+        frames[0].image = fixtures::solid(4, 4, 0xFF00FF00);   // green frame 0
+        const QByteArray file = fixtures::apng(QSize(4, 4), frames, 0, false, fixtures::solid(4, 4, 0xFFFFFFFF));
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        const PicturePtr pic = loader.LoadPictureEx(file);
+        QCOMPARE(loader.GetFramePageCount(pic), 3);
+        const standin::GpImagePtr image = framesOf(pic);
+        QVERIFY(nearRgba(pagePixel(*image, 0, 1, 1), 0xFF00FF00));
+    }
+
+    // Damage anywhere in the animation leaves the plain PNG: one frame, not animated.
+    void damageGivesThePlainPng_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("support");
+        const QByteArray good = threeFrameFile();
+        auto corrupt = [&](const char *type, int n, int at) {
+            QByteArray f = good;
+            const qint64 pos = chunkAt(f, type, n);
+            f[pos + at] = char(f[pos + at] ^ 0x01);
+            return f;
+        };
+        QTest::newRow("support off") << good << false;
+        QTest::newRow("bad acTL crc") << corrupt("acTL", 0, 12) << true;   // the play count byte
+        QTest::newRow("bad fcTL crc") << corrupt("fcTL", 1, 30) << true;   // the delay
+        QTest::newRow("bad fdAT crc") << corrupt("fdAT", 0, 14) << true;
+        {
+            QByteArray f = good;   // the second fcTL skips a sequence number
+            const qint64 pos = chunkAt(f, "fcTL", 1);
+            qToBigEndian(quint32(9), f.data() + pos + 8);
+            fixtures::repairPngCrcs(f);
+            QTest::newRow("sequence gap") << f << true;
+        }
+        {
+            QList<ApngFrame> frames = threeFrames(0);
+            frames[1].x = 3;   // 3 + 2 > 4
+            QTest::newRow("frame outside the canvas") << fixtures::apng(QSize(4, 4), frames) << true;
+        }
+        {
+            QList<ApngFrame> frames = threeFrames(0);
+            frames[1].x = -1;
+            QTest::newRow("negative offset") << fixtures::apng(QSize(4, 4), frames) << true;
+        }
+        {
+            QByteArray f = good;
+            qToBigEndian(quint32(0xFFFFFFF0), f.data() + chunkAt(f, "fcTL", 1) + 8 + 12);   // x offset
+            fixtures::repairPngCrcs(f);
+            QTest::newRow("offset that wraps in 32 bits") << f << true;
+        }
+        auto declared = [&](quint32 n) {
+            QByteArray f = good;
+            qToBigEndian(n, f.data() + chunkAt(f, "acTL") + 8);
+            fixtures::repairPngCrcs(f);
+            return f;
+        };
+        QTest::newRow("zero frames") << declared(0) << true;
+        QTest::newRow("one frame") << declared(1) << true;
+        QTest::newRow("4096 frames") << declared(4096) << true;
+        QTest::newRow("more frames declared than given") << declared(5) << true;
+        QTest::newRow("no IEND") << good.left(good.size() - 12) << true;
+        {
+            QByteArray f = good;
+            qToBigEndian(quint32(0x80000001), f.data() + chunkAt(f, "fdAT", 1));
+            QTest::newRow("length above 2^31 - 1") << f << true;
+        }
+    }
+    void damageGivesThePlainPng()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, support);
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(support);
+        const PicturePtr pic = loader.LoadPictureEx(file);
+        if (!pic) {
+            // Only a chunk past the end of the file refuses the file itself.
+            QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+            return;
+        }
+        QVERIFY(typeOf(pic) != quint32(PicTypeAnimatedPng));
+        QVERIFY(loader.GetFramePageCount(pic) <= 1);
+        QImage canvas = pic->toImage();
+        QVERIFY(nearRgba(canvas.pixel(1, 1), Red));   // the default image
+    }
+
+    // An animation asking for far more work than the cap gives the plain PNG, quickly.
+    void overTheCapGivesThePlainPng()
+    {
+        QList<ApngFrame> frames;
+        frames.append({fixtures::solid(2048, 2048, Red), 0, 0, 1, 10, 0, 0});
+        for (int i = 1; i < 200; ++i)
+            frames.append({fixtures::solid(1, 1, Red), 0, 0, 1, 10, 0, 0});
+        QByteArray file = fixtures::apng(QSize(2048, 2048), frames);
+        // Every later frame claims the whole canvas.
+        for (int i = 1; i < 200; ++i) {
+            const qint64 pos = chunkAt(file, "fcTL", i);
+            qToBigEndian(quint32(2048), file.data() + pos + 12);
+            qToBigEndian(quint32(2048), file.data() + pos + 16);
+        }
+        fixtures::repairPngCrcs(file);
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        QElapsedTimer timer;
+        timer.start();
+        const PicturePtr pic = loader.LoadPictureEx(file);
+        QVERIFY(pic);
+        QVERIFY(typeOf(pic) != quint32(PicTypeAnimatedPng));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void chunkCrc()
+    {
+        // The IEND chunk's CRC is AE 42 60 82 in the file.
+        QCOMPARE(ApngFrames::CheckChunkCrc(QByteArray("IEND"), 0, 4), 0x826042AEu);
+        QCOMPARE(ApngFrames::ReverseLongBytes(0x11223344u), 0x44332211u);
+        QCOMPARE(ApngFrames::CheckChunkCrc(QByteArray("IEND"), 2, 4), 0u);   // outside the bytes
+    }
+};
+
+QTEST_MAIN(TestApng)
+#include "tst_imaging_apng.moc"

@@ -1,0 +1,263 @@
+// Windows metafiles: WMF and EMF load at their own size and draw, the manage-style rules of
+// the metafile step, the EMF-to-WMF conversion and its placeable header, damaged headers.
+#include "Fixtures.h"
+#include "MetafileFixtures.h"
+
+#include "imaging/ImageFlags.h"
+#include "imaging/SharedState.h"
+#include "imaging/stdPicEx2.h"
+#include "imaging/standin/Metafile.h"
+#include "imaging/standin/PlainPictureLoader.h"
+
+#include <QPainter>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace imaging;
+using standin::Metafile;
+using standin::PlainPictureLoader;
+using standin::StdPicture;
+
+namespace {
+
+const QRgb Red = qRgb(255, 0, 0);
+
+bool near(QColor a, QColor b, int tolerance = 8)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+quint32 flagsOf(const PicturePtr &pic)
+{
+    const auto state = SharedState::existing();
+    return state ? state->flags(pic.get()) : 0;
+}
+
+// The left half filled red.
+QByteArray leftHalfWmf()
+{
+    return fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 100, 100), Red);
+}
+
+QByteArray leftHalfEmf(const QSize &size = QSize(120, 60))
+{
+    return fixtures::emf(size, QRect(0, 0, size.width() / 2, size.height()), Red);
+}
+
+} // namespace
+
+class TestMetafile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fixtures::installScreenFacts(); }
+    void cleanup() { PlainPictureLoader::setReadsEnhancedMetafiles(true); }
+
+    // Each loads at its own size, draws its rectangle, and leaves the rest untouched.
+    void loadsAndDraws_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("wmf") << leftHalfWmf() << int(StdPicture::TypeMetafile) << QSize(200, 100);
+        QTest::newRow("emf") << leftHalfEmf() << int(StdPicture::TypeEnhMetafile) << QSize(120, 60);
+    }
+    void loadsAndDraws()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, type);
+        QFETCH(QSize, pixels);
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(bytes);
+        QVERIFY(pic);
+        QCOMPARE(pic->type(), type);
+        QVERIFY(qAbs(pic->pixelSize().width() - pixels.width()) <= 1);
+        QVERIFY(qAbs(pic->pixelSize().height() - pixels.height()) <= 1);
+
+        for (const QSize &drawn : {pixels, pixels * 2}) {   // own size and stretched
+            QImage canvas(drawn, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            QPainter p(&canvas);
+            QVERIFY(pic->render(p, QRectF(QPointF(0, 0), QSizeF(drawn))));
+            p.end();
+            const int y = drawn.height() / 2;
+            QVERIFY2(near(canvas.pixelColor(drawn.width() / 4, y), Qt::red),
+                     qPrintable(canvas.pixelColor(drawn.width() / 4, y).name()));
+            QVERIFY(near(canvas.pixelColor(drawn.width() * 3 / 4, y), Qt::white));
+        }
+        // Drawn pixels opaque, untouched ones transparent.
+        const QImage own = pic->toImage();
+        QCOMPARE(own.pixelColor(own.width() / 4, own.height() / 2).alpha(), 255);
+        QCOMPARE(own.pixelColor(own.width() * 3 / 4, own.height() / 2).alpha(), 0);
+        // Saving gives the metafile's own bytes.
+        QByteArray saved;
+        QVERIFY(pic->saveAsFile(&saved, true));
+        QCOMPARE(saved, bytes);
+    }
+
+    // A negative width draws the picture mirrored left to right.
+    void mirrored()
+    {
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(leftHalfEmf());
+        QImage canvas(120, 60, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        QCOMPARE(pic->Render(&p, 120, 0, -120, 60, 0, pic->height(), pic->width(), -pic->height()), StdPicture::S_Ok);
+        p.end();
+        QVERIFY(near(canvas.pixelColor(90, 30), Qt::red));
+        QVERIFY(near(canvas.pixelColor(30, 30), Qt::white));
+    }
+
+    // ManageStyle -1 and 0 give a plain picture, 1 and 2 a managed one of style 1; a listener's
+    // style outside 0..3 gives a plain picture.
+    void styleRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("listenerStyle");   // -9: the listener leaves it
+        QTest::addColumn<quint32>("flags");       // 0: not managed
+        QTest::newRow("wmf, automatic") << leftHalfWmf() << -1 << -9 << 0u;
+        QTest::newRow("wmf, style 1") << leftHalfWmf() << 1 << -9 << 0x02000000u;
+        QTest::newRow("emf, style 2") << leftHalfEmf() << 2 << -9 << 0x04000000u;
+        QTest::newRow("emf, style 3") << leftHalfEmf() << 3 << -9 << 0x04002000u;
+        QTest::newRow("emf, listener asks 5") << leftHalfEmf() << 2 << 5 << 0u;
+    }
+    void styleRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, style);
+        QFETCH(int, listenerStyle);
+        QFETCH(quint32, flags);
+        stdPicEx2 loader;
+        PreLoadPictureEvent seen;
+        connect(&loader, &stdPicEx2::PreLoadPicture, this, [&](PreLoadPictureEvent &e) {
+            seen = e;
+            if (listenerStyle != -9)
+                e.manageStyle = listenerStyle;
+        });
+        const PicturePtr pic = loader.LoadPictureEx(bytes, style);
+        QVERIFY(pic);
+        QCOMPARE(loader.IsManaged(pic) != 0, flags != 0);
+        if (flags)
+            QCOMPARE(flagsOf(pic), flags);
+        QCOMPARE(seen.picType, pic->type() == StdPicture::TypeMetafile ? PicTypeWmf : PicTypeEmf);
+        QCOMPARE(seen.manageStyle, style == -1 ? 0 : style == 2 ? 1 : style);
+        QVERIFY(seen.keepOriginalFormat);   // straight from the file
+        QCOMPARE(seen.picProps(0, 1), pic->pixelSize().width());
+        QCOMPARE(seen.picProps(1, 1), pic->pixelSize().height());
+        QCOMPARE(seen.picProps(2, 1), 0);
+    }
+
+    // An EMF the plain loading refuses is converted to a WMF of its own proportions.
+    void emfConvertedToWmf()
+    {
+        PlainPictureLoader::setReadsEnhancedMetafiles(false);
+        const QByteArray bytes = leftHalfEmf(QSize(160, 90));
+        stdPicEx2 loader;
+        PreLoadPictureEvent seen;
+        connect(&loader, &stdPicEx2::PreLoadPicture, this, [&](PreLoadPictureEvent &e) {
+            seen = e;
+            e.keepOriginalFormat = true;
+            e.manageStyle = 1;
+        });
+        const PicturePtr pic = loader.LoadPictureEx(bytes);
+        QVERIFY(pic);
+        QCOMPARE(seen.picType, PicTypeWmf);
+        QCOMPARE(seen.picProps(2, 1), 1);
+        QVERIFY(!seen.keepOriginalFormat);
+        QCOMPARE(pic->type(), int(StdPicture::TypeMetafile));
+        QCOMPARE(flagsOf(pic), 0x02000400u);
+        QCOMPARE(pic->pixelSize(), QSize(256, 144));   // 16:9 kept, 256 pixels wide
+        QByteArray kept;
+        QVERIFY(loader.GetImageData(pic, kept));
+        QCOMPARE(kept, bytes);
+
+        QImage canvas(256, 144, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        QVERIFY(pic->render(p, QRectF(0, 0, 256, 144)));
+        p.end();
+        QVERIFY(near(canvas.pixelColor(60, 72), Qt::red, 24));
+        QVERIFY(near(canvas.pixelColor(200, 72), Qt::white, 24));
+    }
+
+    void convertedBox_data()
+    {
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("16:9") << QSizeF(1920, 1080) << QSize(3840, 2160);
+        QTest::newRow("square") << QSizeF(500, 500) << QSize(3840, 3840);
+        QTest::newRow("portrait") << QSizeF(100, 200) << QSize(1920, 3840);
+    }
+    void convertedBox()
+    {
+        QFETCH(QSizeF, frame);
+        QFETCH(QSize, box);
+        QCOMPARE(stdPicEx2::ConvertedMetafileBox(frame, 96), box);
+    }
+
+    void placeableHeader()
+    {
+        const QByteArray h = Metafile::placeableHeader(3840, 2160);
+        QCOMPARE(h.size(), 22);
+        QCOMPARE(qFromLittleEndian<quint32>(h.constData()), 0x9AC6CDD7u);
+        QCOMPARE(qFromLittleEndian<quint16>(h.constData() + 10), quint16(3840));
+        QCOMPARE(qFromLittleEndian<quint16>(h.constData() + 12), quint16(2160));
+        QCOMPARE(qFromLittleEndian<quint16>(h.constData() + 14), quint16(1440));
+        QCOMPARE(qFromLittleEndian<quint16>(h.constData() + 20), quint16(0x55C1));
+    }
+
+    // Headers are checked before any library reads the file.
+    void damagedHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray wmf = leftHalfWmf();
+        const QByteArray emf = leftHalfEmf();
+        auto patched32 = [](QByteArray b, int at, quint32 v) {
+            qToLittleEndian(v, b.data() + at);
+            return b;
+        };
+        auto patched16 = [](QByteArray b, int at, quint16 v) {
+            qToLittleEndian(v, b.data() + at);
+            return b;
+        };
+        QTest::newRow("wmf header words") << patched16(wmf, 22 + 2, 10);
+        QTest::newRow("wmf size past the end") << patched32(wmf, 22 + 6, 0x7FFFFFFF);
+        QTest::newRow("wmf record past the end") << patched32(wmf, 22 + 18, 0x40000000);
+        QTest::newRow("wmf record of no length") << patched32(wmf, 22 + 18, 0);
+        QTest::newRow("wmf without its end") << wmf.left(wmf.size() - 6);
+        QTest::newRow("wmf empty box") << patched16(wmf, 10, 0);
+        QTest::newRow("wmf zero inch") << patched16(wmf, 14, 0);
+        QTest::newRow("wmf cut in the header") << wmf.left(30);
+        QTest::newRow("emf size past the end") << patched32(emf, 48, quint32(emf.size() + 4));
+        QTest::newRow("emf no records") << patched32(emf, 52, 0);
+        QTest::newRow("emf more records than bytes") << patched32(emf, 52, 0x10000000);
+        QTest::newRow("emf empty frame") << patched32(emf, 32, 0);
+        QTest::newRow("emf huge frame") << patched32(emf, 32, 0x7FFFFFFF);
+        QTest::newRow("emf record of no length") << patched32(emf, 88 + 4, 0);
+        QTest::newRow("emf header size past the end") << patched32(emf, 4, 0x10000);
+    }
+    void damagedHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!Metafile::readHeader(bytes));
+        stdPicEx2 loader;
+        for (int style : {-1, 0, 2})
+            QVERIFY(!loader.LoadPictureEx(bytes, style));
+        QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+    }
+
+    void overTheSizeCap()
+    {
+        QByteArray big = leftHalfWmf();
+        big.append(QByteArray(Metafile::MaxFileBytes, '\0'));
+        QVERIFY(!Metafile::readHeader(big));
+        QVERIFY(Metafile::toSvg(big).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMetafile)
+#include "tst_imaging_metafile.moc"

@@ -1,0 +1,234 @@
+// Photos as the cards use them: held so that drawing shares their pixels, large ones up to the
+// loader's cap, failures the caller can tell apart, damaged files refused before decoding.
+#include "Fixtures.h"
+
+#include "imaging/stdPicEx2.h"
+#include "imaging/standin/GdiHandles.h"
+#include "imaging/standin/GpImage.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace imaging;
+using standin::GdiHandles;
+using standin::GpImage;
+
+namespace {
+
+using Failure = stdPicEx2::LoadFailure;
+
+// Left half red, right half blue: an orientation mistake shows at once.
+QImage halves(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < h; ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(img.scanLine(y)), w / 2, qRgb(255, 0, 0));
+    return img;
+}
+
+bool near(QColor a, QColor b, int tolerance = 40)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A PNG's IHDR size replaced (with its checksum put right).
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray png = fixtures::encode(fixtures::solid(4, 4, 0xFF102030), "png");
+    qToBigEndian(w, png.data() + 16);
+    qToBigEndian(h, png.data() + 20);
+    fixtures::repairPngCrcs(png);
+    return png;
+}
+
+// A JPEG's frame header size replaced.
+QByteArray jpegClaiming(quint16 w, quint16 h)
+{
+    QByteArray jpeg = fixtures::encode(fixtures::solid(8, 8, 0xFF808080), "jpeg");
+    for (int i = 2; i + 9 < jpeg.size();) {
+        const int len = quint8(jpeg[i + 2]) << 8 | quint8(jpeg[i + 3]);
+        if (quint8(jpeg[i + 1]) == 0xC0) {
+            qToBigEndian(h, jpeg.data() + i + 5);
+            qToBigEndian(w, jpeg.data() + i + 7);
+            break;
+        }
+        i += 2 + len;
+    }
+    return jpeg;
+}
+
+} // namespace
+
+class TestPhotos : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { fixtures::installScreenFacts(); }
+
+    // Turned, CMYK and opaque PNG photos are held as opaque 32-bit pixels, which drawing uses
+    // as they are (no conversion of the whole bitmap on every repaint).
+    void heldOpaque_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const QImage stored = halves(40, 30);
+        QTest::newRow("jpeg turned by exif 6") << fixtures::jpegWithOrientation(stored, 6) << QSize(30, 40);
+        QTest::newRow("jpeg upright") << fixtures::jpegWithOrientation(stored, 0) << QSize(40, 30);
+        QTest::newRow("cmyk jpeg") << fixtures::cmykJpeg(stored) << QSize(40, 30);
+        QTest::newRow("cmyk jpeg turned by exif 6") << fixtures::cmykJpeg(stored, 6) << QSize(30, 40);
+        QTest::newRow("opaque png") << fixtures::encode(stored, "png") << QSize(40, 30);
+    }
+    void heldOpaque()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(bytes);
+        QVERIFY(pic && !pic->isEmpty());
+        const QImage held = GdiHandles::bitmapPixels(pic->handle());
+        QCOMPARE(held.size(), size);
+        QCOMPARE(held.format(), QImage::Format_RGB32);
+        QCOMPARE(loader.HasTransparency(pic), 0);
+
+        QImage canvas(size, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        QVERIFY(pic->render(p, QRectF(QPointF(0, 0), QSizeF(size))));
+        p.end();
+        // Exif 6 turns the picture a quarter clockwise: its left (red) half ends on top.
+        const bool turned = size.height() > size.width();
+        const QPoint red = turned ? QPoint(size.width() / 2, 3) : QPoint(3, size.height() / 2);
+        const QPoint blue = turned ? QPoint(size.width() / 2, size.height() - 4)
+                                   : QPoint(size.width() - 4, size.height() / 2);
+        QVERIFY2(near(canvas.pixelColor(red), Qt::red), qPrintable(canvas.pixelColor(red).name()));
+        QVERIFY2(near(canvas.pixelColor(blue), Qt::blue), qPrintable(canvas.pixelColor(blue).name()));
+    }
+
+    // Photos of today's cameras load; 16-bit PNGs too.
+    void largePhotos_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("8000 x 6000 jpeg") << "jpeg" << QSize(8000, 6000);
+        QTest::newRow("4200 x 4200 16-bit png") << "png16" << QSize(4200, 4200);
+    }
+    void largePhotos()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QByteArray bytes;
+        {
+            if (kind == "jpeg") {
+                bytes = fixtures::encode(halves(size.width(), size.height()), "jpeg", 60);
+            } else {
+                QImage deep(size, QImage::Format_RGBA64);
+                deep.fill(QColor(255, 0, 0));
+                bytes = fixtures::encode(deep, "png");
+                QCOMPARE(quint8(bytes[24]), quint8(16));   // bit depth in IHDR
+            }
+        }
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(bytes);
+        QVERIFY(pic && !pic->isEmpty());
+        QCOMPARE(loader.lastFailure(), Failure::None);
+        const QImage held = GdiHandles::bitmapPixels(pic->handle());
+        QCOMPARE(held.size(), size);
+        QVERIFY(near(held.pixelColor(10, 10), Qt::red));
+    }
+
+    // The cap: 256 MiB of 32-bit pixels and 32768 pixels a side.
+    void capBoundary_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("8192 x 8192, at the cap") << QSize(8192, 8192) << true;
+        QTest::newRow("8192 x 8193") << QSize(8192, 8193) << false;
+        QTest::newRow("32768 x 2048, at both caps") << QSize(32768, 2048) << true;
+        QTest::newRow("32769 x 1") << QSize(32769, 1) << false;
+        QTest::newRow("8000 x 6000") << QSize(8000, 6000) << true;
+    }
+    void capBoundary()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, within);
+        QCOMPARE(GpImage::withinCaps(size), within);
+    }
+
+    // Every failure says what it was: a caller tells "no such file" from "too large".
+    void failuresTellTheirKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("missing file") << "missing" << int(Failure::Missing);
+        QTest::newRow("folder") << "folder" << int(Failure::Missing);
+        QTest::newRow("png over the cap") << "pngHuge" << int(Failure::TooLarge);
+        QTest::newRow("png just over the cap") << "pngOver" << int(Failure::TooLarge);
+        QTest::newRow("jpeg over the cap") << "jpegHuge" << int(Failure::TooLarge);
+        QTest::newRow("png chunk past the end") << "pngOverrun" << int(Failure::Damaged);
+        QTest::newRow("not a picture") << "text" << int(Failure::Undecodable);
+        QTest::newRow("a picture") << "good" << int(Failure::None);
+    }
+    void failuresTellTheirKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        QVariant source;
+        if (kind == "missing")
+            source = m_dir.filePath("nothing-here.jpg");
+        else if (kind == "folder")
+            source = m_dir.path();
+        else if (kind == "pngHuge")
+            source = pngClaiming(30000, 30000);
+        else if (kind == "pngOver")
+            source = pngClaiming(8192, 8193);
+        else if (kind == "jpegHuge")
+            source = jpegClaiming(20000, 20000);
+        else if (kind == "pngOverrun")
+            source = fixtures::encode(fixtures::solid(4, 4, 0xFF000000), "png").chopped(20);
+        else if (kind == "text")
+            source = QByteArray("just some words, no picture");
+        else
+            source = fixtures::encode(fixtures::solid(4, 4, 0xFF000000), "png");
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(source);
+        QCOMPARE(int(loader.lastFailure()), failure);
+        QCOMPARE(pic != nullptr, failure == int(Failure::None));
+    }
+
+    // A chunk claiming far more than the file holds is refused at once, wherever it lies.
+    void damagedPngRefusedCheaply_data()
+    {
+        QTest::addColumn<bool>("afterImage");
+        QTest::newRow("text chunk before the image data") << false;
+        QTest::newRow("text chunk after the image data") << true;
+    }
+    void damagedPngRefusedCheaply()
+    {
+        QFETCH(bool, afterImage);
+        const QByteArray good = fixtures::encode(fixtures::solid(1, 1, 0xFF000000), "png");
+        const qint64 at = afterImage ? good.size() - 12 : good.indexOf("IDAT") - 4;
+        QByteArray claim(8, '\0');
+        qToBigEndian(quint32(0x7FFFFFF0), claim.data());
+        claim.replace(4, 4, "tEXt");
+        const QByteArray bad = good.left(at) + claim + "k" + good.mid(at);
+        stdPicEx2 loader;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!loader.LoadPictureEx(bad));
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(loader.lastFailure(), Failure::Damaged);
+    }
+};
+
+QTEST_MAIN(TestPhotos)
+#include "tst_imaging_photos.moc"
