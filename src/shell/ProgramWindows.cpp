@@ -1,6 +1,9 @@
 #include "shell/ProgramWindows.h"
 
 #include "designer/Form12.h"
+#include "printing/FormPrintList.h"
+#include "printing/FrmKenaikanKelas.h"
+#include "reports/preview/PreviewWindow.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
@@ -33,6 +36,12 @@ void registerProgramWindows()
     WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
     frmAggota::setLocalWebcamOpener([] { frmWebcame::showWindow(); });
+    // Card reports open in the preview window.
+    reports::PreviewWindow::install();
+    // The entry form's Cetak fills the custom-print form's print list and opens the print setup.
+    FormPrintList::install();
+    WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
+                                   [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();

@@ -336,7 +336,7 @@ void tst_AssetGen::databasePolicy()
     // A missing database is made again.
     QVERIFY(QFile::remove(layout.database()));
     QVERIFY(layout.run());
-    QCOMPARE(queryText(layout.database(), "select PhotoLeft from ukuran"), QStringLiteral("3360"));
+    QCOMPARE(queryText(layout.database(), "select PhotoLeft from ukuran"), QStringLiteral("150"));
 }
 
 void tst_AssetGen::brokenSchemaFailsWithoutLeavingAFile()

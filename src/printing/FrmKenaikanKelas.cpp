@@ -1,0 +1,462 @@
+#include "printing/FrmKenaikanKelas.h"
+
+#include "data/BukaData.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "printing/FrmPreviewTemp.h"
+#include "printing/PrintStore.h"
+#include "students/ReportList.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <limits>
+
+namespace {
+QPointer<FrmKenaikanKelas> &loadedForm()
+{
+    static QPointer<FrmKenaikanKelas> form;
+    return form;
+}
+
+std::function<void(QWidget *)> &printSetupOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+std::function<void(QWidget *)> &printedListOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+const QString velmora = QStringLiteral("Velmora");
+const QString siswaPrefix = QStringLiteral("Jumlah Siswa : ");
+const QString dataPrefix = QStringLiteral("Jumlah data : ");
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+template<typename W>
+W *place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(twipsRect(left, top, width, height));
+    return widget;
+}
+
+QTreeWidgetItem *makeRow(const QString &nis, const QStringList &subItems)
+{
+    QStringList cells{nis};
+    for (int i = 0; i < 9; ++i)
+        cells.append(subItems.value(i));
+    return new QTreeWidgetItem(cells);
+}
+
+void setUpColumns(QTreeWidget *list, const QStringList &headers)
+{
+    static const int widths[] = {950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    ReportList::setUp(list);
+    list->setSortingEnabled(false);
+    for (int i = 0; i < 10; ++i)
+        ReportList::addColumn(list, headers.value(i), widths[i]);
+}
+} // namespace
+
+FrmKenaikanKelas *FrmKenaikanKelas::printList()
+{
+    if (!loadedForm())
+        loadedForm() = new FrmKenaikanKelas();
+    return loadedForm();
+}
+
+bool FrmKenaikanKelas::isLoaded()
+{
+    return !loadedForm().isNull();
+}
+
+void FrmKenaikanKelas::showForm(QWidget *owner)
+{
+    QPointer<FrmKenaikanKelas> form = printList();
+    form->setParent(owner, form->windowFlags());
+    form->exec();
+}
+
+void FrmKenaikanKelas::setPrintSetupOpener(std::function<void(QWidget *)> opener)
+{
+    printSetupOpener() = std::move(opener);
+}
+
+void FrmKenaikanKelas::openPrintSetup(QWidget *owner)
+{
+    if (printSetupOpener())
+        printSetupOpener()(owner);
+    else
+        FrmPreviewTemp::showDialog(owner);
+}
+
+void FrmKenaikanKelas::setPrintedListOpener(std::function<void(QWidget *)> opener)
+{
+    printedListOpener() = std::move(opener);
+}
+
+FrmKenaikanKelas::FrmKenaikanKelas()
+{
+    setObjectName(QStringLiteral("FrmKenaikanKelas"));
+    buildControls();
+    loadStep();
+}
+
+FrmKenaikanKelas::~FrmKenaikanKelas()
+{
+    if (loadedForm() == this)
+        loadedForm() = nullptr;
+}
+
+void FrmKenaikanKelas::buildControls()
+{
+    setWindowTitle(QStringLiteral("Custome Print"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::toPixels(12345), Twips::toPixels(8775));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setBackgroundRole(QPalette::Midlight);
+    setAutoFillBackground(true);
+
+    place(new QLabel(this), "Image2", 0, 0, 12345, 900);
+
+    auto *frame2 = place(new QGroupBox(this), "Frame2", 0, 960, 5295, 855);
+    m_Label3 = place(new QLabel(QStringLiteral("Cari Nama Siswa"), frame2), "Label3", 120, 360, 2535, 375);
+    m_Text1 = place(new QLineEdit(frame2), "Text1", 1680, 240, 3495, 375);
+
+    auto *frame3 = place(new QGroupBox(this), "Frame3", 7080, 960, 5175, 855);
+    frame3->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
+    place(new QLabel(QStringLiteral("Jumlah maksimal Cetak"), frame3), "Label1", 240, 360, 2295, 375);
+    m_Text2 = place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2280, 360, 855, 375);
+    m_Text2->setAlignment(Qt::AlignRight);
+    m_Text2->installEventFilter(this);
+
+    m_Lv1 = place(new QTreeWidget(this), "Lv1", 0, 1920, 5295, 4935);
+    m_lv2 = place(new QTreeWidget(this), "lv2", 7080, 1920, 5175, 4935);
+
+    auto button = [this](QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h) {
+        return place(new QPushButton(caption, parent), name, l, t, w, h);
+    };
+    QPushButton *command1 = button(this, "Command1", QStringLiteral(">"), 5400, 2760, 1575, 495);
+    m_Command2 = button(this, "Command2", QStringLiteral(">>"), 5400, 3360, 1575, 495);
+    QPushButton *command3 = button(this, "Command3", QStringLiteral("<<"), 5400, 4320, 1575, 495);
+    QPushButton *command4 = button(this, "Command4", QStringLiteral("<"), 5400, 4920, 1575, 495);
+
+    m_Label6 = place(new QLabel(QStringLiteral("0"), this), "Label6", 1200, 6960, 2535, 375);
+    m_Label8 = place(new QLabel(QStringLiteral("0"), this), "Label8", 8040, 6960, 2655, 375);
+    for (QLabel *counter : {m_Label6, m_Label8}) {
+        counter->setFrameShape(QFrame::Box);
+        counter->setAlignment(Qt::AlignCenter);
+    }
+    QPushButton *preview = button(this, "PushButton1", QStringLiteral("Preview"), 8040, 7440, 2655, 495);
+
+    auto *frame1 = place(new QGroupBox(QStringLiteral("-**********"), this), "Frame1", 120, 7440, 6135, 1215);
+    QLabel *help = place(
+        new QLabel(QStringLiteral("Fasilitas ini memungkinkan anda untuk mencetak kartu anggota secara acak, dan jika "
+                                  "sudah dicetak anda bisa memasukkan ke dalam daftar sudah tercetak sehingga data yang "
+                                  "sudah tercetak tidak akan tercetak lagi. Fasilitas ini bisa anda gunakan jika "
+                                  "Spesifikasi PC anda Minim."),
+                   frame1),
+        "Label4", 120, 240, 5895, 855);
+    help->setWordWrap(true);
+
+    QPushButton *command8 = button(this, "Command8", QStringLiteral("Tambahkan ke Data sudah Cetak"), 6840, 8040, 2055, 615);
+    QPushButton *command9 = button(this, "Command9", QStringLiteral("Data sudah Cetak"), 9000, 8040, 1335, 615);
+    QPushButton *command5 = button(this, "Command5", QStringLiteral("Tutup"), 10440, 8040, 1815, 615);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
+    connect(command1, &QPushButton::clicked, this, &FrmKenaikanKelas::Command1_Click);
+    connect(m_Command2, &QPushButton::clicked, this, &FrmKenaikanKelas::Command2_Click);
+    connect(command3, &QPushButton::clicked, this, &FrmKenaikanKelas::Command3_Click);
+    connect(command4, &QPushButton::clicked, this, &FrmKenaikanKelas::Command4_Click);
+    connect(command8, &QPushButton::clicked, this, &FrmKenaikanKelas::Command8_Click);
+    connect(command9, &QPushButton::clicked, this, &FrmKenaikanKelas::Command9_Click);
+    connect(preview, &QPushButton::clicked, this, &FrmKenaikanKelas::PushButton1_Click);
+    connect(command5, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_Lv1, &QTreeWidget::itemDoubleClicked, this, &FrmKenaikanKelas::Lv1_DblClick);
+    connect(m_lv2, &QTreeWidget::itemDoubleClicked, this, &FrmKenaikanKelas::Command3_Click);
+    connect(m_Text1, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text1_Change);
+    connect(m_Text2, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text2_Change);
+}
+
+void FrmKenaikanKelas::loadStep()
+{
+    BukaData::OpenDatabaseFile();
+    const QStringList headers = PrintStore::listHeaders();
+    setUpColumns(m_Lv1, headers);
+    setUpColumns(m_lv2, headers);
+    const Result<QList<Student>> candidates = PrintStore::unprinted();
+    fillCandidates(candidates ? *candidates : QList<Student>());
+    writeCounters(siswaPrefix, siswaPrefix);
+    m_lv2->clear();
+    Text2_Change();
+    m_Label3->setText(QStringLiteral("Masukkan ") + headers.value(0));
+}
+
+void FrmKenaikanKelas::unload()
+{
+    if (loadedForm() == this)
+        loadedForm() = nullptr;
+    deleteLater();
+}
+
+void FrmKenaikanKelas::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QDialog::closeEvent(event);
+}
+
+void FrmKenaikanKelas::reject()
+{
+    unload();
+    QDialog::reject();
+}
+
+bool FrmKenaikanKelas::eventFilter(QObject *watched, QEvent *event)
+{
+    // The limit takes digits and Backspace; keys without a character (arrows, Delete) pass.
+    if (watched == m_Text2 && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && !(text.size() == 1 && (text[0].isDigit() || text[0] == QChar(8))))
+            return true;
+        if (text.size() == 1 && text[0].isDigit() && text[0].unicode() > '9')
+            return true; // digits of other scripts are not the limit's
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- print list ----
+
+void FrmKenaikanKelas::clearPrintList()
+{
+    m_lv2->clear();
+}
+
+void FrmKenaikanKelas::addPrintListRow(const QString &nis, const QStringList &subItems)
+{
+    m_lv2->addTopLevelItem(makeRow(nis, subItems));
+}
+
+int FrmKenaikanKelas::printListCount() const
+{
+    return m_lv2->topLevelItemCount();
+}
+
+QStringList FrmKenaikanKelas::printListRow(int row) const
+{
+    QStringList cells;
+    if (const QTreeWidgetItem *item = m_lv2->topLevelItem(row - 1))
+        for (int c = 0; c < 10; ++c)
+            cells.append(item->text(c));
+    return cells;
+}
+
+int FrmKenaikanKelas::leadingNumber(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            value = std::numeric_limits<int>::max();
+            break;
+        }
+    }
+    return int(negative ? -value : value);
+}
+
+// ---- helpers ----
+
+int FrmKenaikanKelas::limit() const
+{
+    return leadingNumber(m_Text2->text());
+}
+
+void FrmKenaikanKelas::fillCandidates(const QList<Student> &students)
+{
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(students.size());
+    for (const Student &student : students)
+        rows.append(makeRow(student.nis(), PrintStore::subItems(student)));
+    m_Lv1->setUpdatesEnabled(false);
+    m_Lv1->clear();
+    m_Lv1->addTopLevelItems(rows);
+    m_Lv1->setUpdatesEnabled(true);
+}
+
+QTreeWidgetItem *FrmKenaikanKelas::selectedRow(QTreeWidget *list)
+{
+    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+// Copies the row to the end of `to` and removes it from `from`; the row that
+// takes its place (or the new last row) becomes the selected one.
+void FrmKenaikanKelas::moveRow(QTreeWidget *from, QTreeWidgetItem *row, QTreeWidget *to)
+{
+    const int index = from->indexOfTopLevelItem(row);
+    QTreeWidgetItem *copy = row->clone();
+    copy->setSelected(false);
+    to->addTopLevelItem(copy);
+    const QSignalBlocker block(from);
+    delete from->takeTopLevelItem(index);
+    from->clearSelection();
+    const int count = from->topLevelItemCount();
+    if (count > 0) {
+        QTreeWidgetItem *next = from->topLevelItem(std::min(index, count - 1));
+        from->setCurrentItem(next);
+        next->setSelected(true);
+    }
+}
+
+void FrmKenaikanKelas::writeCounters(const QString &candidatePrefix, const QString &printPrefix)
+{
+    m_Label6->setText(candidatePrefix + QString::number(m_Lv1->topLevelItemCount()));
+    m_Label8->setText(printPrefix + QString::number(m_lv2->topLevelItemCount()));
+}
+
+// ---- operations ----
+
+void FrmKenaikanKelas::moveOneCandidate(const QString &limitMessage)
+{
+    if (m_lv2->topLevelItemCount() >= limit()) {
+        MsgBox(limitMessage, MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    QTreeWidgetItem *row = selectedRow(m_Lv1);
+    if (!row)
+        return;
+    moveRow(m_Lv1, row, m_lv2);
+    writeCounters(siswaPrefix, siswaPrefix);
+}
+
+void FrmKenaikanKelas::Command1_Click()
+{
+    moveOneCandidate(QStringLiteral("Maksimal Query Cetak %1, Silakan cetak terlebih dahulu").arg(limit()));
+}
+
+void FrmKenaikanKelas::Lv1_DblClick()
+{
+    moveOneCandidate(QStringLiteral("Maksimal Query Cetak%1, Silakan cetak terlebih dahulu").arg(limit()));
+}
+
+void FrmKenaikanKelas::Command2_Click()
+{
+    const int n = limit();
+    if (m_lv2->topLevelItemCount() >= n) {
+        MsgBox(QStringLiteral("Maksimal Query %1 , Silakan cetak terlebih dahulu").arg(n), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    if (m_Lv1->topLevelItemCount() == 0) {
+        MsgBox(QStringLiteral("Daftar Siswa Masih Kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Kenaikan Kelas"), this);
+        return;
+    }
+    m_lv2->setUpdatesEnabled(false);
+    for (int pass = 0; pass < n && m_lv2->topLevelItemCount() < n; ++pass) {
+        QTreeWidgetItem *row = selectedRow(m_Lv1);
+        if (!row)
+            break;
+        moveRow(m_Lv1, row, m_lv2);
+    }
+    m_lv2->setUpdatesEnabled(true);
+    writeCounters(siswaPrefix, siswaPrefix);
+}
+
+void FrmKenaikanKelas::Command3_Click()
+{
+    QTreeWidgetItem *row = selectedRow(m_lv2);
+    if (!row)
+        return;
+    moveRow(m_lv2, row, m_Lv1);
+    writeCounters(dataPrefix, dataPrefix);
+}
+
+void FrmKenaikanKelas::Command4_Click()
+{
+    if (m_lv2->topLevelItemCount() == 0) {
+        MsgBox(QStringLiteral("Daftar Siswa Masih Kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Kenaikan Kelas"), this);
+        return;
+    }
+    m_Lv1->addTopLevelItems(m_lv2->invisibleRootItem()->takeChildren());
+    m_Lv1->clearSelection();
+    writeCounters(QStringLiteral("Jumlah data: "), dataPrefix);
+}
+
+void FrmKenaikanKelas::Command8_Click()
+{
+    if (m_lv2->topLevelItemCount() == 0) {
+        MsgBox(QStringLiteral("data masih kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    // A row whose update failed stays in the list, so it can be marked again.
+    QList<QTreeWidgetItem *> rows = m_lv2->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem *> kept;
+    QStringList failures;
+    for (QTreeWidgetItem *row : rows) {
+        const Result<int> updated = PrintStore::setStatus(row->text(0), PrintStore::printed);
+        if (updated) {
+            delete row;
+        } else {
+            kept.append(row);
+            failures.append(row->text(0) + QStringLiteral(": ") + updated.error());
+        }
+    }
+    m_lv2->addTopLevelItems(kept);
+    writeCounters(siswaPrefix, siswaPrefix);
+    if (failures.isEmpty())
+        MsgBox(QStringLiteral("Berhasil ditambahkan"), MsgButtons::OKOnly, MsgIcon::Information,
+               QStringLiteral("velmora"), this);
+    else
+        MsgBox(QStringLiteral("Data berikut gagal ditandai sudah cetak:\n") + failures.join(QLatin1Char('\n')),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+}
+
+void FrmKenaikanKelas::PushButton1_Click()
+{
+    if (m_lv2->topLevelItemCount() == 0) {
+        MsgBox(QStringLiteral("silakan pindahkan data ke daftar cetak dulu"), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, QStringLiteral("Preview"), this);
+        return;
+    }
+    openPrintSetup(this);
+}
+
+void FrmKenaikanKelas::Command9_Click()
+{
+    if (printedListOpener())
+        printedListOpener()(this);
+}
+
+void FrmKenaikanKelas::Text1_Change()
+{
+    const Result<QList<Student>> found = PrintStore::searchUnprinted(m_Text1->text());
+    fillCandidates(found ? *found : QList<Student>());
+    m_Label6->setText(QString::number(m_Lv1->topLevelItemCount()));
+}
+
+void FrmKenaikanKelas::Text2_Change()
+{
+    m_Command2->setText(QStringLiteral(">> (1 s/d ") + m_Text2->text() + QStringLiteral(" )"));
+}

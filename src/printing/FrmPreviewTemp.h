@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+// "Preview": the print setup between the print list and the card reports. The
+// clerk picks the side, the paper, the margins and the card spacing; the paper
+// is stored when chosen, the four numbers when a preview starts (setting.ini,
+// section "Form12"). Preview turns the print list into the report's student
+// list and runs the report of the side and the paper.
+class FrmPreviewTemp : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmPreviewTemp(QWidget *owner);
+    ~FrmPreviewTemp() override;
+
+    // Shows the dialog modally, owned by `owner`; returns when it is closed.
+    static void showDialog(QWidget *owner);
+    // The side chosen in the open dialog; "" when none is open.
+    static QString chosenSide();
+
+    static const QStringList &papers();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void load();
+    void CmbKertas_Click();
+    void BTampil_Click();
+
+    QComboBox *m_CmbPilihan = nullptr;
+    QComboBox *m_CmbKertas = nullptr;
+    QLineEdit *m_TextTop = nullptr;
+    QLineEdit *m_TextLeft = nullptr;
+    QLineEdit *m_TextRight = nullptr;
+    QLineEdit *m_TextSpasi = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "printing/PrintStore.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+namespace PrintStore {
+
+namespace {
+Result<QList<Student>> students(const QString &sql, const QList<Value> &params)
+{
+    Result<Recordset> rs = BukaData::db().openRecordset(sql, params);
+    if (!rs)
+        return Result<QList<Student>>::failure(rs.error(), rs.code());
+    return Student::allRows(std::move(*rs));
+}
+
+QString containing(const QString &text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+} // namespace
+
+Result<QList<Student>> unprinted()
+{
+    return students(QStringLiteral("select * from tblanggota WHERE STATUS = ? order by 1"), {notPrinted});
+}
+
+Result<QList<Student>> searchUnprinted(const QString &text)
+{
+    return students(QStringLiteral("Select * From Tblanggota where nis like ? and status = ?"),
+                    {containing(text), notPrinted});
+}
+
+Result<QList<Student>> printedStudents()
+{
+    return students(QStringLiteral("select * from tblanggota WHERE STATUS = ? order by 1"), {printed});
+}
+
+Result<QList<Student>> searchPrinted(const QString &text)
+{
+    const QString like = containing(text);
+    return students(QStringLiteral("select * from tblanggota where (nis like ? or nama like ? or nisn like ?) "
+                                   "and status = ? order by 1"),
+                    {like, like, like, printed});
+}
+
+Result<QList<Student>> ofClass(const QString &kelas)
+{
+    return students(QStringLiteral("select * from tblanggota where kelas2 = ? order by 1"), {kelas});
+}
+
+Result<QStringList> classNames()
+{
+    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("Select Distinct kelas From t_kelas order By 1"));
+    if (!rs)
+        return Result<QStringList>::failure(rs.error(), rs.code());
+    QStringList names;
+    for (; !rs->eof(); rs->moveNext()) {
+        const Result<Value> v = rs->field(0);
+        names.append(v ? v->displayText() : QString());
+    }
+    return names;
+}
+
+Result<int> setStatus(const QString &nis, const QString &status)
+{
+    return BukaData::db().execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {status, nis});
+}
+
+QStringList listHeaders()
+{
+    QStringList headers(9);
+    headers.append(QStringLiteral("KELAS"));
+    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from templete,templete2"));
+    if (!rs || rs->eof())
+        return headers;
+    const auto cell = [&](const Result<Value> &v) { return v && !v->isNull() ? v->displayText() : QString(); };
+    static const char *const names[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3"};
+    for (int i = 0; i < 8; ++i)
+        headers[i] = cell(rs->field(QString::fromLatin1(names[i])));
+    headers[8] = cell(rs->field(35));
+    return headers;
+}
+
+QStringList subItems(const Student &student)
+{
+    QStringList items;
+    for (int i = 1; i < 10; ++i)
+        items.append(student.valueAt(i));
+    return items;
+}
+
+} // namespace PrintStore

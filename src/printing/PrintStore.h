@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Value.h"
+#include "students/Student.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The queries of the print windows, without any window: candidates (not yet
+// printed), printed students, a class, and the status changes. Every value is
+// bound; a search text keeps "%" and "_" as the wildcards they always were.
+// Each call takes the shared connection afresh. Failures come back as values.
+namespace PrintStore {
+
+inline const QString notPrinted = QStringLiteral("0");
+inline const QString printed = QStringLiteral("Tercetak");
+
+// Students with status "0", by row id.
+Result<QList<Student>> unprinted();
+// Unprinted students whose NIS contains `text`.
+Result<QList<Student>> searchUnprinted(const QString &text);
+// Students with status "Tercetak", by row id.
+Result<QList<Student>> printedStudents();
+// Printed students whose nis, nama or nisn contains `text`, by row id.
+Result<QList<Student>> searchPrinted(const QString &text);
+// Students whose kelas2 is `kelas`, by row id.
+Result<QList<Student>> ofClass(const QString &kelas);
+// Distinct class names of t_kelas, ascending.
+Result<QStringList> classNames();
+
+// Sets the status of every row with that NIS; the number of rows changed.
+Result<int> setStatus(const QString &nis, const QString &status);
+
+// The ten list headers from the card texts (NIS .. data1 caption, then "KELAS");
+// the cells the card texts cannot give are empty.
+QStringList listHeaders();
+
+// The list row of a student: item text NIS, sub-items 1..9 (nisn .. kelas2).
+QStringList subItems(const Student &student);
+
+} // namespace PrintStore

@@ -1,0 +1,571 @@
+#include "reports/FrontReport.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Files.h"
+#include "data/Vb.h"
+#include "imaging/stdPicEx2.h"
+#include "platform/AppPaths.h"
+#include "platform/Steps.h"
+#include "reports/engine/Barcode.h"
+#include "reports/engine/Image.h"
+#include "reports/engine/Label.h"
+#include "reports/engine/QrCode.h"
+#include "students/DaftarMhs.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace reports {
+
+namespace {
+
+// A failed read or conversion inside a layout procedure.
+class ReadFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first row of a query, read by column name or position with the stored
+// data's conversions; every failure (no table, no row, no column, NULL, a text
+// that is no number) throws ReadFailed.
+class Row
+{
+public:
+    explicit Row(const QString &sql)
+    {
+        auto rs = BukaData::db().openRecordset(sql);
+        if (!rs)
+            throw ReadFailed(rs.error().toStdString());
+        m_rs = std::move(rs.value());
+    }
+
+    Value value(const QString &name) const { return check(m_rs.field(name)); }
+    Value value(int ordinal) const { return check(m_rs.field(ordinal)); }
+
+    bool flag(const QString &name) const { return check(Vb::toBool(value(name))); }
+    QString text(const QString &name) const { return check(Vb::toText(value(name))); }
+    QString text(int ordinal) const { return check(Vb::toText(value(ordinal))); }
+    float single(const QString &name) const
+    {
+        const double v = check(Vb::toSingle(value(name)));
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+            throw ReadFailed("the value is out of the single-precision range");
+        return float(v);
+    }
+    qint32 whole(const QString &name) const
+    {
+        const qint64 v = check(Vb::toLong(value(name)));
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            throw ReadFailed("the value is out of the 32-bit range");
+        return qint32(v);
+    }
+
+private:
+    template <class T> static T check(const Result<T> &r)
+    {
+        if (!r)
+            throw ReadFailed(r.error().toStdString());
+        return r.value();
+    }
+
+    Recordset m_rs;
+};
+
+// Single-precision sums, as the stored layouts were computed.
+float sum(float a, float b)
+{
+    const float r = a + b;
+    if (!std::isfinite(r))
+        throw ReadFailed("the sum is out of the single-precision range");
+    return r;
+}
+
+enum class WidthRule { Full, Value, ToEdge };
+
+// The nine value lines: value label, separator, width/alignment column index.
+struct ValueLine
+{
+    const char *value;
+    const char *separator;
+};
+constexpr ValueLine valueLines[] = {
+    {"Label12", "Label41"}, {"Label13", "Label42"}, {"Label14", "Label43"},
+    {"Label15", "Label44"}, {"Label16", "Label45"}, {"Label17", "Label46"},
+    {"Label18", "Label47"}, {"Label24", "Label48"}, {"Label40", "Label49"},
+};
+
+QString withoutCrLf(QString text)
+{
+    return text.remove(QStringLiteral("\r\n"));
+}
+
+QImage pictureOf(const imaging::PicturePtr &picture)
+{
+    if (!picture || picture->isEmpty())
+        return QImage();
+    return picture->toImage();
+}
+
+// A plain picture file, turned upright as its orientation tag asks.
+QImage plainPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+} // namespace
+
+FrontReport::FrontReport()
+{
+    setTitle(QStringLiteral("Zelvano"));
+    setPreviewCaption(QStringLiteral("Cetak Kartu Double"));
+    setPreviewClientSize(12840, 6555);
+    setPrintWidth(11430);
+    detail().setHeight(3270);
+    detail().setColumnCount(2);
+
+    Section &d = detail();
+    d.addImage(QStringLiteral("front"), 0, 0, 5220, 3150);
+    d.addImage(QStringLiteral("logo"), 90, 360, 720, 720);
+    Image &box = d.addImage(QStringLiteral("ImageBack"), 94, 1228, 473, 567);
+    box.setBackStyle(Image::Opaque);
+    box.setBackColor(0x00FFFFFFu);
+    d.addImage(QStringLiteral("logo2"), 180, 2430, 720, 540);
+    d.addImage(QStringLiteral("ttd"), 2790, 2070, 540, 540);
+    d.addBarcode(QStringLiteral("Barcode1"), 1080, 2520, 1980, 360);
+    d.addImage(QStringLiteral("ImageBarcode"), 1260, 1620, 720, 720).setPictureFit(Image::Zoom);
+    d.addImage(QStringLiteral("photo"), 90, 1170, 720, 720);
+
+    struct Stored
+    {
+        const char *name;
+        float left, top, width, height;
+    };
+    static constexpr Stored labels[] = {
+        {"Label1", 270, 180, 1170, 270},   {"Label2", 270, 450, 1170, 270},   {"Label3", 270, 720, 1170, 270},
+        {"Label4", 270, 990, 1080, 180},   {"Label19", 4230, 1980, 900, 180}, {"Label20", 4230, 2160, 900, 180},
+        {"Label21", 4230, 2340, 900, 180}, {"Label22", 4230, 2520, 900, 180}, {"Label5", 1530, 180, 990, 270},
+        {"Label6", 1530, 450, 990, 180},   {"Label7", 1530, 630, 990, 180},   {"Label8", 1530, 810, 990, 180},
+        {"Label9", 1530, 990, 990, 270},   {"Label10", 1530, 1260, 900, 180}, {"Label11", 1530, 1440, 1080, 180},
+        {"Label12", 3690, 270, 900, 270},  {"Label13", 3690, 540, 900, 180},  {"Label14", 3690, 720, 900, 180},
+        {"Label15", 3690, 900, 900, 180},  {"Label16", 3690, 1080, 900, 180}, {"Label17", 3690, 1260, 900, 180},
+        {"Label23", 1530, 1710, 1170, 360}, {"Label18", 3690, 1530, 900, 180}, {"Label24", 3780, 1800, 900, 270},
+        {"Label34", 1417, 2126, 992, 283}, {"Label40", 3260, 2126, 850, 283},
+    };
+    for (const Stored &s : labels)
+        d.addLabel(QString::fromLatin1(s.name), s.left, s.top, s.width, s.height);
+    for (int i = 0; i < 9; ++i)
+        d.addLabel(QStringLiteral("Label%1").arg(41 + i), 5220, float(270 * i), 900, 270);
+}
+
+FrontReport::~FrontReport() = default;
+
+bool FrontReport::Ambildata()
+{
+    return Steps::attempt([this] {
+        Row row(QStringLiteral("select latar1,latar2,logo,logo2,ttd,lain from tblsetting where id = ") + "1");
+        m_frontBackgroundName = row.text(QStringLiteral("latar1"));
+        return true;
+    });
+}
+
+void FrontReport::loadCardPictures()
+{
+    const QString images = AppPaths::imagesFolder();
+    auto load = [this](const QString &control, const QString &path) {
+        return [this, control, path] {
+            qint32 dpi = 0;
+            imaging::PicturePtr picture;
+            if (!path.isEmpty() && m_pictureLoader)
+                picture = m_pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+            detail().image(control).setPicture(pictureOf(picture));
+            return true;
+        };
+    };
+    Steps::runEach({
+        load(QStringLiteral("logo"), images + QStringLiteral("/logo.gif")),
+        load(QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")),
+        load(QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")),
+        // A name from the database stays inside the images folder.
+        load(QStringLiteral("front"), fileInFolder(images, m_frontBackgroundName)),
+    });
+}
+
+void FrontReport::reportStart()
+{
+    Steps::runEach({
+        [this] { return Ambildata(); },
+        [this] {
+            m_pictureLoader = std::make_unique<imaging::stdPicEx2>();
+            return true;
+        },
+        [this] {
+            loadCardPictures();
+            return true;
+        },
+        [this] {
+            setUpPage();
+            return true;
+        },
+        [this] {
+            detail().image(QStringLiteral("front")).setTop(0);
+            return true;
+        },
+        [this] {
+            detail().image(QStringLiteral("front")).setLeft(0);
+            return true;
+        },
+        [this] { return DataLabel(); },
+        [this] { return BukaUkuran1(); },
+        [this] { return BukaUkuran3() == 0; },
+        [this] { return BukaTblSpasi() == 0; },
+        [this] {
+            markOverflow(QStringLiteral("logo"));
+            return true;
+        },
+        [this] {
+            markOverflow(QStringLiteral("ttd"));
+            return true;
+        },
+        [this] {
+            applyPictureFit();
+            return true;
+        },
+    });
+}
+
+void FrontReport::markOverflow(const QString &name)
+{
+    Image &picture = detail().image(name);
+    if (sum(picture.top(), picture.height()) > detail().image(QStringLiteral("front")).height()) {
+        picture.setOutlineStyle(1);
+        picture.setOutlineColor(255);
+    } else {
+        picture.setOutlineStyle(0);
+    }
+}
+
+void FrontReport::applyPictureFit()
+{
+    bool isNumber = false;
+    const double number = m_photoOption.trimmed().toDouble(&isNumber);
+    const bool on = m_photoOption.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (isNumber && number != 0);
+    if (on) {
+        detail().image(QStringLiteral("photo")).setPictureFit(Image::Zoom);
+        detail().image(QStringLiteral("ImageBarcode")).setPictureFit(Image::Zoom);
+    } else {
+        detail().image(QStringLiteral("photo")).setPictureFit(Image::Stretch);
+    }
+}
+
+bool FrontReport::DataLabel()
+{
+    return Steps::attempt([this] {
+        Section &d = detail();
+        {
+            Row row(QStringLiteral("select * from templete"));
+            for (int n = 5; n <= 11; ++n)
+                d.label(QStringLiteral("Label%1").arg(n)).setCaption(row.text(n - 1));
+            for (int n = 19; n <= 22; ++n)
+                d.label(QStringLiteral("Label%1").arg(n)).setCaption(row.text(n - 1));
+            if (classCaptionFallsBackToLine8())
+                d.label(QStringLiteral("Label23")).setCaption(row.text(21));
+            for (int n = 1; n <= 4; ++n)
+                d.label(QStringLiteral("Label%1").arg(n)).setCaption(row.text(n - 1));
+        }
+        Row row(QStringLiteral("select text3 from templete2"));
+        d.label(QStringLiteral("Label23")).setCaption(row.text(QStringLiteral("text3")));
+        return true;
+    });
+}
+
+bool FrontReport::BukaUkuran1()
+{
+    return Steps::attempt([this] {
+        Section &d = detail();
+        const Image &front = d.image(QStringLiteral("front"));
+
+        auto labelBlock = [&](const Row &row, int family, const QString &name, WidthRule rule) {
+            const QString n = QString::number(family);
+            Label &l = d.label(name);
+            l.setVisible(row.flag(QStringLiteral("Label") + n));
+            l.setTop(row.single(QStringLiteral("Top") + n));
+            l.setLeft(row.single(QStringLiteral("Left") + n));
+            switch (rule) {
+            case WidthRule::Full: l.setWidth(front.width()); break;
+            case WidthRule::Value: l.setWidth(front.width() - sum(l.left(), 200.0f)); break;
+            case WidthRule::ToEdge: l.setWidth(front.width() - l.left()); break;
+            }
+            l.setHeight(front.height() - l.top());
+            l.font().setName(row.text(QStringLiteral("FontName") + n));
+            l.setForeColor(quint32(row.whole(QStringLiteral("Color") + n)));
+            l.font().setSize(row.single(QStringLiteral("FontSize") + n));
+            l.font().setBold(row.flag(QStringLiteral("FontBold") + n));
+            l.font().setUnderline(row.flag(QStringLiteral("FontUnderline") + n));
+            l.font().setItalic(row.flag(QStringLiteral("FontItalic") + n));
+        };
+
+        {
+            Row row(QStringLiteral("select * from ukuran where idukuran=") + "1");
+            Image &photo = d.image(QStringLiteral("photo"));
+            photo.setVisible(row.flag(QStringLiteral("PhotoShow")));
+            photo.setTop(row.single(QStringLiteral("PhotoTop")));
+            photo.setLeft(row.single(QStringLiteral("PhotoLeft")));
+            photo.setWidth(row.single(QStringLiteral("PhotoW")));
+            photo.setHeight(row.single(QStringLiteral("PhotoH")));
+            photo.setOutlineStyle(row.whole(QStringLiteral("Photob")));
+            photo.setOutlineWeight(2);
+
+            Image &logo = d.image(QStringLiteral("logo"));
+            logo.setVisible(row.flag(QStringLiteral("LogoShow")));
+            logo.setTop(row.single(QStringLiteral("LogoTop")));
+            logo.setLeft(row.single(QStringLiteral("LogoLeft")));
+            logo.setWidth(row.single(QStringLiteral("LogoW")));
+            logo.setHeight(row.single(QStringLiteral("LogoH")));
+
+            for (int n = 1; n <= 22; ++n) {
+                const WidthRule rule = n <= 11 ? WidthRule::Full : n <= 18 ? WidthRule::Value : WidthRule::ToEdge;
+                labelBlock(row, n, QStringLiteral("Label%1").arg(n), rule);
+            }
+        }
+
+        Row row(QStringLiteral("select * from ukuran2 where idukuran=") + "1");
+        Image &box = d.image(QStringLiteral("ImageBack"));
+        box.setTop(row.single(QStringLiteral("barcodeTop")));
+        box.setLeft(row.single(QStringLiteral("barcodeLeft")));
+        Barcode &code = d.barcode(QStringLiteral("Barcode1"));
+        code.setTop(sum(box.top(), 20.0f));
+        code.setLeft(sum(box.left(), 80.0f));
+        Image &qr = d.image(QStringLiteral("ImageBarcode"));
+        qr.setTop(sum(box.top(), 20.0f));
+        qr.setLeft(sum(box.left(), 20.0f));
+
+        labelBlock(row, 31, QStringLiteral("Label23"), WidthRule::Full);
+        labelBlock(row, 32, QStringLiteral("Label24"), WidthRule::Value);
+
+        Image &ttd = d.image(QStringLiteral("ttd"));
+        ttd.setVisible(row.flag(QStringLiteral("ttdShow")));
+        ttd.setTop(row.single(QStringLiteral("ttdTop")));
+        ttd.setLeft(row.single(QStringLiteral("ttdLeft")));
+        ttd.setWidth(row.single(QStringLiteral("ttdW")));
+        ttd.setHeight(row.single(QStringLiteral("ttdH")));
+        return true;
+    });
+}
+
+int FrontReport::BukaUkuran3()
+{
+    Section &d = detail();
+    std::optional<Row> opened;
+    auto row = [&]() -> const Row & {
+        if (!opened)
+            throw ReadFailed("ukuran3 could not be read");
+        return *opened;
+    };
+    std::vector<Steps::Step> steps;
+    auto step = [&steps](std::function<void()> f) {
+        steps.push_back([f = std::move(f)] {
+            f();
+            return true;
+        });
+    };
+
+    step([&] { opened.emplace(QStringLiteral("select * from ukuran3 where idukuran=") + "1"); });
+
+    auto family = [&](const QString &name, const QString &n) {
+        Label *l = &d.label(name);
+        step([&row, l, n] { l->setVisible(row().flag(QStringLiteral("Label") + n)); });
+        step([&row, l, n] { l->font().setBold(row().flag(QStringLiteral("FontBold") + n)); });
+        step([&row, l, n] { l->font().setItalic(row().flag(QStringLiteral("FontItalic") + n)); });
+        step([&row, l, n] { l->font().setUnderline(row().flag(QStringLiteral("FontUnderline") + n)); });
+        step([&row, l, n] { l->font().setName(row().text(QStringLiteral("FontName") + n)); });
+        step([&row, l, n] { l->setForeColor(quint32(row().whole(QStringLiteral("Color") + n))); });
+        step([&row, l, n] { l->font().setSize(row().single(QStringLiteral("FontSize") + n)); });
+        step([&row, l, n] { l->setTop(row().single(QStringLiteral("Top") + n)); });
+        step([&row, l, n] { l->setLeft(row().single(QStringLiteral("Left") + n)); });
+    };
+
+    Label &caption = d.label(QStringLiteral("Label34"));
+    family(QStringLiteral("Label34"), QStringLiteral("37"));
+    step([&] { caption.setHeight(caption.height() * 2); });
+    step([&] { caption.setWidth(caption.width() * 2); });
+
+    Label &extra = d.label(QStringLiteral("Label40"));
+    family(QStringLiteral("Label40"), QStringLiteral("37a"));
+    step([&] { extra.setHeight(row().single(QStringLiteral("label9_8_H"))); });
+
+    for (int i = 0; i < 9; ++i)
+        step([&, i] { d.label(QString::fromLatin1(valueLines[i].value)).setWidth(row().single(QStringLiteral("label9_%1_w").arg(i))); });
+    for (int i = 0; i < 9; ++i)
+        step([&, i] {
+            d.label(QString::fromLatin1(valueLines[i].value)).setAlignment(row().whole(QStringLiteral("label9_%1_al").arg(i)));
+        });
+
+    Image &logo2 = d.image(QStringLiteral("logo2"));
+    step([&] { logo2.setVisible(row().flag(QStringLiteral("logo2_v"))); });
+    step([&] { logo2.setLeft(row().single(QStringLiteral("logo2_L"))); });
+    step([&] { logo2.setTop(row().single(QStringLiteral("logo2_T"))); });
+    step([&] { logo2.setWidth(row().single(QStringLiteral("logo2_W"))); });
+    step([&] { logo2.setHeight(row().single(QStringLiteral("logo2_H"))); });
+    step([&] { markOverflow(QStringLiteral("logo2")); });
+
+    Image &box = d.image(QStringLiteral("ImageBack"));
+    Barcode &code = d.barcode(QStringLiteral("Barcode1"));
+    Image &qr = d.image(QStringLiteral("ImageBarcode"));
+    step([&] { box.setWidth(row().single(QStringLiteral("image3_W"))); });
+    step([&] { box.setHeight(row().single(QStringLiteral("image3_H"))); });
+    step([&] { code.setHeight(box.height() - 40.0f); });
+    step([&] { code.setWidth(box.width() - 160.0f); });
+    step([&] { qr.setHeight(box.height() - 40.0f); });
+    step([&] { qr.setWidth(box.width() - 40.0f); });
+
+    step([&] { m_barcodeSource = row().text(QStringLiteral("nilaibarcode")); });
+    step([&] { m_barcodeKind = row().text(QStringLiteral("barcode")); });
+    step([&] { m_photoOption = row().text(QStringLiteral("option_1")); });
+    step([&] { opened.reset(); });
+
+    step([&] {
+        Row texts(QStringLiteral("select * from templete2"));
+        caption.setCaption(texts.text(5));
+    });
+    return Steps::runEach(steps);
+}
+
+int FrontReport::BukaTblSpasi()
+{
+    Section &d = detail();
+    std::optional<Row> opened;
+    std::vector<Steps::Step> steps;
+    auto step = [&steps](std::function<void()> f) {
+        steps.push_back([f = std::move(f)] {
+            f();
+            return true;
+        });
+    };
+    step([&] { opened.emplace(QStringLiteral("select * from tblspasi")); });
+    // Lets waiting paint and timer events through, never a click or a key: the
+    // print dialog that started the run must not act in the middle of it.
+    step([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    for (int i = 0; i < 9; ++i)
+        step([&, i] {
+            if (!opened)
+                throw ReadFailed("tblspasi could not be read");
+            d.label(QString::fromLatin1(valueLines[i].separator)).setCaption(opened->text(QStringLiteral("text5_%1").arg(i)));
+        });
+    for (const ValueLine &line : valueLines) {
+        Label *sep = &d.label(QString::fromLatin1(line.separator));
+        const Label *value = &d.label(QString::fromLatin1(line.value));
+        step([sep, value] { sep->setTop(value->top()); });
+        step([sep, value] { sep->setHeight(value->height()); });
+        step([sep, value] { sep->setLeft(value->left() - 70.0f); });
+        // Every separator, the ninth too, is as wide as its value.
+        step([sep, value] { sep->setWidth(value->width()); });
+        step([sep, value] { sep->font().setBold(value->font().bold()); });
+        step([sep, value] { sep->font().setItalic(value->font().italic()); });
+        step([sep, value] { sep->setForeColor(value->foreColor()); });
+        step([sep, value] { sep->font().setName(value->font().name()); });
+        step([sep, value] { sep->font().setSize(value->font().size()); });
+        step([sep, value] { sep->setVisible(value->visible()); });
+    }
+    step([&] { opened.reset(); });
+    return Steps::runEach(steps);
+}
+
+QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const QString &nama, const QString &ttl,
+                                  const QString &agama, const QString &kelamin, const QString &alamat,
+                                  const QString &kelas) const
+{
+    std::optional<Row> row;
+    try {
+        row.emplace(QStringLiteral("SELECT Templete.label5, Templete.label6, Templete.label7, Templete.label8, "
+                                   "Templete.label9, Templete.label10, Templete.label11, templete2.text3 "
+                                   "FROM Templete, templete2"));
+    } catch (const ReadFailed &) {
+    }
+    const QString values[] = {nis, nisn, nama, ttl, agama, kelamin, alamat, kelas};
+    static const char *const columns[] = {"label5", "label6", "label7", "label8", "label9", "label10", "label11", "text3"};
+    for (int i = 0; i < 8; ++i) {
+        bool equal = true; // a caption that cannot be read counts as equal
+        try {
+            if (row)
+                equal = row->text(QString::fromLatin1(columns[i])) == m_barcodeSource;
+        } catch (const ReadFailed &) {
+        }
+        if (equal)
+            return values[i];
+    }
+    if (m_barcodeSource == QLatin1String("All Data")) {
+        QStringList all(std::begin(values), std::end(values));
+        return all.join(QStringLiteral("\r\n"));
+    }
+    return QString();
+}
+
+void FrontReport::fetchData(bool &eof)
+{
+    ++m_recordCounter;
+    // Paint and timer events only: a second "Preview" click or "Tutup" in the
+    // dialog that started the run waits until the run is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_daftarMhs || m_daftarMhs->Count() < m_recordCounter) {
+        eof = true;
+        return;
+    }
+    eof = false;
+
+    std::shared_ptr<const mahasiswa> found = m_daftarMhs->Item(QString::number(m_recordCounter));
+    const mahasiswa empty;
+    const mahasiswa &s = found ? *found : empty;
+
+    Section &d = detail();
+    const std::pair<const char *, QString> values[] = {
+        {"Label12", s.nis()},    {"Label13", s.nisn()},    {"Label14", s.nama()},
+        {"Label15", s.ttl()},    {"Label16", s.agama()},   {"Label17", s.kelamin()},
+        {"Label18", s.alamat()}, {"Label24", s.kelas()},   {"Label40", s.Data1()},
+    };
+    for (const auto &[name, value] : values)
+        d.label(QString::fromLatin1(name)).setCaption(withoutCrLf(value));
+
+    const QString code = barcodeValue(s.nis(), s.nisn(), s.nama(), s.ttl(), s.agama(), s.kelamin(), s.alamat(), s.kelas());
+    d.barcode(QStringLiteral("Barcode1")).setCaption(code);
+    // A value no symbol can carry leaves the box empty, never the previous card's code.
+    d.image(QStringLiteral("ImageBarcode")).setPicture(QrCode::picture(code));
+
+    const bool code128 = m_barcodeKind == QLatin1String("Code 128");
+    const bool qrCode = m_barcodeKind == QLatin1String("QR Code");
+    d.barcode(QStringLiteral("Barcode1")).setVisible(code128);
+    d.image(QStringLiteral("ImageBarcode")).setVisible(qrCode);
+    d.image(QStringLiteral("ImageBack")).setVisible(code128 || qrCode);
+
+    // The pictures already loaded do not depend on the loader; nothing else is loaded through it.
+    m_pictureLoader.reset();
+    loadPhoto(s.nis());
+}
+
+void FrontReport::loadPhoto(const QString &nis)
+{
+    Image &photo = detail().image(QStringLiteral("photo"));
+    QImage picture = plainPicture(findPhotoFile(nis));
+    if (picture.isNull())
+        picture = plainPicture(AppPaths::file(QStringLiteral("images/temp.jpg")));
+    // Neither loads: no photo, never the previous student's.
+    photo.setPicture(picture);
+}
+
+void FrontReport::reportEnd()
+{
+    m_pictureLoader.reset();
+}
+
+} // namespace reports

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "reports/engine/Report.h"
+
+#include <QString>
+
+#include <memory>
+
+class DaftarMhs;
+
+namespace imaging {
+class stdPicEx2;
+}
+
+namespace reports {
+
+// The card front: the 43 controls both front templates share (aclapTemp for every
+// paper, aclapTempIdCard for one CR80 card per page) and the procedures that lay
+// them out from the layout tables, the card texts and the separators, and fill one
+// card per student. A template adds its stored page and its paper set-up.
+//
+//   aclapTemp report;                        // or aclapTempIdCard
+//   report.setDaftarMhs(list);               // keys "1".."n"
+//   report.setSide(QStringLiteral("Depan")); // the side chosen in the print dialog
+//   report.showModal(dialog);                // or: report.run().writePdf(path)
+//
+// Everything reads the shared connection (BukaData) and the program folder (AppPaths).
+class FrontReport : public Report
+{
+public:
+    ~FrontReport() override;
+
+    // The student list; a report without one prints no card.
+    void setDaftarMhs(std::shared_ptr<const DaftarMhs> list) { m_daftarMhs = std::move(list); }
+    std::shared_ptr<const DaftarMhs> daftarMhs() const { return m_daftarMhs; }
+
+    // The side chosen in the print dialog: "Depan", "Belakang" or "Depan Belakang".
+    // On the A4 papers "Depan Belakang" lays the cards out in one column.
+    void setSide(const QString &side) { m_side = side; }
+    const QString &side() const { return m_side; }
+
+    // Values the start-up keeps for the run (read by tests).
+    const QString &frontBackgroundName() const { return m_frontBackgroundName; }
+    const QString &cardSpacing() const { return m_cardSpacing; }
+    const QString &barcodeKind() const { return m_barcodeKind; }
+    const QString &barcodeSource() const { return m_barcodeSource; }
+    const QString &photoOption() const { return m_photoOption; }
+    int recordCounter() const { return m_recordCounter; }
+
+    // The start-up's procedures. Ambildata, DataLabel and BukaUkuran1 stop at their
+    // first failure and return false; BukaUkuran3 and BukaTblSpasi skip each failing
+    // step and return how many failed. None throws.
+    bool Ambildata();
+    bool DataLabel();
+    bool BukaUkuran1();
+    int BukaUkuran3();
+    int BukaTblSpasi();
+
+    // The barcode value of a student under the stored source caption: the value
+    // whose caption equals it exactly, "All Data" for the eight values joined by
+    // CR LF, else "". A caption that cannot be read counts as equal.
+    QString barcodeValue(const QString &nis, const QString &nisn, const QString &nama, const QString &ttl,
+                         const QString &agama, const QString &kelamin, const QString &alamat,
+                         const QString &kelas) const;
+
+protected:
+    FrontReport();
+
+    void reportStart() override;
+    bool hasFetchData() const override { return true; }
+    void fetchData(bool &eof) override;
+    void reportEnd() override;
+
+    void setCardSpacing(const QString &centimetres) { m_cardSpacing = centimetres; }
+
+    // The template's page for its paper; runs between loading the pictures and laying out.
+    virtual void setUpPage() = 0;
+    // aclapTempIdCard gives the class caption front text 8 first, so that it shows
+    // that text when the class caption cannot be read; aclapTemp does not.
+    virtual bool classCaptionFallsBackToLine8() const = 0;
+
+private:
+    void loadCardPictures();
+    void markOverflow(const QString &picture);
+    void applyPictureFit();
+    void loadPhoto(const QString &nis);
+
+    std::shared_ptr<const DaftarMhs> m_daftarMhs;
+    QString m_side;
+    std::unique_ptr<imaging::stdPicEx2> m_pictureLoader;
+    QString m_frontBackgroundName;
+    QString m_cardSpacing;
+    QString m_photoOption;
+    QString m_barcodeKind;
+    QString m_barcodeSource;
+    qint32 m_recordCounter = 0;
+};
+
+} // namespace reports

@@ -1,0 +1,270 @@
+#include "PrintFixture.h"
+
+#include "printing/FormPrintList.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+class TestFrmKenaikanKelas : public QObject
+{
+    Q_OBJECT
+
+private:
+    static FrmKenaikanKelas *form() { return FrmKenaikanKelas::printList(); }
+    static QTreeWidget *lv1() { return PrintFixture::child<QTreeWidget>(form(), "Lv1"); }
+    static QTreeWidget *lv2() { return PrintFixture::child<QTreeWidget>(form(), "lv2"); }
+    static QString label(const char *name) { return PrintFixture::child<QLabel>(form(), name)->text(); }
+    static void click(const char *name) { PrintFixture::child<QPushButton>(form(), name)->click(); }
+    static void setText(const char *name, const QString &text)
+    {
+        PrintFixture::child<QLineEdit>(form(), name)->setText(text);
+    }
+    static void select(QTreeWidget *list, int row)
+    {
+        list->clearSelection();
+        list->topLevelItem(row)->setSelected(true);
+    }
+
+private slots:
+    void fillToLimitFollowsSelection_data()
+    {
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("middle selected") << QStringList{"A", "B", "C", "D", "E"} << 2
+                                         << QStringList{"C", "D", "E", "B", "A"};
+        QTest::newRow("first selected") << QStringList{"A", "B", "C"} << 0 << QStringList{"A", "B", "C"};
+    }
+    void fillToLimitFollowsSelection()
+    {
+        QFETCH(QStringList, candidates);
+        QFETCH(int, selected);
+        QFETCH(QStringList, printed);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const QString &nis : candidates)
+            QVERIFY(fx.addStudent(nis));
+        select(lv1(), selected);
+        click("Command2");
+        QCOMPARE(PrintFixture::itemTexts(lv2()), printed);
+        QCOMPARE(label("Label6"), QStringLiteral("Jumlah Siswa : 0"));
+        QCOMPARE(label("Label8"), QStringLiteral("Jumlah Siswa : %1").arg(printed.size()));
+        QVERIFY(fx.dialogs->messageTexts().isEmpty());
+        // Every cell travels with the row.
+        QCOMPARE(form()->printListRow(1),
+                 (QStringList{printed[0], "N" + printed[0], "Nama " + printed[0], "Kota", "Islam", "L", "Jl. Mawar",
+                              "X IPA", "ekstra", "X-1"}));
+    }
+
+    void limitMessages_data()
+    {
+        QTest::addColumn<QString>("limitText");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("expected"); // for ">", double-click, ">>"
+        QTest::newRow("full at 10") << "10" << 10
+                                    << QStringList{"Maksimal Query Cetak 10, Silakan cetak terlebih dahulu",
+                                                   "Maksimal Query Cetak10, Silakan cetak terlebih dahulu",
+                                                   "Maksimal Query 10 , Silakan cetak terlebih dahulu"};
+        QTest::newRow("lowered to 5") << "5" << 8
+                                      << QStringList{"Maksimal Query Cetak 5, Silakan cetak terlebih dahulu",
+                                                     "Maksimal Query Cetak5, Silakan cetak terlebih dahulu",
+                                                     "Maksimal Query 5 , Silakan cetak terlebih dahulu"};
+        QTest::newRow("empty") << "" << 0
+                               << QStringList{"Maksimal Query Cetak 0, Silakan cetak terlebih dahulu",
+                                              "Maksimal Query Cetak0, Silakan cetak terlebih dahulu",
+                                              "Maksimal Query 0 , Silakan cetak terlebih dahulu"};
+    }
+    void limitMessages()
+    {
+        QFETCH(QString, limitText);
+        QFETCH(int, rows);
+        QFETCH(QStringList, expected);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(fx.addStudent("CAND"));
+        for (int i = 0; i < rows; ++i)
+            form()->addPrintListRow(QString::number(i), {});
+        setText("Text2", limitText);
+        select(lv1(), 0);
+        click("Command1");
+        emit lv1()->itemDoubleClicked(lv1()->topLevelItem(0), 0);
+        click("Command2");
+        QCOMPARE(fx.dialogs->messageTexts(), expected);
+        for (const auto &asked : fx.dialogs->messages()) {
+            QCOMPARE(asked.title, QStringLiteral("Velmora"));
+            QCOMPARE(asked.icon, MsgIcon::Exclamation);
+        }
+        QCOMPARE(form()->printListCount(), rows);
+        QCOMPARE(lv1()->topLevelItemCount(), 1);
+    }
+
+    void limitBox()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        auto *command2 = PrintFixture::child<QPushButton>(form(), "Command2");
+        QCOMPARE(command2->text(), QStringLiteral(">> (1 s/d 10 )"));
+        auto *text2 = PrintFixture::child<QLineEdit>(form(), "Text2");
+        text2->clear();
+        QCOMPARE(command2->text(), QStringLiteral(">> (1 s/d  )"));
+        QTest::keyClicks(text2, "0a-07");
+        QCOMPARE(text2->text(), QStringLiteral("007"));
+        QCOMPARE(command2->text(), QStringLiteral(">> (1 s/d 007 )"));
+        QTest::keyClick(text2, Qt::Key_Backspace);
+        QCOMPARE(text2->text(), QStringLiteral("00"));
+        QCOMPARE(FrmKenaikanKelas::leadingNumber("007"), 7);
+        QCOMPARE(FrmKenaikanKelas::leadingNumber("99999999999999999999"), std::numeric_limits<int>::max());
+        QCOMPARE(FrmKenaikanKelas::leadingNumber(" 12abc"), 12);
+        QCOMPARE(FrmKenaikanKelas::leadingNumber("x"), 0);
+    }
+
+    void countersPerOperation()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const char *nis : {"A", "B", "C"})
+            QVERIFY(fx.addStudent(nis));
+        select(lv1(), 0);
+        click("Command2"); // A, B, C in the print list
+        select(lv2(), 0);
+        click("Command3");
+        QCOMPARE(label("Label6"), QStringLiteral("Jumlah data : 1"));
+        QCOMPARE(label("Label8"), QStringLiteral("Jumlah data : 2"));
+        QCOMPARE(PrintFixture::itemTexts(lv2()), (QStringList{"B", "C"}));
+        click("Command4");
+        QCOMPARE(label("Label6"), QStringLiteral("Jumlah data: 3"));
+        QCOMPARE(label("Label8"), QStringLiteral("Jumlah data : 0"));
+        QCOMPARE(PrintFixture::itemTexts(lv1()), (QStringList{"A", "B", "C"}));
+        click("Command4");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Daftar Siswa Masih Kosong"});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Kenaikan Kelas"));
+
+        setText("Text1", "B");
+        QCOMPARE(label("Label6"), QStringLiteral("1"));
+        QCOMPARE(label("Label8"), QStringLiteral("Jumlah data : 0"));
+    }
+
+    void searchBindsItsText()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const char *nis : {"10A", "20A", "O'Neil"})
+            QVERIFY(fx.addStudent(nis));
+        QVERIFY(fx.addStudent("10P", "Tercetak"));
+        setText("Text1", "'");
+        QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"O'Neil"});
+        setText("Text1", "1%A");
+        QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"10A"});
+        setText("Text1", "zzz");
+        QCOMPARE(label("Label6"), QStringLiteral("0"));
+        setText("Text1", "");
+        QCOMPARE(lv1()->topLevelItemCount(), 3);
+    }
+
+    void markPrinted()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const char *nis : {"A", "B", "C", "D"})
+            QVERIFY(fx.addStudent(nis));
+        click("Command8");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"data masih kosong"});
+        fx.dialogs->clear();
+
+        select(lv1(), 0);
+        setText("Text2", "3");
+        click("Command2");
+        click("Command8");
+        QCOMPARE(fx.status("A"), QStringLiteral("Tercetak"));
+        QCOMPARE(fx.status("C"), QStringLiteral("Tercetak"));
+        QCOMPARE(fx.status("D"), QStringLiteral("0"));
+        QCOMPARE(form()->printListCount(), 0);
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Berhasil ditambahkan"});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("velmora"));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Information);
+        QCOMPARE(label("Label8"), QStringLiteral("Jumlah Siswa : 0"));
+    }
+
+    void markPrintedKeepsFailedRow()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const char *nis : {"A", "B", "C"})
+            QVERIFY(fx.addStudent(nis));
+        QVERIFY(fx.folder.execRaw("create trigger refuseB before update on tblanggota when old.NIS = 'B' "
+                                  "begin select raise(abort, 'refused'); end"));
+        select(lv1(), 0);
+        click("Command2");
+        click("Command8");
+        QCOMPARE(fx.status("A"), QStringLiteral("Tercetak"));
+        QCOMPARE(fx.status("B"), QStringLiteral("0"));
+        QCOMPARE(fx.status("C"), QStringLiteral("Tercetak"));
+        QCOMPARE(PrintFixture::itemTexts(lv2()), QStringList{"B"});
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        QVERIFY(fx.dialogs->messageTexts().first() != QStringLiteral("Berhasil ditambahkan"));
+        QVERIFY(fx.dialogs->messageTexts().first().contains(QStringLiteral("B")));
+        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+    }
+
+    void hiddenLoadThroughPrintList()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(fx.addStudent("A"));
+        QVERIFY(!FrmKenaikanKelas::isLoaded());
+        FormPrintList service;
+        service.clearPrintList(); // loads the form hidden
+        QVERIFY(FrmKenaikanKelas::isLoaded());
+        QVERIFY(!form()->isVisible());
+        service.addPrintListRow("A", {"NA"});
+        QCOMPARE(form()->printListCount(), 1);
+        QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"A"});
+
+        // A later showing does not load again.
+        QVERIFY(fx.addStudent("B"));
+        FrmKenaikanKelas *before = form();
+        form()->show();
+        QCOMPARE(form(), before);
+        QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"A"});
+        QCOMPARE(form()->printListCount(), 1);
+
+        // Closing unloads: the next touch loads afresh, with an empty print list.
+        click("Command5");
+        QVERIFY(!FrmKenaikanKelas::isLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(PrintFixture::itemTexts(lv1()), (QStringList{"A", "B"}));
+        QCOMPARE(form()->printListCount(), 0);
+    }
+
+    void previewNeedsRows()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        int opened = 0;
+        FrmKenaikanKelas::setPrintSetupOpener([&](QWidget *owner) {
+            QCOMPARE(owner, static_cast<QWidget *>(form()));
+            ++opened;
+        });
+        click("PushButton1");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"silakan pindahkan data ke daftar cetak dulu"});
+        QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Preview"));
+        form()->addPrintListRow("A", {});
+        click("PushButton1");
+        QCOMPARE(opened, 1);
+        QCOMPARE(form()->printListCount(), 1);
+        FrmKenaikanKelas::setPrintSetupOpener(nullptr);
+    }
+
+    void headersFromCardTexts()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        QTreeWidgetItem *header = lv2()->headerItem();
+        QCOMPARE(lv2()->columnCount(), 10);
+        QCOMPARE(header->text(9), QStringLiteral("KELAS"));
+        QCOMPARE(label("Label3"), QStringLiteral("Masukkan ") + lv1()->headerItem()->text(0));
+    }
+};
+
+QTEST_MAIN(TestFrmKenaikanKelas)
+#include "tst_frmkenaikankelas.moc"

@@ -1,0 +1,264 @@
+#include "PrintFixture.h"
+
+#include "data/Settings.h"
+#include "printing/CardReportFactory.h"
+#include "printing/FrmPreviewTemp.h"
+#include "reports/engine/Document.h"
+#include "reports/engine/Presenter.h"
+#include "reports/engine/Report.h"
+#include "students/DaftarMhs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+// Keeps every request and hands back an empty report.
+class RecordingFactory : public CardReportFactory
+{
+public:
+    explicit RecordingFactory(QList<CardPrintRequest> *requests, QStringList *sidesWhileOpen)
+        : m_requests(requests), m_sides(sidesWhileOpen)
+    {
+    }
+    std::unique_ptr<reports::Report> make(const CardPrintRequest &request) override
+    {
+        m_requests->append(request);
+        m_sides->append(FrmPreviewTemp::chosenSide());
+        return std::make_unique<reports::Report>();
+    }
+
+private:
+    QList<CardPrintRequest> *m_requests;
+    QStringList *m_sides;
+};
+
+QStringList items(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+} // namespace
+
+class TestFrmPreviewTemp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<CardPrintRequest> requests;
+    QStringList sidesWhileOpen;
+
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        return PrintFixture::child<T>(w, name);
+    }
+    static QString text(QWidget *w, const char *name) { return child<QLineEdit>(w, name)->text(); }
+    static void choosePaper(QWidget *w, const QString &paper)
+    {
+        QComboBox *box = child<QComboBox>(w, "CmbKertas");
+        box->setCurrentIndex(box->findText(paper));
+        emit box->activated(box->currentIndex());
+    }
+    QString settingsText(const PrintFixture &fx)
+    {
+        QFile file(fx.folder.file("setting.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromLatin1(file.readAll()).trimmed();
+    }
+
+private slots:
+    void init()
+    {
+        requests.clear();
+        sidesWhileOpen.clear();
+        CardReportFactory::install(std::make_unique<RecordingFactory>(&requests, &sidesWhileOpen));
+    }
+    void cleanup() { CardReportFactory::install(nullptr); }
+
+    void opensOnA4WithoutSettings()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmPreviewTemp dialog(nullptr);
+        QCOMPARE(child<QComboBox>(&dialog, "CmbKertas")->currentText(), QStringLiteral("A4 HVS"));
+        QCOMPARE(items(child<QComboBox>(&dialog, "CmbKertas")), FrmPreviewTemp::papers());
+        QCOMPARE(text(&dialog, "TextLeft"), QStringLiteral("1.2"));
+        QCOMPARE(text(&dialog, "TextRight"), QStringLiteral("0"));
+        QCOMPARE(text(&dialog, "TextTop"), QString());
+        QCOMPARE(text(&dialog, "TextSpasi"), QString());
+        QComboBox *sides = child<QComboBox>(&dialog, "CmbPilihan");
+        QCOMPARE(items(sides), (QStringList{"Depan", "Belakang", "Depan Belakang"}));
+        QCOMPARE(sides->currentText(), QStringLiteral("Depan"));
+        QCOMPARE(settingsText(fx), QStringLiteral("[Form12]\r\ncmbkertas=A4 HVS"));
+    }
+
+    void storedPaperSurvivesLoad_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("numbers"); // extra lines of the settings file
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QStringList>("boxes"); // top, left, right, spasi
+        QTest::addColumn<int>("sideCount");
+        QTest::newRow("tray, presets") << "Tray ID Card" << "" << "Tray ID Card" << QStringList{"1", "4", "0", "0.4"} << 2;
+        QTest::newRow("tray, stored numbers")
+            << "Tray ID Card" << "textleft=2.5\r\ntexttop=\r\ntextspasi=0.3\r\n" << "Tray ID Card"
+            << QStringList{"", "2.5", "0", "0.3"} << 2;
+        QTest::newRow("cr80") << "ID Card CR80i" << "" << "ID Card CR80i" << QStringList{"", "0", "0", ""} << 2;
+        QTest::newRow("unknown text") << "a4 hvs" << "" << "A4 HVS" << QStringList{"", "1.2", "0", ""} << 3;
+    }
+    void storedPaperSurvivesLoad()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, numbers);
+        QFETCH(QString, paper);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, sideCount);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        QFile file(fx.folder.file("setting.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Form12]\r\ncmbkertas=" + stored + "\r\n" + numbers).toLatin1());
+        file.close();
+        FrmPreviewTemp dialog(nullptr);
+        QCOMPARE(child<QComboBox>(&dialog, "CmbKertas")->currentText(), paper);
+        QCOMPARE((QStringList{text(&dialog, "TextTop"), text(&dialog, "TextLeft"), text(&dialog, "TextRight"),
+                              text(&dialog, "TextSpasi")}),
+                 boxes);
+        QCOMPARE(child<QComboBox>(&dialog, "CmbPilihan")->count(), sideCount);
+        QCOMPARE(ReadSetting("Form12", "cmbkertas", ""), paper);
+    }
+
+    void paperChangeResetsSideAndStoresPaper()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmPreviewTemp dialog(nullptr);
+        QComboBox *sides = child<QComboBox>(&dialog, "CmbPilihan");
+        sides->setCurrentIndex(1);
+        child<QLineEdit>(&dialog, "TextTop")->setText("2");
+        choosePaper(&dialog, "ID Card CR80i");
+        QCOMPARE(sides->currentText(), QStringLiteral("Depan"));
+        QCOMPARE(items(sides), (QStringList{"Depan", "Belakang"}));
+        QCOMPARE(text(&dialog, "TextTop"), QStringLiteral("2"));
+        QCOMPARE(text(&dialog, "TextLeft"), QStringLiteral("0"));
+        QCOMPARE(ReadSetting("Form12", "cmbkertas", ""), QStringLiteral("ID Card CR80i"));
+        QCOMPARE(ReadSetting("Form12", "textleft", "none"), QStringLiteral("none")); // numbers wait for Preview
+
+        child<QLineEdit>(&dialog, "TextLeft")->clear();
+        child<QPushButton>(&dialog, "BTampil")->click();
+        QVERIFY(settingsText(fx).contains(QStringLiteral("textleft=\r\n")));
+        QCOMPARE(ReadSetting("Form12", "texttop", "none"), QStringLiteral("2"));
+    }
+
+    void reportOfSideAndPaper_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("front cr80") << "Depan" << "ID Card CR80i" << "aclapTempIdCard";
+        QTest::newRow("front tray") << "Depan" << "Tray ID Card" << "aclapTemp";
+        QTest::newRow("front a4") << "Depan" << "A4 HVS" << "aclapTemp";
+        QTest::newRow("back cr80") << "Belakang" << "ID Card CR80i" << "card_belakangTempIdCard";
+        QTest::newRow("back a4") << "Belakang" << "A4 PVC" << "card_belakangTemp";
+        QTest::newRow("both a4") << "Depan Belakang" << "A4 PVC" << "aclapTempGanda";
+    }
+    void reportOfSideAndPaper()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, paper);
+        QFETCH(QString, report);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmPreviewTemp dialog(nullptr);
+        choosePaper(&dialog, paper);
+        child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(side);
+        child<QPushButton>(&dialog, "BTampil")->click();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].reportName, report);
+        QCOMPARE(requests[0].side, side);
+        QCOMPARE(sidesWhileOpen, QStringList{side});
+    }
+
+    void studentListFromPrintList()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmKenaikanKelas *list = FrmKenaikanKelas::printList();
+        for (const QString nis : {"A", "B", "C"})
+            list->addPrintListRow(nis, {"n" + nis, "nama" + nis, "t", "ag", "k", "al", "kls", "d" + nis, "X-" + nis});
+        FrmPreviewTemp dialog(nullptr);
+        child<QPushButton>(&dialog, "BTampil")->click();
+        child<QPushButton>(&dialog, "BTampil")->click();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests[0].students != requests[1].students); // a new list for every preview
+        const DaftarMhs &students = *requests[1].students;
+        QCOMPARE(students.Keys(), (QStringList{"1", "2", "3"}));
+        QCOMPARE(students.Item("2")->nis(), QStringLiteral("B"));
+        QCOMPARE(students.Item("2")->nama(), QStringLiteral("namaB"));
+        QCOMPARE(students.Item("3")->Data1(), QStringLiteral("dC"));
+        QCOMPARE(requests[1].side, QStringLiteral("Depan"));
+        QCOMPARE(list->printListCount(), 3);
+    }
+
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("left") << "TextLeft" << true;
+        QTest::newRow("right") << "TextRight" << true;
+        QTest::newRow("spasi") << "TextSpasi" << true;
+        QTest::newRow("top") << "TextTop" << false;
+    }
+    void keyFilter()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, filtered);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmPreviewTemp dialog(nullptr);
+        QLineEdit *edit = dialog.findChild<QLineEdit *>(box);
+        edit->clear();
+        QTest::keyClicks(edit, "1,a");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, ". 5");
+        QCOMPARE(edit->text(), filtered ? QStringLiteral("1. 5") : QStringLiteral("1,a. 5"));
+        if (filtered) {
+            QCOMPARE(fx.dialogs->messages().size(), 3);
+            for (const auto &asked : fx.dialogs->messages()) {
+                QCOMPARE(asked.text, QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"));
+                QCOMPARE(asked.title, QStringLiteral("Perhatian"));
+                QCOMPARE(asked.icon, MsgIcon::Exclamation);
+            }
+        } else {
+            QVERIFY(fx.dialogs->messages().isEmpty());
+        }
+        QVERIFY(requests.isEmpty()); // Enter does not start a preview
+    }
+
+    void programReportsReachThePresenter()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        CardReportFactory::install(nullptr);
+        FrmKenaikanKelas::printList()->addPrintListRow("A", {"", "Ani"});
+        int shown = 0;
+        QWidget *shownOwner = nullptr;
+        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
+            ++shown;
+            shownOwner = owner;
+            QCOMPARE(document.pageCount(), 1);
+        });
+        FrmPreviewTemp dialog(nullptr);
+        child<QPushButton>(&dialog, "BTampil")->click();
+        QCOMPARE(shown, 1);
+        QCOMPARE(shownOwner, static_cast<QWidget *>(&dialog));
+    }
+};
+
+QTEST_MAIN(TestFrmPreviewTemp)
+#include "tst_frmpreviewtemp.moc"
