@@ -43,10 +43,9 @@ class tst_Form12 : public QObject
 private slots:
     void init()
     {
-        // The shipped layout with the first front line shown and no photo stacking
-        // chosen: the window then stands exactly as designed.
+        // No stored layout: every element keeps its design place and stacking.
         m_fixture = std::make_unique<DesignerFixture>(
-            QStringLiteral("update ukuran set Label1=1; update ukuran3 set option_1=0;"));
+            QStringLiteral("drop table ukuran; drop table ukuran2; drop table ukuran3;"));
         QVERIFY(m_fixture->ok);
     }
     void cleanup() { m_fixture.reset(); }
@@ -70,9 +69,8 @@ private slots:
         QTest::newRow("Label9(1)") << "Label9_1" << QRectF(2520, 600, 570, 195) << 0;
         QTest::newRow("Label9(8)") << "Label9_8" << QRectF(2520, 2280, 615, 255) << 0;
         QTest::newRow("Label10(7)") << "Label10_7" << QRectF(1200, 2040, 735, 255) << 0;
-        // Back lines: design place, width as the shipped layout stores it.
-        QTest::newRow("label6(8)") << "label6_8" << QRectF(3000, 2160, 1800, 195) << 0;
-        QTest::newRow("label6(11)") << "label6_11" << QRectF(3000, 2760, 1800, 195) << 0;
+        QTest::newRow("label6(8)") << "label6_8" << QRectF(3000, 2160, 480, 195) << 0;
+        QTest::newRow("label6(11)") << "label6_11" << QRectF(3000, 2760, 480, 195) << 0;
     }
 
     void captionAndDesignPlaces()
@@ -207,10 +205,11 @@ private slots:
 
     void showBoxesAtDesign()
     {
-        // Every show box checked but the extra picture's (the first front line's included).
+        // Without a stored layout every show box ends checked and its element shown,
+        // the first front line's included (its box starts checked like its siblings').
         for (ShowBox *box : form()->findChildren<ShowBox *>())
-            QCOMPARE(box->value(), box->objectName() == QLatin1String("Check7") ? 0 : 1);
-        QVERIFY(!form()->Image1().visible());
+            QCOMPARE(box->value(), 1);
+        QVERIFY(form()->Image1().visible());
         QVERIFY(!form()->Image2().visible());
         QVERIFY(!form()->Image7().visible());
         QVERIFY(!form()->Image8().visible());
@@ -232,7 +231,7 @@ private slots:
         QTest::newRow("photo, below") << "Check2" << "Photo" << 3100.f << false << QPointF(3360, 200);
         QTest::newRow("logo, far below") << "Check5" << "logo" << 5000.f << false << QPointF(1800, 200);
         QTest::newRow("logo 2, below") << "Check6" << "Logo2" << 3001.f << false << QPointF(3120, 200);
-        QTest::newRow("extra picture shown") << "Check7" << "Image1" << 3100.f << true << QPointF(120, 200);
+        QTest::newRow("extra picture hidden") << "Check7" << "Image1" << 3100.f << false << QPointF(120, 200);
         QTest::newRow("signature, below") << "Check13" << "Image5" << 3100.f << false << QPointF(3720, 2800);
         QTest::newRow("stamp never moves") << "Check9" << "ttd" << 5000.f << false << QPointF(2280, 5000);
     }
