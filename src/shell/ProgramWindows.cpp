@@ -2,6 +2,7 @@
 
 #include "printing/FormPrintList.h"
 #include "printing/FrmKenaikanKelas.h"
+#include "printing/FrmPreviewKelas.h"
 #include "reports/preview/PreviewWindow.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
@@ -39,6 +40,10 @@ void registerProgramWindows()
     FormPrintList::install();
     WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
+    WindowRegistry::registerWindow(QStringLiteral("FrmPreviewKelas"), [](QWidget *owner) {
+        FrmPreviewKelas window(owner);
+        window.exec();
+    });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
