@@ -3,6 +3,7 @@
 #include "designer/Form12.h"
 #include "printing/FormPrintList.h"
 #include "printing/FrmKenaikanKelas.h"
+#include "printing/FrmPreviewKelas.h"
 #include "reports/preview/PreviewWindow.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
@@ -42,6 +43,10 @@ void registerProgramWindows()
     FormPrintList::install();
     WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
+    WindowRegistry::registerWindow(QStringLiteral("FrmPreviewKelas"), [](QWidget *owner) {
+        FrmPreviewKelas window(owner);
+        window.exec();
+    });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
