@@ -1,17 +1,32 @@
 #include "printing/CardReportFactory.h"
 
 #include "printing/StandInCardReport.h"
+#include "reports/aclapTemp.h"
+#include "reports/aclapTempIdCard.h"
 #include "reports/engine/Report.h"
 
 namespace {
-// The card reports by name. Reports whose templates are not in the program yet
-// print as stand-in cards (the student's NIS and name in a card frame), so the
-// road from the print list to the printer can be used and checked end to end.
+template<class FrontTemplate>
+std::unique_ptr<reports::Report> front(const CardPrintRequest &request)
+{
+    auto report = std::make_unique<FrontTemplate>();
+    report->setDaftarMhs(request.students);
+    report->setSide(request.side);
+    return report;
+}
+
+// The card reports by name. The back reports and the side-by-side report are
+// not in the program yet: they print as stand-in cards (the student's NIS and
+// name in a card frame) until their templates join here.
 class ProgramCardReports : public CardReportFactory
 {
 public:
     std::unique_ptr<reports::Report> make(const CardPrintRequest &request) override
     {
+        if (request.reportName == QLatin1String("aclapTemp"))
+            return front<reports::aclapTemp>(request);
+        if (request.reportName == QLatin1String("aclapTempIdCard"))
+            return front<reports::aclapTempIdCard>(request);
         return std::make_unique<StandInCardReport>(request);
     }
 };

@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "printing/FrmDatacetak.h"
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
@@ -445,8 +446,12 @@ void FrmKenaikanKelas::PushButton1_Click()
 
 void FrmKenaikanKelas::Command9_Click()
 {
-    if (printedListOpener())
+    if (printedListOpener()) {
         printedListOpener()(this);
+        return;
+    }
+    FrmDatacetak list(this);
+    list.exec();
 }
 
 void FrmKenaikanKelas::Text1_Change()

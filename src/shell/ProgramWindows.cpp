@@ -1,7 +1,9 @@
 #include "shell/ProgramWindows.h"
 
+#include "designer/Form12.h"
 #include "printing/FormPrintList.h"
 #include "printing/FrmKenaikanKelas.h"
+#include "printing/FrmPreviewKelas.h"
 #include "reports/preview/PreviewWindow.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
@@ -29,6 +31,8 @@ void registerProgramWindows()
 {
     // The entry form opens modeless, without owner, once; opening it again raises it.
     WindowRegistry::registerWindow(QStringLiteral("frmAggota"), [](QWidget *) { frmAggota::showForm(); });
+    // The card designer opens modally over its owner, the main window.
+    WindowRegistry::registerWindow(QStringLiteral("Form12"), [](QWidget *owner) { Form12::showModal(owner); });
     // The student list likewise: modeless, without owner, once.
     WindowRegistry::registerWindow(QStringLiteral("Frmcari"), [](QWidget *) { Frmcari::showForm(); });
     // The entry form's "Local webcame": the webcam window, modeless and without owner.
@@ -39,6 +43,10 @@ void registerProgramWindows()
     FormPrintList::install();
     WindowRegistry::registerWindow(QStringLiteral("FrmKenaikanKelas"),
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
+    WindowRegistry::registerWindow(QStringLiteral("FrmPreviewKelas"), [](QWidget *owner) {
+        FrmPreviewKelas window(owner);
+        window.exec();
+    });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();

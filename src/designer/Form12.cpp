@@ -1,0 +1,524 @@
+#include "designer/Form12.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Files.h"
+#include "data/Vb.h"
+#include "designer/CardElementView.h"
+#include "designer/DesignerControls.h"
+#include "imaging/stdPicEx2.h"
+#include "layout/LayoutStore.h"
+#include "platform/AppPaths.h"
+#include "platform/Steps.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <optional>
+
+namespace {
+QPointer<Form12> loadedForm;
+
+constexpr float belowFace = 3000; // an element whose Top is greater stands below its face
+const QString code128 = QStringLiteral("Code 128");
+const QString qrCode = QStringLiteral("QR Code");
+const QString disabled = QStringLiteral("Desable");
+
+// A field of the current row as text; nothing when it cannot be read or is NULL.
+template<typename Key>
+std::optional<QString> textOf(const Result<Recordset> &rs, const Key &key)
+{
+    if (!rs)
+        return std::nullopt;
+    const Result<Value> field = rs->field(key);
+    if (!field)
+        return std::nullopt;
+    const Result<QString> text = Vb::toText(*field);
+    if (!text)
+        return std::nullopt;
+    return *text;
+}
+
+// The quotient as the original wrote a double (up to 15 significant digits),
+// cut to its first three characters.
+QString centimetres(float twips)
+{
+    return QString::number(double(twips) / Twips::perCentimetre, 'g', 15).left(3);
+}
+} // namespace
+
+Form12 *Form12::instance()
+{
+    if (!loadedForm) {
+        loadedForm = new Form12();
+        loadedForm->Form_Load();
+    }
+    return loadedForm;
+}
+
+bool Form12::isLoaded()
+{
+    return !loadedForm.isNull();
+}
+
+void Form12::showModal(QWidget *owner)
+{
+    Form12 *form = instance();
+    if (form->parentWidget() != owner) {
+        const QPoint at = form->pos();
+        form->setParent(owner, form->windowFlags());
+        form->move(at);
+    }
+    form->setWindowModality(Qt::ApplicationModal);
+    form->exec();
+}
+
+Form12::Form12() : QDialog(nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+Form12::~Form12()
+{
+    if (loadedForm == this)
+        loadedForm = nullptr;
+}
+
+QList<int> Form12::frontLineIndices()
+{
+    return {0, 1, 2, 3, 11, 12, 13, 14};
+}
+
+CheckControl &Form12::Check1(int i) { return *m_Check1.value(i); }
+CheckControl &Form12::Check11(int i) { return *m_Check11.value(i); }
+CheckControl &Form12::Check12(int i) { return *m_Check12.value(i); }
+CheckControl &Form12::Check4(int i) { return *m_Check4.value(i); }
+CheckControl &Form12::Check2() { return *m_Check2; }
+CheckControl &Form12::Check3() { return *m_Check3; }
+CheckControl &Form12::Check5() { return *m_Check5; }
+CheckControl &Form12::Check6() { return *m_Check6; }
+CheckControl &Form12::Check7() { return *m_Check7; }
+CheckControl &Form12::Check8() { return *m_Check8; }
+CheckControl &Form12::Check9() { return *m_Check9; }
+CheckControl &Form12::Check13() { return *m_Check13; }
+OptionControl &Form12::Option1() { return *m_Option1; }
+OptionControl &Form12::Option2() { return *m_Option2; }
+ListControl &Form12::CmbBarcode() { return *m_CmbBarcode; }
+ListControl &Form12::CmbNilaiBarcode() { return *m_CmbNilaiBarcode; }
+TextControl &Form12::text1(int i) { return *m_text1.value(i); }
+TextControl &Form12::text3(int i) { return *m_text3.value(i); }
+TextControl &Form12::text4(int i) { return *m_text4.value(i); }
+TextControl &Form12::Text5(int i) { return *m_Text5.value(i); }
+
+void Form12::connectHandlers()
+{
+    auto onClick = [this](ShowBox *box, auto handler) { connect(box, &QCheckBox::stateChanged, this, handler); };
+    for (int i : frontLineIndices())
+        onClick(m_Check1.value(i), [this, i] { showToggle(*m_label3.value(i), PullBack::Label); });
+    for (int i = 0; i <= 8; ++i) {
+        onClick(m_Check11.value(i), [this, i] { showToggle(*m_Label10.value(i), PullBack::Label); });
+        onClick(m_Check12.value(i), [this, i] { showToggle(*m_Label9.value(i), PullBack::Label); });
+    }
+    for (int i = 0; i <= 11; ++i)
+        onClick(m_Check4.value(i), [this, i] { Check4_Click(i); });
+    onClick(m_Check2, [this] { showToggle(*m_Photo, PullBack::Picture); });
+    onClick(m_Check5, [this] { showToggle(*m_logo, PullBack::Picture); });
+    onClick(m_Check6, [this] { showToggle(*m_Logo2, PullBack::Picture); });
+    onClick(m_Check7, [this] { showToggle(*m_Image1, PullBack::Picture); });
+    onClick(m_Check13, [this] { showToggle(*m_Image5, PullBack::Signature); });
+    onClick(m_Check9, [this] { showToggle(*m_ttd, PullBack::Never); });
+    onClick(m_Check3, [this] { borderToggle(*m_Photo); });
+    onClick(m_Check8, [this] { borderToggle(*m_Image1); });
+    connect(m_Option1, &OptionButton::Click, this, &Form12::Option1_Click);
+    connect(m_Option2, &OptionButton::Click, this, &Form12::Option2_Click);
+
+    connect(m_CmbBarcode, &ListBox::Click, this, &Form12::CmbBarcode_Click);
+    connect(findChild<QPushButton *>(QStringLiteral("Command9")), &QPushButton::clicked, this, &Form12::Command9_Click);
+
+    for (int i : frontLineIndices()) {
+        connect(m_text1.value(i), &QLineEdit::textChanged, this, [this, i] { text1_Change(i); });
+        connect(m_text1.value(i), &TextBox::DblClick, this, [this, i] { moveToCorner(*m_label3.value(i)); });
+    }
+    for (int i = 0; i <= 11; ++i) {
+        auto dblClick = [this, i] {
+            // Top first for the back lines.
+            m_label6.value(i)->setTop(100);
+            m_label6.value(i)->setLeft(100);
+        };
+        if (auto *box = qobject_cast<TextBox *>(m_text2Widgets.value(i))) {
+            connect(box, &QLineEdit::textChanged, this, [this, i] { text2_Change(i); });
+            connect(box, &TextBox::DblClick, this, dblClick);
+        } else if (auto *multi = qobject_cast<MultiLineBox *>(m_text2Widgets.value(i))) {
+            connect(multi, &QPlainTextEdit::textChanged, this, [this, i] { text2_Change(i); });
+            connect(multi, &MultiLineBox::DblClick, this, dblClick);
+        }
+    }
+    for (int i = 0; i <= 8; ++i) {
+        connect(m_text3.value(i), &QLineEdit::textChanged, this, [this, i] { text3_Change(i); });
+        connect(m_text3.value(i), &TextBox::DblClick, this, [this, i] { moveToCorner(*m_Label10.value(i)); });
+        for (TextBox *box : {m_text4.value(i), m_Text5.value(i)}) {
+            connect(box, &QLineEdit::textChanged, this, [this, i] { valueLine_Change(i); });
+            connect(box, &TextBox::DblClick, this, [this, i] { moveToCorner(*m_Label9.value(i)); });
+        }
+    }
+
+    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QWidget::close);
+    // Change and Scroll: valueChanged comes while the thumb is dragged and when it settles.
+    connect(m_VScroll1, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsHorizontally);
+    connect(m_VScroll2, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsVertically);
+
+    for (QWidget *panel : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
+        m_panelDesign.insert(panel, QPoint(Twips::fromPixels(panel->x()), Twips::fromPixels(panel->y())));
+}
+
+// ---------------------------------------------------------------------------
+// The load: every step stands alone, a failing one is skipped without a message.
+
+void Form12::Form_Load()
+{
+    Steps::runEach({
+        [this] { BukaTblSpasi(); return true; },
+        [this] {
+            m_VScroll1->move(findChild<QWidget *>(QStringLiteral("Frame1"))->x(), m_VScroll1->y());
+            return true;
+        },
+        [this] {
+            for (const QString &kind : {disabled, code128, qrCode})
+                m_CmbBarcode->addEntry(kind);
+            return m_CmbBarcode->setText(code128);
+        },
+        [this] { loadPictureSettings(); return true; },
+        [this] {
+            pictureLoader = std::make_unique<imaging::stdPicEx2>();
+            return true;
+        },
+        [this] { loadCardPictures(); return true; },
+        [this] { loadBackgrounds(); return true; },
+        [this] { loadCardTexts(); return true; },
+        [this] { LayoutStore::loadUkuran(*this); return true; },
+        [this] { LayoutStore::loadUkuran2(*this); return true; },
+        [this] { arrangeWindow(); return true; },
+        [this] { TampilComboNIlaiBarcode(); return true; },
+        [this] { BukaUkuran3(); return true; },
+    });
+}
+
+void Form12::BukaTblSpasi()
+{
+    LayoutStore::BukaTblSpasi(*this);
+}
+
+void Form12::BukaUkuran3()
+{
+    LayoutStore::BukaUkuran3(*this);
+}
+
+void Form12::loadPictureSettings()
+{
+    const Result<Recordset> dbRecordset =
+        BukaData::db().openRecordset(QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
+    if (const auto name = textOf(dbRecordset, QStringLiteral("latar1")))
+        frontBackgroundName = *name;
+    if (const auto name = textOf(dbRecordset, QStringLiteral("latar2")))
+        backBackgroundName = *name;
+}
+
+void Form12::loadCardPictures()
+{
+    const std::pair<CardElement *, const char *> pictures[] = {
+        {m_logo, "logo"}, {m_Image5, "ttd"}, {m_Logo2, "logo2"}, {m_Image1, "lain"}, {m_ttd, "ttd2"}};
+    for (const auto &[element, baseName] : pictures) {
+        Steps::attempt([&] {
+            const QString path = AppPaths::imagesFolder() + QLatin1Char('/') + QLatin1String(baseName)
+                                 + QStringLiteral(".gif");
+            qint32 dpi = 0;
+            const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+            element->setPicture(picture && !picture->isEmpty() ? picture->toImage() : QImage());
+            return true;
+        });
+    }
+}
+
+void Form12::loadBackgrounds()
+{
+    const std::pair<CardElement *, QString> backgrounds[] = {{m_image4, frontBackgroundName},
+                                                             {m_image6, backBackgroundName}};
+    for (const auto &[element, name] : backgrounds) {
+        // A stored name reaches no file outside the images folder.
+        const QString path = fileInFolder(AppPaths::imagesFolder(), name);
+        QImage picture;
+        if (!path.isEmpty()) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            picture = reader.read();
+        }
+        element->setPicture(picture);
+    }
+}
+
+void Form12::loadCardTexts()
+{
+    {
+        const Result<Recordset> dbRecordset =
+            BukaData::db().openRecordset(QStringLiteral("select * from templete order by 1"));
+        auto at = [&](int position) { return textOf(dbRecordset, position); };
+        for (int i = 0; i <= 3; ++i)
+            if (const auto t = at(i))
+                text1(i).setText(*t);
+        for (int i = 0; i <= 6; ++i)
+            if (const auto t = at(4 + i))
+                text3(i).setText(*t);
+        for (int i = 11; i <= 14; ++i)
+            if (const auto t = at(i + 7))
+                text1(i).setText(*t);
+        for (int i = 0; i <= 7; ++i)
+            if (const auto t = at(22 + i))
+                text2(i).setText(*t);
+        for (int i = 0; i <= 7; ++i)
+            if (const auto t = at(22 + i))
+                m_label6.value(i)->setCaption(*t);
+        for (int i = 0; i <= 3; ++i)
+            if (const auto t = at(i))
+                m_label3.value(i)->setCaption(*t);
+        for (int i = 11; i <= 14; ++i)
+            if (const auto t = at(i + 7))
+                m_label3.value(i)->setCaption(*t);
+    }
+    const Result<Recordset> dbRecordset = BukaData::db().openRecordset(QStringLiteral("select * from templete2"));
+    if (const auto t = textOf(dbRecordset, QStringLiteral("text3")))
+        text3(7).setText(*t);
+    for (int i = 8; i <= 11; ++i)
+        if (const auto t = textOf(dbRecordset, i - 7))
+            text2(i).setText(*t);
+    if (const auto t = textOf(dbRecordset, 5))
+        text3(8).setText(*t);
+}
+
+void Form12::arrangeWindow()
+{
+    Steps::runEach({
+        [this] {
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            if (!screen)
+                return false;
+            const QRect area = screen->geometry();
+            move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+            return true;
+        },
+        [this] {
+            // Twips of the window's design size and the bars' design sizes.
+            const int W = Twips::fromPixels(width());
+            const int w = Twips::fromPixels(m_VScroll1->width());
+            const int step = 10 * Twips::perPixel;
+            m_VScroll1->resize(width(), m_VScroll1->height());
+            m_VScroll1->setRange(0, W - w);
+            m_VScroll1->setSingleStep(step);
+            m_VScroll1->setPageStep(step);
+            const int H = Twips::fromPixels(height());
+            const int h = Twips::fromPixels(m_VScroll1->height());
+            m_VScroll2->resize(m_VScroll2->width(), height());
+            m_VScroll2->setRange(0, H - h);
+            m_VScroll2->setSingleStep(step);
+            m_VScroll2->setPageStep(step);
+            return true;
+        },
+        [this] {
+            if (m_CmbBarcode->text() == code128)
+                m_Image3->setPicture(m_Image7->picture());
+            else if (m_CmbBarcode->text() == qrCode)
+                m_Image3->setPicture(m_Image8->picture());
+            return true;
+        },
+        [this] {
+            m_Label2.value(1)->setText(QStringLiteral("Width : ") + centimetres(m_Photo->width()) + QStringLiteral(" Cm"));
+            m_Label2.value(0)->setText(QStringLiteral("Height : ") + centimetres(m_Photo->height())
+                                       + QStringLiteral(" Cm"));
+            return true;
+        },
+    });
+}
+
+void Form12::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The bars stay along the bottom and the right edge; their ranges stay as loaded.
+    m_VScroll1->setGeometry(0, height() - m_VScroll1->height(), std::max(0, width() - m_VScroll2->width()),
+                            m_VScroll1->height());
+    m_VScroll2->setGeometry(width() - m_VScroll2->width(), 0, m_VScroll2->width(), height());
+    m_VScroll1->raise();
+    m_VScroll2->raise();
+}
+
+// Each panel stands at its design place less the bar's value: a change moves the
+// panels by the difference from the last value.
+void Form12::ScrollPanelsHorizontally()
+{
+    const int value = m_VScroll1->value();
+    for (const char *name : {"Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6", "Frame8",
+                             "Frame14"})
+        if (QWidget *panel = findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            m_panelShift[panel].rx() += lastHScrollValue - value;
+    lastHScrollValue = value;
+    placePanels();
+}
+
+void Form12::ScrollPanelsVertically()
+{
+    const int value = m_VScroll2->value();
+    for (const char *name : {"Frame1", "Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6",
+                             "Frame8", "Frame14", "Frame16"})
+        if (QWidget *panel = findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            m_panelShift[panel].ry() += lastVScrollValue - value;
+    lastVScrollValue = value;
+    placePanels();
+}
+
+void Form12::placePanels()
+{
+    for (auto it = m_panelShift.cbegin(); it != m_panelShift.cend(); ++it) {
+        const QPoint design = m_panelDesign.value(it.key());
+        it.key()->move(Twips::toPixels(design.x() + it.value().x()), Twips::toPixels(design.y() + it.value().y()));
+    }
+}
+
+void Form12::releasePictures()
+{
+    for (CardElement *e : {m_logo, m_Image5, m_Logo2, m_Image1})
+        e->setPicture(QImage());
+    pictureLoader.reset();
+}
+
+void Form12::closeEvent(QCloseEvent *event)
+{
+    releasePictures();
+    QDialog::closeEvent(event);
+    if (event->isAccepted() && loadedForm == this)
+        loadedForm = nullptr;
+}
+
+void Form12::done(int result)
+{
+    releasePictures();
+    if (loadedForm == this)
+        loadedForm = nullptr;
+    QDialog::done(result);
+    deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+
+void Form12::showToggle(CardElement &element, PullBack pullBack)
+{
+    element.setVisible(!element.visible());
+    if (pullBack == PullBack::Never || !(element.top() > belowFace))
+        return;
+    switch (pullBack) {
+    case PullBack::Label:
+        element.setTop(100);
+        element.setLeft(100);
+        break;
+    case PullBack::Picture: element.setTop(200); break;
+    case PullBack::Signature: element.setTop(2800); break;
+    case PullBack::Never: break;
+    }
+}
+
+void Form12::borderToggle(CardElement &element)
+{
+    element.setBorderStyle(element.borderStyle() == 1 ? 0 : 1);
+}
+
+void Form12::Check4_Click(int i)
+{
+    m_label6.value(i)->setCaption(text2(i).text());
+    showToggle(*m_label6.value(i), PullBack::Label);
+}
+
+void Form12::Option1_Click()
+{
+    m_views.value(m_Photo)->raise();
+}
+
+void Form12::Option2_Click()
+{
+    // Behind every element of the face, the background included.
+    m_views.value(m_Photo)->lower();
+}
+
+void Form12::CmbBarcode_Click()
+{
+    const QString kind = m_CmbBarcode->text();
+    if (kind == code128) {
+        m_CmbNilaiBarcode->setEnabled(true);
+        m_Image3->setPicture(m_Image7->picture());
+        m_Image3->setVisible(true);
+        m_Image3->setWidth(1200);
+        m_Image3->setHeight(300);
+    } else if (kind == qrCode) {
+        m_CmbNilaiBarcode->setEnabled(true);
+        m_Image3->setVisible(true);
+        m_Image3->setPicture(m_Image8->picture());
+        m_Image3->setWidth(500);
+        m_Image3->setHeight(500);
+    } else if (kind == disabled) {
+        m_Image3->setVisible(false);
+        m_CmbNilaiBarcode->setEnabled(false);
+    }
+    if (m_Image3->top() > belowFace) {
+        m_Image3->setTop(100);
+        m_Image3->setLeft(100);
+    }
+}
+
+void Form12::TampilComboNIlaiBarcode()
+{
+    m_CmbNilaiBarcode->clearList();
+    for (int i = 0; i <= 7; ++i)
+        m_CmbNilaiBarcode->addEntry(text3(i).text());
+    m_CmbNilaiBarcode->addEntry(QStringLiteral("All Data"));
+    m_CmbNilaiBarcode->setText(text3(0).text());
+}
+
+void Form12::Command9_Click()
+{
+    TampilComboNIlaiBarcode();
+}
+
+void Form12::text1_Change(int i)
+{
+    m_label3.value(i)->setCaption(text1(i).text());
+}
+
+void Form12::text2_Change(int i)
+{
+    m_label6.value(i)->setCaption(text2(i).text());
+}
+
+void Form12::text3_Change(int i)
+{
+    m_Label10.value(i)->setCaption(text3(i).text());
+    text4(i).setText(text3(i).text());
+    TampilComboNIlaiBarcode();
+}
+
+void Form12::valueLine_Change(int i)
+{
+    m_Label9.value(i)->setCaption(Text5(i).text() + QLatin1Char(' ') + text4(i).text());
+}
+
+void Form12::moveToCorner(CardElement &element)
+{
+    element.setLeft(100);
+    element.setTop(100);
+}

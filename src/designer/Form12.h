@@ -1,0 +1,181 @@
+#pragma once
+
+#include "layout/DesignerSurface.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPoint>
+
+#include <memory>
+
+class CardElementView;
+class ListBox;
+class MultiLineBox;
+class OptionButton;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class ShowBox;
+class TextBox;
+namespace imaging {
+class stdPicEx2;
+}
+
+// A control array: the members that exist, by index (gaps allowed).
+template<typename T>
+using ControlArray = QMap<int, T *>;
+
+// "Setting Card": the card designer. Both faces of the card at real size with
+// every element, and the panels that edit them. One window at a time: touching
+// it while closed (instance()) loads it hidden and runs its load; the ribbon
+// shows that same window modally; closing destroys it, and the next touch
+// loads it afresh.
+//
+// Controls are named as the designer names them; members of a control array
+// carry their index after an underscore ("label3_11", "Check12_8").
+class Form12 : public QDialog, public DesignerSurface
+{
+    Q_OBJECT
+public:
+    static Form12 *instance();
+    static bool isLoaded();
+    // The ribbon's "Pengaturan": the loaded window (loading it when needed),
+    // owned by `owner` and shown modally. Returns when it closes.
+    static void showModal(QWidget *owner);
+
+    ~Form12() override;
+
+    // DesignerSurface
+    CardElement &label3(int i) override { return *m_label3.value(i); }
+    CardElement &Label10(int i) override { return *m_Label10.value(i); }
+    CardElement &Label9(int i) override { return *m_Label9.value(i); }
+    CardElement &Photo() override { return *m_Photo; }
+    CardElement &logo() override { return *m_logo; }
+    CardElement &Logo2() override { return *m_Logo2; }
+    CardElement &Image5() override { return *m_Image5; }
+    CardElement &ttd() override { return *m_ttd; }
+    CardElement &Image3() override { return *m_Image3; }
+    CardElement &image4() override { return *m_image4; }
+    CardElement &label6(int i) override { return *m_label6.value(i); }
+    CardElement &Image1() override { return *m_Image1; }
+    CardElement &Image2() override { return *m_Image2; }
+    CardElement &image6() override { return *m_image6; }
+    CheckControl &Check1(int i) override;
+    CheckControl &Check11(int i) override;
+    CheckControl &Check12(int i) override;
+    CheckControl &Check4(int i) override;
+    CheckControl &Check2() override;
+    CheckControl &Check3() override;
+    CheckControl &Check5() override;
+    CheckControl &Check6() override;
+    CheckControl &Check7() override;
+    CheckControl &Check8() override;
+    CheckControl &Check9() override;
+    CheckControl &Check13() override;
+    OptionControl &Option1() override;
+    OptionControl &Option2() override;
+    ListControl &CmbBarcode() override;
+    ListControl &CmbNilaiBarcode() override;
+    TextControl &text1(int i) override;
+    TextControl &text2(int i) override { return *m_text2.value(i); }
+    TextControl &text3(int i) override;
+    TextControl &text4(int i) override;
+    TextControl &Text5(int i) override;
+
+    // Elements outside the faces that lend their pictures to the barcode box.
+    CardElement &Image7() { return *m_Image7; }
+    CardElement &Image8() { return *m_Image8; }
+
+    // Indices of the front text lines (label3, text1, Check1, lvButtons_H6).
+    static QList<int> frontLineIndices();
+
+    // Public procedures of the window.
+    void TampilComboNIlaiBarcode();
+    void BukaTblSpasi();
+    void BukaUkuran3();
+
+    // The window's own state.
+    QString frontBackgroundName;
+    QString backBackgroundName;
+    std::unique_ptr<imaging::stdPicEx2> pictureLoader;
+    float dragOffsetX = 0;
+    float dragOffsetY = 0;
+    bool dragging = false;
+    int lastHScrollValue = 0;
+    int lastVScrollValue = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    Form12();
+
+    // Building (Form12Build.cpp).
+    void buildControls();
+    void buildCardPanel();
+    void buildPhotoPanels();
+    void buildPicturePanels();
+    void buildBarcodePanel();
+    void buildTextRows();
+    void buildBackRows();
+    void buildElements();
+    void connectHandlers();
+    CardElement *element(CardElement::Kind kind, const QString &name, int index, float left, float top, float width,
+                         float height);
+    CardElementView *view(CardElement *element, QWidget *face);
+
+    // The load and its steps.
+    void Form_Load();
+    void loadPictureSettings();
+    void loadCardPictures();
+    void loadBackgrounds();
+    void loadCardTexts();
+    void arrangeWindow();
+
+    // Handlers.
+    enum class PullBack { Label, Picture, Signature, Never };
+    void showToggle(CardElement &element, PullBack pullBack);
+    void borderToggle(CardElement &element);
+    void Check4_Click(int i);
+    void Option1_Click();
+    void Option2_Click();
+    void CmbBarcode_Click();
+    void Command9_Click();
+    void text1_Change(int i);
+    void text2_Change(int i);
+    void text3_Change(int i);
+    void valueLine_Change(int i);
+    void moveToCorner(CardElement &element);
+    void ScrollPanelsHorizontally();
+    void ScrollPanelsVertically();
+    void placePanels();
+    void releasePictures();
+
+    // Card faces and elements.
+    QWidget *m_CardF = nullptr;
+    QWidget *m_CardB = nullptr;
+    ControlArray<CardElement> m_label3, m_Label10, m_Label9, m_label6;
+    CardElement *m_Photo = nullptr, *m_logo = nullptr, *m_Logo2 = nullptr, *m_Image5 = nullptr, *m_ttd = nullptr,
+                *m_Image3 = nullptr, *m_image4 = nullptr, *m_Image1 = nullptr, *m_Image2 = nullptr,
+                *m_image6 = nullptr, *m_Image7 = nullptr, *m_Image8 = nullptr;
+    QMap<CardElement *, CardElementView *> m_views;
+
+    // Editing controls.
+    ControlArray<ShowBox> m_Check1, m_Check11, m_Check12, m_Check4;
+    ShowBox *m_Check2 = nullptr, *m_Check3 = nullptr, *m_Check5 = nullptr, *m_Check6 = nullptr,
+            *m_Check7 = nullptr, *m_Check8 = nullptr, *m_Check9 = nullptr, *m_Check13 = nullptr;
+    OptionButton *m_Option1 = nullptr, *m_Option2 = nullptr;
+    ListBox *m_CmbBarcode = nullptr, *m_CmbNilaiBarcode = nullptr;
+    ControlArray<TextBox> m_text1, m_text3, m_text4, m_Text5;
+    ControlArray<TextControl> m_text2;
+    ControlArray<QWidget> m_text2Widgets;
+    QScrollBar *m_VScroll1 = nullptr; // horizontal, along the bottom
+    QScrollBar *m_VScroll2 = nullptr; // vertical, along the right
+    ControlArray<QLabel> m_Label2;
+    // Panels' design places (twips) and how far the bars have shifted them.
+    QMap<QWidget *, QPoint> m_panelDesign;
+    QMap<QWidget *, QPoint> m_panelShift;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QTreeWidget;
+class Student;
+
+// "Daftar data sudah Cetak": the students marked printed, with a search; a
+// double-click releases one (status back to "0") so its card can be printed again.
+class FrmDatacetak : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmDatacetak(QWidget *owner);
+
+private:
+    void fill(const QList<Student> &students);
+    void Text1_Change();
+    void lv1_DblClick();
+
+    QLineEdit *m_Text1 = nullptr;
+    QTreeWidget *m_lv1 = nullptr;
+};

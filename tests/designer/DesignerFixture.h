@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "designer/CardElementView.h"
+#include "designer/Form12.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+// A program folder with a database from the schema (plus any SQL given) and
+// scripted dialogs; the designer is closed and destroyed when it ends.
+class DesignerFixture
+{
+public:
+    explicit DesignerFixture(const QString &extraSql = QString())
+    {
+        ok = folder.createDatabase(extraSql) && BukaData::OpenDatabaseFile();
+        dialogs = &ScriptedDialogs::install();
+    }
+
+    ~DesignerFixture()
+    {
+        closeDesigner();
+        BukaData::closeDatabase();
+        Dialogs::install(nullptr);
+    }
+
+    static void closeDesigner()
+    {
+        if (Form12::isLoaded())
+            Form12::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static Form12 *form() { return Form12::instance(); }
+
+    template<typename T = QWidget>
+    static T *control(const QString &name)
+    {
+        return form()->findChild<T *>(name);
+    }
+
+    TestFolder folder;
+    ScriptedDialogs *dialogs = nullptr;
+    bool ok = false;
+};
