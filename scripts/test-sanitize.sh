@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;imaging;ribbon;unreferenced" -DZELVANO_BUILD_APP=OFF
+  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;ribbon;students;unreferenced" \
+  -DZELVANO_TESTS_OF="imaging;unreferenced" -DZELVANO_BUILD_APP=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
