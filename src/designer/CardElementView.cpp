@@ -4,6 +4,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ CardElementView::CardElementView(CardElement *element, QWidget *face) : QWidget(
 {
     setObjectName(element->objectName());
     setAttribute(Qt::WA_TranslucentBackground);
+    if (element->kind() == CardElement::Kind::Background)
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(element, &CardElement::geometryChanged, this, &CardElementView::syncGeometry);
     connect(element, &CardElement::changed, this, &CardElementView::syncState);
     syncGeometry();
@@ -70,4 +73,30 @@ void CardElementView::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
+}
+
+QPointF CardElementView::onFace(const QMouseEvent *event) const
+{
+    const QPointF px = parentWidget() ? mapTo(parentWidget(), event->position()) : event->position();
+    return px * Twips::perPixel;
+}
+
+void CardElementView::mousePressEvent(QMouseEvent *event)
+{
+    emit MouseDown(onFace(event));
+}
+
+void CardElementView::mouseMoveEvent(QMouseEvent *event)
+{
+    emit MouseMove(onFace(event));
+}
+
+void CardElementView::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit MouseUp(onFace(event));
+}
+
+void CardElementView::mouseDoubleClickEvent(QMouseEvent *)
+{
+    emit DblClick();
 }

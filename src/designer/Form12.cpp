@@ -6,6 +6,7 @@
 #include "data/Vb.h"
 #include "designer/CardElementView.h"
 #include "designer/DesignerControls.h"
+#include "designer/SizeSliders.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/LayoutStore.h"
 #include "platform/AppPaths.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <optional>
 
@@ -48,12 +50,6 @@ std::optional<QString> textOf(const Result<Recordset> &rs, const Key &key)
     return *text;
 }
 
-// The quotient as the original wrote a double (up to 15 significant digits),
-// cut to its first three characters.
-QString centimetres(float twips)
-{
-    return QString::number(double(twips) / Twips::perCentimetre, 'g', 15).left(3);
-}
 } // namespace
 
 Form12 *Form12::instance()
@@ -179,6 +175,8 @@ void Form12::connectHandlers()
 
     for (QWidget *panel : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
         m_panelDesign.insert(panel, QPoint(Twips::fromPixels(panel->x()), Twips::fromPixels(panel->y())));
+
+    connectEditing();
 }
 
 // ---------------------------------------------------------------------------
@@ -186,6 +184,8 @@ void Form12::connectHandlers()
 
 void Form12::Form_Load()
 {
+    // Every load starts with the panels at their design places and the bars at 0.
+    resetScrolling();
     Steps::runEach({
         [this] { BukaTblSpasi(); return true; },
         [this] {
@@ -211,6 +211,8 @@ void Form12::Form_Load()
         [this] { TampilComboNIlaiBarcode(); return true; },
         [this] { BukaUkuran3(); return true; },
     });
+    // The sliders stand at the loaded sizes, so their first click is one small step.
+    m_sliders->preset();
 }
 
 void Form12::BukaTblSpasi()
@@ -340,8 +342,8 @@ void Form12::arrangeWindow()
             return true;
         },
         [this] {
-            m_Label2.value(1)->setText(QStringLiteral("Width : ") + centimetres(m_Photo->width()) + QStringLiteral(" Cm"));
-            m_Label2.value(0)->setText(QStringLiteral("Height : ") + centimetres(m_Photo->height())
+            m_Label2.value(1)->setText(QStringLiteral("Width : ") + SizeSliders::centimetres(m_Photo->width()) + QStringLiteral(" Cm"));
+            m_Label2.value(0)->setText(QStringLiteral("Height : ") + SizeSliders::centimetres(m_Photo->height())
                                        + QStringLiteral(" Cm"));
             return true;
         },
@@ -381,6 +383,19 @@ void Form12::ScrollPanelsVertically()
             m_panelShift[panel].ry() += lastVScrollValue - value;
     lastVScrollValue = value;
     placePanels();
+}
+
+void Form12::resetScrolling()
+{
+    for (QScrollBar *bar : {m_VScroll1, m_VScroll2}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(0);
+    }
+    lastHScrollValue = 0;
+    lastVScrollValue = 0;
+    m_panelShift.clear();
+    for (auto it = m_panelDesign.cbegin(); it != m_panelDesign.cend(); ++it)
+        it.key()->move(Twips::toPixels(it.value().x()), Twips::toPixels(it.value().y()));
 }
 
 void Form12::placePanels()
@@ -509,7 +524,15 @@ void Form12::text3_Change(int i)
 {
     m_Label10.value(i)->setCaption(text3(i).text());
     text4(i).setText(text3(i).text());
+    // The chosen barcode value stays chosen when its caption is renamed, so typing
+    // never changes what the printed barcode carries; the load and "Reload" go
+    // back to the first caption.
+    const int chosen = m_CmbNilaiBarcode->currentIndex();
     TampilComboNIlaiBarcode();
+    if (chosen >= 0 && chosen < m_CmbNilaiBarcode->count()) {
+        const QSignalBlocker quiet(m_CmbNilaiBarcode);
+        m_CmbNilaiBarcode->setCurrentIndex(chosen);
+    }
 }
 
 void Form12::valueLine_Change(int i)

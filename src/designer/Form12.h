@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/ElementDrag.h"
 #include "layout/DesignerSurface.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class ShowBox;
+class SizeSliders;
 class TextBox;
 namespace imaging {
 class stdPicEx2;
@@ -99,9 +101,7 @@ public:
     QString frontBackgroundName;
     QString backBackgroundName;
     std::unique_ptr<imaging::stdPicEx2> pictureLoader;
-    float dragOffsetX = 0;
-    float dragOffsetY = 0;
-    bool dragging = false;
+    ElementDrag drag; // dragOffsetX, dragOffsetY, dragging
     int lastHScrollValue = 0;
     int lastVScrollValue = 0;
 
@@ -152,7 +152,15 @@ private:
     void ScrollPanelsHorizontally();
     void ScrollPanelsVertically();
     void placePanels();
+    void resetScrolling();
     void releasePictures();
+
+    // Editing (Form12Editing.cpp): dragging, font buttons, size sliders, the size dialog.
+    void connectEditing();
+    void lvButtons_H6_Click(int i);
+    void cmd1_Click(int i);
+    void Command1_Click(int i);
+    SizeSliders *m_sliders = nullptr;
 
     // Card faces and elements.
     QWidget *m_CardF = nullptr;

@@ -1,16 +1,24 @@
 #include "platform/QtDialogs.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,6 +93,71 @@ MsgResult fromQt(int button)
     }
 }
 
+// The sixteen colours the system font dialog offers.
+const struct {
+    const char *name;
+    QRgb rgb;
+} basicColors[] = {{"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000},   {"Olive", 0x808000},
+                   {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},    {"Gray", 0x808080},
+                   {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},    {"Yellow", 0xFFFF00},
+                   {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},   {"White", 0xFFFFFF}};
+
+QIcon swatch(const QColor &color)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(color);
+    QPainter p(&pixmap);
+    p.setPen(Qt::black);
+    p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+// A colour list: the basic colours, the initial colour when it is none of them,
+// and "Custom..." which opens the colour dialog.
+class ColorList : public QComboBox
+{
+public:
+    ColorList(const QColor &initial, QWidget *parent) : QComboBox(parent)
+    {
+        for (const auto &c : basicColors)
+            addItem(swatch(QColor(c.rgb)), QString::fromLatin1(c.name), QColor(c.rgb));
+        select(initial);
+        addItem(QObject::tr("Custom..."));
+        connect(this, &QComboBox::activated, this, [this](int index) {
+            if (index != count() - 1)
+                return;
+            const QColor picked = QColorDialog::getColor(m_current, this);
+            select(picked.isValid() ? picked : m_current);
+        });
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+            const QVariant v = itemData(index);
+            if (v.canConvert<QColor>() && v.value<QColor>().isValid())
+                m_current = v.value<QColor>();
+        });
+    }
+    QColor color() const { return m_current; }
+
+private:
+    // Item 16, when there, holds a colour that is none of the basic ones.
+    void select(const QColor &color)
+    {
+        m_current = color;
+        int index = findData(color);
+        if (index < 0) {
+            index = 16;
+            if (count() > 16 && itemData(16).value<QColor>().isValid()) {
+                setItemIcon(16, swatch(color));
+                setItemText(16, color.name());
+                setItemData(16, color);
+            } else {
+                insertItem(16, swatch(color), color.name(), color);
+            }
+        }
+        setCurrentIndex(index);
+    }
+    QColor m_current;
+};
+
 } // namespace
 
 MsgResult QtDialogs::messageBox(QWidget *owner, const MessageBoxRequest &request)
@@ -119,6 +192,31 @@ std::optional<QFont> QtDialogs::fontDialog(QWidget *owner, const QFont &initial,
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+std::optional<FontColorChoice> QtDialogs::fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
+                                                          const QString &title)
+{
+    QDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    // Qt's font dialog without its own buttons, embedded as a page of this one.
+    auto *fonts = new QFontDialog(font, &dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    layout->addWidget(fonts);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QObject::tr("Color:"), &dialog));
+    auto *colors = new ColorList(color, &dialog);
+    row->addWidget(colors, 1);
+    layout->addLayout(row);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontColorChoice{fonts->currentFont(), colors->color()};
 }
 
 std::optional<QColor> QtDialogs::colorDialog(QWidget *owner, const QColor &initial, const QString &title)

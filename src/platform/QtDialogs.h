@@ -11,5 +11,7 @@ public:
     QString folderDialog(QWidget *owner, const QString &title, const QString &startFolder) override;
     std::optional<QFont> fontDialog(QWidget *owner, const QFont &initial, const QString &title) override;
     std::optional<QColor> colorDialog(QWidget *owner, const QColor &initial, const QString &title) override;
+    std::optional<FontColorChoice> fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
+                                                   const QString &title) override;
     bool shellExecute(QWidget *owner, const ShellRequest &request) override;
 };
