@@ -82,9 +82,10 @@ public:
     TextControl &text3(int i) override;
     TextControl &text4(int i) override;
     TextControl &Text5(int i) override;
+    layout::PickedPictures &pickedPictures() override { return m_pickedPictures; }
 
     // Elements outside the faces that lend their pictures to the barcode box.
-    CardElement &Image7() { return *m_Image7; }
+    CardElement &Image7() override { return *m_Image7; }
     CardElement &Image8() { return *m_Image8; }
 
     // Indices of the front text lines (label3, text1, Check1, lvButtons_H6).
@@ -178,4 +179,6 @@ private:
     // Panels' design places (twips) and how far the bars have shifted them.
     QMap<QWidget *, QPoint> m_panelDesign;
     QMap<QWidget *, QPoint> m_panelShift;
+    // Files picked for the card pictures since the load; Save copies them.
+    layout::PickedPictures m_pickedPictures;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/CardElement.h"
+#include "layout/PickedPictures.h"
 #include "layout/SurfaceControls.h"
 
 // What the layout store reads and fills of the card designer: every card element
@@ -27,6 +28,7 @@ public:
     virtual CardElement &ttd() = 0;    // stamp
     virtual CardElement &Image3() = 0; // barcode box
     virtual CardElement &image4() = 0; // front background
+    virtual CardElement &Image7() = 0; // hidden holder of the Code 128 sample, outside the faces
     // Card elements of the back face.
     virtual CardElement &label6(int i) = 0; // text lines
     virtual CardElement &Image1() = 0;      // extra picture
@@ -61,4 +63,7 @@ public:
     virtual TextControl &text3(int i) = 0;
     virtual TextControl &text4(int i) = 0;
     virtual TextControl &Text5(int i) = 0;
+
+    // The picture files picked since the layout was loaded (Save copies them).
+    virtual layout::PickedPictures &pickedPictures() = 0;
 };

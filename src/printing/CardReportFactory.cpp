@@ -1,33 +1,43 @@
 #include "printing/CardReportFactory.h"
 
-#include "printing/StandInCardReport.h"
 #include "reports/aclapTemp.h"
+#include "reports/aclapTempGanda.h"
 #include "reports/aclapTempIdCard.h"
-#include "reports/engine/Report.h"
+#include "reports/card_belakangTemp.h"
+#include "reports/card_belakangTempIdCard.h"
+
+#include <functional>
+#include <utility>
 
 namespace {
-template<class FrontTemplate>
-std::unique_ptr<reports::Report> front(const CardPrintRequest &request)
+template <class Template> std::unique_ptr<reports::CardReport> newReport()
 {
-    auto report = std::make_unique<FrontTemplate>();
-    report->setDaftarMhs(request.students);
-    report->setSide(request.side);
-    return report;
+    return std::make_unique<Template>();
 }
 
-// The card reports by name. The back reports and the side-by-side report are
-// not in the program yet: they print as stand-in cards (the student's NIS and
-// name in a card frame) until their templates join here.
+// The card reports by name.
 class ProgramCardReports : public CardReportFactory
 {
 public:
     std::unique_ptr<reports::Report> make(const CardPrintRequest &request) override
     {
-        if (request.reportName == QLatin1String("aclapTemp"))
-            return front<reports::aclapTemp>(request);
-        if (request.reportName == QLatin1String("aclapTempIdCard"))
-            return front<reports::aclapTempIdCard>(request);
-        return std::make_unique<StandInCardReport>(request);
+        using Maker = std::unique_ptr<reports::CardReport> (*)();
+        static const std::pair<const char *, Maker> templates[] = {
+            {"aclapTemp", &newReport<reports::aclapTemp>},
+            {"aclapTempIdCard", &newReport<reports::aclapTempIdCard>},
+            {"card_belakangTemp", &newReport<reports::card_belakangTemp>},
+            {"card_belakangTempIdCard", &newReport<reports::card_belakangTempIdCard>},
+            {"aclapTempGanda", &newReport<reports::aclapTempGanda>},
+        };
+        for (const auto &[name, maker] : templates) {
+            if (request.reportName != QLatin1String(name))
+                continue;
+            std::unique_ptr<reports::CardReport> report = maker();
+            report->setDaftarMhs(request.students);
+            report->setSide(request.side);
+            return report;
+        }
+        return nullptr;
     }
 };
 

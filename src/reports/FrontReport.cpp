@@ -7,6 +7,8 @@
 #include "imaging/stdPicEx2.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
+#include "reports/CardPictures.h"
+#include "reports/LayoutRow.h"
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -16,76 +18,18 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
-#include <cfloat>
 #include <cmath>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace reports {
 
 namespace {
 
-// A failed read or conversion inside a layout procedure.
-class ReadFailed : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+using Row = LayoutRow;
 
-// The first row of a query, read by column name or position with the stored
-// data's conversions; every failure (no table, no row, no column, NULL, a text
-// that is no number) throws ReadFailed.
-class Row
-{
-public:
-    explicit Row(const QString &sql)
-    {
-        auto rs = BukaData::db().openRecordset(sql);
-        if (!rs)
-            throw ReadFailed(rs.error().toStdString());
-        m_rs = std::move(rs.value());
-    }
-
-    Value value(const QString &name) const { return check(m_rs.field(name)); }
-    Value value(int ordinal) const { return check(m_rs.field(ordinal)); }
-
-    bool flag(const QString &name) const { return check(Vb::toBool(value(name))); }
-    QString text(const QString &name) const { return check(Vb::toText(value(name))); }
-    QString text(int ordinal) const { return check(Vb::toText(value(ordinal))); }
-    float single(const QString &name) const
-    {
-        const double v = check(Vb::toSingle(value(name)));
-        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
-            throw ReadFailed("the value is out of the single-precision range");
-        return float(v);
-    }
-    qint32 whole(const QString &name) const
-    {
-        const qint64 v = check(Vb::toLong(value(name)));
-        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-            throw ReadFailed("the value is out of the 32-bit range");
-        return qint32(v);
-    }
-
-private:
-    template <class T> static T check(const Result<T> &r)
-    {
-        if (!r)
-            throw ReadFailed(r.error().toStdString());
-        return r.value();
-    }
-
-    Recordset m_rs;
-};
-
-// Single-precision sums, as the stored layouts were computed.
 float sum(float a, float b)
 {
-    const float r = a + b;
-    if (!std::isfinite(r))
-        throw ReadFailed("the sum is out of the single-precision range");
-    return r;
+    return singleSum(a, b);
 }
 
 enum class WidthRule { Full, Value, ToEdge };
@@ -105,13 +49,6 @@ constexpr ValueLine valueLines[] = {
 QString withoutCrLf(QString text)
 {
     return text.remove(QStringLiteral("\r\n"));
-}
-
-QImage pictureOf(const imaging::PicturePtr &picture)
-{
-    if (!picture || picture->isEmpty())
-        return QImage();
-    return picture->toImage();
 }
 
 // A plain picture file, turned upright as its orientation tag asks.
@@ -189,7 +126,7 @@ void FrontReport::loadCardPictures()
             imaging::PicturePtr picture;
             if (!path.isEmpty() && m_pictureLoader)
                 picture = m_pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
-            detail().image(control).setPicture(pictureOf(picture));
+            detail().image(control).setPicture(imageOf(picture));
             return true;
         };
     };
@@ -518,13 +455,14 @@ void FrontReport::fetchData(bool &eof)
     // Paint and timer events only: a second "Preview" click or "Tutup" in the
     // dialog that started the run waits until the run is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!m_daftarMhs || m_daftarMhs->Count() < m_recordCounter) {
+    const std::shared_ptr<const DaftarMhs> list = daftarMhs();
+    if (!list || list->Count() < m_recordCounter) {
         eof = true;
         return;
     }
     eof = false;
 
-    std::shared_ptr<const mahasiswa> found = m_daftarMhs->Item(QString::number(m_recordCounter));
+    std::shared_ptr<const mahasiswa> found = list->Item(QString::number(m_recordCounter));
     const mahasiswa empty;
     const mahasiswa &s = found ? *found : empty;
 

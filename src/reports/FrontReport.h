@@ -1,12 +1,10 @@
 #pragma once
 
-#include "reports/engine/Report.h"
+#include "reports/CardReport.h"
 
 #include <QString>
 
 #include <memory>
-
-class DaftarMhs;
 
 namespace imaging {
 class stdPicEx2;
@@ -25,19 +23,10 @@ namespace reports {
 //   report.showModal(dialog);                // or: report.run().writePdf(path)
 //
 // Everything reads the shared connection (BukaData) and the program folder (AppPaths).
-class FrontReport : public Report
+class FrontReport : public CardReport
 {
 public:
     ~FrontReport() override;
-
-    // The student list; a report without one prints no card.
-    void setDaftarMhs(std::shared_ptr<const DaftarMhs> list) { m_daftarMhs = std::move(list); }
-    std::shared_ptr<const DaftarMhs> daftarMhs() const { return m_daftarMhs; }
-
-    // The side chosen in the print dialog: "Depan", "Belakang" or "Depan Belakang".
-    // On the A4 papers "Depan Belakang" lays the cards out in one column.
-    void setSide(const QString &side) { m_side = side; }
-    const QString &side() const { return m_side; }
 
     // Values the start-up keeps for the run (read by tests).
     const QString &frontBackgroundName() const { return m_frontBackgroundName; }
@@ -85,8 +74,6 @@ private:
     void applyPictureFit();
     void loadPhoto(const QString &nis);
 
-    std::shared_ptr<const DaftarMhs> m_daftarMhs;
-    QString m_side;
     std::unique_ptr<imaging::stdPicEx2> m_pictureLoader;
     QString m_frontBackgroundName;
     QString m_cardSpacing;

@@ -98,6 +98,7 @@ public:
     CardElement &ttd() override { return *m_pictures[QStringLiteral("ttd")]; }
     CardElement &Image3() override { return *m_pictures[QStringLiteral("Image3")]; }
     CardElement &image4() override { return *m_pictures[QStringLiteral("image4")]; }
+    CardElement &Image7() override { return *m_pictures[QStringLiteral("Image7")]; }
     CardElement &label6(int i) override { return *m_label6[i]; }
     CardElement &Image1() override { return *m_pictures[QStringLiteral("Image1")]; }
     CardElement &Image2() override { return *m_pictures[QStringLiteral("Image2")]; }
@@ -123,6 +124,7 @@ public:
     TextControl &text3(int i) override { return m_text3[i]; }
     TextControl &text4(int i) override { return m_text4[i]; }
     TextControl &Text5(int i) override { return m_Text5[i]; }
+    layout::PickedPictures &pickedPictures() override { return m_picked; }
 
 private:
     void toggle(CardElement &e, float pullTop, bool label);
@@ -134,6 +136,7 @@ private:
     Option m_Option1, m_Option2;
     List m_CmbBarcode, m_CmbNilaiBarcode;
     QMap<int, Text> m_text1, m_text2, m_text3, m_text4, m_Text5;
+    layout::PickedPictures m_picked;
 };
 
 inline FakeSurface::FakeSurface()
@@ -167,7 +170,7 @@ inline FakeSurface::FakeSurface()
     } pictures[] = {{"Photo", "Check2", 200},  {"logo", "Check5", 200},     {"Logo2", "Check6", 200},
                     {"Image1", "Check7", 200}, {"Image5", "Check13", 2800}, {"ttd", "Check9", -1},
                     {"Image3", nullptr, 0},    {"image4", nullptr, 0},      {"Image2", nullptr, 0},
-                    {"image6", nullptr, 0}};
+                    {"image6", nullptr, 0},      {"Image7", nullptr, 0}};
     for (const auto &p : pictures) {
         const QString name = QLatin1String(p.name);
         m_pictures[name] = make(K::Picture, name, 100, 100, 600, 600);
@@ -180,6 +183,7 @@ inline FakeSurface::FakeSurface()
         }
     }
     m_pictures[QStringLiteral("Image1")]->setVisible(false);
+    m_pictures[QStringLiteral("Image7")]->setVisible(false);
     m_boxes[QStringLiteral("Check7")].v = 0;
     m_boxes[QStringLiteral("Check3")].onClick = [this] {
         CardElement &photo = Photo();

@@ -1,6 +1,8 @@
-// bench_front N [--pdf FILE]: prints N card fronts through the real front template
-// (aclapTemp, "A4 HVS", the shipped layout rows of the schema) into a PDF and prints:
+// bench_front N [--side SIDE] [--pdf FILE]: prints N cards through the real card templates
+// ("A4 HVS", the shipped layout rows of the schema) into a PDF and prints:
 //   cards=1000 seconds=2.41 bytes_per_card=18342 peak_rss_mb=142
+// SIDE "Depan" (default) prints fronts (aclapTemp), "Belakang" backs (card_belakangTemp),
+// "Depan Belakang" each front beside its back (aclapTempGanda).
 // Each student has a 600x800 JPEG photo, cycling over 50 of them; the card pictures
 // (background, logos) are drawn here. Making the files is not timed. --pdf keeps the PDF.
 #include "TestFolder.h"
@@ -8,6 +10,8 @@
 #include "data/BukaData.h"
 #include "data/Settings.h"
 #include "reports/aclapTemp.h"
+#include "reports/aclapTempGanda.h"
+#include "reports/card_belakangTemp.h"
 #include "reports/engine/Document.h"
 #include "students/DaftarMhs.h"
 
@@ -94,8 +98,12 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int cards = args.size() > 1 ? args[1].toInt() : 1000;
     const int pdfAt = int(args.indexOf("--pdf"));
-    if (cards <= 0 || (pdfAt > 0 && pdfAt + 1 >= args.size())) {
-        std::fprintf(stderr, "usage: bench_front N [--pdf FILE]\n");
+    const int sideAt = int(args.indexOf("--side"));
+    const QString side = sideAt > 0 && sideAt + 1 < args.size() ? args[sideAt + 1] : QString("Depan");
+    const bool knownSide = side == "Depan" || side == "Belakang" || side == "Depan Belakang";
+    if (cards <= 0 || (pdfAt > 0 && pdfAt + 1 >= args.size()) || (sideAt > 0 && sideAt + 1 >= args.size())
+        || !knownSide) {
+        std::fprintf(stderr, "usage: bench_front N [--side Depan|Belakang|\"Depan Belakang\"] [--pdf FILE]\n");
         return 2;
     }
 
@@ -110,6 +118,8 @@ int main(int argc, char **argv)
     QDir(folder.path()).mkpath("images");
     QDir(folder.path()).mkpath("photos");
     backgroundPicture().save(folder.file("images/depan.jpg"), "JPEG", 92);
+    backgroundPicture().mirrored(true, false).save(folder.file("images/belakang.jpg"), "JPEG", 92);
+    logoPicture(QColor(40, 60, 150)).save(folder.file("images/lain.gif"), "PNG");
     logoPicture(QColor(30, 110, 60)).save(folder.file("images/logo.gif"), "PNG");
     logoPicture(QColor(160, 30, 40)).save(folder.file("images/logo2.gif"), "PNG");
     photoPicture(0).save(folder.file("images/temp.jpg"), "JPEG", 90);
@@ -139,10 +149,16 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     {
-        reports::aclapTemp report;
-        report.setSide("Depan");
-        report.setDaftarMhs(list);
-        const reports::Document &document = report.run();
+        std::unique_ptr<reports::CardReport> report;
+        if (side == "Belakang")
+            report = std::make_unique<reports::card_belakangTemp>();
+        else if (side == "Depan Belakang")
+            report = std::make_unique<reports::aclapTempGanda>();
+        else
+            report = std::make_unique<reports::aclapTemp>();
+        report->setSide(side);
+        report->setDaftarMhs(list);
+        const reports::Document &document = report->run();
         if (!document.writePdf(pdf)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
             return 1;
