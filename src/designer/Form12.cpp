@@ -7,8 +7,10 @@
 #include "designer/CardElementView.h"
 #include "designer/DesignerControls.h"
 #include "imaging/stdPicEx2.h"
+#include "layout/LayoutSave.h"
 #include "layout/LayoutStore.h"
 #include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 
@@ -32,21 +34,6 @@ constexpr float belowFace = 3000; // an element whose Top is greater stands belo
 const QString code128 = QStringLiteral("Code 128");
 const QString qrCode = QStringLiteral("QR Code");
 const QString disabled = QStringLiteral("Desable");
-
-// A field of the current row as text; nothing when it cannot be read or is NULL.
-template<typename Key>
-std::optional<QString> textOf(const Result<Recordset> &rs, const Key &key)
-{
-    if (!rs)
-        return std::nullopt;
-    const Result<Value> field = rs->field(key);
-    if (!field)
-        return std::nullopt;
-    const Result<QString> text = Vb::toText(*field);
-    if (!text)
-        return std::nullopt;
-    return *text;
-}
 
 // The quotient as the original wrote a double (up to 15 significant digits),
 // cut to its first three characters.
@@ -173,6 +160,7 @@ void Form12::connectHandlers()
     }
 
     connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QWidget::close);
+    connect(findChild<QPushButton *>(QStringLiteral("Command3")), &QPushButton::clicked, this, &Form12::Command3_Click);
     // Change and Scroll: valueChanged comes while the thumb is dragged and when it settles.
     connect(m_VScroll1, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsHorizontally);
     connect(m_VScroll2, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsVertically);
@@ -225,83 +213,36 @@ void Form12::BukaUkuran3()
 
 void Form12::loadPictureSettings()
 {
-    const Result<Recordset> dbRecordset =
-        BukaData::db().openRecordset(QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
-    if (const auto name = textOf(dbRecordset, QStringLiteral("latar1")))
-        frontBackgroundName = *name;
-    if (const auto name = textOf(dbRecordset, QStringLiteral("latar2")))
-        backBackgroundName = *name;
+    const LayoutStore::BackgroundNames names = LayoutStore::readBackgroundNames();
+    if (names.front)
+        frontBackgroundName = *names.front;
+    if (names.back)
+        backBackgroundName = *names.back;
 }
 
 void Form12::loadCardPictures()
 {
-    const std::pair<CardElement *, const char *> pictures[] = {
-        {m_logo, "logo"}, {m_Image5, "ttd"}, {m_Logo2, "logo2"}, {m_Image1, "lain"}, {m_ttd, "ttd2"}};
-    for (const auto &[element, baseName] : pictures) {
+    LayoutStore::loadCardPictures(*this, [this](const QString &path) {
+        QImage image;
         Steps::attempt([&] {
-            const QString path = AppPaths::imagesFolder() + QLatin1Char('/') + QLatin1String(baseName)
-                                 + QStringLiteral(".gif");
             qint32 dpi = 0;
             const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
-            element->setPicture(picture && !picture->isEmpty() ? picture->toImage() : QImage());
+            if (picture && !picture->isEmpty())
+                image = picture->toImage();
             return true;
         });
-    }
+        return image;
+    });
 }
 
 void Form12::loadBackgrounds()
 {
-    const std::pair<CardElement *, QString> backgrounds[] = {{m_image4, frontBackgroundName},
-                                                             {m_image6, backBackgroundName}};
-    for (const auto &[element, name] : backgrounds) {
-        // A stored name reaches no file outside the images folder.
-        const QString path = fileInFolder(AppPaths::imagesFolder(), name);
-        QImage picture;
-        if (!path.isEmpty()) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            picture = reader.read();
-        }
-        element->setPicture(picture);
-    }
+    LayoutStore::loadBackgrounds(*this, frontBackgroundName, backBackgroundName);
 }
 
 void Form12::loadCardTexts()
 {
-    {
-        const Result<Recordset> dbRecordset =
-            BukaData::db().openRecordset(QStringLiteral("select * from templete order by 1"));
-        auto at = [&](int position) { return textOf(dbRecordset, position); };
-        for (int i = 0; i <= 3; ++i)
-            if (const auto t = at(i))
-                text1(i).setText(*t);
-        for (int i = 0; i <= 6; ++i)
-            if (const auto t = at(4 + i))
-                text3(i).setText(*t);
-        for (int i = 11; i <= 14; ++i)
-            if (const auto t = at(i + 7))
-                text1(i).setText(*t);
-        for (int i = 0; i <= 7; ++i)
-            if (const auto t = at(22 + i))
-                text2(i).setText(*t);
-        for (int i = 0; i <= 7; ++i)
-            if (const auto t = at(22 + i))
-                m_label6.value(i)->setCaption(*t);
-        for (int i = 0; i <= 3; ++i)
-            if (const auto t = at(i))
-                m_label3.value(i)->setCaption(*t);
-        for (int i = 11; i <= 14; ++i)
-            if (const auto t = at(i + 7))
-                m_label3.value(i)->setCaption(*t);
-    }
-    const Result<Recordset> dbRecordset = BukaData::db().openRecordset(QStringLiteral("select * from templete2"));
-    if (const auto t = textOf(dbRecordset, QStringLiteral("text3")))
-        text3(7).setText(*t);
-    for (int i = 8; i <= 11; ++i)
-        if (const auto t = textOf(dbRecordset, i - 7))
-            text2(i).setText(*t);
-    if (const auto t = textOf(dbRecordset, 5))
-        text3(8).setText(*t);
+    LayoutStore::loadCardTexts(*this);
 }
 
 void Form12::arrangeWindow()
@@ -515,6 +456,14 @@ void Form12::text3_Change(int i)
 void Form12::valueLine_Change(int i)
 {
     m_Label9.value(i)->setCaption(Text5(i).text() + QLatin1Char(' ') + text4(i).text());
+}
+
+// "&Simpan": the layout store saves everything; the user learns what could not be stored.
+void Form12::Command3_Click()
+{
+    const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(*this);
+    MsgBox(outcome.message(), MsgButtons::OKOnly, outcome.ok() ? MsgIcon::Information : MsgIcon::Critical, QString(),
+           this);
 }
 
 void Form12::moveToCorner(CardElement &element)

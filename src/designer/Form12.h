@@ -145,6 +145,7 @@ private:
     void Option2_Click();
     void CmbBarcode_Click();
     void Command9_Click();
+    void Command3_Click();
     void text1_Change(int i);
     void text2_Change(int i);
     void text3_Change(int i);

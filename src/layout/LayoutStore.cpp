@@ -1,92 +1,17 @@
 #include "layout/LayoutStore.h"
 
-#include "data/BukaData.h"
-#include "data/Connection.h"
-#include "data/Vb.h"
+#include "layout/CardPictures.h"
+#include "layout/CardTexts.h"
 #include "layout/DesignerSurface.h"
+#include "layout/LayoutFamilies.h"
+#include "layout/StoredRow.h"
 
 #include <limits>
 #include <optional>
 
 namespace {
 
-// The one row of a layout table, or the failure to open it (then every read fails).
-class Row
-{
-public:
-    Row(const QString &sql, const QList<Value> &params = {}) : m_rs(BukaData::db().openRecordset(sql, params)) {}
-
-    std::optional<Value> read(const QString &column) const
-    {
-        if (!m_rs)
-            return std::nullopt;
-        const Result<Value> v = m_rs->field(column);
-        if (!v)
-            return std::nullopt;
-        return *v;
-    }
-
-    // Set when it equals True, and when it cannot be read; NULL and anything else is not set.
-    bool flag(const QString &column) const
-    {
-        const std::optional<Value> v = read(column);
-        if (!v)
-            return true;
-        switch (v->type()) {
-        case Value::Type::Boolean: return v->boolean();
-        case Value::Type::Integer: return v->integer() == -1;
-        case Value::Type::Real: return v->real() == -1.0;
-        default: return false;
-        }
-    }
-
-    std::optional<float> single(const QString &column) const
-    {
-        const std::optional<Value> v = read(column);
-        if (!v)
-            return std::nullopt;
-        const Result<double> d = Vb::toSingle(*v);
-        if (!d)
-            return std::nullopt;
-        return float(*d);
-    }
-
-    std::optional<qint64> whole(const QString &column, qint64 min, qint64 max) const
-    {
-        const std::optional<Value> v = read(column);
-        if (!v)
-            return std::nullopt;
-        const Result<qint64> n = Vb::toLong(*v);
-        if (!n || *n < min || *n > max)
-            return std::nullopt;
-        return *n;
-    }
-
-    std::optional<bool> boolean(const QString &column) const
-    {
-        const std::optional<Value> v = read(column);
-        if (!v)
-            return std::nullopt;
-        const Result<bool> b = Vb::toBool(*v);
-        if (!b)
-            return std::nullopt;
-        return *b;
-    }
-
-    std::optional<QString> text(const QString &column) const
-    {
-        const std::optional<Value> v = read(column);
-        if (!v)
-            return std::nullopt;
-        const Result<QString> t = Vb::toText(*v);
-        if (!t)
-            return std::nullopt;
-        return *t;
-    }
-
-private:
-    Result<Recordset> m_rs;
-};
+using Row = StoredRow;
 
 constexpr qint64 int16Min = std::numeric_limits<qint16>::min(), int16Max = std::numeric_limits<qint16>::max();
 constexpr qint64 int32Min = std::numeric_limits<qint32>::min(), int32Max = std::numeric_limits<qint32>::max();
@@ -99,10 +24,13 @@ QString column(const char *name, const QString &group)
 // Column group N of one text element: show box first, then bold, italic,
 // underline, face, colour, size, top, left; the text lines of the faces then
 // also take their visibility straight from the show flag.
-void applyGroup(const Row &row, const QString &group, CardElement &element, CheckControl &showBox,
-                bool visibleFromFlag)
+void applyGroup(const Row &row, DesignerSurface &s, const QString &group)
 {
-    showBox.setValue(row.flag(column("Label", group)) ? 1 : 0);
+    const std::optional<layout::FamilyTarget> target = layout::familyTarget(s, group);
+    if (!target)
+        return;
+    CardElement &element = *target->element;
+    target->showBox->setValue(row.flag(column("Label", group)) ? 1 : 0);
     element.setBold(row.flag(column("FontBold", group)));
     element.setItalic(row.flag(column("FontItalic", group)));
     element.setUnderline(row.flag(column("FontUnderline", group)));
@@ -116,14 +44,28 @@ void applyGroup(const Row &row, const QString &group, CardElement &element, Chec
         element.setTop(*top);
     if (const auto left = row.single(column("Left", group)))
         element.setLeft(*left);
-    if (visibleFromFlag)
+    if (target->textLine)
         if (const auto shown = row.boolean(column("Label", group)))
             element.setVisible(*shown);
 }
 
-void applyGroup(const Row &row, int group, CardElement &element, CheckControl &showBox, bool visibleFromFlag)
+void applyGroups(const Row &row, DesignerSurface &s, int first, int last)
 {
-    applyGroup(row, QString::number(group), element, showBox, visibleFromFlag);
+    for (int n = first; n <= last; ++n)
+        applyGroup(row, s, QString::number(n));
+}
+
+// A show box from a stored box value: True (a flag column) ticks it like 1, and
+// a number that is no box state is refused by the box.
+void setBoxFromValue(const Row &row, const QString &columnName, CheckControl &box)
+{
+    const std::optional<Value> v = row.read(columnName);
+    if (v && v->type() == Value::Type::Boolean) {
+        box.setValue(v->boolean() ? 1 : 0);
+        return;
+    }
+    if (const auto n = row.whole(columnName, int16Min, int16Max))
+        box.setValue(int(*n));
 }
 
 // Top, Left, Width, Height of a picture from four columns, each on its own.
@@ -157,6 +99,29 @@ void BukaTblSpasi(DesignerSurface &surface)
             surface.Text5(i).setText(*text);
 }
 
+BackgroundNames readBackgroundNames()
+{
+    const Row row(QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
+    return {row.text(QStringLiteral("latar1")), row.text(QStringLiteral("latar2"))};
+}
+
+void loadCardPictures(DesignerSurface &surface, const CardPictures::PictureReader &read)
+{
+    surface.pickedPictures().clear();
+    CardPictures::loadFixedPictures(surface, read);
+}
+
+void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName)
+{
+    CardPictures::loadBackground(surface.image4(), frontName);
+    CardPictures::loadBackground(surface.image6(), backName);
+}
+
+void loadCardTexts(DesignerSurface &surface)
+{
+    CardTexts::load(surface);
+}
+
 void loadUkuran(DesignerSurface &s)
 {
     const Row row(QStringLiteral("select * from ukuran where idukuran=?"), {Value(1)});
@@ -174,23 +139,13 @@ void loadUkuran(DesignerSurface &s)
     applyFrame(row, s.Image2(), QStringLiteral("IM2Top"), QStringLiteral("IM2Left"), QStringLiteral("IM2W"),
                QStringLiteral("IM2H"));
 
-    for (int n = 1; n <= 4; ++n)
-        applyGroup(row, n, s.label3(n - 1), s.Check1(n - 1), true);
-    for (int n = 5; n <= 11; ++n)
-        applyGroup(row, n, s.Label10(n - 5), s.Check11(n - 5), false);
-    for (int n = 12; n <= 18; ++n)
-        applyGroup(row, n, s.Label9(n - 12), s.Check12(n - 12), false);
-    for (int n = 19; n <= 22; ++n)
-        applyGroup(row, n, s.label3(n - 8), s.Check1(n - 8), true);
-    for (int n = 23; n <= 24; ++n)
-        applyGroup(row, n, s.label6(n - 23), s.Check4(n - 23), true);
+    applyGroups(row, s, 1, 24);
 }
 
 void loadUkuran2(DesignerSurface &s)
 {
     const Row row(QStringLiteral("select * from ukuran2 where idukuran =?"), {Value(1)});
-    for (int n = 25; n <= 30; ++n)
-        applyGroup(row, n, s.label6(n - 23), s.Check4(n - 23), true);
+    applyGroups(row, s, 25, 30);
     setBox(s.Check13(), row.flag(QStringLiteral("ttdShow")));
     applyFrame(row, s.Image5(), QStringLiteral("ttdTop"), QStringLiteral("ttdLeft"), QStringLiteral("ttdW"),
                QStringLiteral("ttdH"));
@@ -199,17 +154,14 @@ void loadUkuran2(DesignerSurface &s)
         s.Image3().setTop(*v);
     if (const auto v = row.single(QStringLiteral("barcodeLeft")))
         s.Image3().setLeft(*v);
-    applyGroup(row, 31, s.Label10(7), s.Check11(7), false);
-    applyGroup(row, 32, s.Label9(7), s.Check12(7), false);
-    for (int n = 33; n <= 36; ++n)
-        applyGroup(row, n, s.label6(n - 25), s.Check4(n - 25), true);
+    applyGroups(row, s, 31, 36);
 }
 
 void BukaUkuran3(DesignerSurface &s)
 {
     const Row row(QStringLiteral("select * from ukuran3 where idukuran=? order by 1"), {Value(1)});
-    applyGroup(row, QStringLiteral("37"), s.Label10(8), s.Check11(8), false);
-    applyGroup(row, QStringLiteral("37a"), s.Label9(8), s.Check12(8), false);
+    applyGroup(row, s, QStringLiteral("37"));
+    applyGroup(row, s, QStringLiteral("37a"));
     if (const auto v = row.boolean(QStringLiteral("option_1")))
         s.Option1().setValue(*v);
     if (const auto v = row.boolean(QStringLiteral("option_2")))
@@ -238,8 +190,7 @@ void BukaUkuran3(DesignerSurface &s)
         s.Image3().setWidth(*v);
     if (const auto v = row.single(QStringLiteral("Image3_H")))
         s.Image3().setHeight(*v);
-    if (const auto v = row.whole(QStringLiteral("Check_6"), int16Min, int16Max))
-        s.Check6().setValue(int(*v));
+    setBoxFromValue(row, QStringLiteral("Check_6"), s.Check6());
     applyFrame(row, s.Logo2(), QStringLiteral("logo2_T"), QStringLiteral("logo2_L"), QStringLiteral("logo2_W"),
                QStringLiteral("logo2_H"));
     // Left first, then top, width, height for the stamp; its box comes after its frame.
@@ -251,8 +202,7 @@ void BukaUkuran3(DesignerSurface &s)
         s.ttd().setWidth(*v);
     if (const auto v = row.single(QStringLiteral("ttd_H")))
         s.ttd().setHeight(*v);
-    if (const auto v = row.whole(QStringLiteral("check9"), int16Min, int16Max))
-        s.Check9().setValue(int(*v));
+    setBoxFromValue(row, QStringLiteral("check9"), s.Check9());
 }
 
 } // namespace LayoutStore

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "layout/CardPictures.h"
+
+#include <QString>
+
+#include <optional>
+
 class DesignerSurface;
 
 // The stored card layout, read into the card designer through its surface.
@@ -12,6 +18,23 @@ namespace LayoutStore {
 
 // The separators Text5(0..8) from tblspasi (text5_0 .. text5_8).
 void BukaTblSpasi(DesignerSurface &surface);
+
+// The background file names latar1 (front) and latar2 (back) of tblsetting's row 1.
+struct BackgroundNames
+{
+    std::optional<QString> front, back;
+};
+BackgroundNames readBackgroundNames();
+
+// The five fixed pictures of the images folder onto logo, Image5 (signature,
+// ttd.gif), Logo2, Image1 and ttd (stamp, ttd2.gif). Forgets earlier picks.
+void loadCardPictures(DesignerSurface &surface, const CardPictures::PictureReader &read);
+
+// The backgrounds image4 and image6 from files of the images folder.
+void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName);
+
+// The card texts of templete and templete2 into the text boxes and line captions.
+void loadCardTexts(DesignerSurface &surface);
 
 // ukuran: the photo, logo 1 and the two back pictures, then column groups 1-4
 // (label3(0..3)), 5-11 (Label10(0..6)), 12-18 (Label9(0..6)), 19-22

@@ -189,7 +189,12 @@ inline FakeSurface::FakeSurface()
         CardElement &photo = Photo();
         photo.setBorderStyle(photo.borderStyle() == 1 ? 0 : 1);
     };
-    m_boxes[QStringLiteral("Check8")];
+    m_boxes[QStringLiteral("Check8")].onClick = [this] {
+        CardElement &extra = Image1();
+        extra.setBorderStyle(extra.borderStyle() == 1 ? 0 : 1);
+    };
+    Photo().setBorderStyle(1);
+    Image1().setBorderStyle(1);
     m_Option1.partner = &m_Option2;
     m_Option2.partner = &m_Option1;
     m_Option1.v = true;

@@ -1,7 +1,9 @@
 #include "FakeSurface.h"
+#include "LayoutFixture.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
+#include "layout/LayoutFamilies.h"
 #include "layout/LayoutStore.h"
 
 #include <QtTest>
@@ -66,6 +68,121 @@ private slots:
         QVERIFY(!s.ttd().visible());
     }
 
+    // Every family and every picture column on its own element: a wrong group,
+    // index or table shows as another element's values.
+    void everyColumnLandsOnItsElement_data()
+    {
+        QTest::addColumn<bool>("flags");
+        QTest::newRow("flags set") << true;
+        QTest::newRow("flags clear") << false;
+    }
+
+    void everyColumnLandsOnItsElement()
+    {
+        QFETCH(bool, flags);
+        QVERIFY(open(LayoutFixture::distinctFamiliesSql(flags) + LayoutFixture::distinctPicturesSql(flags)));
+        FakeSurface s;
+        LayoutStore::loadUkuran(s);
+        LayoutStore::loadUkuran2(s);
+        LayoutStore::BukaUkuran3(s);
+        for (const QString &n : LayoutFixture::families()) {
+            const auto target = layout::familyTarget(s, n);
+            QVERIFY(target);
+            LayoutFixture::verifyFamily(s, n, *target->element, *target->showBox, flags);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The mapping itself, for the groups that are easy to get wrong.
+        QCOMPARE(layout::familyTarget(s, 19)->element, &s.label3(11));
+        QCOMPARE(layout::familyTarget(s, 33)->element, &s.label6(8));
+        QCOMPARE(layout::familyTarget(s, 31)->element, &s.Label10(7));
+        QCOMPARE(layout::familyTarget(s, 32)->element, &s.Label9(7));
+        QCOMPARE(layout::familyTarget(s, QStringLiteral("37"))->element, &s.Label10(8));
+        QCOMPARE(layout::familyTarget(s, QStringLiteral("37a"))->element, &s.Label9(8));
+        QVERIFY(!layout::familyTarget(s, QStringLiteral("38")));
+        LayoutFixture::verifyPictures(s, flags);
+    }
+
+    // True / False / NULL / missing column, for one element of each kind.
+    void flagMatrix_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("flagColumn");
+        QTest::addColumn<QString>("styleColumn");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("shown");
+        const struct
+        {
+            const char *name, *table, *flag, *style, *element;
+        } kinds[] = {
+            {"front line", "ukuran", "Label20", "FontBold20", "label3(12)"},
+            {"caption", "ukuran2", "Label31", "FontBold31", "Label10(7)"},
+            {"value", "ukuran", "Label13", "FontBold13", "Label9(1)"},
+            {"back line", "ukuran2", "Label34", "FontBold34", "label6(9)"},
+            {"ninth value", "ukuran3", "Label37a", "FontBold37a", "Label9(8)"},
+            {"photo", "ukuran", "PhotoShow", "", "Photo"},
+            {"signature", "ukuran2", "ttdShow", "", "Image5"},
+            {"logo 2", "ukuran3", "check_6", "", "Logo2"},
+            {"stamp", "ukuran3", "check9", "", "ttd"},
+        };
+        const struct
+        {
+            const char *name, *value;
+            bool shown;
+        } states[] = {{"true", "1", true}, {"false", "0", false}, {"null", "null", false}, {"missing", "", true}};
+        for (const auto &k : kinds)
+            for (const auto &st : states) {
+                // A box value column holds a number: NULL leaves its box (and its element) as designed.
+                const bool boxValue = QByteArray(k.flag).startsWith("check");
+                const bool shown = boxValue && QByteArray(st.name) == "null" ? true : st.shown;
+                QTest::addRow("%s %s", k.name, st.name) << k.table << k.flag << k.style << k.element << st.value << shown;
+            }
+    }
+
+    void flagMatrix()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, flagColumn);
+        QFETCH(QString, styleColumn);
+        QFETCH(QString, element);
+        QFETCH(QString, state);
+        QFETCH(bool, shown);
+        QString sql;
+        if (state.isEmpty()) {
+            sql = QStringLiteral("alter table %1 drop column %2;").arg(table, flagColumn);
+            if (!styleColumn.isEmpty())
+                sql += QStringLiteral("alter table %1 drop column %2;").arg(table, styleColumn);
+        } else {
+            sql = QStringLiteral("update %1 set %2=%3;").arg(table, flagColumn, state);
+            if (!styleColumn.isEmpty())
+                sql += QStringLiteral("update %1 set %2=%3;").arg(table, styleColumn, state);
+        }
+        QVERIFY(open(sql));
+        FakeSurface s;
+        LayoutStore::loadUkuran(s);
+        LayoutStore::loadUkuran2(s);
+        LayoutStore::BukaUkuran3(s);
+        CardElement *e = nullptr;
+        CheckControl *box = nullptr;
+        for (const QString &n : LayoutFixture::families())
+            if (const auto t = layout::familyTarget(s, n); t && t->element->name() == element)
+                e = t->element, box = t->showBox;
+        const QMap<QString, std::pair<CardElement *, CheckControl *>> pictures = {
+            {QStringLiteral("Photo"), {&s.Photo(), &s.Check2()}},
+            {QStringLiteral("Image5"), {&s.Image5(), &s.Check13()}},
+            {QStringLiteral("Logo2"), {&s.Logo2(), &s.Check6()}},
+            {QStringLiteral("ttd"), {&s.ttd(), &s.Check9()}},
+        };
+        if (!e)
+            std::tie(e, box) = pictures.value(element);
+        QVERIFY(e && box);
+        QCOMPARE(box->value(), shown ? 1 : 0);
+        QCOMPARE(e->visible(), shown);
+        if (!styleColumn.isEmpty())
+            QCOMPARE(e->bold(), shown);
+    }
+
     void valuesTheListsOrBoxesRefuse()
     {
         QVERIFY(open(QStringLiteral(
@@ -98,6 +215,14 @@ private slots:
             QVERIFY(s.label3(i).bold() && s.label3(i).italic() && s.label3(i).underline());
             QCOMPARE(s.label3(i).top(), 240.f);
         }
+        for (int n = 1; n <= 36; ++n) {
+            const auto t = layout::familyTarget(s, n);
+            QCOMPARE(t->showBox->value(), 1);
+            QVERIFY(t->element->visible());
+            QVERIFY(t->element->bold() && t->element->italic() && t->element->underline());
+        }
+        QCOMPARE(s.label6(9).top(), 240.f);
+        QCOMPARE(s.Label9(7).left(), 2520.f);
         QCOMPARE(s.Check7().value(), 1);
         QVERIFY(s.Image1().visible());
         QVERIFY(s.Image3().visible());

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "layout/PickedPictures.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CardElement;
+class DesignerSurface;
+
+// The card pictures in the images folder of the program folder: five under
+// fixed names, and the two backgrounds under the names tblsetting holds.
+namespace CardPictures {
+
+// The element of the designer that shows a slot's picture.
+CardElement &element(DesignerSurface &surface, layout::PictureSlot slot);
+
+// The fixed file of a picture slot ("logo.gif", "ttd.gif" for the signature,
+// "ttd2.gif" for the stamp ...); empty for the backgrounds.
+QString fixedFileName(layout::PictureSlot slot);
+
+// Names in the images folder that belong to other pictures of the program; a
+// background never takes one of them (compared without regard to case).
+const QStringList &reservedNames();
+bool isReservedName(const QString &name);
+
+// The five fixed pictures in load order: logo, signature, logo 2, extra, stamp.
+// `read` makes a picture of a file (a null image when it cannot); whatever it
+// gives becomes the element's picture.
+using PictureReader = std::function<QImage(const QString &path)>;
+void loadFixedPictures(DesignerSurface &surface, const PictureReader &read);
+
+// A face's background from its stored name: a file inside the images folder; a
+// blank name, an absolute one or one reaching outside the folder gives none.
+void loadBackground(CardElement &background, const QString &storedName);
+
+// The name a picked background is stored under for face 1 (front) or 2 (back):
+// its own file name, prefixed while it would take a reserved name or the name
+// the other face keeps (`otherFaceName`), unless it is that very file already.
+QString backgroundTargetName(int face, const QString &sourcePath, const QString &otherFaceName);
+
+// Copies `source` over `target` in one step (the old file stays whole when the
+// copy fails). Copying a file onto itself does nothing. Empty on success, else
+// what went wrong.
+QString copyPicture(const QString &source, const QString &target);
+
+} // namespace CardPictures

@@ -1,0 +1,280 @@
+#include "layout/LayoutSave.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Transaction.h"
+#include "layout/CardPictures.h"
+#include "layout/CardTexts.h"
+#include "layout/DesignerSurface.h"
+#include "layout/LayoutFamilies.h"
+#include "layout/LayoutStore.h"
+#include "layout/StoredRow.h"
+#include "platform/AppPaths.h"
+
+#include <cmath>
+#include <optional>
+
+using layout::PictureSlot;
+
+namespace {
+
+enum class FlagForm { Number, Boolean };
+
+Value flag(bool on, FlagForm form)
+{
+    return form == FlagForm::Number ? Value(on ? 1 : 0) : Value(on);
+}
+
+Value twips(float v)
+{
+    return Value(double(v));
+}
+
+Value colour(quint32 ole)
+{
+    return Value(qint64(qint32(ole)));
+}
+
+// The text lines hand their font size as a number with four decimals.
+Value fontSize(float points, bool fourDecimals)
+{
+    if (!fourDecimals)
+        return Value(double(points));
+    return Value(std::round(double(points) * 10000.0) / 10000.0);
+}
+
+void writeFamily(RowWriter &row, DesignerSurface &s, const QString &n, FlagForm form)
+{
+    const std::optional<layout::FamilyTarget> target = layout::familyTarget(s, n);
+    if (!target)
+        return;
+    const CardElement &e = *target->element;
+    row.set(QStringLiteral("Label") + n, flag(e.visible(), form));
+    row.set(QStringLiteral("FontBold") + n, flag(e.bold(), form));
+    row.set(QStringLiteral("FontItalic") + n, flag(e.italic(), form));
+    row.set(QStringLiteral("FontUnderline") + n, flag(e.underline(), form));
+    row.set(QStringLiteral("FontName") + n, Value(e.fontName()));
+    row.set(QStringLiteral("Color") + n, colour(e.foreColor()));
+    row.set(QStringLiteral("FontSize") + n, fontSize(e.fontSize(), target->textLine));
+    row.set(QStringLiteral("Top") + n, twips(e.top()));
+    row.set(QStringLiteral("Left") + n, twips(e.left()));
+}
+
+void writeFamilies(RowWriter &row, DesignerSurface &s, int first, int last)
+{
+    for (int n = first; n <= last; ++n)
+        writeFamily(row, s, QString::number(n), FlagForm::Number);
+}
+
+// Top, Left, Width, Height of a picture under four columns.
+void writeFrame(RowWriter &row, const CardElement &e, const char *top, const char *left, const char *width,
+                const char *height)
+{
+    row.set(QLatin1String(top), twips(e.top()));
+    row.set(QLatin1String(left), twips(e.left()));
+    row.set(QLatin1String(width), twips(e.width()));
+    row.set(QLatin1String(height), twips(e.height()));
+}
+
+// Visibility, height, width, left, top (the order ukuran3 keeps them in).
+void writeVhwlt(RowWriter &row, const CardElement &e, const QString &prefix)
+{
+    row.set(prefix + QStringLiteral("V"), Value(e.visible()));
+    row.set(prefix + QStringLiteral("H"), twips(e.height()));
+    row.set(prefix + QStringLiteral("W"), twips(e.width()));
+    row.set(prefix + QStringLiteral("L"), twips(e.left()));
+    row.set(prefix + QStringLiteral("T"), twips(e.top()));
+}
+
+RowWriter layoutRow(const char *table)
+{
+    RowWriter row(BukaData::db(), QStringLiteral("Select * From %1 where idukuran= ?").arg(QLatin1String(table)),
+                  {Value(1)});
+    // A row appended because none was found must be found again by its key.
+    row.setWhenAdded(QStringLiteral("idukuran"), Value(1));
+    return row;
+}
+
+const PictureSlot fixedSlots[] = {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
+                                  PictureSlot::Stamp};
+
+QString listed(const QList<std::pair<QString, QString>> &items)
+{
+    QStringList lines;
+    for (const auto &[name, error] : items)
+        lines << (error.isEmpty() ? QStringLiteral("- %1").arg(name) : QStringLiteral("- %1: %2").arg(name, error));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+namespace LayoutStore {
+
+Result<bool> simpanukuran(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran");
+    const FlagForm n = FlagForm::Number;
+    row.set(QStringLiteral("PhotoShow"), flag(s.Photo().visible(), n));
+    writeFrame(row, s.Photo(), "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH");
+    row.set(QStringLiteral("PhotoB"), flag(s.Check3().value() == 1, n));
+    row.set(QStringLiteral("LogoShow"), flag(s.logo().visible(), n));
+    writeFrame(row, s.logo(), "LogoTop", "LogoLeft", "LogoW", "LogoH");
+    row.set(QStringLiteral("IM1Show"), flag(s.Image1().visible(), n));
+    writeFrame(row, s.Image1(), "IM1Top", "IM1Left", "IM1W", "IM1H");
+    row.set(QStringLiteral("IM1B"), flag(s.Check8().value() == 1, n));
+    writeFrame(row, s.Image2(), "IM2Top", "IM2Left", "IM2W", "IM2H");
+    writeFamilies(row, s, 1, 24);
+    return row.store();
+}
+
+Result<bool> simpanukuran2(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran2");
+    const FlagForm n = FlagForm::Number;
+    writeFamilies(row, s, 25, 30);
+    writeFrame(row, s.Image5(), "ttdTop", "ttdLeft", "ttdW", "ttdH");
+    row.set(QStringLiteral("ttdShow"), flag(s.Image5().visible(), n));
+    row.set(QStringLiteral("barcodeTop"), twips(s.Image3().top()));
+    row.set(QStringLiteral("barcodeLeft"), twips(s.Image3().left()));
+    row.set(QStringLiteral("barcodeShow"), flag(s.Image3().visible(), n));
+    writeFamilies(row, s, 31, 36);
+    return row.store();
+}
+
+Result<bool> simpanukuran3(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran3");
+    writeFamily(row, s, QStringLiteral("37"), FlagForm::Boolean);
+    writeFamily(row, s, QStringLiteral("37a"), FlagForm::Boolean);
+    row.set(QStringLiteral("option_1"), Value(s.Option1().value()));
+    row.set(QStringLiteral("option_2"), Value(s.Option2().value()));
+    row.set(QStringLiteral("image3_h"), twips(s.Image3().height()));
+    row.set(QStringLiteral("Image3_w"), twips(s.Image3().width()));
+    row.set(QStringLiteral("barcode"), Value(s.CmbBarcode().text()));
+    row.set(QStringLiteral("nilaibarcode"), Value(s.CmbNilaiBarcode().text()));
+    for (int i = 0; i <= 8; ++i) {
+        const CardElement &e = s.Label9(i);
+        row.set(QStringLiteral("label9_%1_h").arg(i), twips(e.height()));
+        row.set(QStringLiteral("label9_%1_w").arg(i), twips(e.width()));
+        row.set(QStringLiteral("label9_%1_al").arg(i), Value(e.alignment()));
+    }
+    for (int i = 0; i <= 11; ++i) {
+        const CardElement &e = s.label6(i);
+        row.set(QStringLiteral("label6_%1_h").arg(i), twips(e.height()));
+        row.set(QStringLiteral("label6_%1_w").arg(i), twips(e.width()));
+        row.set(QStringLiteral("label6_%1_al").arg(i), Value(e.alignment()));
+    }
+    row.set(QStringLiteral("check_6"), Value(s.Check6().value()));
+    writeVhwlt(row, s.Image7(), QStringLiteral("image7_"));
+    writeVhwlt(row, s.Logo2(), QStringLiteral("logo2_"));
+    writeVhwlt(row, s.ttd(), QStringLiteral("ttd_"));
+    row.set(QStringLiteral("check9"), Value(s.Check9().value()));
+    return row.store();
+}
+
+Result<bool> SimpanTblSpasi(DesignerSurface &s)
+{
+    const Result<int> deleted = BukaData::db().execute(QStringLiteral("DELETE FROM tblspasi"));
+    if (!deleted)
+        return Result<bool>::failure(deleted);
+    RowWriter row(BukaData::db(), QStringLiteral("Select * From tblspasi"));
+    for (int i = 0; i <= 8; ++i)
+        row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
+    return row.store();
+}
+
+SaveOutcome Simpan(DesignerSurface &s)
+{
+    SaveOutcome outcome;
+    layout::PickedPictures &picks = s.pickedPictures();
+    const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
+
+    // The pictures first: a background's name is stored only once its file is in place.
+    QList<PictureSlot> copied;
+    for (PictureSlot slot : fixedSlots) {
+        if (const auto source = picks.picked(slot)) {
+            const QString name = CardPictures::fixedFileName(slot);
+            const QString error = CardPictures::copyPicture(*source, images + name);
+            if (error.isEmpty())
+                copied << slot;
+            else
+                outcome.failedPictures.append({name, error});
+        }
+    }
+    const BackgroundNames stored = readBackgroundNames();
+    std::optional<QString> frontName, backName;
+    auto copyBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
+        const auto source = picks.picked(slot);
+        if (!source)
+            return;
+        const QString target = CardPictures::backgroundTargetName(face, *source, otherName);
+        const QString error = CardPictures::copyPicture(*source, images + target);
+        if (error.isEmpty()) {
+            name = target;
+            copied << slot;
+        } else {
+            outcome.failedPictures.append({target, error});
+        }
+    };
+    copyBackground(PictureSlot::Background1, 1,
+                   picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
+    copyBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()), backName);
+
+    // Then every table in one transaction.
+    Connection &db = BukaData::db();
+    Transaction transaction(db);
+    if (!transaction.began()) {
+        outcome.databaseError = transaction.error();
+        return outcome;
+    }
+    auto write = [&outcome](const char *table, const Result<bool> &written) {
+        if (!written)
+            outcome.failedTables.append({QLatin1String(table), written.error()});
+    };
+    write("ukuran", simpanukuran(s));
+    write("ukuran2", simpanukuran2(s));
+    write("ukuran3", simpanukuran3(s));
+    write("tblspasi", SimpanTblSpasi(s));
+    write("templete", CardTexts::saveTemplete(s));
+    write("templete2", CardTexts::saveTemplete2(s));
+    if (frontName || backName) {
+        RowWriter row(db, QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
+        row.setWhenAdded(QStringLiteral("id"), Value(1));
+        if (frontName)
+            row.set(QStringLiteral("latar1"), Value(*frontName));
+        if (backName)
+            row.set(QStringLiteral("latar2"), Value(*backName));
+        write("tblsetting", row.store());
+    }
+    if (!outcome.failedTables.isEmpty())
+        return outcome; // the guard rolls every table back
+    const Result<bool> committed = transaction.commit();
+    if (!committed) {
+        outcome.databaseError = committed.error();
+        return outcome;
+    }
+    for (PictureSlot slot : copied)
+        picks.forget(slot);
+    return outcome;
+}
+
+QString SaveOutcome::message() const
+{
+    QStringList parts;
+    if (!databaseError.isEmpty())
+        parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan: database tidak dapat ditulis.\n%1")
+                     .arg(databaseError);
+    if (!failedTables.isEmpty())
+        parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Tabel berikut tidak dapat ditulis:\n%1\n"
+                                "Tidak ada tabel yang diubah.")
+                     .arg(listed(failedTables));
+    if (!failedPictures.isEmpty())
+        parts << QStringLiteral("Gambar berikut tidak dapat disalin ke folder images:\n%1").arg(listed(failedPictures));
+    if (parts.isEmpty())
+        return QStringLiteral("Pengaturan kartu telah disimpan.");
+    if (layoutSaved())
+        parts << QStringLiteral("Pengaturan kartu yang lain telah disimpan.");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+} // namespace LayoutStore

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class DesignerSurface;
+
+// The designer's Save ("&Simpan"): the card layout, the separators, the card
+// texts, the background names and the picked card pictures.
+namespace LayoutStore {
+
+// What a Save achieved. A failed table names the table and what the database
+// said; a failed picture names its file in the images folder.
+struct SaveOutcome
+{
+    QString databaseError; // the database could not be written at all
+    QList<std::pair<QString, QString>> failedTables;
+    QList<std::pair<QString, QString>> failedPictures;
+
+    bool layoutSaved() const { return databaseError.isEmpty() && failedTables.isEmpty(); }
+    bool ok() const { return layoutSaved() && failedPictures.isEmpty(); }
+    // What to tell the user: that all was stored, or what was not.
+    QString message() const;
+};
+
+// Copies each picture picked since the load into the images folder (the five
+// under their fixed names, a background under its own name, never under a name
+// that belongs to another picture), then writes ukuran, ukuran2, ukuran3,
+// tblspasi, templete, templete2 and the picked backgrounds' names in tblsetting
+// in one transaction: when any table cannot be written, none is changed. Within
+// a table a column it lacks is skipped and the others are stored. The picks
+// that were stored are forgotten.
+SaveOutcome Simpan(DesignerSurface &surface);
+
+// The table writes, each the one row of its table (appended when missing).
+// Flags of ukuran and ukuran2 go in as 1 or 0, those of ukuran3 as booleans;
+// each reads back as a boolean.
+Result<bool> simpanukuran(DesignerSurface &surface);
+Result<bool> simpanukuran2(DesignerSurface &surface);
+Result<bool> simpanukuran3(DesignerSurface &surface);
+// Replaces every row of tblspasi by one row of Text5(0..8).
+Result<bool> SimpanTblSpasi(DesignerSurface &surface);
+
+} // namespace LayoutStore
