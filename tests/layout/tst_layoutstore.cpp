@@ -183,6 +183,18 @@ private slots:
             QCOMPARE(e->bold(), shown);
     }
 
+    // A stored True in the box value columns ticks the box like 1 (not a refused -1).
+    void trueTicksTheBoxValueColumns()
+    {
+        QVERIFY(open(QStringLiteral("update ukuran3 set check9=1;")));
+        FakeSurface s;
+        s.Check9().setValue(0);
+        QVERIFY(!s.ttd().visible());
+        LayoutStore::BukaUkuran3(s);
+        QCOMPARE(s.Check9().value(), 1);
+        QVERIFY(s.ttd().visible());
+    }
+
     void valuesTheListsOrBoxesRefuse()
     {
         QVERIFY(open(QStringLiteral(

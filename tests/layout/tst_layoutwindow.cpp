@@ -7,6 +7,7 @@
 #include "layout/LayoutFamilies.h"
 #include "platform/ScriptedDialogs.h"
 #include "reports/aclapTemp.h"
+#include "reports/card_belakangTemp.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
 
@@ -331,6 +332,41 @@ private slots:
         QCOMPARE(report.barcodeKind(), f.CmbBarcode().text());
         QCOMPARE(report.barcodeSource(), f.CmbNilaiBarcode().text());
         QCOMPARE(report.barcodeValue("1", "2", "Budi", "4", "5", "6", "7", "8"), QStringLiteral("Budi"));
+        QCOMPARE(report.frontBackgroundName(), QStringLiteral("depan.jpg"));
+    }
+
+    // The card back report lays out the twelve back lines and the extra picture as saved.
+    void backReportReadsTheSavedLayout()
+    {
+        QVERIFY(open());
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("dipilih"))));
+        Form12 &f = form();
+        editEverything(f);
+        const QString picked = m_folder->file(QStringLiteral("dipilih/belakang baru.png"));
+        QVERIFY(solid(40, 30, Qt::gray).save(picked, "PNG"));
+        f.pickedPictures().pick(PictureSlot::Background2, picked);
+        save();
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
+
+        reports::card_belakangTemp report;
+        QVERIFY(report.Ambildata());
+        QVERIFY(report.BukaUkuran1());
+        QCOMPARE(report.backBackgroundName(), QStringLiteral("belakang baru.png"));
+        reports::Section &d = report.detail();
+        for (int i = 0; i <= 11; ++i) {
+            const reports::Label &l = d.label(QStringLiteral("Label%1").arg(i + 1));
+            const CardElement &e = f.label6(i);
+            const QByteArray what = e.name().toUtf8();
+            QVERIFY2(l.top() == e.top() && l.left() == e.left() && l.visible() == e.visible(), what);
+            QVERIFY2(l.width() == e.width() && l.alignment() == e.alignment(), what);
+            QVERIFY2(l.font().name() == e.fontName() && l.font().size() == e.fontSize(), what);
+            QVERIFY2(l.font().bold() == e.bold() && l.foreColor() == e.foreColor(), what);
+            QVERIFY2(l.caption() == f.text2(i).text(), what);
+        }
+        const reports::Image &extra = d.image(QStringLiteral("image1"));
+        QCOMPARE(QRectF(extra.left(), extra.top(), extra.width(), extra.height()),
+                 QRectF(f.Image1().left(), f.Image1().top(), f.Image1().width(), f.Image1().height()));
+        QCOMPARE(extra.visible(), f.Image1().visible());
     }
 
     // Without a database, Save says so and shows no success.
