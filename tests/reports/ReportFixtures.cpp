@@ -2,10 +2,48 @@
 
 #include <QFile>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cmath>
+
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 namespace fixtures {
+
+DiskFullAfter::DiskFullAfter(long long bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+DiskFullAfter::~DiskFullAfter()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+int textRows(const QImage &picture, const QRectF &label, double dpi, QPoint offset)
+{
+    // A first row of text up to 8 points ends within 200 twips; a second one has ink below 230.
+    const auto px = [dpi](double twips) { return int(std::lround(twips * dpi / 1440)); };
+    const QRect below = QRect(offset.x() + px(label.left()), offset.y() + px(label.top() + 230), px(label.width()),
+                              px(label.height() - 230))
+                            .intersected(picture.rect());
+    for (int y = below.top(); y <= below.bottom(); ++y)
+        for (int x = below.left(); x <= below.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 160)
+                return 2;
+    return 1;
+}
 
 void setA4Cards(reports::Report &report, float left, float right, int columns)
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,25 @@ protected:
 };
 
 namespace fixtures {
+// Makes every write past `bytes` into a file of this process fail, as on a full
+// disk, for the life of the object (the file-size limit; its signal is ignored).
+class DiskFullAfter
+{
+public:
+    explicit DiskFullAfter(long long bytes);
+    ~DiskFullAfter();
+    DiskFullAfter(const DiskFullAfter &) = delete;
+    DiskFullAfter &operator=(const DiskFullAfter &) = delete;
+
+private:
+    unsigned long long m_previous;
+};
+
+// Rows of text a caption of at most 8 points takes in a page picture: 1, or 2 when
+// ink reaches below its first row. `label` is in twips on the page, `offset` where
+// the page starts in the picture.
+int textRows(const QImage &picture, const QRectF &label, double dpi, QPoint offset = QPoint());
+
 // Sets the A4 front-report page of the cards: 2 columns of 3270 high Details.
 void setA4Cards(reports::Report &report, float left = 680.4f, float right = 0.0f, int columns = 2);
 // Decodes the barcode of the given zxing format name ("Code128", "QRCode") in a picture; "" when none.

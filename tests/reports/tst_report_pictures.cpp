@@ -1,6 +1,9 @@
+#include "ReportFixtures.h"
+
 #include "reports/engine/DocumentStore.h"
 #include "reports/engine/Image.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace reports;
@@ -38,6 +41,7 @@ private slots:
     void sharedPictureIsOneQImage();
     void spooledPicturesComeBack_data();
     void spooledPicturesComeBack();
+    void spoolKeepsWhatTheDiskCannotTake();
 };
 
 void tst_report_pictures::preparedSize_data()
@@ -82,16 +86,20 @@ void tst_report_pictures::sharedPictureIsOneQImage()
 void tst_report_pictures::spooledPicturesComeBack_data()
 {
     QTest::addColumn<qint64>("rawBytes");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<double>("tolerance");
-    QTest::newRow("raw pixels") << qint64(512) * 1024 * 1024 << 0.0;
-    QTest::newRow("encoded after the raw limit") << qint64(0) << 4.0;
+    QTest::newRow("raw pixels") << qint64(512) * 1024 * 1024 << QDir::tempPath() << 0.0;
+    QTest::newRow("encoded after the raw limit") << qint64(0) << QDir::tempPath() << 4.0;
+    QTest::newRow("encoded in memory without a temporary folder")
+        << qint64(512) * 1024 * 1024 << QString("/nonexistent/zelvano-tmp") << 4.0;
 }
 
 void tst_report_pictures::spooledPicturesComeBack()
 {
     QFETCH(qint64, rawBytes);
+    QFETCH(QString, folder);
     QFETCH(double, tolerance);
-    Spool spool;
+    Spool spool(folder);
     PicturePool pool(spool, rawBytes);
     QList<int> ids;
     QList<QImage> expected;
@@ -112,6 +120,24 @@ void tst_report_pictures::spooledPicturesComeBack()
     const QImage alphaBack = pool.picture(alphaId);
     QVERIFY(alphaBack.hasAlphaChannel());
     QCOMPARE(qAlpha(alphaBack.pixel(10, 10)), 128);
+}
+
+// The disk fills up: what the file took stays there, the rest goes to memory, all reads back.
+void tst_report_pictures::spoolKeepsWhatTheDiskCannotTake()
+{
+    Spool spool;
+    QVERIFY(spool.onDisk());
+    QList<qint64> offsets;
+    {
+        fixtures::DiskFullAfter full(64 * 1024);
+        for (int k = 0; k < 20; ++k)
+            offsets << spool.append(QByteArray(10000 + k, char('a' + k)));
+    }
+    QVERIFY(!spool.onDisk());
+    QCOMPARE(spool.size(), qint64(20 * 10000 + 190));
+    for (int k = 19; k >= 0; --k)
+        QCOMPARE(spool.read(offsets[k], 10000 + k), QByteArray(10000 + k, char('a' + k)));
+    QVERIFY(spool.read(offsets[19], 20000).isEmpty()); // past the end
 }
 
 QTEST_MAIN(tst_report_pictures)

@@ -1,9 +1,11 @@
 #include "ReportFixtures.h"
 
 #include "reports/engine/Document.h"
+#include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
 #include "reports/engine/Presenter.h"
 #include "reports/preview/PreviewWindow.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +27,21 @@ std::unique_ptr<ListReport> cards(int count)
     return report;
 }
 
+// Twelve cards, each with its own photo colour and name, to see that none is lost.
+std::unique_ptr<ListReport> photoCards()
+{
+    auto report = cards(12);
+    ListReport *raw = report.get();
+    Image &photo = raw->detail().addImage("photo", 150, 1000, 1050, 1400);
+    raw->fill = [raw, &photo](int k) {
+        QImage picture(600, 800, QImage::Format_RGB32);
+        picture.fill(QColor(k * 20, 255 - k * 20, 100));
+        photo.setPicture(picture);
+        raw->detail().label("Label14").setCaption(QString("Siswa %1").arg(k));
+    };
+    return report;
+}
+
 QToolButton *button(QWidget &window, const char *name) { return window.findChild<QToolButton *>(name); }
 QString pageText(QWidget &window) { return window.findChild<QLabel *>("lblPage")->text(); }
 } // namespace
@@ -39,6 +56,11 @@ private slots:
     void closingAsksTheReport();
     void printGoesToTheHandler();
     void installedWindowIsModal();
+    void previewBreaksCaptionsAsPrinted_data();
+    void previewBreaksCaptionsAsPrinted();
+    void scratchFileTroubleLosesNoCard_data();
+    void scratchFileTroubleLosesNoCard();
+    void failureIsShownNotThrown();
 };
 
 void tst_report_preview::presenterGetsTheFinishedRun()
@@ -151,6 +173,116 @@ void tst_report_preview::installedWindowIsModal()
     report->showModal();
     setPresenter(nullptr);
     QVERIFY(wasModal);
+}
+
+// The card's longest value just fits its label in print; the preview at any zoom breaks it alike.
+void tst_report_preview::previewBreaksCaptionsAsPrinted_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("real size") << 1.0;
+    QTest::newRow("98 dpi") << 98 / 96.0;
+    QTest::newRow("108 dpi") << 108 / 96.0;
+    QTest::newRow("fit width of a small window") << 0.6;
+}
+
+void tst_report_preview::previewBreaksCaptionsAsPrinted()
+{
+    QFETCH(double, zoom);
+    auto report = cards(1);
+    ListReport *raw = report.get();
+    raw->onStart = [raw] { // one card on a card-sized page
+        raw->pageSettings().setPageWidth(4870);
+        raw->pageSettings().setPageHeight(3060);
+        raw->setPrintWidth(4870);
+        raw->detail().setHeight(3060);
+    };
+    Label &ttl = report->detail().addLabel("Label15", 2460, 1570, 2400, 600);
+    ttl.setCaption("Pematangsiantar, 30 September 2008");
+    ttl.font().setName("Tahoma");
+    ttl.font().setSize(7);
+    const Document &doc = report->run();
+    const QRectF label = QRectF(2460, 1570, 2400, 600).translated(doc.instance(0).origin);
+    PreviewWindow window(*report, doc);
+    window.setZoom(zoom);
+    const QImage shown = window.findChild<QWidget *>("pageView")->grab().toImage();
+    const int margin = (shown.width() - int(std::lround(doc.pageSizeTwips().width() / 15 * zoom))) / 2;
+    QCOMPARE(fixtures::textRows(doc.renderPage(0, 1200), label, 1200), 1);
+    QCOMPARE(fixtures::textRows(shown, label, 96 * zoom, QPoint(margin, margin)), 1);
+}
+
+// No temporary folder, or a disk that fills up during the run: the cards stay in
+// memory, every one of them reaches the preview and nothing is asked.
+void tst_report_preview::scratchFileTroubleLosesNoCard_data()
+{
+    QTest::addColumn<QByteArray>("tmpdir");
+    QTest::addColumn<long long>("diskFullAfter"); // bytes, 0 for no limit
+    QTest::newRow("temporary folder missing") << QByteArray("/nonexistent/zelvano-tmp") << 0LL;
+    QTest::newRow("disk full after three photos") << QByteArray() << 800LL * 1024;
+}
+
+void tst_report_preview::scratchFileTroubleLosesNoCard()
+{
+    QFETCH(QByteArray, tmpdir);
+    QFETCH(long long, diskFullAfter);
+    ScriptedDialogs &dialogs = ScriptedDialogs::install();
+    PreviewWindow::install();
+    const QByteArray previousTmp = qgetenv("TMPDIR");
+    if (!tmpdir.isEmpty())
+        qputenv("TMPDIR", tmpdir);
+    auto report = photoCards();
+    const Document *shown = nullptr;
+    {
+        ScopedPresenter capture([&](Report &, const Document &doc, QWidget *) { shown = &doc; });
+        std::optional<fixtures::DiskFullAfter> full;
+        if (diskFullAfter > 0)
+            full.emplace(diskFullAfter);
+        report->showModal();
+    }
+    qputenv("TMPDIR", previousTmp);
+    const QStringList asked = dialogs.messageTexts();
+    setPresenter(nullptr);
+    setFailureNotice(nullptr);
+    Dialogs::install(nullptr);
+
+    QVERIFY(shown);
+    QCOMPARE(shown->instanceCount(), 12);
+    for (int k = 1; k <= 12; ++k) {
+        const Instance card = shown->instance(k - 1);
+        QCOMPARE(card.caption("Label14"), QString("Siswa %1").arg(k));
+        const QImage photo = card.picture("photo");
+        QVERIFY2(!photo.isNull(), qPrintable(QString("card %1").arg(k)));
+        const QColor centre = photo.pixelColor(photo.width() / 2, photo.height() / 2);
+        QVERIFY(std::abs(centre.red() - k * 20) <= 3 && std::abs(centre.green() - (255 - k * 20)) <= 3);
+    }
+    QVERIFY(!shown->renderPage(1, 96).isNull());
+    QVERIFY2(asked.isEmpty(), qPrintable(asked.join("; ")));
+}
+
+// What cannot be prepared (memory runs out) is told in a box; nothing escapes showModal.
+void tst_report_preview::failureIsShownNotThrown()
+{
+    ScriptedDialogs &dialogs = ScriptedDialogs::install();
+    PreviewWindow::install();
+    auto report = cards(12);
+    report->setTitle("Zelvano");
+    QWidget owner;
+    {
+        ScopedPresenter failing([](Report &, const Document &, QWidget *) { throw std::bad_alloc(); });
+        report->showModal(&owner);
+    }
+    const QList<MessageBoxRequest> messages = dialogs.messages();
+    QWidget *messageOwner = dialogs.asked.value(0).owner;
+    setPresenter(nullptr);
+    setFailureNotice(nullptr);
+    Dialogs::install(nullptr);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, PreviewWindow::failureText("std::bad_alloc"));
+    QVERIFY(messages[0].text.startsWith("Kartu tidak dapat disiapkan untuk dicetak"));
+    QCOMPARE(messages[0].title, QString("Zelvano"));
+    QCOMPARE(messages[0].icon, MsgIcon::Critical);
+    QCOMPARE(messageOwner, &owner);
+    QVERIFY(report->document());
+    QCOMPARE(report->document()->pageCount(), 2); // the run itself is kept
 }
 
 QTEST_MAIN(tst_report_preview)

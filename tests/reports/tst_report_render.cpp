@@ -62,6 +62,8 @@ private slots:
     void codeThatCannotBeMadeDrawsNothing_data();
     void codeThatCannotBeMadeDrawsNothing();
     void qrIsDrawnCrisp();
+    void captionBreaksAsInPrint_data();
+    void captionBreaksAsInPrint();
     void longCaptionStaysInItsCard();
     void negativeWidthDrawsNothing();
     void alphaShowsWhatIsUnder();
@@ -151,6 +153,46 @@ void tst_report_render::qrIsDrawnCrisp()
                 ++grey;
     QCOMPARE(grey, 0);
     QVERIFY(hasInk(page, QRect(0, 0, px(1000), px(1000))));
+}
+
+// The card's longest value in its label on a small page; the label is 600 high to show a second row.
+void tst_report_render::captionBreaksAsInPrint_data()
+{
+    QTest::addColumn<float>("width");
+    QTest::addColumn<int>("rows"); // 0: whatever the print shows
+    QTest::newRow("card value fits on one row") << 2400.0f << 1;
+    QTest::newRow("just about the text's width") << 2320.0f << 0;
+    QTest::newRow("a little narrower") << 2300.0f << 0;
+    QTest::newRow("wraps everywhere") << 1800.0f << 2;
+}
+
+void tst_report_render::captionBreaksAsInPrint()
+{
+    QFETCH(float, width);
+    QFETCH(int, rows);
+    ListReport report;
+    report.fetches = false;
+    report.onStart = [&] {
+        report.pageSettings().setPageWidth(3000);
+        report.pageSettings().setPageHeight(1000);
+        report.setPrintWidth(3000);
+        report.detail().setHeight(1000);
+    };
+    Label &ttl = report.detail().addLabel("Label15", 100, 100, width, 600);
+    ttl.setCaption("Pematangsiantar, 30 September 2008");
+    ttl.font().setName("Tahoma");
+    ttl.font().setSize(7);
+    const Document &doc = report.run();
+    const QRectF label(100, 100, width, 600);
+    const int printed = fixtures::textRows(doc.renderPage(0, 1200), label, 1200);
+    if (rows > 0)
+        QCOMPARE(printed, rows);
+    QCOMPARE(fixtures::textRows(doc.renderPage(0, 600), label, 600), printed);
+    // Screen resolutions of the preview's zoom steps, where hinted text is widest.
+    for (double screen : {57.0, 67.0, 78.0, 88.0, 96.0, 98.0, 108.0, 120.0, 150.0, 300.0}) {
+        const int shown = fixtures::textRows(doc.renderPage(0, screen), label, screen);
+        QVERIFY2(shown == printed, qPrintable(QString("%1 rows at %2 dpi, %3 in print").arg(shown).arg(screen).arg(printed)));
+    }
 }
 
 // A caption reaching past its card (labels are "full width" from their left) is cut at the card's edge.

@@ -8,6 +8,7 @@
 #include "reports/engine/PdfPageBox.h"
 #include "reports/engine/ReportErrors.h"
 #include "platform/OleColor.h"
+#include "platform/Twips.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -69,12 +70,19 @@ Qt::PenStyle outlinePen(int style)
     }
 }
 
-void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect)
+// Captions are laid out at this resolution on every device and the painter scales
+// the lines to the device. Glyph advances and font pixel sizes are rounded per
+// resolution, so laid out at the device's own resolution the same caption takes
+// different widths in the preview at each zoom, on the printer and in the PDF, and
+// a value that just fits its label in print wraps onto the next row on screen.
+constexpr double textDpi = 1200.0;
+
+void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
 {
     if (c.caption.isEmpty())
         return;
     QFont font(c.font.name());
-    font.setPointSizeF(c.font.size());
+    font.setPixelSize(std::max(1, int(std::lround(c.font.size() * textDpi / 72.0))));
     font.setBold(c.font.bold());
     font.setItalic(c.font.italic());
     font.setUnderline(c.font.underline());
@@ -84,7 +92,10 @@ void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect)
                            : c.alignment == Label::Center ? Qt::AlignHCenter
                                                           : Qt::AlignLeft;
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(rect, horizontal | Qt::AlignTop | Qt::TextWordWrap, c.caption);
+    painter.translate(rect.topLeft());
+    painter.scale(device.sx * Twips::perInch / textDpi, device.sy * Twips::perInch / textDpi);
+    const QRectF lines(0, 0, c.rect.width() * textDpi / Twips::perInch, c.rect.height() * textDpi / Twips::perInch);
+    painter.drawText(lines, horizontal | Qt::AlignTop | Qt::TextWordWrap, c.caption);
 }
 
 void drawPicture(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
@@ -143,7 +154,7 @@ void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &control
         const QRectF rect = device.map(c.rect.translated(origin));
         painter.save();
         switch (c.kind) {
-        case Control::Kind::Label: drawLabel(painter, c, rect); break;
+        case Control::Kind::Label: drawLabel(painter, c, rect, device); break;
         case Control::Kind::Image: drawImage(painter, c, rect, device); break;
         case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption); break;
         case Control::Kind::SubReport: break;

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QDir>
 #include <QImageWriter>
 #include <QTemporaryFile>
 
@@ -23,40 +22,56 @@ constexpr int spoolJpegQuality = 95;
 
 // ---------------------------------------------------------------- Spool
 
-Spool::Spool()
+namespace {
+// Unbuffered, so that a write the disk cannot take fails at once rather than
+// later, when buffered bytes of earlier Details are flushed.
+class ScratchFile : public QTemporaryFile
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zelvano-report-XXXXXX"));
-    if (file->open()) {
-        m_device = std::move(file);
-    } else {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->open(QIODevice::ReadWrite);
-        m_device = std::move(buffer);
-    }
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+} // namespace
+
+Spool::Spool(const QString &folder)
+{
+    auto file = std::make_unique<ScratchFile>(folder + QStringLiteral("/zelvano-report-XXXXXX"));
+    if (file->openUnbuffered())
+        m_file = std::move(file);
 }
 
 Spool::~Spool() = default;
 
 qint64 Spool::append(const QByteArray &bytes)
 {
-    if (!m_atEnd) {
-        m_device->seek(m_end);
-        m_atEnd = true;
-    }
     const qint64 offset = m_end;
-    const qint64 written = m_device->write(bytes);
-    if (written != bytes.size())
-        throw std::runtime_error("the report's scratch file cannot be written");
-    m_end += written;
+    if (onDisk()) {
+        if (!m_atEnd)
+            m_atEnd = m_file->seek(m_fileEnd);
+        if (m_atEnd && m_file->write(bytes) == bytes.size()) {
+            m_fileEnd += bytes.size();
+            m_end = m_fileEnd;
+            return offset;
+        }
+        // The disk is full (or gone): what the file holds stays readable, the rest
+        // goes to memory. Bytes of this failed write left in the file are never read.
+        m_fileFailed = true;
+    }
+    m_memory.append(bytes);
+    m_end += bytes.size();
     return offset;
 }
 
 QByteArray Spool::read(qint64 offset, qint32 length) const
 {
-    m_atEnd = false;
-    if (!m_device->seek(offset))
+    if (offset < 0 || length < 0 || offset + length > m_end)
         return {};
-    return m_device->read(length);
+    if (offset >= m_fileEnd)
+        return m_memory.mid(offset - m_fileEnd, length);
+    m_atEnd = false;
+    if (!m_file->seek(offset))
+        return {};
+    return m_file->read(length);
 }
 
 // ---------------------------------------------------------------- PicturePool
@@ -91,7 +106,7 @@ void PicturePool::spill(Entry &entry, const QImage &image)
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
-        if (m_spool.size() + image.sizeInBytes() <= m_rawBytes) {
+        if (m_spool.onDisk() && m_spool.size() + image.sizeInBytes() <= m_rawBytes) {
             // As it is in memory: nothing to encode now or decode when the page is drawn.
             out << quint8('R') << qint32(image.width()) << qint32(image.height()) << qint32(image.format())
                 << qint32(image.bytesPerLine());

@@ -3,8 +3,9 @@
 #include "reports/engine/Snapshot.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QHash>
-#include <QIODevice>
 #include <QImage>
 #include <QRectF>
 #include <QStringList>
@@ -18,18 +19,27 @@ namespace reports {
 
 class Control;
 
-// An append-only scratch file (in memory when no temporary file can be made).
+// An append-only scratch store: a temporary file in the given folder, and memory
+// for whatever the file cannot take. When the file cannot be made (no temporary
+// folder, no right to write there) everything stays in memory; when a write to it
+// fails (disk full) the bytes it already holds stay there and the rest go to
+// memory, so nothing taken is lost either way.
 class Spool
 {
 public:
-    Spool();
+    explicit Spool(const QString &folder = QDir::tempPath());
     ~Spool();
     qint64 append(const QByteArray &bytes); // returns the offset
     QByteArray read(qint64 offset, qint32 length) const;
     qint64 size() const { return m_end; }
+    // Whether new bytes go to the file (false once they go to memory).
+    bool onDisk() const { return m_file && !m_fileFailed; }
 
 private:
-    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<QFile> m_file; // bytes [0, m_fileEnd)
+    qint64 m_fileEnd = 0;
+    bool m_fileFailed = false;
+    QByteArray m_memory; // bytes from m_fileEnd on
     qint64 m_end = 0;
     mutable bool m_atEnd = true;
 };
@@ -47,16 +57,16 @@ struct Placement
 // Pictures of a run, each kept once. A picture seen a second time (a logo or a
 // background set once and shown on every card) stays in memory and is handed out
 // as the same QImage; a large picture seen once (a student's photo) goes to the
-// spool file and is read back when its page is drawn (raw pixels for the first
-// 512 MB of the file, about 1,900 photo frames; encoded beyond that).
+// spool and is read back when its page is drawn (raw pixels for the first 512 MB
+// of the file, about 1,900 photo frames; encoded beyond that and in memory).
 class PicturePool
 {
 public:
     // Pictures are prepared for this resolution: larger ones are scaled down to it.
     static constexpr double printDpi = 300.0;
 
-    // Pictures go to the spool as raw pixels while it holds less than rawBytes,
-    // as JPEG (PNG with alpha) after that.
+    // Pictures go to the spool as raw pixels while it holds less than rawBytes and
+    // writes to its file, as JPEG (PNG with alpha) after that.
     explicit PicturePool(Spool &spool, qint64 rawBytes = 512LL * 1024 * 1024);
 
     // Returns the id of the picture prepared for a frame of the given size in

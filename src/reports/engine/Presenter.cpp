@@ -8,7 +8,17 @@ Presenter &current()
     static Presenter installed;
     return installed;
 }
+
+FailureNotice &currentNotice()
+{
+    static FailureNotice installed;
+    return installed;
+}
 } // namespace
+
+void setFailureNotice(FailureNotice notice) { currentNotice() = std::move(notice); }
+
+const FailureNotice &failureNotice() { return currentNotice(); }
 
 void setPresenter(Presenter presenter) { current() = std::move(presenter); }
 

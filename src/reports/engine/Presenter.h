@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -17,6 +19,14 @@ using Presenter = std::function<void(Report &report, const Document &document, Q
 
 void setPresenter(Presenter presenter);
 const Presenter &presenter();
+
+// What Report::showModal does when the run or the presenter fails (memory runs
+// out, say): the program shows a message box (PreviewWindow::install()); with
+// none installed the failure is dropped. showModal itself never lets it escape.
+using FailureNotice = std::function<void(Report &report, const QString &reason, QWidget *owner)>;
+
+void setFailureNotice(FailureNotice notice);
+const FailureNotice &failureNotice();
 
 // Installs a presenter for the life of the object, then puts the previous one back.
 class ScopedPresenter

@@ -27,9 +27,24 @@ const Document &Report::run()
 
 void Report::showModal(QWidget *owner)
 {
-    const Document &document = run();
-    if (const Presenter &present = presenter())
-        present(*this, document, owner);
+    QString reason;
+    try {
+        const Document &document = run();
+        if (const Presenter &present = presenter())
+            present(*this, document, owner);
+        return;
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown error");
+    }
+    if (const FailureNotice &notice = failureNotice()) {
+        try {
+            notice(*this, reason, owner);
+        } catch (...) {
+            // nothing more can be shown; the caller goes on
+        }
+    }
 }
 
 bool Report::requestClose(int closeMode)

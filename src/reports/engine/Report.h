@@ -61,14 +61,17 @@ public:
     const Section &detail() const { return m_detail; }
     const Section &pageFooter() const { return m_pageFooter; }
 
-    // Runs the report once; later calls return the same document.
+    // Runs the report once; later calls return the same document. Throws when the
+    // document cannot be kept (memory runs out).
     const Document &run();
     bool hasRun() const { return m_ran; }
     // The document of the run, or nullptr before it (and for an embedded report).
     const Document *document() const { return m_document.get(); }
 
     // Runs the report and hands it to the installed presenter (the modal preview
-    // window in the program); returns when the presenter is done.
+    // window in the program); returns when the presenter is done. A failure of the
+    // run or of the presenter goes to the installed failure notice (a message box
+    // in the program) and never out of here.
     void showModal(QWidget *owner = nullptr);
 
     // Asked by the preview window before it closes: false keeps it open.

@@ -3,6 +3,7 @@
 #include "reports/engine/Document.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -171,6 +172,16 @@ void PreviewWindow::install()
         PreviewWindow window(report, document, owner);
         window.exec();
     });
+    setFailureNotice([](Report &report, const QString &reason, QWidget *owner) {
+        MsgBox(failureText(reason), MsgButtons::OKOnly, MsgIcon::Critical, report.title(), owner);
+    });
+}
+
+QString PreviewWindow::failureText(const QString &reason)
+{
+    return QStringLiteral("Kartu tidak dapat disiapkan untuk dicetak (%1).\n"
+                          "Pastikan ruang disk dan memori cukup, lalu coba lagi.")
+        .arg(reason);
 }
 
 void PreviewWindow::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }

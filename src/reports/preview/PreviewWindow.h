@@ -30,8 +30,10 @@ public:
     PreviewWindow(Report &report, const Document &document, QWidget *owner = nullptr);
     ~PreviewWindow() override;
 
-    // Makes Report::showModal open this window modally over its owner.
+    // Makes Report::showModal open this window modally over its owner, and show a
+    // message box (failureText) through the dialog layer when the run fails.
     static void install();
+    static QString failureText(const QString &reason);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 
