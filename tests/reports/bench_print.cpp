@@ -1,9 +1,12 @@
 // bench_print N [--distinct]: lays out N cards (photo, background, logo, nine texts and
-// a Code 128) on A4, ten a page, writes them to a PDF and prints one line:
-//   cards=1000 seconds=2.41 bytes_per_card=18342 peak_rss_mb=142
-// Photos are 600x800 JPEG files, cycling over 50 of them, or one per card with
-// --distinct. Making the picture files is not timed. BENCH_PHASES=1 adds the time and
-// peak memory of the run alone on stderr; BENCH_KEEP_PDF=<path> keeps the PDF.
+// a Code 128) on A4, ten a page, writes them to a PDF, then draws every page as the
+// preview does at real size (96 dpi), and prints one line:
+//   cards=1000 seconds=2.41 bytes_per_card=18342 peak_rss_mb=142 first_page_s=2.1 preview_ms_per_page=35
+// seconds covers the run and the PDF; first_page_s the run and the first preview page
+// (what the user waits for before the preview shows). Photos are 600x800 JPEG files,
+// cycling over 50 of them, or one per card with --distinct. Making the picture files is
+// not timed. BENCH_PHASES=1 adds the time and peak memory of the run alone on stderr;
+// BENCH_KEEP_PDF=<path> keeps the PDF.
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
@@ -155,27 +158,46 @@ int main(int argc, char **argv)
     }
 
     const QString pdf = dir.filePath("cards.pdf");
+    constexpr double previewDpi = 96;
     QElapsedTimer timer;
     timer.start();
+    double firstPage = 0;
+    double seconds = 0;
+    double perPreviewPage = 0;
     {
         CardReport report(cards, photos);
         const Document &document = report.run();
+        const qint64 runNs = timer.nsecsElapsed();
         if (qEnvironmentVariableIsSet("BENCH_PHASES"))
         {
             rusage phase{};
             getrusage(RUSAGE_SELF, &phase);
-            std::fprintf(stderr, "run %.2f s, peak %ld MB\n", timer.nsecsElapsed() / 1e9, long(phase.ru_maxrss / 1024));
+            std::fprintf(stderr, "run %.2f s, peak %ld MB\n", runNs / 1e9, long(phase.ru_maxrss / 1024));
         }
+        QElapsedTimer pageTimer;
+        pageTimer.start();
+        document.renderPage(0, previewDpi);
+        firstPage = (runNs + pageTimer.nsecsElapsed()) / 1e9;
+
+        QElapsedTimer pdfTimer;
+        pdfTimer.start();
         if (!document.writePdf(pdf)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
             return 1;
         }
+        seconds = (runNs + pdfTimer.nsecsElapsed()) / 1e9;
+
+        QElapsedTimer previewTimer;
+        previewTimer.start();
+        for (int page = 0; page < document.pageCount(); ++page)
+            document.renderPage(page, previewDpi);
+        perPreviewPage = previewTimer.nsecsElapsed() / 1e6 / document.pageCount();
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("cards=%d seconds=%.2f bytes_per_card=%lld peak_rss_mb=%ld\n", cards, seconds,
-                QFileInfo(pdf).size() / cards, long(usage.ru_maxrss / 1024));
+    std::printf("cards=%d seconds=%.2f bytes_per_card=%lld peak_rss_mb=%ld first_page_s=%.2f preview_ms_per_page=%.1f\n",
+                cards, seconds, QFileInfo(pdf).size() / cards, long(usage.ru_maxrss / 1024), firstPage,
+                perPreviewPage);
     if (qEnvironmentVariableIsSet("BENCH_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("BENCH_KEEP_PDF"));
     return 0;
