@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the picture loader and its tests with the address and undefined-behaviour checkers
 # and runs them, including the seeded pass over damaged and crafted picture files;
-# also the reusable components (window hooks stopped from inside their own dispatch).
+# also the reusable components (window hooks stopped from inside their own dispatch) and the
+# test forms, one of which prints through the report layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;ribbon;students;unreferenced" \
+  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;ribbon;students;reports;unreferenced" \
   -DZELVANO_TESTS_OF="imaging;unreferenced" -DZELVANO_BUILD_APP=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
