@@ -12,6 +12,7 @@ PACKAGES=(
   libzint-dev libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
   libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev libjpeg-dev poppler-utils
   fonts-wine fonts-liberation2 fontconfig
+  fonts-urw-base35  # libwmf's own fonts: without them it opens no metafile
   libx11-dev
   xvfb xauth
 )
