@@ -9,6 +9,7 @@
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
 #include "students/Frmcari.h"
+#include "students/Frmimport.h"
 #include "students/frmAggota.h"
 #include "students/frmWebcame.h"
 
@@ -45,6 +46,11 @@ void registerProgramWindows()
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
     WindowRegistry::registerWindow(QStringLiteral("FrmPreviewKelas"), [](QWidget *owner) {
         FrmPreviewKelas window(owner);
+        window.exec();
+    });
+    // The Excel import opens modally over the main window.
+    WindowRegistry::registerWindow(QStringLiteral("Frmimport"), [](QWidget *owner) {
+        Frmimport window(owner);
         window.exec();
     });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
