@@ -8,6 +8,7 @@
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
+#include "students/Form4.h"
 #include "students/Frmcari.h"
 #include "students/Frmimport.h"
 #include "students/frmAggota.h"
@@ -53,6 +54,8 @@ void registerProgramWindows()
         Frmimport window(owner);
         window.exec();
     });
+    // "Import Photo": the photo folder import, modal over the main window.
+    WindowRegistry::registerWindow(QStringLiteral("Form4"), [](QWidget *owner) { Form4::showModal(owner); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();
