@@ -131,6 +131,7 @@ void Frmimport::buildControls()
     QPalette title = label9->palette();
     title.setColor(QPalette::WindowText, OleColor::toColor(OleColor::Desktop));
     label9->setPalette(title);
+    label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label9, 240, 0, 7215, 615);
 
     auto *label1 = new QLabel(QStringLiteral("Untuk Import file Excel, Gunakan File Excel 2003/2007. Jika Anda Menggunakan "
