@@ -1,10 +1,11 @@
 // Editing the card by hand: dragging elements, the font buttons, the size
-// sliders and the size dialog of value lines and back text lines.
+// sliders, the picture pickers and the size dialog of value lines and back text lines.
 
 #include "designer/CardElementView.h"
 #include "designer/FProperti.h"
 #include "designer/FontButtons.h"
 #include "designer/Form12.h"
+#include "designer/PicturePickers.h"
 #include "designer/SizeSliders.h"
 
 #include <QPushButton>
@@ -39,6 +40,7 @@ void Form12::connectEditing()
         onClick(QStringLiteral("Command1_%1").arg(i), [this, i] { Command1_Click(i); });
 
     m_sliders = new SizeSliders(this);
+    new PicturePickers(this);
 }
 
 void Form12::lvButtons_H6_Click(int i)

@@ -8,6 +8,7 @@
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/WindowRegistry.h"
+#include "students/Form4.h"
 #include "students/Frmcari.h"
 #include "students/frmAggota.h"
 #include "students/frmWebcame.h"
@@ -47,6 +48,8 @@ void registerProgramWindows()
         FrmPreviewKelas window(owner);
         window.exec();
     });
+    // "Import Photo": the photo folder import, modal over the main window.
+    WindowRegistry::registerWindow(QStringLiteral("Form4"), [](QWidget *owner) { Form4::showModal(owner); });
     WindowRegistry::registerWindow(QStringLiteral("Frmbackup"), [](QWidget *owner) {
         Frmbackup window(owner);
         window.exec();

@@ -27,6 +27,9 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 const QString allClasses = QStringLiteral("Semua Kelas");
 const QString maker = QStringLiteral("Velmora");
@@ -39,6 +42,13 @@ constexpr int data1CaptionOrdinal = 35;
 const QString keywordCondition = QStringLiteral(
     "ifnull(nis,'') like ?1 escape '\\' or ifnull(nisn,'') like ?1 escape '\\' or ifnull(nama,'') like ?1 escape '\\'"
     " or ifnull(ttl,'') like ?1 escape '\\' or ifnull(agama,'') like ?1 escape '\\'");
+
+// A statement on the student table that gives the list's columns; `rest`
+// follows the table's name. The first column is the row id.
+QString studentQuery(const QString &rest = QString())
+{
+    return QStringLiteral("select ") + StudentListModel::selectList() + QStringLiteral(" from tblanggota") + rest;
+}
 
 QString containsPattern(const QString &keyword)
 {
@@ -174,7 +184,7 @@ void Frmcari::buildControls()
     m_Label2->setFont(hint);
     place(m_Label2, 120, 720, 9615, 255);
 
-    m_model = new StudentRowsModel(this);
+    m_model = new StudentListModel(this);
     m_lv1 = new QTreeView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
     m_lv1->setRootIsDecorated(false);
@@ -245,7 +255,7 @@ void Frmcari::SetSearchListColumns()
     captions << QStringLiteral("KELAS");
     m_model->setCaptions(captions);
     const int widths[] = {750, 950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
-    for (int c = 0; c < StudentRowsModel::columns; ++c)
+    for (int c = 0; c < StudentListModel::columns; ++c)
         m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
     m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2]
                       + QStringLiteral(" atau ") + captions[3] + QStringLiteral(" atau ") + captions[4]);
@@ -253,17 +263,62 @@ void Frmcari::SetSearchListColumns()
 
 void Frmcari::LoadAllStudents()
 {
-    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from tblanggota order by nis"));
-    if (rs)
-        m_model->appendFromRecordset(*rs);
+    ListedStudents students;
+    if (readRegister(&students))
+        m_model->appendStudents(students);
     updateTotal();
+}
+
+bool Frmcari::stampNow(Stamp *stamp)
+{
+    const std::shared_ptr<Connection> connection = BukaData::dbConnection();
+    const Result<Recordset> rs = connection->openRecordset(QStringLiteral(
+        "select total_changes() || ',' || (select data_version from pragma_data_version) || ','"
+        " || (select schema_version from pragma_schema_version)"));
+    if (!rs || rs->eof())
+        return false;
+    const Result<Value> changes = rs->field(0);
+    if (!changes)
+        return false;
+    *stamp = Stamp{connection, changes->displayText()};
+    return true;
+}
+
+bool Frmcari::readRegister(ListedStudents *inNisOrder)
+{
+    m_register.reset();
+    Stamp stamp;
+    const bool stamped = stampNow(&stamp);
+    Result<Recordset> rs = BukaData::db().openRecordset(studentQuery(QStringLiteral(" order by nis")));
+    if (!rs)
+        return false;
+    const ListedStudents students = StudentListModel::read(*rs);
+    *inNisOrder = students;
+    if (!stamped)
+        return true;
+    // A statement without an order clause scans the table in row-id order.
+    QVector<int> byRowId(students->size());
+    std::iota(byRowId.begin(), byRowId.end(), 0);
+    std::stable_sort(byRowId.begin(), byRowId.end(),
+                     [&](int a, int b) { return students->at(a).rowId < students->at(b).rowId; });
+    m_register = students;
+    m_registerByRowId = std::move(byRowId);
+    m_registerStamp = stamp;
+    return true;
+}
+
+bool Frmcari::registerIsCurrent()
+{
+    Stamp now;
+    return m_register && stampNow(&now) && now.connection.lock() == m_registerStamp.connection.lock()
+        && now.changes == m_registerStamp.changes;
 }
 
 bool Frmcari::fill(const QString &sql, const QList<Value> &params)
 {
     Result<Recordset> rs = BukaData::db().openRecordset(sql, params);
     if (rs)
-        m_model->setFromRecordset(*rs);
+        m_model->setStudents(StudentListModel::read(*rs));
     else
         m_model->clear();
     updateTotal();
@@ -279,8 +334,8 @@ void Frmcari::cmbkelas_Click()
 {
     const QString kelas = m_cmbkelas->currentText();
     const bool found = kelas == allClasses
-        ? fill(QStringLiteral("select * from tblanggota order by 1"), {})
-        : fill(QStringLiteral("select * from tblanggota where kelas2 = ? order by 1"), {kelas});
+        ? fill(studentQuery(QStringLiteral(" order by 1")), {})
+        : fill(studentQuery(QStringLiteral(" where kelas2 = ? order by 1")), {kelas});
     if (!found)
         MsgBox(QStringLiteral("Tidak ditemukan data untuk kelas tersebut"), MsgButtons::OKOnly, MsgIcon::Exclamation,
                maker, this);
@@ -288,7 +343,16 @@ void Frmcari::cmbkelas_Click()
 
 void Frmcari::Text1_Change()
 {
-    fill(QStringLiteral("select * from tblanggota where ") + keywordCondition, {containsPattern(m_Text1->text())});
+    // Searched in the students read last, which is what the statement would
+    // give as long as the table has not changed since.
+    const QString keyword = m_Text1->text();
+    ListedStudents unused;
+    if (!keyword.contains(QChar(0)) && (registerIsCurrent() || readRegister(&unused)) && m_register) {
+        m_model->setStudents(m_register, StudentListModel::matching(*m_register, m_registerByRowId, keyword));
+        updateTotal();
+        return;
+    }
+    fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {containsPattern(keyword)});
 }
 
 void Frmcari::Command1_Click()
@@ -296,8 +360,8 @@ void Frmcari::Command1_Click()
     const QString kelas = m_cmbkelas->currentText();
     const QString pattern = containsPattern(m_Text1->text());
     const bool found = kelas == allClasses
-        ? fill(QStringLiteral("select * from tblanggota where ") + keywordCondition, {pattern})
-        : fill(QStringLiteral("select * from tblanggota where kelas2 = ?2 and (") + keywordCondition
+        ? fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {pattern})
+        : fill(studentQuery(QStringLiteral(" where kelas2 = ?2 and (")) + keywordCondition
                    + QStringLiteral(") order by 1"),
                {pattern, kelas});
     if (!found)
@@ -305,9 +369,9 @@ void Frmcari::Command1_Click()
                this);
 }
 
-void Frmcari::Text1_Enter()
+void Frmcari::Text1_KeyPress()
 {
-    if (!fill(QStringLiteral("select * from tblanggota where nis = ? order by 1"), {m_Text1->text()}))
+    if (!fill(studentQuery(QStringLiteral(" where nis = ? order by 1")), {m_Text1->text()}))
         MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
                this);
 }
@@ -317,7 +381,7 @@ bool Frmcari::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_Text1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Text1_Enter();
+            Text1_KeyPress();
             return true;
         }
     }
@@ -348,14 +412,14 @@ QStringList Frmcari::selectedValues() const
     const int row = selectedRow();
     if (row < 0)
         return {};
-    const StudentRowsModel::Row &r = m_model->rowAt(row);
+    const StudentListModel::Row r = m_model->rowAt(row);
     return QStringList(r.begin() + 1, r.end());
 }
 
 void Frmcari::PushButton2_Click()
 {
     const int row = selectedRow();
-    const QString nis = row < 0 ? QString() : m_model->rowAt(row)[1];
+    const QString nis = row < 0 ? QString() : m_model->studentAt(row).value(0);
     if (nis.isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker, this);
         return;
@@ -368,7 +432,7 @@ void Frmcari::PushButton2_Click()
         // The store deletes every row of that NIS; none of them stays listed.
         const QString key = StudentStore::trimmedNis(nis);
         for (int r = m_model->count() - 1; r >= 0; --r)
-            if (StudentStore::trimmedNis(m_model->rowAt(r)[1]) == key)
+            if (StudentStore::trimmedNis(m_model->studentAt(r).value(0)) == key)
                 m_model->removeRowAt(r);
     }
     updateTotal();
@@ -407,11 +471,13 @@ void Frmcari::Export_Click()
     QList<QStringList> sheet;
     sheet.reserve(m_model->count() + 1);
     QStringList header;
-    for (int c = 0; c < StudentRowsModel::columns; ++c)
+    for (int c = 0; c < StudentListModel::columns; ++c)
         header << m_model->caption(c);
     sheet << header;
-    for (const StudentRowsModel::Row &r : m_model->allRows())
+    for (int row = 0; row < m_model->count(); ++row) {
+        const StudentListModel::Row r = m_model->rowAt(row);
         sheet << QStringList(r.begin(), r.end());
+    }
     const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
     if (!written) {
         MsgBox(QStringLiteral("Unexpected error. Err ") + QString::number(written.code()) + QStringLiteral(" : ")

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "students/StudentRows.h"
+#include "students/StudentListModel.h"
 
 #include <QWidget>
+
+#include <memory>
+
+class Connection;
 
 class QComboBox;
 class QLabel;
@@ -25,7 +29,7 @@ public:
 
     ~Frmcari() override;
 
-    StudentRowsModel *rows() const { return m_model; }
+    StudentListModel *rows() const { return m_model; }
 
     // The procedures of the window.
     void LoadAllStudents();
@@ -41,13 +45,17 @@ private:
 
     // Runs a statement and shows its rows; false when it gave none (or failed).
     bool fill(const QString &sql, const QList<class Value> &params);
+    // Every student as last read, for the keyword search as typed; read again
+    // when the table may have changed since. False when it cannot be read.
+    bool registerIsCurrent();
+    bool readRegister(ListedStudents *inNisOrder);
     void updateTotal();
     QStringList selectedValues() const;
     int selectedRow() const;
 
     void cmbkelas_Click();
     void Text1_Change();
-    void Text1_Enter();
+    void Text1_KeyPress();
     void Command1_Click();
     void cmdbersih_Click();
     void PushButton2_Click();
@@ -59,5 +67,17 @@ private:
     QLabel *m_Label1 = nullptr;
     QLabel *m_Label2 = nullptr;
     QTreeView *m_lv1 = nullptr;
-    StudentRowsModel *m_model = nullptr;
+    StudentListModel *m_model = nullptr;
+
+    // What the register was read from: the connection, and its count of changes
+    // (own and other connections', schema included) at that moment.
+    struct Stamp
+    {
+        std::weak_ptr<Connection> connection;
+        QString changes;
+    };
+    static bool stampNow(Stamp *stamp);
+    ListedStudents m_register;
+    QVector<int> m_registerByRowId; // indexes of m_register in row-id order
+    Stamp m_registerStamp;
 };

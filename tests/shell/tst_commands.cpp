@@ -8,6 +8,8 @@
 #include "shell/MDIForm1.h"
 #include "shell/MainCommands.h"
 #include "shell/ProgramWindows.h"
+#include "designer/Form12.h"
+#include "students/Form4.h"
 #include "students/frmAggota.h"
 #include "shell/WindowRegistry.h"
 
@@ -173,6 +175,30 @@ private slots:
         QCOMPARE(forms, 1);
         form->close();
         QTRY_VERIFY(!frmAggota::isLoaded());
+    }
+
+    void importPhotoShowsTheImportModallyOverTheMainWindow()
+    {
+        registerProgramWindows();
+        QString title;
+        QWidget *owner = nullptr;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *form = qobject_cast<Form4 *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            title = form->windowTitle();
+            owner = form->parentWidget();
+            modal = form->isModal();
+            form->close();
+        });
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("13"), QStringLiteral("Import Photo"));
+        QCOMPARE(title, QStringLiteral("Import Foto"));
+        QCOMPARE(owner, static_cast<QWidget *>(m_window.get()));
+        QVERIFY(modal);
+        // Its hint loaded the designer hidden; the designer stays loaded.
+        QVERIFY(Form12::isLoaded());
+        Form12::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void unregisteredWindowDoesNothing()

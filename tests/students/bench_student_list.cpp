@@ -1,18 +1,23 @@
 // Time to open "Data Siswa" with 50,000 students and to search as each key is typed.
-// Not a test: run it by hand (bench_student_list [count], default 50000).
-// QT_ACCESSIBILITY=1 with a screen reader's bridge running measures it with accessibility on.
+// Not a test: run it by hand (bench_student_list [--a11y] [count], default 50000).
+// --a11y waits until the desktop's accessibility bridge is on and fails when it
+// does not come: run it under X with an AT-SPI bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
+// e.g. dbus-run-session -- sh -c '/usr/libexec/at-spi-bus-launcher --launch-immediately &
+// sleep 1; QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 bench_student_list --a11y'.
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
 #include "students/Frmcari.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 QString studentsSql(int count)
@@ -31,49 +36,90 @@ void settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+double cpuNowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of this process: on a busy machine the second tells
+// what the window itself costs.
+struct Clock
+{
+    Clock() { wall.start(); }
+    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return cpuNowMs() - cpuStart; }
+    QElapsedTimer wall;
+    double cpuStart = cpuNowMs();
+};
+
+// The bridge switches itself on once it has reached the accessibility bus.
+bool waitForAccessibility()
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QAccessible::isActive() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return QAccessible::isActive();
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+    bool a11y = false;
+    int count = 50000;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--a11y"))
+            a11y = true;
+        else
+            count = arg.toInt();
+    }
     TestFolder folder;
     if (!folder.createDatabase(studentsSql(count)) || !BukaData::OpenDatabaseFile()) {
         std::fprintf(stderr, "could not make a register of %d students\n", count);
         return 1;
     }
     ScriptedDialogs::install();
-    std::printf("%d students\n", count);
+    if (a11y && !waitForAccessibility()) {
+        std::fprintf(stderr, "the accessibility bridge did not come on\n");
+        return 1;
+    }
+    std::printf("%d students, accessibility %s\n", count, QAccessible::isActive() ? "on" : "off");
     for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
+        Clock t;
         Frmcari::showForm();
         settle();
-        const double open = double(t.nsecsElapsed()) / 1e6;
+        const double open = t.wallMs(), openCpu = t.cpuMs();
         Frmcari *f = Frmcari::instance();
         if (f->rows()->count() != count)
             return 1;
         auto *text1 = f->findChild<QLineEdit *>(QStringLiteral("Text1"));
         // "Nomor 12" typed key by key, then erased key by key.
         const QString word = QStringLiteral("Nomor 12");
-        double worst = 0, sum = 0;
+        double worst = 0, sum = 0, cpuSum = 0;
         int keys = 0;
         auto key = [&](auto press) {
-            QElapsedTimer k;
-            k.start();
+            Clock k;
             press();
             settle();
-            const double ms = double(k.nsecsElapsed()) / 1e6;
+            const double ms = k.wallMs();
             worst = std::max(worst, ms);
             sum += ms;
+            cpuSum += k.cpuMs();
             ++keys;
         };
         for (QChar c : word)
             key([&] { QTest::keyClick(text1, c.toLatin1()); });
         for (int i = 0; i < word.size(); ++i)
             key([&] { QTest::keyClick(text1, Qt::Key_Backspace); });
-        std::printf("  %s: open and shown %7.1f ms; keystroke search mean %6.1f ms, worst %6.1f ms (%d keys)\n",
-                    round == 0 ? "first" : "again", open, sum / keys, worst, keys);
+        std::printf("  %s: open and shown %7.1f ms (cpu %7.1f); keystroke search mean %6.1f ms (cpu %6.1f), "
+                    "worst %6.1f ms (%d keys)\n",
+                    round == 0 ? "first" : "again", open, openCpu, sum / keys, cpuSum / keys, worst, keys);
         f->close();
         settle();
     }

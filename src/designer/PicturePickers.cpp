@@ -1,0 +1,158 @@
+#include "designer/PicturePickers.h"
+
+#include "designer/Form12.h"
+#include "imaging/stdPicEx2.h"
+#include "layout/CardPictures.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+
+#include <exception>
+
+using layout::PictureSlot;
+
+QList<PicturePickers::Picker> PicturePickers::elementPickers()
+{
+    return {
+        {"lvButtons_H5", PictureSlot::Logo, QString(), 700},
+        {"Command8", PictureSlot::Logo2, QString(), 700},
+        {"Command5", PictureSlot::Signature, AppPaths::photosFolder(), 0},
+        {"Command10", PictureSlot::Stamp, AppPaths::photosFolder(), 0},
+        {"lvButtons_H8", PictureSlot::Extra, AppPaths::file(QStringLiteral("Graphics")), 1000},
+    };
+}
+
+QString PicturePickers::elementFilter()
+{
+    return QStringLiteral("Pictures (*.gif *.jpg *.png)");
+}
+
+QString PicturePickers::backgroundFilter()
+{
+    return QStringLiteral("Pictures (*.gif *.jpg *.jpeg)");
+}
+
+QString PicturePickers::frontTooLarge()
+{
+    return QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )");
+}
+
+QString PicturePickers::backTooLarge()
+{
+    return QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)");
+}
+
+QString PicturePickers::notAPicture(const QString &path)
+{
+    return QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1").arg(path);
+}
+
+PicturePickers::PicturePickers(Form12 *form) : QObject(form), m_form(form)
+{
+    for (const Picker &picker : elementPickers())
+        if (auto *button = form->findChild<QPushButton *>(QLatin1String(picker.button)))
+            connect(button, &QPushButton::clicked, this, [this, picker] { pickElement(picker); });
+    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command6")))
+        connect(button, &QPushButton::clicked, this, [this] { pickBackground(1); });
+    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command7")))
+        connect(button, &QPushButton::clicked, this, [this] { pickBackground(2); });
+}
+
+namespace {
+// A failure other than Cancel: its own text, the program's title.
+void showError(QWidget *owner, const QString &text)
+{
+    MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString(), owner);
+}
+} // namespace
+
+void PicturePickers::pickElement(const Picker &picker)
+{
+    const QString button = QLatin1String(picker.button);
+    FileDialogRequest request;
+    request.filter = elementFilter();
+    request.folder = picker.folder;
+    request.fileName = m_lastNames.value(button);
+    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    if (path.isEmpty())
+        return; // cancelled
+    m_lastNames.insert(button, path);
+
+    QImage image;
+    try {
+        // The window's loader; should its making have failed at the load, one of our own.
+        std::unique_ptr<imaging::stdPicEx2> own;
+        imaging::stdPicEx2 *loader = m_form->pictureLoader.get();
+        if (!loader) {
+            own = std::make_unique<imaging::stdPicEx2>();
+            loader = own.get();
+        }
+        qint32 dpi = 0;
+        const imaging::PicturePtr picture = loader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        if (picture && !picture->isEmpty())
+            image = picture->toImage();
+    } catch (const std::exception &error) {
+        showError(m_form, QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (image.isNull()) {
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        return;
+    }
+
+    CardElement &element = CardPictures::element(*m_form, picker.slot);
+    if (picker.size > 0) {
+        element.setHeight(picker.size);
+        element.setWidth(picker.size);
+    }
+    element.setPicture(image);
+    m_form->pickedPictures().pick(picker.slot, path);
+}
+
+void PicturePickers::pickBackground(int face)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filter = backgroundFilter();
+    request.folder = AppPaths::backgroundFolder();
+    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    if (path.isEmpty())
+        return; // cancelled
+
+    // The file is read once, at most one byte over the limit: what is measured is
+    // what is shown, whatever happens to the file meanwhile.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(m_form, file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.read(backgroundLimit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        showError(m_form, file.errorString());
+        return;
+    }
+    file.close();
+    if (bytes.size() > backgroundLimit) {
+        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Velmora"), m_form);
+        return;
+    }
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        return;
+    }
+    const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
+    CardPictures::element(*m_form, slot).setPicture(image);
+    m_form->pickedPictures().pick(slot, path);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "layout/PickedPictures.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class Form12;
+
+// The seven buttons that put a picture file on the card: the two logos, the
+// signature, the stamp and the extra picture (through the window's picture
+// loader), and the two backgrounds (size-checked first). Each asks for the file
+// through the dialog layer and shows it in its element at once; the pick is
+// recorded in the window's picked pictures, so "&Simpan" copies it into the
+// images folder.
+//
+// Cancel ends a picker without a word. A file that is no readable picture keeps
+// the element as it was (picture and size) and says so; any other failure is
+// shown with its own text.
+class PicturePickers : public QObject
+{
+    Q_OBJECT
+public:
+    struct Picker
+    {
+        const char *button; // the button's objectName
+        layout::PictureSlot slot;
+        QString folder; // initial folder of the dialog, empty for its default
+        float size;     // Height and Width after a pick, 0 to keep the size
+    };
+
+    // The five element pickers, by button.
+    static QList<Picker> elementPickers();
+
+    static QString elementFilter();                    // logos, signature, stamp, extra picture
+    static QString backgroundFilter();                 // both backgrounds
+    static constexpr qint64 backgroundLimit = 1002400; // bytes
+
+    // The warnings for a background over the limit, front and back.
+    static QString frontTooLarge();
+    static QString backTooLarge();
+    static QString notAPicture(const QString &path);
+
+    // Connects the seven buttons among `form`'s children.
+    explicit PicturePickers(Form12 *form);
+
+    void pickElement(const Picker &picker);
+    // face 1: image4 (front, Command6); face 2: image6 (back, Command7).
+    void pickBackground(int face);
+
+private:
+    Form12 *m_form;
+    // The name chosen last with each element picker's dialog, offered again.
+    QMap<QString, QString> m_lastNames;
+};

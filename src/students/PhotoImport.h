@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+// Turning a folder of pictures into student photos, without any window: each
+// picture file becomes photos/<its name less the extension>.jpg, named by the
+// same rule as a student's photo, so a picture named after a NIS becomes that
+// student's photo. The database is neither read nor written.
+namespace PhotoImport {
+
+// The extension of a file name, from its last "." to its end, in lower case;
+// "" when the name has no ".".
+QString extensionOf(const QString &fileName);
+// Whether the extension is one of .bmp, .gif, .jpg, .jpeg and .png.
+bool isPictureName(const QString &fileName);
+// The photo file a picture file becomes.
+QString targetPath(const QString &fileName);
+
+// The picture files of a folder: its ordinary files (no folders, no hidden or
+// special files) with a picture's extension, in the order the file system
+// lists them. Fails, naming the folder, when it does not exist or cannot be read.
+Result<QStringList> pictureFiles(const QString &folder);
+
+enum class Outcome {
+    Saved,       // the photo was written (replacing one of that name)
+    AlreadyThere // the photo already is this very file, byte for byte: left untouched
+};
+
+// Decodes folder/fileName and writes it as its photo. A photo that already holds
+// exactly this file (the same file, or a copy of it) is left as it is, because
+// decoding and encoding it again would only make it worse. Fails with a text for
+// the user when the file cannot be read or decoded, or the photo not written.
+Result<Outcome> importPicture(const QString &folder, const QString &fileName);
+
+} // namespace PhotoImport

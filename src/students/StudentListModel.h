@@ -1,0 +1,88 @@
+#pragma once
+
+#include "students/StudentRows.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <memory>
+
+class Recordset;
+
+// One student as a list shows it: the table's row id and positions 1 to 10 of
+// the row (NIS to kelas2) as text, a NULL as an empty text. The ten texts are
+// kept end to end in one string: a list of many thousand students then costs
+// one allocation per student, not ten.
+struct ListedStudent
+{
+    static constexpr int values = 10;
+
+    qint64 rowId = 0;
+    QString text;
+    std::array<int, values + 1> starts{}; // where value i begins in `text`; the last is its end
+
+    QStringView valueView(int i) const { return QStringView(text).mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]); }
+    QString value(int i) const { return valueView(i).toString(); }
+};
+
+using ListedStudents = std::shared_ptr<const QVector<ListedStudent>>;
+
+// The rows of the student list window over students read once: a filter or a
+// delete changes which of them are shown and with which running number, never
+// copies a student's texts. Rows keep the order they were shown in; the model
+// never sorts.
+class StudentListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int columns = StudentRowsModel::columns;
+    using Row = StudentRowsModel::Row;
+
+    explicit StudentListModel(QObject *parent = nullptr);
+
+    // The select list that read() takes: the row id, the ten values end to end
+    // and their lengths. Statements give it in place of "*".
+    static const QString &selectList();
+    // Reads every row of `rows` (made with selectList()) from its current row on.
+    static ListedStudents read(Recordset &rows);
+    // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
+    // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
+    static QVector<int> matching(const QVector<ListedStudent> &students, const QVector<int> &order,
+                                 const QString &keyword);
+
+    void setCaptions(const QStringList &captions);
+    QString caption(int column) const { return m_captions.value(column); }
+
+    // Shows every one of `students`, numbered from 1.
+    void setStudents(ListedStudents students);
+    // Shows the students at `indexes` of `students`, in that order, numbered from 1.
+    void setStudents(ListedStudents students, QVector<int> indexes);
+    // Adds `students` after the rows shown, numbered on from them.
+    void appendStudents(const ListedStudents &students);
+    void clear();
+    void removeRowAt(int row);
+
+    int count() const { return int(m_shown.size()); }
+    // Column 0 the running number, 1 to 10 the values.
+    Row rowAt(int row) const;
+    const ListedStudent &studentAt(int row) const { return m_students->at(m_shown[row].student); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Shown
+    {
+        int student;
+        int number;
+    };
+    QString cell(int row, int column) const;
+
+    ListedStudents m_students;
+    QVector<Shown> m_shown;
+    QStringList m_captions;
+};

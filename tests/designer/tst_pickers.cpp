@@ -1,0 +1,365 @@
+#include "DesignerFixture.h"
+
+#include "designer/PicturePickers.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using layout::PictureSlot;
+
+namespace {
+Form12 *form()
+{
+    return DesignerFixture::form();
+}
+
+CardElement *element(const QString &name)
+{
+    return form()->findChild<CardElement *>(name);
+}
+
+void click(const QString &button)
+{
+    auto *b = form()->findChild<QPushButton *>(button);
+    QVERIFY2(b, qPrintable(button));
+    b->click();
+}
+
+QColor colourOf(const CardElement *e)
+{
+    const QImage &picture = e->picture();
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+// A PNG of one colour, padded with trailing bytes (which decoders ignore) to
+// `bytes` when given.
+QString writePicture(const QString &path, QColor colour, qint64 bytes = 0)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG"))
+        return QString();
+    if (bytes > 0) {
+        QFile file(path);
+        const qint64 pad = bytes - file.size();
+        if (pad < 0 || !file.open(QIODevice::Append) || file.write(QByteArray(pad, '\0')) != pad)
+            return QString();
+    }
+    return path;
+}
+
+QString writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+struct Slot
+{
+    const char *button, *element;
+    PictureSlot slot;
+};
+
+const QList<Slot> &pickerSlots()
+{
+    static const QList<Slot> all{
+        {"lvButtons_H5", "logo", PictureSlot::Logo},      {"Command8", "Logo2", PictureSlot::Logo2},
+        {"Command5", "Image5", PictureSlot::Signature},   {"Command10", "ttd", PictureSlot::Stamp},
+        {"lvButtons_H8", "Image1", PictureSlot::Extra},   {"Command6", "image4", PictureSlot::Background1},
+        {"Command7", "image6", PictureSlot::Background2},
+    };
+    return all;
+}
+} // namespace
+
+// The picture and background pickers.
+class tst_Pickers : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DesignerFixture> m_fixture;
+    ScriptedDialogs *dialogs() { return m_fixture->dialogs; }
+    QString file(const QString &name) { return m_fixture->folder.file(name); }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<DesignerFixture>();
+        QVERIFY(m_fixture->ok);
+        QVERIFY(form());
+        dialogs()->clear();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // Each button asks with its own filter, folder and title; Cancel ends it
+    // without a box and changes nothing.
+    void dialogPerButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("element");
+        const QString pictures = QStringLiteral("Pictures (*.gif *.jpg *.png)");
+        const QString backgrounds = QStringLiteral("Pictures (*.gif *.jpg *.jpeg)");
+        QTest::newRow("logo") << "lvButtons_H5"
+                              << "" << pictures << ""
+                              << "logo";
+        QTest::newRow("logo 2") << "Command8"
+                                << "" << pictures << ""
+                                << "Logo2";
+        QTest::newRow("signature") << "Command5"
+                                   << "" << pictures << "photos"
+                                   << "Image5";
+        QTest::newRow("stamp") << "Command10"
+                               << "" << pictures << "photos"
+                               << "ttd";
+        QTest::newRow("extra") << "lvButtons_H8"
+                               << "" << pictures << "Graphics"
+                               << "Image1";
+        QTest::newRow("front") << "Command6"
+                               << "Open" << backgrounds << "background"
+                               << "image4";
+        QTest::newRow("back") << "Command7"
+                              << "Open" << backgrounds << "background"
+                              << "image6";
+    }
+    void dialogPerButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        QFETCH(QString, folder);
+        QFETCH(QString, element);
+        CardElement *e = ::element(element);
+        QImage before(8, 8, QImage::Format_RGB32);
+        before.fill(Qt::magenta);
+        e->setPicture(before);
+        const QRectF place(e->left(), e->top(), e->width(), e->height());
+
+        dialogs()->fileAnswers.enqueue(QString()); // Cancel
+        click(button);
+        QCOMPARE(dialogs()->asked.size(), 1); // no box after Cancel
+        const ScriptedDialogs::Asked &asked = dialogs()->asked.first();
+        QCOMPARE(asked.kind, QStringLiteral("file"));
+        QCOMPARE(asked.owner, form());
+        QCOMPARE(asked.file.mode, FileDialogRequest::Mode::Open);
+        QCOMPARE(asked.file.title, title);
+        QCOMPARE(asked.file.filter, filter);
+        QCOMPARE(asked.file.folder, folder.isEmpty() ? QString() : AppPaths::file(folder));
+        QCOMPARE(asked.file.fileName, QString());
+        QCOMPARE(colourOf(e), QColor(Qt::magenta));
+        QCOMPARE(QRectF(e->left(), e->top(), e->width(), e->height()), place);
+        QVERIFY(form()->pickedPictures().isEmpty());
+    }
+
+    // Logos become 700 x 700 and the extra picture 1000 x 1000 whatever they were;
+    // the signature and the stamp keep their size; the pick is recorded for Save.
+    void pickedPictureAndSize_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<float>("size");
+        QTest::addColumn<QString>("heightSlider");
+        QTest::newRow("logo") << "lvButtons_H5"
+                              << "logo" << int(PictureSlot::Logo) << 700.f << "HScroll3";
+        QTest::newRow("logo 2") << "Command8"
+                                << "Logo2" << int(PictureSlot::Logo2) << 700.f << "HScroll11";
+        QTest::newRow("signature") << "Command5"
+                                   << "Image5" << int(PictureSlot::Signature) << 0.f << "HScroll9";
+        QTest::newRow("stamp") << "Command10"
+                               << "ttd" << int(PictureSlot::Stamp) << 0.f << "HScroll14";
+        QTest::newRow("extra") << "lvButtons_H8"
+                               << "Image1" << int(PictureSlot::Extra) << 1000.f << "HScroll5";
+    }
+    void pickedPictureAndSize()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, element);
+        QFETCH(int, slot);
+        QFETCH(float, size);
+        QFETCH(QString, heightSlider);
+        CardElement *e = ::element(element);
+        e->setWidth(1234.5f);
+        e->setHeight(567);
+        const bool visible = e->visible();
+        const QString path = writePicture(file(QStringLiteral("pilihan/gambar.png")), Qt::darkCyan);
+        QVERIFY(!path.isEmpty());
+
+        dialogs()->fileAnswers.enqueue(path);
+        click(button);
+        QVERIFY2(dialogs()->messageTexts().isEmpty(), qPrintable(dialogs()->messageTexts().join('|')));
+        QCOMPARE(colourOf(e), QColor(Qt::darkCyan));
+        QCOMPARE(e->width(), size > 0 ? size : 1234.5f);
+        QCOMPARE(e->height(), size > 0 ? size : 567.f);
+        QCOMPARE(e->visible(), visible); // the hidden extra picture stays hidden
+        QCOMPARE(form()->findChild<QScrollBar *>(heightSlider)->value(), qRound(e->height()));
+        QCOMPARE(form()->pickedPictures().picked(PictureSlot(slot)), std::optional<QString>(path));
+
+        // The next time the same button offers the file chosen last; the others do not.
+        dialogs()->clear();
+        click(button);
+        click(button == QLatin1String("Command8") ? QStringLiteral("lvButtons_H5") : QStringLiteral("Command8"));
+        QCOMPARE(dialogs()->asked.size(), 2);
+        QCOMPARE(dialogs()->asked[0].file.fileName, path);
+        QCOMPARE(dialogs()->asked[1].file.fileName, QString());
+    }
+
+    // The signature's button fills the signature and the stamp's the stamp.
+    void signatureAndStampNotSwapped()
+    {
+        dialogs()->fileAnswers.enqueue(writePicture(file(QStringLiteral("a.png")), Qt::red));
+        click(QStringLiteral("Command5"));
+        dialogs()->fileAnswers.enqueue(writePicture(file(QStringLiteral("b.png")), Qt::blue));
+        click(QStringLiteral("Command10"));
+        QCOMPARE(colourOf(&form()->Image5()), QColor(Qt::red));
+        QCOMPARE(colourOf(&form()->ttd()), QColor(Qt::blue));
+    }
+
+    // A background of exactly the limit is taken; one byte more is refused with
+    // the face's own warning and the old background stays.
+    void backgroundLimit_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("face");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("warning");
+        const QString front = QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )");
+        const QString back = QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)");
+        QTest::newRow("front at the limit") << "Command6" << 1 << qint64(1002400) << "";
+        QTest::newRow("front one over") << "Command6" << 1 << qint64(1002401) << front;
+        QTest::newRow("front far over") << "Command6" << 1 << qint64(3000000) << front;
+        QTest::newRow("back at the limit") << "Command7" << 2 << qint64(1002400) << "";
+        QTest::newRow("back one over") << "Command7" << 2 << qint64(1002401) << back;
+    }
+    void backgroundLimit()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, face);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, warning);
+        CardElement &background = face == 1 ? form()->image4() : form()->image6();
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::gray);
+        background.setPicture(old);
+        const QString path = writePicture(file(QStringLiteral("background/besar.png")), Qt::darkGreen, bytes);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(QFileInfo(path).size(), bytes);
+
+        const QString frontName = form()->frontBackgroundName, backName = form()->backBackgroundName;
+        dialogs()->fileAnswers.enqueue(path);
+        click(button);
+        const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
+        if (warning.isEmpty()) {
+            QVERIFY(dialogs()->messages().isEmpty());
+            QCOMPARE(colourOf(&background), QColor(Qt::darkGreen));
+            QCOMPARE(form()->pickedPictures().picked(slot), std::optional<QString>(path));
+        } else {
+            QCOMPARE(dialogs()->messages().size(), 1);
+            const MessageBoxRequest box = dialogs()->messages().first();
+            QCOMPARE(box.text, warning);
+            QCOMPARE(box.title, QStringLiteral("Velmora"));
+            QCOMPARE(box.icon, MsgIcon::Exclamation);
+            QCOMPARE(box.buttons, MsgButtons::OKOnly);
+            QCOMPARE(colourOf(&background), QColor(Qt::gray));
+            QVERIFY(!form()->pickedPictures().picked(slot));
+        }
+        // The stored names change only through Save.
+        QCOMPARE(form()->frontBackgroundName, frontName);
+        QCOMPARE(form()->backBackgroundName, backName);
+    }
+
+    // A file that is no readable picture keeps the element's picture and size,
+    // says so, and is not recorded for Save.
+    void unreadablePictureKeepsTheOld_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("content");
+        for (int i = 0; i < pickerSlots().size(); ++i) {
+            QTest::addRow("%s text", pickerSlots()[i].button) << i << QByteArray("bukan gambar\n");
+            QTest::addRow("%s empty", pickerSlots()[i].button) << i << QByteArray();
+            QTest::addRow("%s broken png", pickerSlots()[i].button)
+                << i << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        }
+    }
+    void unreadablePictureKeepsTheOld()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, content);
+        const Slot &slot = pickerSlots()[row];
+        CardElement *e = element(QLatin1String(slot.element));
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::magenta);
+        e->setPicture(old);
+        e->setWidth(1111);
+        e->setHeight(2222);
+        const QString path = writeBytes(file(QStringLiteral("rusak.gif")), content);
+        QVERIFY(!path.isEmpty());
+
+        dialogs()->fileAnswers.enqueue(path);
+        click(QLatin1String(slot.button));
+        QCOMPARE(dialogs()->messageTexts(), QStringList{PicturePickers::notAPicture(path)});
+        QCOMPARE(dialogs()->messages().first().title, QString());
+        QCOMPARE(colourOf(e), QColor(Qt::magenta));
+        QCOMPARE(e->width(), 1111.f);
+        QCOMPARE(e->height(), 2222.f);
+        QVERIFY(!form()->pickedPictures().picked(slot.slot));
+    }
+
+    // Any other failure still shows its own text: a background that cannot be read.
+    void failureIsShown()
+    {
+        const QString missing = file(QStringLiteral("background/hilang.jpg"));
+        dialogs()->fileAnswers.enqueue(missing);
+        click(QStringLiteral("Command6"));
+        QCOMPARE(dialogs()->messages().size(), 1);
+        const MessageBoxRequest box = dialogs()->messages().first();
+        QVERIFY2(!box.text.isEmpty() && box.text != PicturePickers::frontTooLarge(), qPrintable(box.text));
+        QCOMPARE(box.title, QString());
+        QVERIFY(form()->image4().picture().isNull());
+    }
+
+    // With "&Simpan" the picked pictures and backgrounds come back at the next opening.
+    void pickedPicturesSurviveSaveAndReopen()
+    {
+        const QList<std::pair<const char *, QColor>> picks{
+            {"lvButtons_H5", Qt::red},     {"Command8", Qt::green},    {"Command5", Qt::blue},
+            {"Command10", Qt::darkYellow}, {"lvButtons_H8", Qt::cyan}, {"Command6", Qt::darkRed},
+            {"Command7", Qt::darkBlue},
+        };
+        int n = 0;
+        for (const auto &[button, colour] : picks) {
+            const QString path = writePicture(file(QStringLiteral("pilihan/%1.png").arg(++n)), colour);
+            QVERIFY(!path.isEmpty());
+            dialogs()->fileAnswers.enqueue(path);
+            click(QLatin1String(button));
+        }
+        QVERIFY(dialogs()->messages().isEmpty());
+        click(QStringLiteral("Command3"));
+        QCOMPARE(dialogs()->messages().size(), 1);
+        QCOMPARE(dialogs()->messages().first().icon, MsgIcon::Information);
+
+        DesignerFixture::closeDesigner();
+        QVERIFY(!Form12::isLoaded());
+        for (int i = 0; i < picks.size(); ++i)
+            QCOMPARE(colourOf(element(QLatin1String(pickerSlots()[i].element))), picks[i].second);
+        QCOMPARE(form()->logo().width(), 700.f);
+        QCOMPARE(form()->Logo2().height(), 700.f);
+        QCOMPARE(form()->Image1().width(), 1000.f);
+        QCOMPARE(form()->frontBackgroundName, QStringLiteral("6.png"));
+        QCOMPARE(form()->backBackgroundName, QStringLiteral("7.png"));
+        QVERIFY(form()->pickedPictures().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Pickers)
+#include "tst_pickers.moc"

@@ -1,0 +1,398 @@
+// The photo folder import: which files become which photos, the questions it
+// asks, and what it refuses while it runs.
+#include "StudentFixture.h"
+
+#include "designer/Form12.h"
+#include "students/Form4.h"
+#include "students/PicSave.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QColor blue(0, 0, 220);
+const QColor green(0, 200, 0);
+const QString success = QStringLiteral("Foto Berhasil di import");
+
+QByteArray encoded(const QColor &color, const char *format)
+{
+    if (qstrcmp(format, "GIF") == 0) // Qt reads GIF but does not write it
+        return PicSave::encodeGif(StudentFixture::solidImage(color, 30, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    StudentFixture::solidImage(color, 30, 40).save(&buffer, format, 95);
+    return bytes;
+}
+
+// The format a picture's extension names; anything else gets PNG bytes, so a
+// file that should be skipped would still decode if it were taken.
+const char *formatFor(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return "BMP";
+    if (lower.endsWith(QLatin1String(".gif")))
+        return "GIF";
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        return "JPEG";
+    return "PNG";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The order in which the import meets the files of a folder.
+QStringList listingOrder(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+}
+} // namespace
+
+class TestForm4 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StudentFixture> m_fx;
+    std::unique_ptr<QTemporaryDir> m_source;
+
+    QString source(const QString &name) const { return m_source->filePath(name); }
+    QString photo(const QString &name) const { return m_fx->folder.file(QStringLiteral("photos/") + name); }
+    QStringList photos() const
+    {
+        QStringList names = QDir(m_fx->folder.file(QStringLiteral("photos"))).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+
+    template<typename T = QWidget>
+    static T *control(Form4 &form, const char *name)
+    {
+        return form.findChild<T *>(QLatin1String(name));
+    }
+
+    // Types the folder and clicks Import.
+    void runImport(Form4 &form, const QString &folder)
+    {
+        control<QLineEdit>(form, "Text1")->setText(folder);
+        QTest::mouseClick(control<QPushButton>(form, "cmdimport"), Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<StudentFixture>();
+        QVERIFY(m_fx->ok);
+        m_source = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_source->isValid());
+    }
+
+    void cleanup()
+    {
+        if (Form12::isLoaded())
+            Form12::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_source.reset();
+        m_fx.reset();
+    }
+
+    void loadShowsTheDesignersFirstCaption_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("shipped caption") << QString() << QStringLiteral("NIS");
+        QTest::newRow("caption renamed") << QStringLiteral("update templete set Label5 = 'No. Induk'")
+                                         << QStringLiteral("No. Induk");
+    }
+
+    void loadShowsTheDesignersFirstCaption()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, caption);
+        if (!sql.isEmpty())
+            QVERIFY(m_fx->folder.execRaw(sql));
+        QVERIFY(!Form12::isLoaded());
+        {
+            Form4 form(nullptr);
+            QCOMPARE(form.windowTitle(), QStringLiteral("Import Foto"));
+            QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QString());
+            QCOMPARE(control<QLabel>(form, "Label3")->text(),
+                     QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption
+                         + QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
+        }
+        // Reading the caption loaded the designer hidden, and it stays loaded.
+        QVERIFY(Form12::isLoaded());
+        QVERIFY(!Form12::instance()->isVisible());
+    }
+
+    void loadedDesignerIsReadAsItStands()
+    {
+        Form12::instance()->text4(0).setText(QStringLiteral("Nomor Siswa"));
+        Form4 form(nullptr);
+        QVERIFY(control<QLabel>(form, "Label3")->text().contains(QLatin1String(" sama dengan Nomor Siswa masing")));
+    }
+
+    void openFillsTheFolderBoxUnlessCancelled()
+    {
+        Form4 form(nullptr);
+        auto *text1 = control<QLineEdit>(form, "Text1");
+        m_fx->dialogs->folderAnswers.enqueue(m_source->path());
+        m_fx->dialogs->folderAnswers.enqueue(QString());
+        QTest::mouseClick(control<QPushButton>(form, "cmdopen"), Qt::LeftButton);
+        QCOMPARE(text1->text(), m_source->path());
+        QTest::mouseClick(control<QPushButton>(form, "cmdopen"), Qt::LeftButton);
+        QCOMPARE(text1->text(), m_source->path());
+        QCOMPARE(m_fx->dialogs->asked.size(), 2);
+        QCOMPARE(m_fx->dialogs->asked.at(0).kind, QStringLiteral("folder"));
+        QCOMPARE(m_fx->dialogs->asked.at(0).owner, &form);
+    }
+
+    void emptyFolderBoxAsksForAFolder()
+    {
+        Form4 form(nullptr);
+        runImport(form, QString());
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).text, QStringLiteral("pilih folder terlebih dahulu"));
+        QCOMPARE(asked.at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(asked.at(0).buttons, MsgButtons::OKOnly);
+        QCOMPARE(asked.at(0).title, QString());
+    }
+
+    void picturesBecomePhotosUnderTheirBaseName_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("extension in any case") << QStringList{"A.JPG", "a.Png", "b.JPEG"}
+                                               << QStringList{"A.jpg", "a.jpg", "b.jpg"};
+        QTest::newRow("every picture kind") << QStringList{"c.bmp", "d.gif", "e.jpg", "f.jpeg", "g.png"}
+                                            << QStringList{"c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"};
+        QTest::newRow("only the last extension goes") << QStringList{"0012.2020.png", "2019-0001.jpg"}
+                                                      << QStringList{"0012.2020.jpg", "2019-0001.jpg"};
+        QTest::newRow("other files are skipped")
+            << QStringList{"9.jpg", "notes.txt", "scan.tif", "README", "photo.jpg.bak", "trailing."}
+            << QStringList{"9.jpg"};
+        QTest::newRow("hidden files and folders are skipped")
+            << QStringList{"5.png", ".hidden.png", "folder.png/", ".jpg"} << QStringList{"5.jpg"};
+        QTest::newRow("no picture at all") << QStringList{"notes.txt"} << QStringList{};
+        QTest::newRow("empty folder") << QStringList{} << QStringList{};
+    }
+
+    void picturesBecomePhotosUnderTheirBaseName()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        for (const QString &name : files) {
+            if (name.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir(m_source->path()).mkdir(name.chopped(1)));
+            else
+                QVERIFY(writeFile(source(name), encoded(blue, formatFor(name))));
+        }
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+
+        expected.sort();
+        QCOMPARE(photos(), expected);
+        for (const QString &name : expected) {
+            QImageReader reader(photo(name));
+            QCOMPARE(reader.format(), QByteArray("jpeg"));
+            QVERIFY2(StudentFixture::looksLike(reader.read(), blue), qPrintable(name));
+        }
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).text, success);
+        QCOMPARE(asked.at(0).icon, MsgIcon::Information);
+        QCOMPARE(asked.at(0).title, QString());
+        QCOMPARE(control<QLabel>(form, "Label4")->text(),
+                 QStringLiteral("%1 dari %1 file").arg(expected.size()));
+        // Every source is still there.
+        QCOMPARE(QDir(m_source->path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 qsizetype(files.size() - files.filter(QStringLiteral("/")).size()));
+    }
+
+    void laterListedPictureOfOneNameWins()
+    {
+        QVERIFY(writeFile(source(QStringLiteral("12345.png")), encoded(blue, "PNG")));
+        QVERIFY(writeFile(source(QStringLiteral("12345.jpg")), encoded(green, "JPEG")));
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+        const QString last = listingOrder(m_source->path()).last();
+        QCOMPARE(photos(), QStringList{"12345.jpg"});
+        QVERIFY(StudentFixture::looksLike(QImage(photo(QStringLiteral("12345.jpg"))),
+                                          last.endsWith(QLatin1String(".png")) ? blue : green));
+    }
+
+    void badFileAsksWhetherToContinue_data()
+    {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::newRow("yes goes on") << MsgResult::Yes;
+        QTest::newRow("no stops") << MsgResult::No;
+    }
+
+    void badFileAsksWhetherToContinue()
+    {
+        QFETCH(MsgResult, answer);
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+        QVERIFY(writeFile(source(QStringLiteral("bad.jpg")), QByteArrayLiteral("this is no picture")));
+        m_fx->dialogs->messageAnswers.enqueue(answer);
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+
+        QStringList before, after;
+        bool seenBad = false;
+        for (const QString &name : listingOrder(m_source->path())) {
+            if (name == QLatin1String("bad.jpg"))
+                seenBad = true;
+            else
+                (seenBad ? after : before).append(QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"));
+        }
+        QStringList expected = answer == MsgResult::Yes ? before + after : before;
+        expected.sort();
+        QCOMPARE(photos(), expected);
+
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), answer == MsgResult::Yes ? 2 : 1);
+        QVERIFY(asked.at(0).text.endsWith(QLatin1String("\r\nContinue?")));
+        QVERIFY(asked.at(0).text.contains(QLatin1String("bad.jpg")));
+        QCOMPARE(asked.at(0).buttons, MsgButtons::YesNo);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Error"));
+        if (answer == MsgResult::Yes)
+            QCOMPARE(asked.at(1).text, success);
+        QVERIFY(!form.isImporting());
+        QVERIFY(control<QPushButton>(form, "cmdimport")->isEnabled());
+    }
+
+    void missingFolderIsReportedNotImported_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("no such folder") << QStringLiteral("gone");
+        QTest::newRow("a file, not a folder") << QStringLiteral("1.png");
+    }
+
+    void missingFolderIsReportedNotImported()
+    {
+        QFETCH(QString, relative);
+        QVERIFY(writeFile(source(QStringLiteral("1.png")), encoded(blue, "PNG")));
+        const QString folder = source(relative);
+        Form4 form(nullptr);
+        runImport(form, folder);
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).text, QStringLiteral("Folder tidak ditemukan: ") + folder);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Error"));
+        QCOMPARE(asked.at(0).buttons, MsgButtons::OKOnly);
+        QVERIFY(photos().isEmpty());
+        QVERIFY(!form.isImporting());
+    }
+
+    void runningImportCannotBeRestartedOrClosed()
+    {
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+        Form4 form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *progress = control<QProgressBar>(form, "ProgressBar1");
+        auto *count = control<QLabel>(form, "Label4");
+
+        // Each time the import lets events through, try to disturb it.
+        int yields = 0;
+        QStringList seen;
+        QTimer poke;
+        poke.setInterval(0);
+        connect(&poke, &QTimer::timeout, &form, [&] {
+            if (!form.isImporting())
+                return;
+            ++yields;
+            for (const char *name : {"cmdopen", "cmdimport", "Cmdtutup"})
+                QVERIFY2(!control<QPushButton>(form, name)->isEnabled(), name);
+            QVERIFY(control<QLineEdit>(form, "Text1")->isReadOnly());
+            if (progress->isVisible())
+                seen.append(count->text());
+            control<QPushButton>(form, "cmdimport")->click();
+            control<QPushButton>(form, "Cmdtutup")->click();
+            QTest::keyClick(&form, Qt::Key_Escape);
+            form.close();
+            QVERIFY(form.isVisible());
+        });
+        poke.start();
+        runImport(form, m_source->path());
+        poke.stop();
+
+        QVERIFY(yields >= 4); // once at the start, once after each picture
+        QCOMPARE(seen, (QStringList{"1 dari 3 file", "2 dari 3 file", "3 dari 3 file"}));
+        QCOMPARE(m_fx->dialogs->messageTexts(), QStringList{success});
+        QCOMPARE(photos(), (QStringList{"1.jpg", "2.jpg", "3.jpg"}));
+        QCOMPARE(progress->value(), 3);
+        QVERIFY(form.isVisible());
+        for (const char *name : {"cmdopen", "cmdimport", "Cmdtutup"})
+            QVERIFY2(control<QPushButton>(form, name)->isEnabled(), name);
+        QVERIFY(!control<QLineEdit>(form, "Text1")->isReadOnly());
+        // Once done, Tutup closes it.
+        QTest::mouseClick(control<QPushButton>(form, "Cmdtutup"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+
+    void existingPhotoIsNeverReplacedByACopyOfItself_data()
+    {
+        QTest::addColumn<bool>("fromPhotosFolder");
+        QTest::newRow("a copy of the photo elsewhere") << false;
+        QTest::newRow("the photos folder itself") << true;
+    }
+
+    void existingPhotoIsNeverReplacedByACopyOfItself()
+    {
+        QFETCH(bool, fromPhotosFolder);
+        const QByteArray original = encoded(green, "JPEG");
+        QVERIFY(QDir(m_fx->folder.path()).mkpath(QStringLiteral("photos")));
+        QVERIFY(writeFile(photo(QStringLiteral("77.jpg")), original));
+        QVERIFY(writeFile(photo(QStringLiteral("78.jpg")), original));
+        const QDateTime stamp = QFileInfo(photo(QStringLiteral("77.jpg"))).lastModified();
+        QString folder = m_fx->folder.file(QStringLiteral("photos"));
+        if (!fromPhotosFolder) {
+            folder = m_source->path();
+            QVERIFY(writeFile(source(QStringLiteral("77.jpg")), original));
+            QVERIFY(writeFile(source(QStringLiteral("78.JPG")), original));
+        }
+        QTest::qWait(20); // a rewrite would show in the time stamp
+        Form4 form(nullptr);
+        runImport(form, folder);
+
+        QCOMPARE(photos(), (QStringList{"77.jpg", "78.jpg"}));
+        QCOMPARE(readFile(photo(QStringLiteral("77.jpg"))), original);
+        QCOMPARE(readFile(photo(QStringLiteral("78.jpg"))), original);
+        QCOMPARE(QFileInfo(photo(QStringLiteral("77.jpg"))).lastModified(), stamp);
+        QCOMPARE(m_fx->dialogs->messageTexts(), QStringList{success});
+    }
+
+    void differentPictureReplacesThePhoto()
+    {
+        QVERIFY(m_fx->writePhoto(QStringLiteral("77.jpg"), green));
+        QVERIFY(writeFile(source(QStringLiteral("77.png")), encoded(blue, "PNG")));
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+        QCOMPARE(photos(), QStringList{"77.jpg"});
+        QVERIFY(StudentFixture::looksLike(QImage(photo(QStringLiteral("77.jpg"))), blue));
+    }
+};
+
+QTEST_MAIN(TestForm4)
+#include "tst_form4.moc"
