@@ -91,6 +91,21 @@ private slots:
         QVERIFY(f->pictureLoader);
     }
 
+    // A new database opens the designer with the stamp hidden (at its design place it
+    // would stand over the value column); its show box brings it back there.
+    void shippedLayoutHidesTheStamp()
+    {
+        DesignerFixture fixture;
+        QVERIFY(fixture.ok);
+        Form12 *f = form();
+        QCOMPARE(f->Check9().value(), 0);
+        QVERIFY(!f->ttd().visible());
+        f->Check9().setValue(1);
+        QVERIFY(f->ttd().visible());
+        QCOMPARE(QRectF(f->ttd().left(), f->ttd().top(), f->ttd().width(), f->ttd().height()),
+                 QRectF(2280, 2160, 660, 630));
+    }
+
     void cardTextsLandInTheirBoxes()
     {
         DesignerFixture fixture(distinctCardTexts());

@@ -167,6 +167,7 @@ private slots:
         s.Image3().setTop(2222);
         s.Label10(8).setVisible(false);
         s.Label9(4).setAlignment(1);
+        s.Check9().setValue(1); // the stamp, shipped hidden
         QVERIFY(LayoutStore::Simpan(s).ok());
         QCOMPARE(raw(QStringLiteral("select FontSize25 from ukuran2")), QStringLiteral("8.25"));
         QCOMPARE(raw(QStringLiteral("select FontSize31 from ukuran2")), QStringLiteral("8.25"));
