@@ -2,7 +2,7 @@
 
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/Twips.h"
+#include "platform/FormPlacement.h"
 #include "students/DaftarMhs.h"
 
 #include <QComboBox>
@@ -14,10 +14,7 @@
 const QString CardPrintControls::section = QStringLiteral("Form12");
 
 namespace {
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::place;
 
 // Drops every character key but digits, ".", blank and Backspace, with a warning.
 class NumberKeyFilter : public QObject

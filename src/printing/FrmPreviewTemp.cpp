@@ -1,6 +1,7 @@
 #include "printing/FrmPreviewTemp.h"
 
 #include "data/Settings.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/CardReportFactory.h"
 #include "printing/FrmKenaikanKelas.h"
@@ -22,14 +23,7 @@ QPointer<FrmPreviewTemp> &openDialog()
     return dialog;
 }
 
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    if (name)
-        widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-    return widget;
-}
+using FormPlacement::place;
 
 const QStringList allSides{QStringLiteral("Depan"), QStringLiteral("Belakang"), QStringLiteral("Depan Belakang")};
 } // namespace
@@ -94,7 +88,6 @@ void FrmPreviewTemp::buildControls()
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     // A paper picked by the user; the selections made in code run the handler themselves.
     connect(m_c.CmbKertas, &QComboBox::activated, this, &FrmPreviewTemp::CmbKertas_Click);
-    (void)place<QWidget>;
 }
 
 void FrmPreviewTemp::load()

@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/CardReportFactory.h"
 #include "printing/PrintStore.h"
@@ -13,14 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-    return widget;
-}
+using FormPlacement::place;
 
 const QString front = QStringLiteral("Depan");
 const QString back = QStringLiteral("Belakang");
@@ -42,6 +39,13 @@ QString FrmPreviewStudents::reportFor(Mode mode, const QString &side)
     if (mode == Mode::ByNis)
         return side == both ? QStringLiteral("aclapTempGanda") : QString();
     return QStringLiteral("card_belakangTemp"); // print-all has no side-by-side report
+}
+
+void FrmPreviewStudents::showEvent(QShowEvent *event)
+{
+    if (!std::exchange(m_centred, true))
+        FormPlacement::centreOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void FrmPreviewStudents::buildControls()

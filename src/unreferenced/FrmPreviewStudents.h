@@ -35,6 +35,9 @@ public:
     // ttl, agama, kelamin, alamat, kelas, data1. They stay until the next preview.
     const QList<QStringList> &stagedRows() const { return m_Lv1; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildControls();
     void load();
@@ -45,4 +48,5 @@ private:
     CardPrintControls m_c;
     QComboBox *m_CmbNIS = nullptr;
     QList<QStringList> m_Lv1;
+    bool m_centred = false;
 };

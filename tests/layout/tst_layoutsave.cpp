@@ -80,12 +80,7 @@ void compareSurfaces(FakeSurface &a, FakeSurface &b)
     }
 }
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
-}
+using LayoutFixture::solid;
 
 } // namespace
 
@@ -117,9 +112,7 @@ private slots:
     // and loaded again, comes back whole.
     void roundTrip_data()
     {
-        QTest::addColumn<bool>("flags");
-        QTest::newRow("flags set") << true;
-        QTest::newRow("flags clear") << false;
+        LayoutFixture::flagsColumn();
     }
 
     void roundTrip()

@@ -85,12 +85,7 @@ QStringList snapshot(Form12 &f)
     return out;
 }
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
-}
+using LayoutFixture::solid;
 
 } // namespace
 
@@ -182,9 +177,7 @@ private slots:
     // Every family and picture column on its element in the real window.
     void everyColumnLandsOnItsElement_data()
     {
-        QTest::addColumn<bool>("flags");
-        QTest::newRow("flags set") << true;
-        QTest::newRow("flags clear") << false;
+        LayoutFixture::flagsColumn();
     }
 
     void everyColumnLandsOnItsElement()
