@@ -10,6 +10,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/Form4.h"
 #include "students/Frmcari.h"
+#include "students/Frmimport.h"
 #include "students/frmAggota.h"
 #include "students/frmWebcame.h"
 
@@ -46,6 +47,11 @@ void registerProgramWindows()
                                    [](QWidget *owner) { FrmKenaikanKelas::showForm(owner); });
     WindowRegistry::registerWindow(QStringLiteral("FrmPreviewKelas"), [](QWidget *owner) {
         FrmPreviewKelas window(owner);
+        window.exec();
+    });
+    // The Excel import opens modally over the main window.
+    WindowRegistry::registerWindow(QStringLiteral("Frmimport"), [](QWidget *owner) {
+        Frmimport window(owner);
         window.exec();
     });
     // "Import Photo": the photo folder import, modal over the main window.

@@ -259,3 +259,76 @@ QString StudentStore::describe(const StoreOutcome &outcome)
     }
     return outcome.error;
 }
+
+StudentBatch::StudentBatch(Connection &db) : m_db(db), m_tx(std::make_unique<Transaction>(db))
+{
+    if (!m_tx->began()) {
+        m_error = m_tx->error();
+        return;
+    }
+    Result<Recordset> rs = m_db.openRecordset(QStringLiteral("Select NIS From tblanggota"));
+    if (!rs) {
+        m_error = rs.error();
+        return;
+    }
+    for (Recordset stored = std::move(*rs); !stored.eof(); stored.moveNext()) {
+        const Result<Value> v = stored.field(0);
+        if (!v || v->isNull())
+            continue;
+        const QString nis = StudentStore::trimmedNis(v->displayText());
+        m_nis.insert(nis);
+        m_photoKeys.insert(StudentStore::photoKey(nis), nis);
+    }
+    m_ready = true;
+}
+
+StoreOutcome StudentBatch::add(const Student &student)
+{
+    const QString nis = StudentStore::trimmedNis(student.nis());
+    if (!m_ready)
+        return StoreOutcome::failed(nis, m_error);
+    if (nis.isEmpty())
+        return StoreOutcome::of(Status::BlankNis, nis);
+    if (nis.size() > StudentStore::maxNisLength)
+        return StoreOutcome::of(Status::NisTooLong, nis);
+    StoreOutcome refused = StoreOutcome::of(Status::NisTaken, nis);
+    if (m_nis.contains(nis)) {
+        refused.other = nis;
+        return refused;
+    }
+    const QString key = StudentStore::photoKey(nis);
+    if (const auto holder = m_photoKeys.constFind(key); holder != m_photoKeys.constEnd()) {
+        refused.status = Status::PhotoTaken;
+        refused.other = *holder;
+        return refused;
+    }
+    QList<Value> values{Value(nis)};
+    for (int i = 1; i <= typedColumns; ++i)
+        values.append(Value(student.valueAt(i)));
+    const Result<int> inserted = m_db.execute(insertSql, values);
+    if (!inserted) {
+        if (!m_db.inTransaction()) {
+            m_lost = true;
+            m_ready = false;
+            m_error = inserted.error();
+        }
+        return StoreOutcome::failed(nis, inserted.error());
+    }
+    m_nis.insert(nis);
+    m_photoKeys.insert(key, nis);
+    ++m_added;
+    return StoreOutcome::succeeded(nis, *inserted);
+}
+
+Result<bool> StudentBatch::commit()
+{
+    if (!m_ready)
+        return Result<bool>::failure(m_error);
+    m_ready = false;
+    const Result<bool> committed = m_tx->commit();
+    if (!committed) {
+        m_error = committed.error();
+        m_added = 0;
+    }
+    return committed;
+}

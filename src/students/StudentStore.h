@@ -1,11 +1,15 @@
 #pragma once
 
+#include "data/Transaction.h"
 #include "data/Value.h"
 #include "students/StoreOutcome.h"
 #include "students/Student.h"
 
+#include <QHash>
 #include <QImage>
+#include <QSet>
 
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -88,4 +92,41 @@ private:
     StoreOutcome findConflict(const QString &nis) const;
 
     Connection *m_db = nullptr;
+};
+
+// Many new students stored in one transaction (the Excel import): begun at
+// construction, stored only by commit(). The same rules as StudentStore::insert
+// apply to every student, except that a name is not required: a blank NIS, one
+// too long, and one that a stored student or an earlier student of the batch
+// already holds (the same NIS, or the same photo file) are refused, and so is
+// a row the database refuses. The stored NIS are read once, not per student.
+class StudentBatch
+{
+public:
+    explicit StudentBatch(Connection &db);
+    StudentBatch(const StudentBatch &) = delete;
+    StudentBatch &operator=(const StudentBatch &) = delete;
+
+    // False when the batch could not start (see error()); add() then refuses everything.
+    bool began() const { return m_ready; }
+    QString error() const { return m_error; }
+
+    // Adds one student (NIS trimmed, status "0"), values as given. Done, or why it was refused.
+    StoreOutcome add(const Student &student);
+    // True once the database has dropped the transaction on its own (a full disk,
+    // for one): what the batch added is gone and nothing more can be added.
+    bool lost() const { return m_lost; }
+    // Stores every student added; on failure nothing is stored.
+    Result<bool> commit();
+    int added() const { return m_added; }
+
+private:
+    Connection &m_db;
+    std::unique_ptr<Transaction> m_tx;
+    QSet<QString> m_nis;       // stored NIS, trimmed
+    QHash<QString, QString> m_photoKeys; // photo key -> the NIS holding it
+    bool m_ready = false;
+    bool m_lost = false;
+    int m_added = 0;
+    QString m_error;
 };

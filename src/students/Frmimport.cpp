@@ -1,0 +1,436 @@
+#include "students/Frmimport.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "data/Vb.h"
+#include "platform/Dialogs.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+#include "students/SheetReader.h"
+#include "students/StudentArt.h"
+#include "students/StudentStore.h"
+#include "students/Workbooks.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTreeView>
+
+#include <utility>
+
+namespace {
+const QString windowCaption = QStringLiteral("Import File Excel");
+const QString importTitle = QStringLiteral("Import");
+const QString captionQuery = QStringLiteral("select * from templete,templete2");
+constexpr int data1CaptionOrdinal = 35;
+// Rows told one by one in the closing message; the rest are counted.
+constexpr int listedFailures = 20;
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+QFont makeFont(const QString &family, qreal points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QString captionAt(const Recordset &row, const char *source)
+{
+    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
+    if (!v || v->isNull())
+        return QString();
+    const Result<QString> text = Vb::toText(*v);
+    return text ? *text : QString();
+}
+
+// "No", the captions of NIS to kelas and of data1 from the card texts, "Kelas".
+Result<QStringList> readHeadings()
+{
+    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
+    if (!rs)
+        return Result<QStringList>::failure(rs.error());
+    if (rs->eof())
+        return Result<QStringList>::failure(QStringLiteral("Teks kartu tidak ditemukan di database"));
+    const char *sources[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3", nullptr};
+    QStringList headings{QStringLiteral("No")};
+    for (const char *source : sources)
+        headings << captionAt(*rs, source);
+    headings << QStringLiteral("Kelas");
+    return headings;
+}
+
+// What the import does to every value before it is stored: "'" becomes "`" and
+// each CR LF pair goes (a lone CR or LF stays).
+QString importCleaned(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1Char('`'));
+    v.remove(QLatin1String("\r\n"));
+    return v;
+}
+
+bool hasStudentValues(const QStringList &cells)
+{
+    for (int c = 1; c < cells.size(); ++c)
+        if (!cells[c].trimmed().isEmpty())
+            return true;
+    return false;
+}
+} // namespace
+
+Frmimport::Frmimport(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Frmimport"));
+    buildControls();
+    // Load
+    SetImportListColumns();
+
+    const QScreen *s = screen();
+    if (s)
+        move(s->availableGeometry().center() - rect().center());
+}
+
+Frmimport::~Frmimport() = default;
+
+void Frmimport::buildControls()
+{
+    setWindowTitle(windowCaption);
+    setWindowIcon(StudentArt::windowIcon());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::toPixels(12975), Twips::toPixels(7935));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(makeFont(QStringLiteral("Tahoma"), 9));
+
+    auto *image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    place(image1, 0, 0, 12975, 975);
+    image1->setScaledContents(true);
+    image1->setPixmap(StudentArt::banner(image1->size()));
+
+    auto *label9 = new QLabel(QStringLiteral("Digunakan Untuk Import File Excel"), this);
+    label9->setObjectName(QStringLiteral("Label9"));
+    label9->setFont(makeFont(QStringLiteral("Tahoma"), 14.25, true));
+    QPalette title = label9->palette();
+    title.setColor(QPalette::WindowText, OleColor::toColor(OleColor::Desktop));
+    label9->setPalette(title);
+    label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(label9, 240, 0, 7215, 615);
+
+    auto *label1 = new QLabel(QStringLiteral("Untuk Import file Excel, Gunakan File Excel 2003/2007. Jika Anda Menggunakan "
+                                             "Excel 2010, sebelum di import save as terlebih dahulu menjadi format axcel "
+                                             "2003/2007"),
+                              this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(makeFont(QStringLiteral("Trebuchet MS"), 9));
+    label1->setWordWrap(true);
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(label1, 240, 360, 9255, 495);
+
+    // The import's progress, shown only while it runs.
+    m_LabelProgress = new QLabel(this);
+    m_LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    m_LabelProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(m_LabelProgress, 9600, 240, 3255, 255);
+    m_LabelProgress->hide();
+    m_ProgressBar1 = new QProgressBar(this);
+    m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_ProgressBar1->setTextVisible(false);
+    place(m_ProgressBar1, 9600, 600, 3255, 255);
+    m_ProgressBar1->hide();
+
+    auto *labelpath = new QLabel(QStringLiteral("File Name"), this);
+    labelpath->setObjectName(QStringLiteral("Labelpath"));
+    labelpath->setFont(makeFont(QStringLiteral("Trebuchet MS"), 9));
+    place(labelpath, 240, 1320, 975, 375);
+    labelpath->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_Textpath = new QLineEdit(this);
+    m_Textpath->setObjectName(QStringLiteral("Textpath"));
+    place(m_Textpath, 1080, 1200, 5295, 375);
+
+    struct ButtonSpec
+    {
+        QPushButton **slot;
+        const char *name;
+        const char *caption;
+        int left, width;
+        void (Frmimport::*handler)();
+    };
+    const ButtonSpec buttons[] = {
+        {&m_cmdCariFileExcel, "cmdCariFileExcel", "&Open", 6480, 975, &Frmimport::cmdCariFileExcel_Click},
+        {&m_cmdImportToAccess, "cmdImportToAccess", "Import", 7560, 1455, &Frmimport::cmdImportToAccess_Click},
+        {&m_Command2, "Command2", "Buat Templete", 9120, 1455, &Frmimport::Command2_Click},
+        {&m_Command1, "Command1", "Tutup", 10680, 1215, nullptr},
+    };
+    for (const ButtonSpec &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setAutoDefault(false);
+        place(button, b.left, 1200, b.width, 375);
+        *b.slot = button;
+        const auto handler = b.handler;
+        if (handler)
+            connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        else
+            connect(button, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+    m_model = new StudentRowsModel(this);
+    m_lvwlist = new QTreeView(this);
+    m_lvwlist->setObjectName(QStringLiteral("lvwlist"));
+    m_lvwlist->setModel(m_model);
+    place(m_lvwlist, 0, 1680, 12975, 6255);
+}
+
+void Frmimport::SetImportListColumns()
+{
+    // Report view with multiple selection, whole rows selected, focus over all
+    // columns, rows of one height, nothing editable.
+    m_lvwlist->setRootIsDecorated(false);
+    m_lvwlist->setItemsExpandable(false);
+    m_lvwlist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvwlist->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvwlist->setAllColumnsShowFocus(true);
+    m_lvwlist->setUniformRowHeights(true);
+    m_lvwlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvwlist->setSortingEnabled(false);
+    m_lvwlist->header()->setStretchLastSection(false);
+    m_lvwlist->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Without the card texts the window opens with its fixed headings only.
+    const Result<QStringList> read = readHeadings();
+    m_headings = read ? *read : QStringList{QStringLiteral("No")};
+    while (m_headings.size() < StudentRowsModel::columns - 1)
+        m_headings << QString();
+    if (m_headings.size() < StudentRowsModel::columns)
+        m_headings << QStringLiteral("Kelas");
+    m_model->setCaptions(m_headings);
+    const int widths[] = {750, 1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    for (int c = 0; c < StudentRowsModel::columns; ++c)
+        m_lvwlist->setColumnWidth(c, Twips::toPixels(widths[c]));
+}
+
+void Frmimport::setBusy(bool busy)
+{
+    m_importing = busy;
+    for (QPushButton *b : {m_cmdCariFileExcel, m_cmdImportToAccess, m_Command2, m_Command1})
+        b->setEnabled(!busy);
+    m_ProgressBar1->setVisible(busy);
+    m_LabelProgress->setVisible(busy);
+}
+
+void Frmimport::showProgress(int done, int total)
+{
+    m_ProgressBar1->setRange(0, total);
+    m_ProgressBar1->setValue(done);
+    m_LabelProgress->setText(QStringLiteral("%1 dari %2 data").arg(done).arg(total));
+}
+
+void Frmimport::closeEvent(QCloseEvent *event)
+{
+    if (m_importing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Frmimport::reject()
+{
+    if (!m_importing)
+        QDialog::reject();
+}
+
+void Frmimport::Command2_Click()
+{
+    const Result<QStringList> headings = readHeadings();
+    if (!headings) {
+        MsgBox(headings.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        return;
+    }
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.title = QStringLiteral("Buat Templete");
+    request.filter = QStringLiteral("Excel File (*.xlsx)");
+    request.fileName = QStringLiteral("Template Import.xlsx");
+    QString path = Dialogs::instance().fileDialog(this, request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    const Result<bool> written = Workbooks::writeStrings(path, {*headings}, {}, false);
+    if (!written) {
+        MsgBox(written.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        return;
+    }
+    if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
+        MsgBox(QStringLiteral("Templete disimpan sebagai ") + QDir::toNativeSeparators(path)
+                   + QStringLiteral(", tetapi tidak ada program untuk membukanya."),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
+}
+
+void Frmimport::cmdCariFileExcel_Click()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = QStringLiteral("Pilih File Excel");
+    request.filter = QStringLiteral("File Excel (*.xlsx *.xls);;Semua file (*)");
+    const QString path = Dialogs::instance().fileDialog(this, request);
+    if (!path.isEmpty())
+        readWorkbook(path);
+}
+
+bool Frmimport::readWorkbook(const QString &path)
+{
+    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, StudentRowsModel::columns);
+    if (!read) {
+        MsgBox(read.error(), MsgButtons::OKOnly, MsgIcon::Critical, windowCaption, this);
+        return false;
+    }
+    // Row 1 holds the headings; a row with nothing in B to K holds no student.
+    QVector<StudentRowsModel::Row> rows;
+    QVector<int> numbers;
+    rows.reserve(read->size());
+    for (const SheetReader::Row &r : *read) {
+        if (r.number <= 1 || !hasStudentValues(r.cells))
+            continue;
+        StudentRowsModel::Row row;
+        for (int c = 0; c < StudentRowsModel::columns; ++c)
+            row[size_t(c)] = r.cells.value(c);
+        rows.append(std::move(row));
+        numbers.append(r.number);
+    }
+    m_Textpath->setText(QDir::toNativeSeparators(path));
+    m_model->setRows(std::move(rows));
+    m_sheetRows = numbers;
+    return true;
+}
+
+void Frmimport::cmdImportToAccess_Click()
+{
+    if (m_importing)
+        return;
+    const int total = m_model->count();
+    if (total == 0) {
+        MsgBox(QStringLiteral("Data yang akan di import masih kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               importTitle, this);
+        return;
+    }
+    for (int i = 0; i < total; ++i) {
+        if (m_model->rowAt(i)[1].isEmpty()) {
+            MsgBox(m_model->caption(1) + QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
+                   MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
+            return;
+        }
+    }
+
+    setBusy(true);
+    showProgress(0, total);
+    StudentBatch batch(BukaData::db());
+    if (!batch.began()) {
+        setBusy(false);
+        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + batch.error(), MsgButtons::OKOnly, MsgIcon::Critical,
+               importTitle, this);
+        return;
+    }
+
+    struct NotStored
+    {
+        int row;
+        StoreOutcome outcome;
+    };
+    QList<NotStored> refused;
+    QSet<QString> storedNow;
+    for (int i = 0; i < total && !batch.lost(); ++i) {
+        const StudentRowsModel::Row &row = m_model->rowAt(i);
+        Student student;
+        for (int c = 1; c < StudentRowsModel::columns; ++c)
+            student.setValueAt(c - 1, importCleaned(row[size_t(c)]));
+        const StoreOutcome outcome = batch.add(student);
+        if (outcome.done())
+            storedNow.insert(outcome.key);
+        else
+            refused.append({i, outcome});
+        if ((i + 1) % rowsPerYield == 0) {
+            showProgress(i + 1, total);
+            QCoreApplication::processEvents();
+        }
+    }
+    showProgress(total, total);
+
+    const Result<bool> committed = batch.lost() ? Result<bool>::failure(batch.error()) : batch.commit();
+    setBusy(false);
+    if (!committed) {
+        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + committed.error()
+                   + QStringLiteral("\r\nTidak ada data yang tersimpan."),
+               MsgButtons::OKOnly, MsgIcon::Critical, importTitle, this);
+        return;
+    }
+
+    // The rows not stored stay in the list, so they can be seen and corrected.
+    QVector<StudentRowsModel::Row> left;
+    QVector<int> leftNumbers;
+    for (const NotStored &n : refused) {
+        left.append(m_model->rowAt(n.row));
+        leftNumbers.append(m_sheetRows.value(n.row));
+    }
+    m_model->setRows(left);
+    const QVector<int> sheetRows = std::exchange(m_sheetRows, leftNumbers);
+
+    const int stored = batch.added();
+    if (refused.isEmpty()) {
+        MsgBox(QStringLiteral("Data berhasil diimport\r\n%1 data tersimpan.").arg(stored), MsgButtons::OKOnly,
+               MsgIcon::Information, QString(), this);
+        return;
+    }
+    const QString nisCaption = m_model->caption(1).trimmed().isEmpty() ? QStringLiteral("NIS") : m_model->caption(1).trimmed();
+    QStringList lines;
+    lines << (stored > 0 ? QStringLiteral("Data berhasil diimport\r\n%1 data tersimpan.").arg(stored)
+                         : QStringLiteral("Tidak ada data yang diimport."));
+    lines << QStringLiteral("%1 data tidak diimport:").arg(refused.size());
+    for (int k = 0; k < refused.size() && k < listedFailures; ++k) {
+        const StoreOutcome &o = refused[k].outcome;
+        const QString what = QStringLiteral("Baris %1, %2 \"%3\": ")
+                                 .arg(sheetRows.value(refused[k].row, refused[k].row + 1))
+                                 .arg(nisCaption, o.key);
+        QString why;
+        switch (o.status) {
+        case StoreOutcome::Status::BlankNis: why = QStringLiteral("kosong"); break;
+        case StoreOutcome::Status::NisTooLong:
+            why = QStringLiteral("lebih dari %1 karakter").arg(StudentStore::maxNisLength);
+            break;
+        case StoreOutcome::Status::NisTaken:
+            why = storedNow.contains(o.key) ? QStringLiteral("sudah ada di baris sebelumnya")
+                                            : QStringLiteral("sudah ada di database");
+            break;
+        case StoreOutcome::Status::PhotoTaken:
+            why = QStringLiteral("memakai file foto yang sama dengan %1 \"%2\"").arg(nisCaption, o.other);
+            break;
+        default: why = QStringLiteral("ditolak database (%1)").arg(o.error); break;
+        }
+        lines << what + why;
+    }
+    if (refused.size() > listedFailures)
+        lines << QStringLiteral("... dan %1 data lainnya.").arg(refused.size() - listedFailures);
+    lines << QStringLiteral("Data yang tidak diimport tetap ada di daftar.");
+    MsgBox(lines.join(QStringLiteral("\r\n")), MsgButtons::OKOnly, MsgIcon::Exclamation,
+           stored > 0 ? QString() : importTitle, this);
+}

@@ -1,0 +1,101 @@
+// Importing a workbook of 10,000 students made here with libxlsxwriter: the time
+// to read it into the import list and to store it, in rows per second. When a
+// spreadsheet program (soffice) is on the PATH, its conversion of the same file
+// to CSV is timed beside it. Not a test: run it by hand
+// (bench_import [count], default 10000).
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "platform/ScriptedDialogs.h"
+#include "students/Frmimport.h"
+#include "students/XlsxWriterLibrary.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+bool writeBook(const QString &path, int count)
+{
+    const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get();
+    if (!lxw)
+        return false;
+    lxw_workbook *book = lxw->workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, nullptr);
+    const char *headings[] = {"No", "NIS", "NISN", "Nama", "TTL", "Agama", "Kelamin", "Alamat", "Kelas", "Data1", "Kelas"};
+    for (int c = 0; c < 11; ++c)
+        lxw->worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c], nullptr);
+    for (int i = 1; i <= count; ++i) {
+        const lxw_row_t r = lxw_row_t(i);
+        auto text = [&](int c, const QString &v) { lxw->worksheet_write_string(sheet, r, lxw_col_t(c), v.toUtf8().constData(), nullptr); };
+        lxw->worksheet_write_number(sheet, r, 0, i, nullptr);
+        lxw->worksheet_write_number(sheet, r, 1, 20240000 + i, nullptr);
+        text(2, QStringLiteral("00%1").arg(i, 8, 10, QLatin1Char('0')));
+        text(3, QStringLiteral("Siswa Nomor %1").arg(i));
+        text(4, QStringLiteral("Kota, 1 Jan 2008"));
+        text(5, QStringLiteral("Islam"));
+        text(6, i % 2 ? QStringLiteral("L") : QStringLiteral("P"));
+        text(7, QStringLiteral("Jl. Mawar No. %1").arg(i));
+        text(8, QStringLiteral("X IPA"));
+        text(9, QStringLiteral("ekstra"));
+        text(10, QStringLiteral("X-%1").arg(i % 12));
+    }
+    return lxw->workbook_close(book) == LXW_NO_ERROR;
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    TestFolder folder;
+    const QString book = folder.file(QStringLiteral("siswa.xlsx"));
+    if (!folder.createDatabase() || !BukaData::OpenDatabaseFile() || !writeBook(book, count)) {
+        std::fprintf(stderr, "could not make a database and a workbook of %d students\n", count);
+        return 1;
+    }
+    ScriptedDialogs &dialogs = ScriptedDialogs::install();
+    std::printf("%d students, workbook %lld bytes\n", count, QFileInfo(book).size());
+
+    for (int round = 0; round < 3; ++round) {
+        folder.execRaw(QStringLiteral("delete from tblanggota"));
+        Frmimport form;
+        QElapsedTimer t;
+        t.start();
+        if (!form.readWorkbook(book) || form.rows()->count() != count)
+            return 1;
+        const double read = msSince(t);
+        t.restart();
+        dialogs.clear();
+        form.findChild<QPushButton *>(QStringLiteral("cmdImportToAccess"))->click();
+        const double stored = msSince(t);
+        if (form.rows()->count() != 0 || folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt() != count)
+            return 1;
+        std::printf("  round %d: read %7.1f ms (%8.0f rows/s), store %7.1f ms (%8.0f rows/s), together %8.0f rows/s\n",
+                    round + 1, read, count / read * 1000, stored, count / stored * 1000,
+                    count / (read + stored) * 1000);
+    }
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!soffice.isEmpty()) {
+        QElapsedTimer t;
+        t.start();
+        QProcess::execute(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                                    QStringLiteral("--outdir"), folder.path(), book});
+        std::printf("  soffice --headless --convert-to csv of the same file: %7.1f ms (%8.0f rows/s)\n", msSince(t),
+                    count / msSince(t) * 1000);
+    }
+    BukaData::closeDatabase();
+    return 0;
+}

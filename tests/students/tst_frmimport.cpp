@@ -1,0 +1,556 @@
+#include "StudentFixture.h"
+
+#include "students/Frmimport.h"
+#include "students/SheetReader.h"
+#include "students/Workbooks.h"
+#include "students/XlsxWriterLibrary.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <variant>
+
+namespace {
+
+// Captions of the card texts, each different, so the order of the headings shows.
+const QString captionsSql = QStringLiteral(
+    "UPDATE templete SET Label5='Nomor Induk', Label6='N I S N', Label7='Nama Siswa', Label8='Tempat Lahir',"
+    " Label9='Agama Siswa', Label10='L/P', Label11='Alamat Rumah';"
+    " UPDATE templete2 SET text3='Kelas Asal', Label27='bukan ini', Label28='Ekstra';"
+    // The database refuses one name, as it would refuse a row it cannot take.
+    " CREATE TRIGGER refuse_tolak BEFORE INSERT ON tblanggota WHEN NEW.nama = 'TOLAK'"
+    " BEGIN SELECT RAISE(ABORT, 'nama ditolak'); END;");
+
+const QStringList expectedHeadings{
+    QStringLiteral("No"),          QStringLiteral("Nomor Induk"), QStringLiteral("N I S N"),
+    QStringLiteral("Nama Siswa"),  QStringLiteral("Tempat Lahir"), QStringLiteral("Agama Siswa"),
+    QStringLiteral("L/P"),         QStringLiteral("Alamat Rumah"), QStringLiteral("Kelas Asal"),
+    QStringLiteral("Ekstra"),      QStringLiteral("Kelas")};
+
+const QString blankNisMessage = QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda");
+
+// A cell of a workbook written with libxlsxwriter: a text, a number, or a
+// formula with the result Excel would have saved.
+struct Formula
+{
+    const char *formula;
+    double result;
+};
+using Cell = std::variant<std::monostate, QString, double, Formula>;
+using SheetRows = QList<QList<Cell>>;
+
+bool writeBook(const QString &path, const SheetRows &rows)
+{
+    const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get();
+    if (!lxw)
+        return false;
+    lxw_workbook *book = lxw->workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, nullptr);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const Cell &cell = rows[r][c];
+            if (const auto *text = std::get_if<QString>(&cell))
+                lxw->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text->toUtf8().constData(), nullptr);
+            else if (const auto *number = std::get_if<double>(&cell))
+                lxw->worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), *number, nullptr);
+            else if (const auto *f = std::get_if<Formula>(&cell))
+                lxw->worksheet_write_formula_num(sheet, lxw_row_t(r), lxw_col_t(c), f->formula, nullptr, f->result);
+        }
+    }
+    return lxw->workbook_close(book) == LXW_NO_ERROR;
+}
+
+bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)) || file.write(entry.second) != entry.second.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// "row|A|B|...|K" per row read.
+QStringList readBack(const QString &path, QString *error = nullptr)
+{
+    const auto rows = SheetReader::readFirstSheet(path, StudentRowsModel::columns);
+    if (error)
+        *error = rows ? QString() : rows.error();
+    QStringList out;
+    if (rows)
+        for (const SheetReader::Row &r : *rows)
+            out << QString::number(r.number) + QLatin1Char('|') + r.cells.join(QLatin1Char('|'));
+    return out;
+}
+
+QString line(int number, const QStringList &cells)
+{
+    QStringList padded = cells;
+    while (padded.size() < StudentRowsModel::columns)
+        padded << QString();
+    return QString::number(number) + QLatin1Char('|') + padded.join(QLatin1Char('|'));
+}
+
+QString fixtureFile(const QString &name)
+{
+    return qEnvironmentVariable("ZELVANO_SOURCE_DIR") + QStringLiteral("/tests/students/fixtures/") + name;
+}
+
+template<typename T>
+T *child(QWidget *form, const char *name)
+{
+    return form->findChild<T *>(QLatin1String(name));
+}
+
+QStringList listColumn(const Frmimport &form, int column)
+{
+    QStringList out;
+    for (int r = 0; r < form.rows()->count(); ++r)
+        out << form.rows()->rowAt(r)[size_t(column)];
+    return out;
+}
+
+// The students of the 2,500-row workbook: NIS 20240001..20242500, half of them
+// typed as numbers; student 5's name holds an apostrophe, 7's address a CR LF
+// and 8's a lone LF; every tenth data1 is a formula.
+QString nisOf(int k) { return QString::number(20240000 + k); }
+
+QList<Cell> studentCells(int k)
+{
+    QList<Cell> row;
+    row << Cell(double(k));
+    row << (k % 2 == 0 ? Cell(double(20240000 + k)) : Cell(nisOf(k)));
+    row << Cell(QStringLiteral("00%1").arg(k));
+    row << Cell(k == 5 ? QStringLiteral("Dian O'Neil") : QStringLiteral("Siswa %1").arg(k));
+    row << Cell(QStringLiteral("Kota, 1 Jan 2008")) << Cell(QStringLiteral("Islam"))
+        << Cell(k % 2 ? QStringLiteral("L") : QStringLiteral("P"));
+    row << Cell(k == 7 ? QStringLiteral("Jl. A\r\nNo. 7") : k == 8 ? QStringLiteral("Jl. B\nNo. 8")
+                                                                   : QStringLiteral("Jl. Mawar %1").arg(k));
+    row << Cell(QStringLiteral("X IPA"));
+    row << (k % 10 == 0 ? Cell(Formula{"=1+1", double(k) + 0.5}) : Cell(double(k) + 0.5));
+    row << Cell(QStringLiteral("X-%1").arg(k % 3 + 1));
+    return row;
+}
+
+// Pads a row of texts to the eleven columns of a workbook row.
+QList<Cell> texts(const QStringList &values)
+{
+    QList<Cell> row;
+    for (const QString &v : values)
+        row << (v.isEmpty() ? Cell() : Cell(v));
+    return row;
+}
+
+} // namespace
+
+class TestFrmimport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<StudentFixture>(captionsSql);
+        QVERIFY(fixture->ok);
+    }
+    void cleanup() { fixture.reset(); }
+
+    void writerAndReaderShareTheProgram();
+    void templateHoldsTheHeadings();
+    void readsCells_data();
+    void readsCells();
+    void importsWorkbookOf2500Students();
+    void importsXlsWorkbook();
+    void refusesEmptyListAndEmptyNis();
+    void unreadableFileKeepsEverything_data();
+    void unreadableFileKeepsEverything();
+
+private:
+    QString temp(const QString &name) const { return fixture->folder.file(name); }
+    std::unique_ptr<StudentFixture> fixture;
+};
+
+void TestFrmimport::writerAndReaderShareTheProgram()
+{
+    // The workbook writer (libxlsxwriter with the system's minizip) and QuaZip,
+    // whose own minizip exports the same function names, in one program: each
+    // keeps its own functions, whichever runs first and however often.
+    const QString first = temp(QStringLiteral("first.xlsx"));
+    const QString zipped = temp(QStringLiteral("zipped.zip"));
+    const QString second = temp(QStringLiteral("second.xlsx"));
+    QVERIFY(writeZip(zipped, {{QStringLiteral("a.txt"), QByteArray("a")}}));
+    QVERIFY(Workbooks::writeStrings(first, {{QStringLiteral("a"), QStringLiteral("b")}}).ok());
+    QCOMPARE(readBack(first), QStringList{line(1, {QStringLiteral("a"), QStringLiteral("b")})});
+    QVERIFY(writeZip(zipped, {{QStringLiteral("b.txt"), QByteArray("b")}}));
+    QVERIFY(Workbooks::writeStrings(second, {{QStringLiteral("c")}}).ok());
+    QCOMPARE(readBack(second), QStringList{line(1, {QStringLiteral("c")})});
+}
+
+void TestFrmimport::templateHoldsTheHeadings()
+{
+    Frmimport form;
+    QCOMPARE(form.headings(), expectedHeadings);
+    for (int c = 0; c < StudentRowsModel::columns; ++c)
+        QCOMPARE(form.rows()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expectedHeadings[c]);
+
+    // The name given without its extension gets ".xlsx"; the template is opened afterwards.
+    fixture->dialogs->fileAnswers.enqueue(temp(QStringLiteral("Templete")));
+    child<QPushButton>(&form, "Command2")->click();
+    const QString path = temp(QStringLiteral("Templete.xlsx"));
+    QString error;
+    QCOMPARE(readBack(path, &error), QStringList{line(1, expectedHeadings)});
+    QVERIFY(error.isEmpty());
+    QCOMPARE(fixture->dialogs->asked.first().file.mode, FileDialogRequest::Mode::Save);
+    QCOMPARE(fixture->dialogs->shellRequests().size(), 1);
+    QCOMPARE(fixture->dialogs->shellRequests().first().file, path);
+    QVERIFY(fixture->dialogs->messages().isEmpty());
+
+    // Cancelling the save dialog writes nothing and says nothing.
+    fixture->dialogs->clear();
+    fixture->dialogs->fileAnswers.enqueue(QString());
+    child<QPushButton>(&form, "Command2")->click();
+    QVERIFY(fixture->dialogs->messages().isEmpty());
+    QVERIFY(fixture->dialogs->shellRequests().isEmpty());
+}
+
+void TestFrmimport::readsCells_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("expected");
+
+    // Written by libxlsxwriter: shared strings, numbers, a formula's saved result,
+    // a CR LF kept, blank rows left out.
+    QTest::newRow("xlsx by libxlsxwriter")
+        << QStringLiteral("writer")
+        << QStringList{line(1, {QStringLiteral("No"), QStringLiteral("NIS")}),
+                       line(2, {QStringLiteral("1"), QStringLiteral("0012"), QStringLiteral("12345678901234"),
+                                QStringLiteral("2.5"), QStringLiteral("7"), QStringLiteral("a\r\nb")}),
+                       line(5, {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                QString(), QString(), QString(), QStringLiteral("K")})};
+
+    // Written by hand: the first sheet is named through the relationships, inline
+    // strings, rich text without its phonetic part, a formula's saved text, dates
+    // by their cell format, TRUE, an error code, _x000D_, cells without references.
+    QTest::newRow("xlsx by hand")
+        << QStringLiteral("hand")
+        << QStringList{line(1, {QStringLiteral("No"), QStringLiteral("NIS")}),
+                       line(2, {QStringLiteral("1"), QStringLiteral("4001"), QStringLiteral("Abcd"), QStringLiteral("ab"),
+                                QStringLiteral("2008-01-01"), QStringLiteral("TRUE"), QStringLiteral("#DIV/0!"),
+                                QStringLiteral("Jl. A\r\nNo"), QString(), QStringLiteral("0.3"),
+                                QStringLiteral("12345678")}),
+                       line(4, {QStringLiteral("x"), QStringLiteral("7")}),
+                       line(6, {QString(), QString(), QStringLiteral("2008-01-01 12:00:00")})};
+
+    // Made by a spreadsheet program as Excel 97-2003: numbers, texts with leading
+    // zeros, blank rows left out. freexl gives no result for a formula (J4 holds
+    // one): the cell reads empty.
+    QTest::newRow("xls")
+        << QStringLiteral("xls")
+        << QStringList{
+               line(1, QStringLiteral("No|NIS|NISN|Nama|TTL|Agama|Kelamin|Alamat|Kelas|Data1|Kelas").split('|')),
+               line(2, QStringLiteral("1|3001|0031|Budi O'Neil|Bandung, 1 Jan 2008|Islam|L|Jl. Mawar 1|X IPA|12.5|X-1")
+                           .split('|')),
+               line(4, QStringLiteral("2|3002|99|Siti|Garut, 2 Feb 2008|Islam|P|Jl. Melati 2|X IPS||X-2").split('|')),
+               line(6, QStringLiteral("3|3001|0033|Dobel|||L||||X-1").split('|')),
+               line(7, QStringLiteral("4|3004|0034|TOLAK|||P||||X-3").split('|')),
+               line(8, QStringLiteral("5|3005|0035|Rina|Cianjur, 5 Mei 2009|Kristen|P|Jl. Anggrek 5|XI IPA||X-3")
+                           .split('|'))};
+}
+
+void TestFrmimport::readsCells()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, expected);
+
+    QString path;
+    if (kind == QLatin1String("writer")) {
+        path = temp(QStringLiteral("writer.xlsx"));
+        SheetRows rows;
+        rows << texts({QStringLiteral("No"), QStringLiteral("NIS")});
+        rows << QList<Cell>{Cell(1.0), Cell(QStringLiteral("0012")), Cell(12345678901234.0), Cell(2.5),
+                            Cell(Formula{"=3+4", 7}), Cell(QStringLiteral("a\r\nb"))};
+        rows << QList<Cell>{} << texts({QString()}); // rows 3 and 4 blank
+        rows << QList<Cell>{Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(),
+                            Cell(QStringLiteral("K")), Cell(QStringLiteral("L is beyond K"))};
+        rows << QList<Cell>{Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(),
+                            Cell(QStringLiteral("only L"))};
+        QVERIFY(writeBook(path, rows));
+    } else if (kind == QLatin1String("hand")) {
+        path = temp(QStringLiteral("hand.xlsx"));
+        const QByteArray rels =
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+        const QByteArray workbook =
+            R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+            R"(<sheet name="Siswa" sheetId="7" r:id="rId9"/><sheet name="Lain" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray workbookRels =
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+            R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/data.xml"/>)"
+            R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>)"
+            R"(<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+            R"(</Relationships>)";
+        const QByteArray strings =
+            R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+            R"(<si><t>No</t></si><si><r><t>Ab</t></r><r><rPr><b/></rPr><t>cd</t></r><rPh sb="0" eb="1"><t>X</t></rPh></si>)"
+            "<si><t>Jl. A_x000D_\nNo</t></si></sst>";
+        const QByteArray styles =
+            R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+            R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy\ hh:mm"/></numFmts>)"
+            R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
+            R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
+        const QByteArray data =
+            R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>NIS</t></is></c></row>)"
+            R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2" t="inlineStr"><is><t>4001</t></is></c><c r="C2" t="s"><v>1</v></c>)"
+            R"(<c r="D2" t="str"><f>CONCAT("a","b")</f><v>ab</v></c><c r="E2" s="1"><v>39448</v></c>)"
+            R"(<c r="F2" t="b"><v>1</v></c><c r="G2" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="H2" t="s"><v>2</v></c>)"
+            R"(<c r="I2"><f>A1*2</f></c><c r="J2"><v>0.30000000000000004</v></c><c r="K2"><v>12345678</v></c></row>)"
+            R"(<row r="4"><c t="inlineStr"><is><t>x</t></is></c><c><v>7</v></c></row>)"
+            R"(<row r="5"><c r="L5"><v>9</v></c></row>)"
+            R"(<row r="6"><c r="C6" s="2"><v>39448.5</v></c></row>)"
+            R"(</sheetData></worksheet>)";
+        const QByteArray other =
+            R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>wrong sheet</t></is></c></row></sheetData></worksheet>)";
+        QVERIFY(writeZip(path, {{QStringLiteral("_rels/.rels"), rels},
+                                {QStringLiteral("xl/workbook.xml"), workbook},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                                {QStringLiteral("xl/strings.xml"), strings},
+                                {QStringLiteral("xl/styles.xml"), styles},
+                                {QStringLiteral("xl/worksheets/data.xml"), data},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), other}}));
+    } else {
+        path = fixtureFile(QStringLiteral("students.xls"));
+    }
+    QString error;
+    QCOMPARE(readBack(path, &error), expected);
+    QCOMPARE(error, QString());
+}
+
+void TestFrmimport::importsWorkbookOf2500Students()
+{
+    QVERIFY(fixture->addStudent(QStringLiteral("DB-1"), QStringLiteral("Sudah Ada")));
+
+    // Heading, 2,500 students with two blank rows among them, then four rows
+    // that cannot be stored.
+    SheetRows sheet;
+    sheet << texts(expectedHeadings);
+    for (int k = 1; k <= 2500; ++k) {
+        if (k == 11 || k == 2001)
+            sheet << QList<Cell>{};
+        sheet << studentCells(k);
+    }
+    sheet << texts({QStringLiteral("2501"), QStringLiteral(" DB-1 "), QString(), QStringLiteral("Dobel Database")});
+    sheet << texts({QStringLiteral("2502"), nisOf(3), QString(), QStringLiteral("Dobel File")});
+    sheet << texts({QStringLiteral("2503"), QStringLiteral("   "), QString(), QStringLiteral("Tanpa NIS")});
+    sheet << texts({QStringLiteral("2504"), QStringLiteral("9999"), QString(), QStringLiteral("TOLAK")});
+    const QString path = temp(QStringLiteral("siswa.xlsx"));
+    QVERIFY(writeBook(path, sheet));
+
+    Frmimport form;
+    form.show();
+    fixture->dialogs->fileAnswers.enqueue(path);
+    child<QPushButton>(&form, "cmdCariFileExcel")->click();
+    QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(form.rows()->count(), 2504);
+    QCOMPARE(form.rows()->rowAt(1)[1], nisOf(2)); // a number cell as text
+    QCOMPARE(form.rows()->rowAt(9)[9], QStringLiteral("10.5")); // a formula's saved result
+    QVERIFY(fixture->dialogs->messages().isEmpty());
+
+    // While the rows are stored the window lets its messages run: then every
+    // button is disabled, the progress shows, and the window does not close.
+    struct Seen
+    {
+        bool ran = false, anyEnabled = true, visibleAfterClose = false, progressShown = false;
+        QString count;
+    } seen;
+    QTimer::singleShot(0, &form, [&] {
+        seen.ran = true;
+        seen.anyEnabled = false;
+        for (const char *name : {"cmdCariFileExcel", "cmdImportToAccess", "Command2", "Command1"})
+            seen.anyEnabled = seen.anyEnabled || child<QPushButton>(&form, name)->isEnabled();
+        seen.progressShown = child<QProgressBar>(&form, "ProgressBar1")->isVisible()
+            && child<QProgressBar>(&form, "ProgressBar1")->value() == Frmimport::rowsPerYield;
+        seen.count = child<QLabel>(&form, "LabelProgress")->text();
+        form.close();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        seen.visibleAfterClose = form.isVisible() && form.importing();
+    });
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QVERIFY(seen.ran);
+    QVERIFY(!seen.anyEnabled);
+    QVERIFY(seen.progressShown);
+    QCOMPARE(seen.count, QStringLiteral("1000 dari 2504 data"));
+    QVERIFY(seen.visibleAfterClose);
+    QVERIFY(form.isVisible());
+    QVERIFY(child<QPushButton>(&form, "cmdImportToAccess")->isEnabled());
+    QVERIFY(!child<QProgressBar>(&form, "ProgressBar1")->isVisible());
+
+    // 2,500 students stored in list order with status "0" and the cleaning; the
+    // pre-stored student untouched.
+    QCOMPARE(fixture->count(), QStringLiteral("2501"));
+    QCOMPARE(fixture->count(QStringLiteral("status = '0' and nis <> 'DB-1'")), QStringLiteral("2500"));
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis) from (select nis from tblanggota "
+                                                     "where id in (2, 3, 2501) order by id)")),
+             nisOf(1) + QLatin1Char(',') + nisOf(2) + QLatin1Char(',') + nisOf(2500));
+    QCOMPARE(fixture->folder.queryRaw(
+                 QStringLiteral("select count(*) from tblanggota a join tblanggota b on b.id = a.id + 1 "
+                                "where a.id >= 2 and cast(b.nis as integer) <> cast(a.nis as integer) + 1")),
+             QStringLiteral("0"));
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select nama from tblanggota where nis = '%1'").arg(nisOf(5))),
+             QStringLiteral("Dian O`Neil"));
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select alamat from tblanggota where nis = '%1'").arg(nisOf(7))),
+             QStringLiteral("Jl. ANo. 7"));
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select alamat from tblanggota where nis = '%1'").arg(nisOf(8))),
+             QStringLiteral("Jl. B\nNo. 8"));
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select nisn || '|' || data1 || '|' || kelas2 from tblanggota "
+                                                     "where nis = '%1'")
+                                          .arg(nisOf(20))),
+             QStringLiteral("0020|20.5|X-3"));
+    QCOMPARE(fixture->count(QStringLiteral("nama = 'Sudah Ada'")), QStringLiteral("1"));
+
+    // The rows not stored are told with their NIS and stay listed; the success
+    // text comes with the true count.
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    const QString text = messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Data berhasil diimport\r\n2500 data tersimpan.\r\n4 data tidak diimport:")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 2504, Nomor Induk \"DB-1\": sudah ada di database")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 2505, Nomor Induk \"%1\": sudah ada di baris sebelumnya").arg(nisOf(3))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 2506, Nomor Induk \"\": kosong")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 2507, Nomor Induk \"9999\": ditolak database (nama ditolak)")),
+             qPrintable(text));
+    QCOMPARE(messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(listColumn(form, 3), (QStringList{QStringLiteral("Dobel Database"), QStringLiteral("Dobel File"),
+                                               QStringLiteral("Tanpa NIS"), QStringLiteral("TOLAK")}));
+}
+
+void TestFrmimport::importsXlsWorkbook()
+{
+    Frmimport form;
+    fixture->dialogs->fileAnswers.enqueue(fixtureFile(QStringLiteral("students.xls")));
+    child<QPushButton>(&form, "cmdCariFileExcel")->click();
+    QCOMPARE(listColumn(form, 1), (QStringList{QStringLiteral("3001"), QStringLiteral("3002"), QStringLiteral("3001"),
+                                               QStringLiteral("3004"), QStringLiteral("3005")}));
+    QCOMPARE(listColumn(form, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                               QStringLiteral("4"), QStringLiteral("5")}));
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis || ':' || nama || ':' || data1 || ':' "
+                                                     "|| status, ';') from (select * from tblanggota order by id)")),
+             QStringLiteral("3001:Budi O`Neil:12.5:0;3002:Siti::0;3005:Rina::0"));
+    const QString text = fixture->dialogs->messageTexts().value(0);
+    QVERIFY2(text.startsWith(QStringLiteral("Data berhasil diimport\r\n3 data tersimpan.\r\n2 data tidak diimport:")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 6, Nomor Induk \"3001\": sudah ada di baris sebelumnya")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 7, Nomor Induk \"3004\": ditolak database")), qPrintable(text));
+
+    // Importing the same workbook again stores nothing and does not claim success.
+    fixture->dialogs->clear();
+    QVERIFY(form.readWorkbook(fixtureFile(QStringLiteral("students.xls"))));
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QCOMPARE(fixture->count(), QStringLiteral("3"));
+    const QString again = fixture->dialogs->messageTexts().value(0);
+    QVERIFY2(again.startsWith(QStringLiteral("Tidak ada data yang diimport.\r\n5 data tidak diimport:")),
+             qPrintable(again));
+    QVERIFY(!again.contains(QStringLiteral("berhasil")));
+    QCOMPARE(form.rows()->count(), 5);
+}
+
+void TestFrmimport::refusesEmptyListAndEmptyNis()
+{
+    Frmimport form;
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QCOMPARE(fixture->dialogs->messages().size(), 1);
+    QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Data yang akan di import masih kosong"));
+    QCOMPARE(fixture->dialogs->messages().first().title, QStringLiteral("Import"));
+    QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
+
+    // The third student row has no NIS: nothing is stored and every row stays.
+    const QString path = temp(QStringLiteral("kosong.xlsx"));
+    QVERIFY(writeBook(path, {texts(expectedHeadings), texts({QStringLiteral("1"), QStringLiteral("11"), QString(),
+                                                             QStringLiteral("Satu")}),
+                             texts({QStringLiteral("2"), QStringLiteral("12"), QString(), QStringLiteral("Dua")}),
+                             texts({QStringLiteral("3"), QString(), QString(), QStringLiteral("Tiga")}),
+                             texts({QStringLiteral("4"), QStringLiteral("14"), QString(), QStringLiteral("Empat")})}));
+    QVERIFY(form.readWorkbook(path));
+    fixture->dialogs->clear();
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QCOMPARE(fixture->dialogs->messages().size(), 1);
+    QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Nomor Induk") + blankNisMessage);
+    QCOMPARE(fixture->dialogs->messages().first().title, QString());
+    QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+    QCOMPARE(form.rows()->count(), 4);
+}
+
+void TestFrmimport::unreadableFileKeepsEverything_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("text file") << QByteArray("No;NIS;Nama\n1;100;Budi\n") << QStringLiteral("bukan file Excel");
+    QTest::newRow("zip without a workbook") << QByteArray("zip") << QStringLiteral("rusak");
+    QTest::newRow("cut-off xlsx") << QByteArray("cut") << QStringLiteral("rusak");
+    QTest::newRow("broken xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing more", 32)
+                                << QStringLiteral("rusak");
+}
+
+void TestFrmimport::unreadableFileKeepsEverything()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+
+    // A good workbook is read first; the bad one must leave it listed.
+    const QString good = temp(QStringLiteral("baik.xlsx"));
+    QVERIFY(writeBook(good, {texts(expectedHeadings), texts({QStringLiteral("1"), QStringLiteral("11")})}));
+    const QString bad = temp(QStringLiteral("salah.xlsx"));
+    if (content == "zip") {
+        QVERIFY(writeZip(bad, {{QStringLiteral("readme.txt"), QByteArray("not a workbook")}}));
+    } else if (content == "cut") {
+        QFile whole(good);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(whole.readAll().left(int(whole.size() / 2)));
+    } else {
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+    Frmimport form;
+    QVERIFY(form.readWorkbook(good));
+    fixture->dialogs->fileAnswers.enqueue(bad);
+    child<QPushButton>(&form, "cmdCariFileExcel")->click();
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().text.contains(says) && messages.first().text.contains(QStringLiteral("salah.xlsx")),
+             qPrintable(messages.first().text));
+    QCOMPARE(messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(good));
+    QCOMPARE(listColumn(form, 1), QStringList{QStringLiteral("11")});
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestFrmimport)
+#include "tst_frmimport.moc"
