@@ -275,5 +275,6 @@ UPDATE ukuran3 SET label6_0_h=195, label6_0_w=3600, label6_0_al=0, label6_1_h=19
 UPDATE ukuran3 SET check_6=1, image7_V=0, image7_H=255, image7_W=1635, image7_L=3000, image7_T=0 WHERE idukuran=1;
 -- logo 2
 UPDATE ukuran3 SET logo2_V=1, logo2_H=660, logo2_W=660, logo2_L=4060, logo2_T=120 WHERE idukuran=1;
--- stamp
-UPDATE ukuran3 SET ttd_v=1, ttd_h=630, ttd_w=660, ttd_l=2280, ttd_t=2160, check9=1 WHERE idukuran=1;
+-- stamp: hidden, since at its design place it stands over the value column and the
+-- front face has no free corner for it; "Show" in the designer brings it back
+UPDATE ukuran3 SET ttd_v=0, ttd_h=630, ttd_w=660, ttd_l=2280, ttd_t=2160, check9=0 WHERE idukuran=1;

@@ -79,7 +79,8 @@ QGroupBox *panel(QWidget *parent, const QString &name, const QString &caption, i
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFont(captionFont);
     const QColor c = OleColor::toColor(captionColour);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px; }"
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px;"
+                                      " background-color: palette(window); background-clip: margin; }"
                                       "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px;"
                                       " color: %2; }")
                            .arg(name, c.name()));
@@ -143,6 +144,12 @@ void Form12::buildControls()
 
     for (QGroupBox *box : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
         plainContents(box, font());
+    // The side panels slide sideways under the card and button panels, which stay
+    // in view at the left edge.
+    for (const char *name : {"Frame1", "Frame16"})
+        findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly)->raise();
+    m_VScroll1->raise();
+    m_VScroll2->raise();
     connectHandlers();
 }
 

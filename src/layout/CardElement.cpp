@@ -41,48 +41,35 @@ void CardElement::notify(bool geometry)
     emit changed();
 }
 
-bool CardElement::setLeft(float twips)
+bool CardElement::setGeometryValue(float &field, float twips, bool isSize)
 {
-    if (!finite(twips))
+    if (!finite(twips) || (isSize && twips < 0))
         return false;
-    if (m_left != twips) {
-        m_left = twips;
+    if (field != twips) {
+        field = twips;
         notify(true);
     }
     return true;
+}
+
+bool CardElement::setLeft(float twips)
+{
+    return setGeometryValue(m_left, twips, false);
 }
 
 bool CardElement::setTop(float twips)
 {
-    if (!finite(twips))
-        return false;
-    if (m_top != twips) {
-        m_top = twips;
-        notify(true);
-    }
-    return true;
+    return setGeometryValue(m_top, twips, false);
 }
 
 bool CardElement::setWidth(float twips)
 {
-    if (!finite(twips) || twips < 0)
-        return false;
-    if (m_width != twips) {
-        m_width = twips;
-        notify(true);
-    }
-    return true;
+    return setGeometryValue(m_width, twips, true);
 }
 
 bool CardElement::setHeight(float twips)
 {
-    if (!finite(twips) || twips < 0)
-        return false;
-    if (m_height != twips) {
-        m_height = twips;
-        notify(true);
-    }
-    return true;
+    return setGeometryValue(m_height, twips, true);
 }
 
 bool CardElement::setGeometry(float left, float top, float width, float height)

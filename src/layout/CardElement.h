@@ -93,6 +93,8 @@ signals:
 private:
     void fit();
     void notify(bool geometry = false);
+    // Sets a place (any finite value) or a size (finite, not negative).
+    bool setGeometryValue(float &field, float twips, bool isSize);
 
     Kind m_kind;
     QString m_name;

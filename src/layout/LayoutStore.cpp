@@ -170,22 +170,19 @@ void BukaUkuran3(DesignerSurface &s)
         s.CmbBarcode().setText(*v);
     if (const auto v = row.text(QStringLiteral("nilaibarcode")))
         s.CmbNilaiBarcode().setText(*v);
-    for (int n = 0; n <= 8; ++n) {
-        if (const auto v = row.single(QStringLiteral("label9_%1_W").arg(n)))
-            s.Label9(n).setWidth(*v);
-        if (const auto v = row.single(QStringLiteral("label9_%1_h").arg(n)))
-            s.Label9(n).setHeight(*v);
-        if (const auto v = row.whole(QStringLiteral("label9_%1_al").arg(n), int16Min, int16Max))
-            s.Label9(n).setAlignment(int(*v));
-    }
-    for (int n = 0; n <= 11; ++n) {
-        if (const auto v = row.single(QStringLiteral("label6_%1_W").arg(n)))
-            s.label6(n).setWidth(*v);
-        if (const auto v = row.single(QStringLiteral("label6_%1_h").arg(n)))
-            s.label6(n).setHeight(*v);
-        if (const auto v = row.whole(QStringLiteral("label6_%1_al").arg(n), int32Min, int32Max))
-            s.label6(n).setAlignment(int(*v));
-    }
+    // Width, height and alignment of a value line: columns <prefix>_W, _h and _al.
+    auto sizeAndAlignment = [&row](CardElement &line, const QString &prefix, qint64 min, qint64 max) {
+        if (const auto v = row.single(prefix + QStringLiteral("_W")))
+            line.setWidth(*v);
+        if (const auto v = row.single(prefix + QStringLiteral("_h")))
+            line.setHeight(*v);
+        if (const auto v = row.whole(prefix + QStringLiteral("_al"), min, max))
+            line.setAlignment(int(*v));
+    };
+    for (int n = 0; n <= 8; ++n)
+        sizeAndAlignment(s.Label9(n), QStringLiteral("label9_%1").arg(n), int16Min, int16Max);
+    for (int n = 0; n <= 11; ++n)
+        sizeAndAlignment(s.label6(n), QStringLiteral("label6_%1").arg(n), int32Min, int32Max);
     if (const auto v = row.single(QStringLiteral("image3_W")))
         s.Image3().setWidth(*v);
     if (const auto v = row.single(QStringLiteral("Image3_H")))

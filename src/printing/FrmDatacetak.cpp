@@ -1,6 +1,7 @@
 #include "printing/FrmDatacetak.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
@@ -12,13 +13,7 @@
 #include <QTreeWidget>
 
 namespace {
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-    return widget;
-}
+using FormPlacement::place;
 } // namespace
 
 FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)

@@ -2,6 +2,7 @@
 
 #include "data/BukaData.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/FrmDatacetak.h"
 #include "printing/FrmPreviewTemp.h"
@@ -42,10 +43,7 @@ const QString velmora = QStringLiteral("Velmora");
 const QString siswaPrefix = QStringLiteral("Jumlah Siswa : ");
 const QString dataPrefix = QStringLiteral("Jumlah data : ");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::twipsRect;
 
 template<typename W>
 W *place(W *widget, const char *name, int left, int top, int width, int height)

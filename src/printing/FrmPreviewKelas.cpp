@@ -1,6 +1,7 @@
 #include "printing/FrmPreviewKelas.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/FrmKenaikanKelas.h"
 #include "printing/PrintStore.h"
@@ -11,13 +12,7 @@
 #include <QPushButton>
 
 namespace {
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-    return widget;
-}
+using FormPlacement::place;
 } // namespace
 
 FrmPreviewKelas::FrmPreviewKelas(QWidget *owner) : QDialog(owner)

@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/CardReportFactory.h"
 #include "printing/FrmKenaikanKelas.h"
@@ -25,14 +26,7 @@ QPointer<FrmPreviewTemp> &openDialog()
     return dialog;
 }
 
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    if (name)
-        widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-    return widget;
-}
+using FormPlacement::place;
 
 const QStringList allSides{QStringLiteral("Depan"), QStringLiteral("Belakang"), QStringLiteral("Depan Belakang")};
 } // namespace

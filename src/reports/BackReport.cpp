@@ -1,14 +1,12 @@
 #include "reports/BackReport.h"
 
 #include "data/Files.h"
-#include "imaging/stdPicEx2.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
 #include "reports/CardPictures.h"
 #include "reports/LayoutRow.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
-#include "students/DaftarMhs.h"
 
 namespace reports {
 
@@ -21,25 +19,11 @@ QString lineName(int line) { return QStringLiteral("Label%1").arg(line); }
 int familyOf(int line) { return line <= 8 ? line + 22 : line + 24; }
 } // namespace
 
-BackReport::BackReport()
+BackReport::BackReport() : CardSideReport(QStringLiteral("Cetak Kartu"))
 {
-    setTitle(QStringLiteral("Zelvano"));
-    setPreviewCaption(QStringLiteral("Cetak Kartu"));
-    pageSettings().setPaperSize(PageSettings::A4);
-    pageSettings().setPageWidth(11904);
-    pageSettings().setPageHeight(16836);
-    pageSettings().setOrientation(PageSettings::Portrait);
-    // Stored margins as the front report's: 11904 - 2 x 237 = 11430, the printable width.
-    pageSettings().setTopMargin(200);
-    pageSettings().setBottomMargin(0);
-    pageSettings().setLeftMargin(237);
-    pageSettings().setRightMargin(237);
-    setPrintWidth(11430);
-    detail().setHeight(3270);
-    detail().setColumnCount(2);
+    setStoredA4Page(16836);
 
     Section &d = detail();
-    d.addImage(QStringLiteral("front"), 0, 0, 5220, 3150);
     d.addImage(QStringLiteral("image1"), 3330, 2250, 540, 540);
     struct Stored
     {
@@ -64,7 +48,7 @@ bool BackReport::Ambildata()
         LayoutRow row(QStringLiteral("select * from tblsetting where id = ") + "1");
         // Each name on its own: the back's background does not depend on the front's.
         const bool front = Steps::attempt([&] {
-            m_frontBackgroundName = row.text(QStringLiteral("latar1"));
+            setFrontBackgroundName(row.text(QStringLiteral("latar1")));
             return true;
         });
         m_backBackgroundName = row.text(QStringLiteral("latar2"));
@@ -79,56 +63,25 @@ void BackReport::loadPictures()
         [&] {
             // Any format the picture loader reads, without transparency: drawn onto white.
             // A name from the database stays inside the images folder.
-            const QString path = fileInFolder(images, m_backBackgroundName);
-            qint32 dpi = 0;
-            imaging::PicturePtr picture;
-            if (!path.isEmpty() && m_pictureLoader)
-                picture = m_pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
-            detail().image(QStringLiteral("front")).setPicture(onWhite(imageOf(picture)));
+            detail().image(QStringLiteral("front")).setPicture(onWhite(loadPicture(fileInFolder(images, m_backBackgroundName))));
             return true;
         },
         [&] {
-            qint32 dpi = 0;
-            imaging::PicturePtr picture;
-            if (m_pictureLoader)
-                picture = m_pictureLoader->LoadPictureEx(images + QStringLiteral("/lain.gif"), -1, false, &dpi,
-                                                         0x80000005);
-            detail().image(QStringLiteral("image1")).setPicture(imageOf(picture));
+            detail().image(QStringLiteral("image1")).setPicture(loadPicture(images + QStringLiteral("/lain.gif")));
             return true;
         },
     });
 }
 
-void BackReport::reportStart()
+std::vector<Steps::Step> BackReport::layoutSteps()
 {
-    Steps::runEach({
-        [this] { return Ambildata(); },
-        [this] {
-            m_pictureLoader = std::make_unique<imaging::stdPicEx2>();
-            return true;
-        },
-        [this] {
-            loadPictures();
-            return true;
-        },
-        [this] {
-            setUpPage();
-            return true;
-        },
-        [this] {
-            detail().image(QStringLiteral("front")).setTop(0);
-            return true;
-        },
-        [this] {
-            detail().image(QStringLiteral("front")).setLeft(0);
-            return true;
-        },
+    return {
         [this] { return BukaUkuran1(); },
         [this] {
             labelHeightsToCardEdge();
             return true;
         },
-    });
+    };
 }
 
 void BackReport::labelHeightsToCardEdge()
@@ -152,33 +105,17 @@ bool BackReport::BukaUkuran1()
         auto family = [&](const LayoutRow &row, int line) {
             const QString n = QString::number(familyOf(line));
             Label &l = d.label(lineName(line));
-            l.setVisible(row.flag(QStringLiteral("Label") + n));
-            l.setTop(row.single(QStringLiteral("Top") + n));
-            l.setLeft(row.single(QStringLiteral("Left") + n));
-            l.font().setName(row.text(QStringLiteral("FontName") + n));
-            l.setForeColor(quint32(row.whole(QStringLiteral("Color") + n)));
-            l.font().setSize(row.single(QStringLiteral("FontSize") + n));
-            l.font().setBold(row.flag(QStringLiteral("FontBold") + n));
-            l.font().setUnderline(row.flag(QStringLiteral("FontUnderline") + n));
-            l.font().setItalic(row.flag(QStringLiteral("FontItalic") + n));
+            placeLine(l, row, n);
+            styleLine(l, row, n);
         };
 
         {
             // The first row, whatever its id: each layout table holds one.
             LayoutRow row(QStringLiteral("select * from ukuran"));
             Image &extra = d.image(QStringLiteral("image1"));
-            extra.setTop(row.single(QStringLiteral("IM1Top")));
-            extra.setLeft(row.single(QStringLiteral("IM1Left")));
-            extra.setWidth(row.single(QStringLiteral("IM1W")));
-            extra.setHeight(row.single(QStringLiteral("IM1H")));
+            placePicture(extra, row, QStringLiteral("IM1"));
             extra.setVisible(row.flag(QStringLiteral("IM1Show")));
-            // A picture reaching below the card is framed in red; one ending on the edge is not.
-            if (singleSum(extra.top(), extra.height()) > front.height()) {
-                extra.setOutlineStyle(1);
-                extra.setOutlineColor(255);
-            } else {
-                extra.setOutlineStyle(0);
-            }
+            markOverflow(QStringLiteral("image1"));
             family(row, 1);
             family(row, 2);
         }
@@ -211,20 +148,8 @@ bool BackReport::BukaUkuran1()
 
 void BackReport::fetchData(bool &eof)
 {
-    ++m_recordCounter;
-    const std::shared_ptr<const DaftarMhs> list = daftarMhs();
-    if (!list || m_recordCounter > list->Count()) {
-        eof = true;
-        return;
-    }
-    eof = false;
     // Every back is the same: the student's entry is fetched but none of its values is read.
-    (void)list->Item(QString::number(m_recordCounter));
-}
-
-void BackReport::reportEnd()
-{
-    m_pictureLoader.reset();
+    (void)nextStudent(eof);
 }
 
 } // namespace reports

@@ -4,7 +4,6 @@
 #include "data/Connection.h"
 #include "data/Files.h"
 #include "data/Vb.h"
-#include "imaging/stdPicEx2.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
 #include "reports/CardPictures.h"
@@ -63,17 +62,11 @@ QImage plainPicture(const QString &path)
 
 } // namespace
 
-FrontReport::FrontReport()
+FrontReport::FrontReport() : CardSideReport(QStringLiteral("Cetak Kartu Double"))
 {
-    setTitle(QStringLiteral("Zelvano"));
-    setPreviewCaption(QStringLiteral("Cetak Kartu Double"));
     setPreviewClientSize(12840, 6555);
-    setPrintWidth(11430);
-    detail().setHeight(3270);
-    detail().setColumnCount(2);
 
     Section &d = detail();
-    d.addImage(QStringLiteral("front"), 0, 0, 5220, 3150);
     d.addImage(QStringLiteral("logo"), 90, 360, 720, 720);
     Image &box = d.addImage(QStringLiteral("ImageBack"), 94, 1228, 473, 567);
     box.setBackStyle(Image::Opaque);
@@ -112,21 +105,17 @@ bool FrontReport::Ambildata()
 {
     return Steps::attempt([this] {
         Row row(QStringLiteral("select latar1,latar2,logo,logo2,ttd,lain from tblsetting where id = ") + "1");
-        m_frontBackgroundName = row.text(QStringLiteral("latar1"));
+        setFrontBackgroundName(row.text(QStringLiteral("latar1")));
         return true;
     });
 }
 
-void FrontReport::loadCardPictures()
+void FrontReport::loadPictures()
 {
     const QString images = AppPaths::imagesFolder();
     auto load = [this](const QString &control, const QString &path) {
         return [this, control, path] {
-            qint32 dpi = 0;
-            imaging::PicturePtr picture;
-            if (!path.isEmpty() && m_pictureLoader)
-                picture = m_pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
-            detail().image(control).setPicture(imageOf(picture));
+            detail().image(control).setPicture(loadPicture(path));
             return true;
         };
     };
@@ -135,34 +124,13 @@ void FrontReport::loadCardPictures()
         load(QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")),
         load(QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")),
         // A name from the database stays inside the images folder.
-        load(QStringLiteral("front"), fileInFolder(images, m_frontBackgroundName)),
+        load(QStringLiteral("front"), fileInFolder(images, frontBackgroundName())),
     });
 }
 
-void FrontReport::reportStart()
+std::vector<Steps::Step> FrontReport::layoutSteps()
 {
-    Steps::runEach({
-        [this] { return Ambildata(); },
-        [this] {
-            m_pictureLoader = std::make_unique<imaging::stdPicEx2>();
-            return true;
-        },
-        [this] {
-            loadCardPictures();
-            return true;
-        },
-        [this] {
-            setUpPage();
-            return true;
-        },
-        [this] {
-            detail().image(QStringLiteral("front")).setTop(0);
-            return true;
-        },
-        [this] {
-            detail().image(QStringLiteral("front")).setLeft(0);
-            return true;
-        },
+    return {
         [this] { return DataLabel(); },
         [this] { return BukaUkuran1(); },
         [this] { return BukaUkuran3() == 0; },
@@ -179,18 +147,7 @@ void FrontReport::reportStart()
             applyPictureFit();
             return true;
         },
-    });
-}
-
-void FrontReport::markOverflow(const QString &name)
-{
-    Image &picture = detail().image(name);
-    if (sum(picture.top(), picture.height()) > detail().image(QStringLiteral("front")).height()) {
-        picture.setOutlineStyle(1);
-        picture.setOutlineColor(255);
-    } else {
-        picture.setOutlineStyle(0);
-    }
+    };
 }
 
 void FrontReport::applyPictureFit()
@@ -236,40 +193,27 @@ bool FrontReport::BukaUkuran1()
         auto labelBlock = [&](const Row &row, int family, const QString &name, WidthRule rule) {
             const QString n = QString::number(family);
             Label &l = d.label(name);
-            l.setVisible(row.flag(QStringLiteral("Label") + n));
-            l.setTop(row.single(QStringLiteral("Top") + n));
-            l.setLeft(row.single(QStringLiteral("Left") + n));
+            placeLine(l, row, n);
             switch (rule) {
             case WidthRule::Full: l.setWidth(front.width()); break;
             case WidthRule::Value: l.setWidth(front.width() - sum(l.left(), 200.0f)); break;
             case WidthRule::ToEdge: l.setWidth(front.width() - l.left()); break;
             }
             l.setHeight(front.height() - l.top());
-            l.font().setName(row.text(QStringLiteral("FontName") + n));
-            l.setForeColor(quint32(row.whole(QStringLiteral("Color") + n)));
-            l.font().setSize(row.single(QStringLiteral("FontSize") + n));
-            l.font().setBold(row.flag(QStringLiteral("FontBold") + n));
-            l.font().setUnderline(row.flag(QStringLiteral("FontUnderline") + n));
-            l.font().setItalic(row.flag(QStringLiteral("FontItalic") + n));
+            styleLine(l, row, n);
         };
 
         {
             Row row(QStringLiteral("select * from ukuran where idukuran=") + "1");
             Image &photo = d.image(QStringLiteral("photo"));
             photo.setVisible(row.flag(QStringLiteral("PhotoShow")));
-            photo.setTop(row.single(QStringLiteral("PhotoTop")));
-            photo.setLeft(row.single(QStringLiteral("PhotoLeft")));
-            photo.setWidth(row.single(QStringLiteral("PhotoW")));
-            photo.setHeight(row.single(QStringLiteral("PhotoH")));
+            placePicture(photo, row, QStringLiteral("Photo"));
             photo.setOutlineStyle(row.whole(QStringLiteral("Photob")));
             photo.setOutlineWeight(2);
 
             Image &logo = d.image(QStringLiteral("logo"));
             logo.setVisible(row.flag(QStringLiteral("LogoShow")));
-            logo.setTop(row.single(QStringLiteral("LogoTop")));
-            logo.setLeft(row.single(QStringLiteral("LogoLeft")));
-            logo.setWidth(row.single(QStringLiteral("LogoW")));
-            logo.setHeight(row.single(QStringLiteral("LogoH")));
+            placePicture(logo, row, QStringLiteral("Logo"));
 
             for (int n = 1; n <= 22; ++n) {
                 const WidthRule rule = n <= 11 ? WidthRule::Full : n <= 18 ? WidthRule::Value : WidthRule::ToEdge;
@@ -293,10 +237,7 @@ bool FrontReport::BukaUkuran1()
 
         Image &ttd = d.image(QStringLiteral("ttd"));
         ttd.setVisible(row.flag(QStringLiteral("ttdShow")));
-        ttd.setTop(row.single(QStringLiteral("ttdTop")));
-        ttd.setLeft(row.single(QStringLiteral("ttdLeft")));
-        ttd.setWidth(row.single(QStringLiteral("ttdW")));
-        ttd.setHeight(row.single(QStringLiteral("ttdH")));
+        placePicture(ttd, row, QStringLiteral("ttd"));
         return true;
     });
 }
@@ -451,18 +392,12 @@ QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const
 
 void FrontReport::fetchData(bool &eof)
 {
-    ++m_recordCounter;
     // Paint and timer events only: a second "Preview" click or "Tutup" in the
     // dialog that started the run waits until the run is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const std::shared_ptr<const DaftarMhs> list = daftarMhs();
-    if (!list || list->Count() < m_recordCounter) {
-        eof = true;
+    const std::shared_ptr<const mahasiswa> found = nextStudent(eof);
+    if (eof)
         return;
-    }
-    eof = false;
-
-    std::shared_ptr<const mahasiswa> found = list->Item(QString::number(m_recordCounter));
     const mahasiswa empty;
     const mahasiswa &s = found ? *found : empty;
 
@@ -486,8 +421,8 @@ void FrontReport::fetchData(bool &eof)
     d.image(QStringLiteral("ImageBarcode")).setVisible(qrCode);
     d.image(QStringLiteral("ImageBack")).setVisible(code128 || qrCode);
 
-    // The pictures already loaded do not depend on the loader; nothing else is loaded through it.
-    m_pictureLoader.reset();
+    // Nothing else is loaded through the picture loader.
+    releasePictureLoader();
     loadPhoto(s.nis());
 }
 
@@ -499,11 +434,6 @@ void FrontReport::loadPhoto(const QString &nis)
         picture = plainPicture(AppPaths::file(QStringLiteral("images/temp.jpg")));
     // Neither loads: no photo, never the previous student's.
     photo.setPicture(picture);
-}
-
-void FrontReport::reportEnd()
-{
-    m_pictureLoader.reset();
 }
 
 } // namespace reports

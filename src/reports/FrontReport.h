@@ -1,14 +1,8 @@
 #pragma once
 
-#include "reports/CardReport.h"
+#include "reports/CardSideReport.h"
 
 #include <QString>
-
-#include <memory>
-
-namespace imaging {
-class stdPicEx2;
-}
 
 namespace reports {
 
@@ -23,23 +17,20 @@ namespace reports {
 //   report.showModal(dialog);                // or: report.run().writePdf(path)
 //
 // Everything reads the shared connection (BukaData) and the program folder (AppPaths).
-class FrontReport : public CardReport
+class FrontReport : public CardSideReport
 {
 public:
     ~FrontReport() override;
 
-    // Values the start-up keeps for the run (read by tests).
-    const QString &frontBackgroundName() const { return m_frontBackgroundName; }
     const QString &cardSpacing() const { return m_cardSpacing; }
     const QString &barcodeKind() const { return m_barcodeKind; }
     const QString &barcodeSource() const { return m_barcodeSource; }
     const QString &photoOption() const { return m_photoOption; }
-    int recordCounter() const { return m_recordCounter; }
 
     // The start-up's procedures. Ambildata, DataLabel and BukaUkuran1 stop at their
     // first failure and return false; BukaUkuran3 and BukaTblSpasi skip each failing
     // step and return how many failed. None throws.
-    bool Ambildata();
+    bool Ambildata() override;
     bool DataLabel();
     bool BukaUkuran1();
     int BukaUkuran3();
@@ -55,32 +46,24 @@ public:
 protected:
     FrontReport();
 
-    void reportStart() override;
-    bool hasFetchData() const override { return true; }
+    void loadPictures() override;
+    std::vector<Steps::Step> layoutSteps() override;
     void fetchData(bool &eof) override;
-    void reportEnd() override;
 
     void setCardSpacing(const QString &centimetres) { m_cardSpacing = centimetres; }
 
-    // The template's page for its paper; runs between loading the pictures and laying out.
-    virtual void setUpPage() = 0;
     // aclapTempIdCard gives the class caption front text 8 first, so that it shows
     // that text when the class caption cannot be read; aclapTemp does not.
     virtual bool classCaptionFallsBackToLine8() const = 0;
 
 private:
-    void loadCardPictures();
-    void markOverflow(const QString &picture);
     void applyPictureFit();
     void loadPhoto(const QString &nis);
 
-    std::unique_ptr<imaging::stdPicEx2> m_pictureLoader;
-    QString m_frontBackgroundName;
     QString m_cardSpacing;
     QString m_photoOption;
     QString m_barcodeKind;
     QString m_barcodeSource;
-    qint32 m_recordCounter = 0;
 };
 
 } // namespace reports

@@ -8,15 +8,7 @@ namespace reports {
 
 aclapTemp::aclapTemp()
 {
-    pageSettings().setPaperSize(PageSettings::A4);
-    pageSettings().setPageWidth(11904);
-    pageSettings().setPageHeight(16833);
-    pageSettings().setOrientation(PageSettings::Portrait);
-    // Stored margins: 11904 - 2 x 237 = 11430, the stored printable width.
-    pageSettings().setTopMargin(200);
-    pageSettings().setBottomMargin(0);
-    pageSettings().setLeftMargin(237);
-    pageSettings().setRightMargin(237);
+    setStoredA4Page(16833);
 }
 
 void aclapTemp::setUpPage()

@@ -2,9 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 #include "shell/BackupArt.h"
+#include "shell/BackupFormParts.h"
 #include "shell/backup.h"
 
 #include <QGuiApplication>
@@ -12,10 +14,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
+using FormPlacement::twipsRect;
+
 std::function<QDate()> &todayProvider()
 {
     static std::function<QDate()> today;
@@ -29,24 +34,13 @@ QDate today()
 
 QFont tahoma(double points, bool bold)
 {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+    return BackupFormParts::font(QStringLiteral("Tahoma"), points, bold);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    QPushButton *b = BackupFormParts::button(parent, name, caption, geometry);
     b->setFont(tahoma(8.25, false));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -80,17 +74,7 @@ void Frmbackup::setToday(std::function<QDate()> provider)
 
 void Frmbackup::buildControls()
 {
-    auto *image2 = new QLabel(this);
-    image2->setObjectName(QStringLiteral("Image2"));
-    image2->setGeometry(twipsRect(0, 0, 7695, 975));
-    image2->setScaledContents(true);
-    image2->setPixmap(BackupArt::banner(image2->width(), image2->height()));
-
-    auto *label14 = new QLabel(QStringLiteral("Backup Database"), this);
-    label14->setObjectName(QStringLiteral("Label14"));
-    label14->setFont(tahoma(14.25, true));
-    label14->adjustSize();
-    label14->move(Twips::toPixels(600), Twips::toPixels(240));
+    BackupFormParts::heading(this, "Image2", twipsRect(0, 0, 7695, 975), QStringLiteral("Backup Database"), 600);
 
     auto *image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
@@ -143,14 +127,8 @@ void Frmbackup::buildControls()
 
 void Frmbackup::showEvent(QShowEvent *event)
 {
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    if (!std::exchange(m_centred, true))
+        FormPlacement::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

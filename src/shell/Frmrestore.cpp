@@ -4,8 +4,10 @@
 #include "data/DatabaseRestore.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "shell/BackupArt.h"
+#include "shell/BackupFormParts.h"
 #include "shell/backup.h"
 
 #include <QDir>
@@ -14,31 +16,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+
+#include <utility>
 
 namespace {
 const QString kTitle = QStringLiteral("Restore");
 
+using BackupFormParts::button;
+using FormPlacement::twipsRect;
+
 QFont makeFont(const char *family, double points, bool bold)
 {
-    QFont f{QString::fromLatin1(family)};
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
+    return BackupFormParts::font(QString::fromLatin1(family), points, bold);
 }
 } // namespace
 
@@ -54,17 +43,7 @@ Frmrestore::Frmrestore(QWidget *owner)
 
 void Frmrestore::buildControls()
 {
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(twipsRect(0, 0, 7500, 855));
-    image1->setScaledContents(true);
-    image1->setPixmap(BackupArt::banner(image1->width(), image1->height()));
-
-    auto *label14 = new QLabel(QStringLiteral("Restore Database"), this);
-    label14->setObjectName(QStringLiteral("Label14"));
-    label14->setFont(makeFont("Tahoma", 14.25, true));
-    label14->adjustSize();
-    label14->move(Twips::toPixels(120), Twips::toPixels(240));
+    BackupFormParts::heading(this, "Image1", twipsRect(0, 0, 7500, 855), QStringLiteral("Restore Database"), 120);
 
     auto *picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
@@ -91,14 +70,8 @@ void Frmrestore::buildControls()
 
 void Frmrestore::showEvent(QShowEvent *event)
 {
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    if (!std::exchange(m_centred, true))
+        FormPlacement::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

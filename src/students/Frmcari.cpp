@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "data/Vb.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/ClassStore.h"
@@ -59,10 +60,7 @@ QString containsPattern(const QString &keyword)
     return QLatin1Char('%') + k + QLatin1Char('%');
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::place;
 
 QString captionAt(const Recordset &row, const char *source)
 {

@@ -6,6 +6,7 @@
 #include "data/Vb.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Maker.h"
 #include "platform/OleColor.h"
 #include "platform/Steps.h"
@@ -94,10 +95,7 @@ const QString captionQuery = QStringLiteral("select * from templete,templete2");
 
 constexpr int captionHeight = 255;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::place;
 
 // A caption from the card texts, blanks at both ends removed; empty when it cannot be read.
 QString captionAt(const Recordset &row, const char *source)
@@ -826,11 +824,7 @@ void frmAggota::showEvent(QShowEvent *e)
 {
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        FormPlacement::centreOnScreen(this);
     }
     QWidget::showEvent(e);
 }

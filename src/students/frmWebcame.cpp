@@ -3,6 +3,7 @@
 #include "data/IniFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "students/CameraBackend.h"
 #include "students/DirectShowDIB.h"
@@ -44,10 +45,7 @@ const QString kSaved = QStringLiteral(" Settings saved.  Viewing camera");
 const QString kLoaded = QStringLiteral(" Settings loaded.  Viewing camera");
 constexpr int kMaxNameLength = 64;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::twipsRect;
 
 // picSource: shows the live picture, or the still with the crop box outline.
 class StillArea : public QWidget
@@ -153,11 +151,7 @@ frmWebcame::frmWebcame() : QMainWindow(nullptr, Qt::Window | Qt::WindowCloseButt
     });
     buildControls();
     setFixedSize(Twips::toPixels(9675), Twips::toPixels(5250) + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    FormPlacement::centreOnScreen(this);
 }
 
 frmWebcame::~frmWebcame()

@@ -596,6 +596,28 @@ private slots:
         checkPanels(0, 0);
     }
 
+    // Shifted sideways, the side panels pass under the card and button panels, which stay in view.
+    void sidePanelsPassUnderTheCardPanel()
+    {
+        auto *frame1 = form()->findChild<QWidget *>(QStringLiteral("Frame1"));
+        auto *frame16 = form()->findChild<QWidget *>(QStringLiteral("Frame16"));
+        bar(QStringLiteral("VScroll1"))->setValue(3000);
+        int overlapping = 0;
+        for (const auto &[name, design] : panelDesigns()) {
+            QWidget *panel = form()->findChild<QWidget *>(QLatin1String(name));
+            if (panel == frame1 || panel == frame16)
+                continue;
+            const QRect overlap = panel->geometry() & (frame1->geometry() | frame16->geometry());
+            if (overlap.isEmpty())
+                continue;
+            ++overlapping;
+            QWidget *top = form()->childAt(overlap.center());
+            QVERIFY2(top && (top == frame1 || top == frame16 || frame1->isAncestorOf(top) || frame16->isAncestorOf(top)),
+                     name);
+        }
+        QVERIFY(overlapping >= 4); // Frame2, Frame7, Frame4, frame6 at least
+    }
+
     // The panels stand at their design places at every opening, whatever the bars were at closing.
     void scrollingStartsAfreshAtEveryLoad()
     {

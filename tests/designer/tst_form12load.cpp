@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "../layout/LayoutFixture.h"
 
 #include "designer/SamplePictures.h"
 
@@ -25,16 +26,7 @@ QStringList items(const char *name)
 }
 
 // Distinct texts at every position of both card-text tables: T0..T29 and K, U1..U5.
-QString distinctCardTexts()
-{
-    QStringList values;
-    for (int i = 0; i < 30; ++i)
-        values << QStringLiteral("'T%1'").arg(i);
-    return QStringLiteral("delete from templete; insert into templete values (%1);"
-                          "delete from templete2; insert into templete2 values ('K','U1','U2','U3','U4\nlagi','U5');"
-                          "delete from tblspasi; insert into tblspasi values ('s0','s1','s2','s3','s4','s5','s6','s7','s8');")
-        .arg(values.join(QLatin1Char(',')));
-}
+using LayoutFixture::distinctTextsSql;
 } // namespace
 
 // The designer's load on a database made from the schema.
@@ -91,9 +83,24 @@ private slots:
         QVERIFY(f->pictureLoader);
     }
 
+    // A new database opens the designer with the stamp hidden (at its design place it
+    // would stand over the value column); its show box brings it back there.
+    void shippedLayoutHidesTheStamp()
+    {
+        DesignerFixture fixture;
+        QVERIFY(fixture.ok);
+        Form12 *f = form();
+        QCOMPARE(f->Check9().value(), 0);
+        QVERIFY(!f->ttd().visible());
+        f->Check9().setValue(1);
+        QVERIFY(f->ttd().visible());
+        QCOMPARE(QRectF(f->ttd().left(), f->ttd().top(), f->ttd().width(), f->ttd().height()),
+                 QRectF(2280, 2160, 660, 630));
+    }
+
     void cardTextsLandInTheirBoxes()
     {
-        DesignerFixture fixture(distinctCardTexts());
+        DesignerFixture fixture(distinctTextsSql());
         QVERIFY(fixture.ok);
         Form12 *f = form();
         for (int i = 0; i <= 3; ++i) {
@@ -150,7 +157,7 @@ private slots:
 
     void nullLeavesItsBoxUnchanged()
     {
-        DesignerFixture fixture(distinctCardTexts()
+        DesignerFixture fixture(distinctTextsSql()
                                 + QStringLiteral("update templete set Label6 = null, Label16 = null;"
                                                  "update templete2 set Label28 = null; update tblspasi set text5_2 = null;"));
         QVERIFY(fixture.ok);

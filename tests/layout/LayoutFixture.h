@@ -2,6 +2,8 @@
 
 #include "layout/DesignerSurface.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -11,6 +13,22 @@
 
 // Fixtures shared by the layout tests on the fake surface and on the real window.
 namespace LayoutFixture {
+
+// The data column of a test run once with every flag set and once with every flag clear.
+inline void flagsColumn()
+{
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags set") << true;
+    QTest::newRow("flags clear") << false;
+}
+
+// A picture of one colour.
+inline QImage solid(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
 
 inline QStringList families()
 {

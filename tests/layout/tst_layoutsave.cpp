@@ -80,12 +80,7 @@ void compareSurfaces(FakeSurface &a, FakeSurface &b)
     }
 }
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
-}
+using LayoutFixture::solid;
 
 } // namespace
 
@@ -117,9 +112,7 @@ private slots:
     // and loaded again, comes back whole.
     void roundTrip_data()
     {
-        QTest::addColumn<bool>("flags");
-        QTest::newRow("flags set") << true;
-        QTest::newRow("flags clear") << false;
+        LayoutFixture::flagsColumn();
     }
 
     void roundTrip()
@@ -167,6 +160,7 @@ private slots:
         s.Image3().setTop(2222);
         s.Label10(8).setVisible(false);
         s.Label9(4).setAlignment(1);
+        s.Check9().setValue(1); // the stamp, shipped hidden
         QVERIFY(LayoutStore::Simpan(s).ok());
         QCOMPARE(raw(QStringLiteral("select FontSize25 from ukuran2")), QStringLiteral("8.25"));
         QCOMPARE(raw(QStringLiteral("select FontSize31 from ukuran2")), QStringLiteral("8.25"));

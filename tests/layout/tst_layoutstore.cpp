@@ -72,9 +72,7 @@ private slots:
     // index or table shows as another element's values.
     void everyColumnLandsOnItsElement_data()
     {
-        QTest::addColumn<bool>("flags");
-        QTest::newRow("flags set") << true;
-        QTest::newRow("flags clear") << false;
+        LayoutFixture::flagsColumn();
     }
 
     void everyColumnLandsOnItsElement()

@@ -85,12 +85,7 @@ QStringList snapshot(Form12 &f)
     return out;
 }
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
-}
+using LayoutFixture::solid;
 
 } // namespace
 
@@ -151,7 +146,8 @@ class tst_LayoutWindow : public QObject
         f.CmbBarcode().setText(QStringLiteral("QR Code"));
         f.Image3().setWidth(900);
         f.Image3().setHeight(900);
-        // Photo behind the background; logo 2 hidden and moved; the stamp moved and sized.
+        // Photo behind the background; logo 2 hidden and moved; the stamp (shipped hidden)
+        // shown, moved and sized.
         control<QRadioButton>(QStringLiteral("Option2"))->click();
         control<QCheckBox>(QStringLiteral("Check6"))->click();
         f.Logo2().setLeft(4000);
@@ -181,9 +177,7 @@ private slots:
     // Every family and picture column on its element in the real window.
     void everyColumnLandsOnItsElement_data()
     {
-        QTest::addColumn<bool>("flags");
-        QTest::newRow("flags set") << true;
-        QTest::newRow("flags clear") << false;
+        LayoutFixture::flagsColumn();
     }
 
     void everyColumnLandsOnItsElement()
@@ -222,7 +216,7 @@ private slots:
         QVERIFY(f.Image1().visible());
         QCOMPARE(f.Photo().borderStyle(), 0);
         QVERIFY(f.Option2().value() && !f.Option1().value());
-        QVERIFY(!f.Logo2().visible() && !f.ttd().visible());
+        QVERIFY(!f.Logo2().visible() && f.ttd().visible());
         QCOMPARE(f.Label9(2).caption(), QStringLiteral(": Nama Lengkap"));
         for (const auto &p : pictures) {
             const QString path = picked + QStringLiteral("gambar%1.png").arg(p.width);

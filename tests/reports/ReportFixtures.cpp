@@ -1,6 +1,8 @@
 #include "ReportFixtures.h"
 
 #include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <sys/resource.h>
 
@@ -43,6 +45,17 @@ int textRows(const QImage &picture, const QRectF &label, double dpi, QPoint offs
             if (qGray(picture.pixel(x, y)) < 160)
                 return 2;
     return 1;
+}
+
+QImage gradient(QSize size, QColor from, QColor to)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(image.rect(), g);
+    return image;
 }
 
 void setA4Cards(reports::Report &report, float left, float right, int columns)

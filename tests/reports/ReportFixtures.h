@@ -77,6 +77,8 @@ int textRows(const QImage &picture, const QRectF &label, double dpi, QPoint offs
 
 // Sets the A4 front-report page of the cards: 2 columns of 3270 high Details.
 void setA4Cards(reports::Report &report, float left = 680.4f, float right = 0.0f, int columns = 2);
+// A picture of `size` shading from `from` at the top left to `to` at the bottom right.
+QImage gradient(QSize size, QColor from, QColor to);
 // Decodes the barcode of the given zxing format name ("Code128", "QRCode") in a picture; "" when none.
 QString decode(const QImage &image, const char *format);
 // Number of times `needle` occurs in a file.

@@ -5,6 +5,7 @@
 // "Depan Belakang" each front beside its back (aclapTempGanda).
 // Each student has a 600x800 JPEG photo, cycling over 50 of them; the card pictures
 // (background, logos) are drawn here. Making the files is not timed. --pdf keeps the PDF.
+#include "CardFixtures.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -108,13 +109,10 @@ int main(int argc, char **argv)
     }
 
     TestFolder folder;
-    if (!folder.createDatabase() || !BukaData::OpenDatabaseFile()) {
+    if (!cardfixtures::prepareFolder(folder)) {
         std::fprintf(stderr, "cannot make the database\n");
         return 1;
     }
-    WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    WriteSetting("Form12", "textleft", "1.2");
-    WriteSetting("Form12", "textright", "0");
     QDir(folder.path()).mkpath("images");
     QDir(folder.path()).mkpath("photos");
     backgroundPicture().save(folder.file("images/depan.jpg"), "JPEG", 92);

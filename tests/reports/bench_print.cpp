@@ -7,6 +7,8 @@
 // cycling over 50 of them, or one per card with --distinct. Making the picture files is
 // not timed. BENCH_PHASES=1 adds the time and peak memory of the run alone on stderr;
 // BENCH_KEEP_PDF=<path> keeps the PDF.
+#include "ReportFixtures.h"
+
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
@@ -97,16 +99,7 @@ public:
 protected:
     void reportStart() override
     {
-        auto &page = pageSettings();
-        page.setPaperSize(PageSettings::A4);
-        page.setPageWidth(11904);
-        page.setPageHeight(16833);
-        page.setTopMargin(200);
-        page.setLeftMargin(680.4f);
-        page.setRightMargin(0);
-        setPrintWidth(page.pageWidth() - page.leftMargin());
-        detail().setColumnCount(2);
-        detail().setHeight(3270);
+        fixtures::setA4Cards(*this);
         detail().image("front").setPicture(backgroundPicture());
         detail().image("logo").setPicture(logoPicture());
     }

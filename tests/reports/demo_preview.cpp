@@ -1,5 +1,7 @@
 // demo_preview: a small card report in the preview window, to look at under a real
 // display (run by hand, not part of the test run).
+#include "ReportFixtures.h"
+
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -14,16 +16,7 @@
 using namespace reports;
 
 namespace {
-QImage gradient(QSize size, QColor from, QColor to)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.fillRect(image.rect(), g);
-    return image;
-}
+using fixtures::gradient;
 
 class DemoCards : public Report
 {
@@ -55,15 +48,7 @@ public:
 protected:
     void reportStart() override
     {
-        auto &page = pageSettings();
-        page.setPaperSize(PageSettings::A4);
-        page.setPageWidth(11904);
-        page.setPageHeight(16833);
-        page.setTopMargin(200);
-        page.setLeftMargin(680.4f);
-        setPrintWidth(page.pageWidth() - page.leftMargin());
-        detail().setColumnCount(2);
-        detail().setHeight(3270);
+        fixtures::setA4Cards(*this);
         detail().image("front").setPicture(gradient({1000, 650}, QColor(25, 95, 165), QColor(225, 240, 250)));
         QImage logo(200, 200, QImage::Format_ARGB32);
         logo.fill(Qt::transparent);

@@ -2,6 +2,8 @@
 // preview window, to look at under a real display (run by hand, not part of the
 // test run). With SHOT the window is photographed after a moment and closed, and
 // the demo says whether closing released both embedded reports.
+#include "CardFixtures.h"
+#include "ReportFixtures.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -20,35 +22,19 @@
 
 #include <cstdio>
 
-namespace {
-QImage gradient(QSize size, QColor from, QColor to)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.fillRect(image.rect(), g);
-    return image;
-}
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString shot = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     TestFolder folder;
-    if (!folder.createDatabase() || !BukaData::OpenDatabaseFile()) {
+    if (!cardfixtures::prepareFolder(folder)) {
         std::fprintf(stderr, "cannot make the database\n");
         return 1;
     }
-    WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    WriteSetting("Form12", "textleft", "1.2");
-    WriteSetting("Form12", "textright", "0");
     QDir(folder.path()).mkpath("images");
-    gradient({1000, 650}, QColor(225, 240, 250), QColor(120, 170, 220)).save(folder.file("images/depan.jpg"), "JPEG");
-    gradient({1000, 650}, QColor(250, 240, 215), QColor(215, 180, 120)).save(folder.file("images/belakang.jpg"), "JPEG");
-    gradient({300, 400}, QColor(200, 200, 200), QColor(120, 120, 120)).save(folder.file("images/temp.jpg"), "JPEG");
+    fixtures::gradient({1000, 650}, QColor(225, 240, 250), QColor(120, 170, 220)).save(folder.file("images/depan.jpg"), "JPEG");
+    fixtures::gradient({1000, 650}, QColor(250, 240, 215), QColor(215, 180, 120)).save(folder.file("images/belakang.jpg"), "JPEG");
+    fixtures::gradient({300, 400}, QColor(200, 200, 200), QColor(120, 120, 120)).save(folder.file("images/temp.jpg"), "JPEG");
 
     auto list = std::make_shared<DaftarMhs>();
     for (int k = 1; k <= 12; ++k) {

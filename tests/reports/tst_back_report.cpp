@@ -1,6 +1,8 @@
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
+#include "CardFixtures.h"
 #include "ReportFixtures.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -33,41 +35,19 @@ std::shared_ptr<DaftarMhs> listOf(int count)
 
 template <class R> std::unique_ptr<R> started(const QString &side = QStringLiteral("Belakang"), int students = 0)
 {
-    auto report = std::make_unique<R>();
-    report->setSide(side);
-    report->setDaftarMhs(listOf(students));
-    report->run();
-    return report;
+    return cardfixtures::started<R>(side, listOf(students));
 }
 
-QRectF geometry(const Control &c)
-{
-    return QRectF(c.left(), c.top(), c.width(), c.height());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
+using cardfixtures::geometry;
+using cardfixtures::near;
 
 } // namespace
 
-class tst_back_report : public QObject
+class tst_back_report : public cardfixtures::CardReportTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void templateInventory();
     void paperModes_data();
     void paperModes();
@@ -88,26 +68,7 @@ private slots:
     void backgroundInEveryFormat();
     void extraPictureKeepsTransparency();
     void orientationAtReportEnd();
-
-private:
-    std::unique_ptr<TestFolder> m_folder;
 };
-
-void tst_back_report::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    QVERIFY(m_folder->createDatabase());
-    QVERIFY(BukaData::OpenDatabaseFile());
-    WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    WriteSetting("Form12", "textleft", "1.2");
-    WriteSetting("Form12", "textright", "0");
-}
-
-void tst_back_report::cleanup()
-{
-    BukaData::closeDatabase();
-    m_folder.reset();
-}
 
 void tst_back_report::templateInventory()
 {
@@ -134,18 +95,7 @@ void tst_back_report::templateInventory()
 
 void tst_back_report::paperModes_data()
 {
-    QTest::addColumn<QString>("paper");
-    QTest::addColumn<QString>("side");
-    QTest::addColumn<QString>("top");
-    QTest::addColumn<QString>("spasi");
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<int>("paperSize");
-    QTest::addColumn<QSizeF>("page");
-    QTest::addColumn<QList<float>>("marginsTBLR");
-    QTest::addColumn<float>("printWidth");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<QSizeF>("front");
-    QTest::addColumn<float>("detailHeight");
+    cardfixtures::paperModeColumns();
 
     const QList<float> a4 = {200, 0, 680.4f, 0};
     const QList<float> stored = {200, 0, 237, 237};
@@ -184,22 +134,8 @@ void tst_back_report::paperModes()
     WriteSetting("Form12", "textleft", left);
     WriteSetting("Form12", "textright", "0");
     auto report = started<card_belakangTemp>(side);
-    const PageSettings &p = report->pageSettings();
-
-    QTEST(p.paperSize(), "paperSize");
+    cardfixtures::checkPaperMode(*report);
     QFETCH(QSizeF, page);
-    QCOMPARE(p.pageWidth(), float(page.width()));
-    QVERIFY2(qAbs(p.pageHeight() - page.height()) < 0.01, qPrintable(QString::number(p.pageHeight())));
-    QFETCH(QList<float>, marginsTBLR);
-    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}), marginsTBLR);
-    QFETCH(float, printWidth);
-    QVERIFY(qAbs(report->printWidth() - printWidth) < 0.01);
-    QTEST(report->detail().columnCount(), "columns");
-    QFETCH(QSizeF, front);
-    const Image &f = report->detail().image("front");
-    QCOMPARE(geometry(f), QRectF(QPointF(0, 0), front));
-    QFETCH(float, detailHeight);
-    QVERIFY(qAbs(report->detail().height() - detailHeight) < 0.01);
     // The page laid out is the page of the document.
     QVERIFY(qAbs(report->document()->pageSizeTwips().height() - page.height()) < 0.01);
 }
@@ -489,7 +425,7 @@ void tst_back_report::backgroundInEveryFormat()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    writeFile(m_folder->file("images/" + name), bytes);
+    TestFiles::write(m_folder->file("images/" + name), bytes);
     QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1=NULL, latar2='" + name + "'"));
     auto report = started<card_belakangTemp>(QStringLiteral("Belakang"), 1);
     const QImage picture = report->detail().image("front").picture();
@@ -516,7 +452,7 @@ void tst_back_report::backgroundInEveryFormat()
 
 void tst_back_report::extraPictureKeepsTransparency()
 {
-    writeFile(m_folder->file("images/lain.gif"), fixtures::transparentGif());
+    TestFiles::write(m_folder->file("images/lain.gif"), fixtures::transparentGif());
     QVERIFY(m_folder->execRaw("UPDATE ukuran SET IM1Show=1"));
     auto report = started<card_belakangTemp>();
     const QImage extra = report->detail().image("image1").picture();

@@ -1,3 +1,4 @@
+#include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
 
@@ -43,44 +44,23 @@ std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &stude
     return list;
 }
 
-void savePicture(const QString &path, QColor colour, QSize size = QSize(300, 400))
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path));
-}
-
 // A report whose start-up has run, for the layout tables.
 template <class R> std::unique_ptr<R> started(const QString &side = QStringLiteral("Depan"))
 {
-    auto report = std::make_unique<R>();
-    report->setSide(side);
-    report->setDaftarMhs(listOf({}));
-    report->run();
-    return report;
+    return cardfixtures::started<R>(side, listOf({}));
 }
 
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
-
-QRectF geometry(const Control &c)
-{
-    return QRectF(c.left(), c.top(), c.width(), c.height());
-}
+using cardfixtures::geometry;
+using cardfixtures::near;
+using cardfixtures::savePicture;
 
 } // namespace
 
-class tst_front_report : public QObject
+class tst_front_report : public cardfixtures::CardReportTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void templateInventory();
     void paperModes_data();
     void paperModes();
@@ -102,26 +82,7 @@ private slots:
     void orientationAtReportEnd();
     void endToEndA4Pdf();
     void qrCodesCarryTheChosenField();
-
-private:
-    std::unique_ptr<TestFolder> m_folder;
 };
-
-void tst_front_report::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    QVERIFY(m_folder->createDatabase());
-    QVERIFY(BukaData::OpenDatabaseFile());
-    WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    WriteSetting("Form12", "textleft", "1.2");
-    WriteSetting("Form12", "textright", "0");
-}
-
-void tst_front_report::cleanup()
-{
-    BukaData::closeDatabase();
-    m_folder.reset();
-}
 
 void tst_front_report::templateInventory()
 {
@@ -147,18 +108,7 @@ void tst_front_report::templateInventory()
 
 void tst_front_report::paperModes_data()
 {
-    QTest::addColumn<QString>("paper");
-    QTest::addColumn<QString>("side");
-    QTest::addColumn<QString>("top");
-    QTest::addColumn<QString>("spasi");
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<int>("paperSize");
-    QTest::addColumn<QSizeF>("page");
-    QTest::addColumn<QList<float>>("marginsTBLR");
-    QTest::addColumn<float>("printWidth");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<QSizeF>("front");
-    QTest::addColumn<float>("detailHeight");
+    cardfixtures::paperModeColumns();
 
     const QList<float> a4 = {200, 0, 680.4f, 0};
     QTest::newRow("A4 HVS") << "A4 HVS" << "Depan" << "3" << "1" << "1.2" << 9 << QSizeF(11904, 16833) << a4
@@ -190,27 +140,7 @@ void tst_front_report::paperModes()
     WriteSetting("Form12", "texttop", top);
     WriteSetting("Form12", "textspasi", spasi);
     WriteSetting("Form12", "textleft", left);
-    auto report = started<aclapTemp>(side);
-    const PageSettings &p = report->pageSettings();
-
-    QTEST(p.paperSize(), "paperSize");
-    QFETCH(QSizeF, page);
-    QCOMPARE(p.pageWidth(), float(page.width()));
-    QVERIFY(qAbs(p.pageHeight() - page.height()) < 0.01);
-    QFETCH(QList<float>, marginsTBLR);
-    QCOMPARE(p.topMargin(), marginsTBLR[0]);
-    QCOMPARE(p.bottomMargin(), marginsTBLR[1]);
-    QCOMPARE(p.leftMargin(), marginsTBLR[2]);
-    QCOMPARE(p.rightMargin(), marginsTBLR[3]);
-    QFETCH(float, printWidth);
-    QVERIFY(qAbs(report->printWidth() - printWidth) < 0.01);
-    QTEST(report->detail().columnCount(), "columns");
-    QFETCH(QSizeF, front);
-    const Image &f = report->detail().image("front");
-    QCOMPARE(QSizeF(f.width(), f.height()), front);
-    QCOMPARE(QPointF(f.left(), f.top()), QPointF(0, 0));
-    QFETCH(float, detailHeight);
-    QVERIFY(qAbs(report->detail().height() - detailHeight) < 0.01);
+    cardfixtures::checkPaperMode(*started<aclapTemp>(side));
 }
 
 void tst_front_report::idCardIgnoresSettings()

@@ -1,3 +1,4 @@
+#include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
 
@@ -46,15 +47,12 @@ std::vector<Instance> cardsOf(const Document &doc, const QString &subReport)
 
 void savePicture(const QString &path, QColor colour)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path, "PNG"));
+    cardfixtures::savePicture(path, colour, QSize(300, 200), "PNG");
 }
 
 bool near(QColor a, QColor b)
 {
-    return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+    return cardfixtures::near(a, b, 16);
 }
 
 const QColor frontColour(200, 240, 200);
@@ -62,14 +60,11 @@ const QColor backColour(190, 200, 250);
 
 } // namespace
 
-class tst_side_by_side : public QObject
+class tst_side_by_side : public cardfixtures::CardReportTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void templateAndParts();
     void margins_data();
     void margins();
@@ -78,26 +73,7 @@ private slots:
     void emptyListGivesOneBlankPage();
     void closingReleasesBothParts();
     void endToEndPdf();
-
-private:
-    std::unique_ptr<TestFolder> m_folder;
 };
-
-void tst_side_by_side::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    QVERIFY(m_folder->createDatabase());
-    QVERIFY(BukaData::OpenDatabaseFile());
-    WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    WriteSetting("Form12", "textleft", "1.2");
-    WriteSetting("Form12", "textright", "0");
-}
-
-void tst_side_by_side::cleanup()
-{
-    BukaData::closeDatabase();
-    m_folder.reset();
-}
 
 void tst_side_by_side::templateAndParts()
 {

@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -32,18 +33,6 @@ class tst_Backup : public QObject
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_target;
 
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
     QString destination() const { return m_target->path(); }
     QString dated(const char *date = "2024.08.08") const
@@ -84,10 +73,10 @@ private slots:
             QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
                            "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', 'Tercetak');")));
         QVERIFY(BukaData::OpenDatabaseFile());
-        write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
-        write(m_folder->file(QStringLiteral("photos/old/2.jpg")), "photo two");
-        write(m_folder->file(QStringLiteral("images/logo.gif")), "logo");
-        write(m_folder->file(QStringLiteral("images/temp.jpg")), "placeholder");
+        TestFiles::write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
+        TestFiles::write(m_folder->file(QStringLiteral("photos/old/2.jpg")), "photo two");
+        TestFiles::write(m_folder->file(QStringLiteral("images/logo.gif")), "logo");
+        TestFiles::write(m_folder->file(QStringLiteral("images/temp.jpg")), "placeholder");
         m_target = std::make_unique<QTemporaryDir>();
         Frmbackup::setToday([] { return QDate(2024, 8, 8); });
     }
@@ -120,9 +109,9 @@ private slots:
         QCOMPARE(DbFiles::query(copy, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
         QCOMPARE(DbFiles::column(copy, QStringLiteral("select nama from tblanggota order by id")),
                  QStringLiteral("Ani,Budi,Citra"));
-        QCOMPARE(read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
-        QCOMPARE(read(dated() + QStringLiteral("/Photos/old/2.jpg")), QByteArray("photo two"));
-        QCOMPARE(read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/old/2.jpg")), QByteArray("photo two"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"base.db", "Images", "Photos"}));
 
@@ -219,8 +208,8 @@ private slots:
 
     void aSecondBackupOnTheSameDayReplacesTheFirst()
     {
-        write(dated() + QStringLiteral("/Photos/1.jpg"), "an older photo");
-        write(dated() + QStringLiteral("/Photos/gone.jpg"), "kept");
+        TestFiles::write(dated() + QStringLiteral("/Photos/1.jpg"), "an older photo");
+        TestFiles::write(dated() + QStringLiteral("/Photos/gone.jpg"), "kept");
         QVERIFY(DbFiles::createFromSchema(dated() + QStringLiteral("/base.db"),
                                           QStringLiteral("insert into tblanggota (NIS, nama) values ('9', 'Old');")));
         Frmbackup window;
@@ -232,8 +221,8 @@ private slots:
         QCOMPARE(DbFiles::column(dated() + QStringLiteral("/base.db"),
                                  QStringLiteral("select nama from tblanggota order by id")),
                  QStringLiteral("Ani,Budi"));
-        QCOMPARE(read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
-        QCOMPARE(read(dated() + QStringLiteral("/Photos/gone.jpg")), QByteArray("kept"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/gone.jpg")), QByteArray("kept"));
     }
 
     void aFailedCopyStopsTheBackupAndIsShown_data()
@@ -267,11 +256,11 @@ private slots:
         else if (breakage == QLatin1String("photos") || breakage == QLatin1String("images"))
             QVERIFY(QDir(m_folder->file(breakage)).removeRecursively());
         else if (breakage == QLatin1String("folder"))
-            write(dated(), "a file, not a folder");
+            TestFiles::write(dated(), "a file, not a folder");
         else if (breakage == QLatin1String("database target"))
             QVERIFY(QDir().mkpath(dated() + QStringLiteral("/base.db/inside")));
         else if (breakage == QLatin1String("photos target"))
-            write(dated() + QStringLiteral("/Photos"), "a file, not a folder");
+            TestFiles::write(dated() + QStringLiteral("/Photos"), "a file, not a folder");
 
         window.Timer1_Timer();
         QCOMPARE(m_dialogs->messages().size(), 1);
@@ -300,7 +289,7 @@ private slots:
             window.Timer1_Timer();
         QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
         const QString inside = m_folder->file(QStringLiteral("photos/Backup - 2024.08.08/Photos"));
-        QCOMPARE(read(inside + QStringLiteral("/1.jpg")), QByteArray("photo one"));
+        QCOMPARE(TestFiles::read(inside + QStringLiteral("/1.jpg")), QByteArray("photo one"));
         QVERIFY(!QFileInfo::exists(inside + QStringLiteral("/Backup - 2024.08.08")));
     }
 

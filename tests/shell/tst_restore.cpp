@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -27,18 +28,6 @@ class tst_Restore : public QObject
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_backup;
 
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     QString live() const { return m_folder->file(QStringLiteral("database/base.db")); }
     QString inBackup(const QString &name) const { return m_backup->path() + QLatin1Char('/') + name; }
 
@@ -46,13 +35,13 @@ class tst_Restore : public QObject
     void makeBackup(const QString &students)
     {
         QVERIFY(DbFiles::createFromSchema(inBackup(QStringLiteral("base.db")), students));
-        write(inBackup(QStringLiteral("Photos/7.jpg")), "photo seven");
-        write(inBackup(QStringLiteral("Photos/8.JPG")), "photo eight");
-        write(inBackup(QStringLiteral("Photos/9.jpg.bak")), "photo nine");
-        write(inBackup(QStringLiteral("Photos/10.png")), "not a jpg");
-        write(inBackup(QStringLiteral("Photos/sub/11.jpg")), "in a sub-folder");
-        write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
-        write(inBackup(QStringLiteral("Images/README")), "no extension");
+        TestFiles::write(inBackup(QStringLiteral("Photos/7.jpg")), "photo seven");
+        TestFiles::write(inBackup(QStringLiteral("Photos/8.JPG")), "photo eight");
+        TestFiles::write(inBackup(QStringLiteral("Photos/9.jpg.bak")), "photo nine");
+        TestFiles::write(inBackup(QStringLiteral("Photos/10.png")), "not a jpg");
+        TestFiles::write(inBackup(QStringLiteral("Photos/sub/11.jpg")), "in a sub-folder");
+        TestFiles::write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
+        TestFiles::write(inBackup(QStringLiteral("Images/README")), "no extension");
     }
 
     QStringList studentsInTheProgram() const
@@ -78,9 +67,9 @@ private slots:
         QVERIFY(m_folder->createDatabase(
             QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');")));
         QVERIFY(BukaData::OpenDatabaseFile());
-        write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
-        write(m_folder->file(QStringLiteral("photos/7.jpg")), "a newer photo seven");
-        write(m_folder->file(QStringLiteral("images/logo.gif")), "current logo");
+        TestFiles::write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
+        TestFiles::write(m_folder->file(QStringLiteral("photos/7.jpg")), "a newer photo seven");
+        TestFiles::write(m_folder->file(QStringLiteral("images/logo.gif")), "current logo");
         m_backup = std::make_unique<QTemporaryDir>();
     }
 
@@ -138,10 +127,10 @@ private slots:
         makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
         const QString chosen = inBackup(QStringLiteral("chosen.db"));
         if (kind == QLatin1String("text"))
-            write(chosen, QByteArray("name;class\nAni;7A\n").repeated(100));
+            TestFiles::write(chosen, QByteArray("name;class\nAni;7A\n").repeated(100));
         else if (kind == QLatin1String("other"))
             QVERIFY(DbFiles::exec(chosen, QStringLiteral("create table songs (title text, artist text);")));
-        const QByteArray before = read(live());
+        const QByteArray before = TestFiles::read(live());
 
         Frmrestore window;
         window.Text1()->setText(chosen);
@@ -152,11 +141,11 @@ private slots:
         QVERIFY2(shown.text.contains(chosen), qPrintable(shown.text));
         QCOMPARE(shown.title, QStringLiteral("Restore"));
         QCOMPARE(shown.icon, icon);
-        QCOMPARE(read(live()), before);
+        QCOMPARE(TestFiles::read(live()), before);
         QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
-        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
-        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("current logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("current logo"));
     }
 
     void aValidBackupReplacesStudentsPhotosAndPictures()
@@ -186,9 +175,9 @@ private slots:
         QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
         QCOMPARE(studentsInTheProgram(), (QStringList{"Citra", "Dewi"}));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg", "8.JPG", "9.jpg.bak"}));
-        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("photo seven"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("photo seven"));
         QCOMPARE(files(QStringLiteral("images")), (QStringList{"README", "logo.gif"}));
-        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
 
         // The entry form that was open lists the restored students.
         QVERIFY(frmAggota::isLoaded());
@@ -236,7 +225,7 @@ private slots:
         QCOMPARE(error.buttons, MsgButtons::OKOnly);
         QCOMPARE(m_dialogs->messages().at(1).text, QStringLiteral("Restore Complete"));
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
-        QCOMPARE(read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
     }
 
@@ -245,7 +234,7 @@ private slots:
         makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
         // The database folder cannot take the incoming copy: its temporary name is taken by a folder.
         QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("database/.base.db.restore/x"))));
-        const QByteArray before = read(live());
+        const QByteArray before = TestFiles::read(live());
 
         Frmrestore window;
         window.Text1()->setText(inBackup(QStringLiteral("base.db")));
@@ -255,9 +244,9 @@ private slots:
         const MessageBoxRequest shown = m_dialogs->messages().first();
         QVERIFY2(shown.text.contains(QStringLiteral("database lama tetap dipakai")), qPrintable(shown.text));
         QCOMPARE(shown.icon, MsgIcon::Critical);
-        QCOMPARE(read(live()), before);
+        QCOMPARE(TestFiles::read(live()), before);
         QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
-        QCOMPARE(read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
     }
 };
 

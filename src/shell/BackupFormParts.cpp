@@ -1,0 +1,43 @@
+#include "shell/BackupFormParts.h"
+
+#include "platform/Twips.h"
+#include "shell/BackupArt.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace BackupFormParts {
+
+QFont font(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void heading(QWidget *window, const char *name, const QRect &band, const QString &title, int titleLeft)
+{
+    auto *image = new QLabel(window);
+    image->setObjectName(QLatin1String(name));
+    image->setGeometry(band);
+    image->setScaledContents(true);
+    image->setPixmap(BackupArt::banner(image->width(), image->height()));
+
+    auto *label14 = new QLabel(title, window);
+    label14->setObjectName(QStringLiteral("Label14"));
+    label14->setFont(font(QStringLiteral("Tahoma"), 14.25, true));
+    label14->adjustSize();
+    label14->move(Twips::toPixels(titleLeft), Twips::toPixels(240));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace BackupFormParts

@@ -1,0 +1,105 @@
+#include "CardFixtures.h"
+
+#include "TestFolder.h"
+
+#include "data/BukaData.h"
+#include "data/Settings.h"
+#include "reports/CardSideReport.h"
+#include "reports/engine/Image.h"
+#include "students/DaftarMhs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+
+namespace cardfixtures {
+
+bool prepareFolder(TestFolder &folder)
+{
+    if (!folder.createDatabase() || !BukaData::OpenDatabaseFile())
+        return false;
+    WriteSetting("Form12", "cmbkertas", "A4 HVS");
+    WriteSetting("Form12", "textleft", "1.2");
+    WriteSetting("Form12", "textright", "0");
+    return true;
+}
+
+void openFolder(std::unique_ptr<TestFolder> &folder)
+{
+    folder = std::make_unique<TestFolder>();
+    QVERIFY(prepareFolder(*folder));
+}
+
+void closeFolder(std::unique_ptr<TestFolder> &folder)
+{
+    BukaData::closeDatabase();
+    folder.reset();
+}
+
+CardReportTest::~CardReportTest() = default;
+
+void CardReportTest::init()
+{
+    openFolder(m_folder);
+}
+
+void CardReportTest::cleanup()
+{
+    closeFolder(m_folder);
+}
+
+void savePicture(const QString &path, QColor colour, QSize size, const char *format)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, format));
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+           && qAbs(a.blue() - b.blue()) < tolerance;
+}
+
+QRectF geometry(const reports::Control &c)
+{
+    return QRectF(c.left(), c.top(), c.width(), c.height());
+}
+
+void paperModeColumns()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("spasi");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<QList<float>>("marginsTBLR");
+    QTest::addColumn<float>("printWidth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QSizeF>("front");
+    QTest::addColumn<float>("detailHeight");
+}
+
+void checkPaperMode(const reports::CardSideReport &report)
+{
+    const reports::PageSettings &p = report.pageSettings();
+    QTEST(p.paperSize(), "paperSize");
+    QFETCH(QSizeF, page);
+    QCOMPARE(p.pageWidth(), float(page.width()));
+    QVERIFY2(qAbs(p.pageHeight() - page.height()) < 0.01, qPrintable(QString::number(p.pageHeight())));
+    QFETCH(QList<float>, marginsTBLR);
+    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}), marginsTBLR);
+    QFETCH(float, printWidth);
+    QVERIFY(qAbs(report.printWidth() - printWidth) < 0.01);
+    QTEST(report.detail().columnCount(), "columns");
+    QFETCH(QSizeF, front);
+    QCOMPARE(geometry(report.detail().image("front")), QRectF(QPointF(0, 0), front));
+    QFETCH(float, detailHeight);
+    QVERIFY(qAbs(report.detail().height() - detailHeight) < 0.01);
+}
+
+} // namespace cardfixtures

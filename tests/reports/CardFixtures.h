@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TestFolder.h"
+
+#include <QColor>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class DaftarMhs;
+
+namespace reports {
+class CardSideReport;
+class Control;
+} // namespace reports
+
+// What the card report tests share: the program folder they run in, and looks at
+// the cards they lay out.
+namespace cardfixtures {
+
+// Makes and opens the shipped database in `folder` and writes the print settings
+// the card tests start from: "A4 HVS", left margin 1.2 cm, right margin 0. False
+// when the database cannot be made or opened.
+bool prepareFolder(TestFolder &folder);
+// The same in a new folder, for a test's init(); a failure fails the test.
+void openFolder(std::unique_ptr<TestFolder> &folder);
+void closeFolder(std::unique_ptr<TestFolder> &folder);
+
+// Base of the card report tests: every test runs in a program folder of its own
+// made by openFolder().
+class CardReportTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~CardReportTest() override;
+
+protected:
+    std::unique_ptr<TestFolder> m_folder;
+
+private slots:
+    void init();
+    void cleanup();
+};
+
+// A report whose start-up has run, for the given side and students.
+template <class R> std::unique_ptr<R> started(const QString &side, std::shared_ptr<DaftarMhs> list)
+{
+    auto report = std::make_unique<R>();
+    report->setSide(side);
+    report->setDaftarMhs(std::move(list));
+    report->run();
+    return report;
+}
+
+// A picture file of one colour; `format` null: as its name ends.
+void savePicture(const QString &path, QColor colour, QSize size = QSize(300, 400), const char *format = nullptr);
+
+// Colours alike within `tolerance` on each channel (encoding and scaling move them a little).
+bool near(QColor a, QColor b, int tolerance = 12);
+
+QRectF geometry(const reports::Control &c);
+
+// The page of a report that has run, as paperModeColumns() give it.
+void paperModeColumns();
+void checkPaperMode(const reports::CardSideReport &report);
+
+} // namespace cardfixtures

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Plain files a test puts in place or looks at.
+namespace TestFiles {
+// Writes `bytes` to `path`, making the folders on the way; a file that cannot be
+// written fails the running test.
+void write(const QString &path, const QByteArray &bytes);
+// The file's bytes; "<missing>" when it cannot be read.
+QByteArray read(const QString &path);
+} // namespace TestFiles
