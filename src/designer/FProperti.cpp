@@ -1,6 +1,7 @@
 #include "designer/FProperti.h"
 
 #include "layout/CardElement.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -19,10 +20,7 @@ namespace {
 constexpr int heightMin = 100, heightMax = 3000;
 constexpr int widthMin = 100, widthMax = 4700;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+constexpr auto twips = &FormPlacement::twipsRect;
 
 template <typename T> T *place(T *widget, const char *name, QRect at)
 {

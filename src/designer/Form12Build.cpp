@@ -5,6 +5,7 @@
 #include "designer/DesignerControls.h"
 #include "designer/Form12.h"
 #include "designer/SamplePictures.h"
+#include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
@@ -20,10 +21,7 @@ constexpr int boxHeight = 285;
 constexpr int buttonHeight = 315;
 constexpr int labelHeight = 195;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+constexpr auto twips = &FormPlacement::twipsRect;
 
 QString indexed(const char *name, int i)
 {

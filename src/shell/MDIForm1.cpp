@@ -110,7 +110,7 @@ QString MDIForm1::relaunchParameters(const QString &commandLine)
 MDIForm1 *MDIForm1::launch(const QString &commandLine)
 {
     auto *window = new MDIForm1(commandLine);
-    if (!window->Form_Load()) {
+    if (!window->MDIForm_Load()) {
         window->close(); // the relaunched copy carries on; this one ends
         return nullptr;
     }
@@ -121,7 +121,7 @@ MDIForm1 *MDIForm1::launch(const QString &commandLine)
     return window;
 }
 
-bool MDIForm1::Form_Load()
+bool MDIForm1::MDIForm_Load()
 {
     if (needsRelaunch(m_commandLine)) {
         // No elevation here: the shell layer starts the program again with the same rights.

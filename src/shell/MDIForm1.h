@@ -25,7 +25,7 @@ public:
     ~MDIForm1() override;
 
     // Runs the load. False when this copy has asked for its relaunch and must end.
-    bool Form_Load();
+    bool MDIForm_Load();
 
     // Makes the main window, runs its load, and shows it (or ends the program when relaunching).
     static MDIForm1 *launch(const QString &commandLine);

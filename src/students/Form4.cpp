@@ -3,6 +3,7 @@
 #include "designer/Form12.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderPicker.h"
+#include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/PhotoImport.h"
@@ -20,10 +21,7 @@
 namespace {
 const QString errorTitle = QStringLiteral("Error");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::twipsRect;
 
 QFont namedFont(const QString &family, qreal points, bool bold = false)
 {
@@ -141,11 +139,7 @@ void Form4::showEvent(QShowEvent *event)
 {
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        FormPlacement::centreOnScreen(this);
     }
     QDialog::showEvent(event);
 }

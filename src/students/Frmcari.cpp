@@ -44,11 +44,10 @@ const QString keywordCondition = QStringLiteral(
     "ifnull(nis,'') like ?1 escape '\\' or ifnull(nisn,'') like ?1 escape '\\' or ifnull(nama,'') like ?1 escape '\\'"
     " or ifnull(ttl,'') like ?1 escape '\\' or ifnull(agama,'') like ?1 escape '\\'");
 
-// A statement on the student table that gives the list's columns; `rest`
-// follows the table's name. The first column is the row id.
+// A statement on the student table; `rest` follows the table's name.
 QString studentQuery(const QString &rest = QString())
 {
-    return QStringLiteral("select ") + StudentListModel::selectList() + QStringLiteral(" from tblanggota") + rest;
+    return QStringLiteral("select * from tblanggota") + rest;
 }
 
 QString containsPattern(const QString &keyword)
@@ -209,17 +208,13 @@ void Frmcari::buildControls()
         {"Export", "Export", 120, 1935, &Frmcari::Export_Click},
         {"PushButton1", "Ubah", 2160, 1575, &Frmcari::PushButton1_Click},
         {"PushButton2", "Hapus", 3840, 1455, &Frmcari::PushButton2_Click},
-        {"Cmdtutup", "Tutup", 10080, 1335, nullptr},
+        {"Cmdtutup", "Tutup", 10080, 1335, &Frmcari::Cmdtutup_Click},
     };
     for (const ButtonSpec &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QLatin1String(b.name));
         place(button, b.left, 7560, b.width, 495);
-        const auto handler = b.handler;
-        if (handler)
-            connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        else
-            connect(button, &QPushButton::clicked, this, &QWidget::close);
+        connect(button, &QPushButton::clicked, this, b.handler);
     }
     setTabOrder(m_cmbkelas, m_Text1);
 }
@@ -446,6 +441,11 @@ void Frmcari::PushButton1_Click()
     if (values.isEmpty())
         return;
     frmAggota::instance()->showStudent(values);
+}
+
+void Frmcari::Cmdtutup_Click()
+{
+    close();
 }
 
 void Frmcari::Export_Click()

@@ -61,6 +61,7 @@ private:
     void PushButton2_Click();
     void PushButton1_Click();
     void Export_Click();
+    void Cmdtutup_Click();
 
     QComboBox *m_cmbkelas = nullptr;
     QLineEdit *m_Text1 = nullptr;

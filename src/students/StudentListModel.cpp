@@ -10,44 +10,7 @@ const ListedStudents noStudents = std::make_shared<const QVector<ListedStudent>>
 
 StudentListModel::StudentListModel(QObject *parent) : QAbstractTableModel(parent), m_students(noStudents) {}
 
-const QString &StudentListModel::selectList()
-{
-    static const QString list = [] {
-        const char *columns[] = {"NIS", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "data1", "kelas2"};
-        QStringList joined, lengths;
-        for (const char *c : columns) {
-            const QString value = QStringLiteral("ifnull(%1,'')").arg(QLatin1String(c));
-            joined << value;
-            lengths << QStringLiteral("length(%1)").arg(value);
-        }
-        return QStringLiteral("rowid, ") + joined.join(QStringLiteral(" || ")) + QStringLiteral(", ")
-            + lengths.join(QStringLiteral(" || ',' || "));
-    }();
-    return list;
-}
-
 namespace {
-// The UTF-16 offsets of the values in `text`, from their lengths in characters
-// as the database counts them (a character outside the BMP is two UTF-16 units).
-bool splitValues(const QString &text, const QString &lengths, std::array<int, ListedStudent::values + 1> *starts)
-{
-    const QList<QStringView> parts = QStringView(lengths).split(QLatin1Char(','));
-    if (parts.size() != ListedStudent::values)
-        return false;
-    int at = 0;
-    for (int i = 0; i < ListedStudent::values; ++i) {
-        (*starts)[size_t(i)] = at;
-        bool ok = false;
-        int characters = parts[i].toInt(&ok);
-        if (!ok)
-            return false;
-        for (; characters > 0 && at < text.size(); --characters)
-            at += (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) ? 2 : 1;
-    }
-    (*starts)[ListedStudent::values] = at;
-    return at == text.size();
-}
-
 QChar foldAscii(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
@@ -76,14 +39,15 @@ ListedStudents StudentListModel::read(Recordset &rows)
     for (; !rows.eof(); rows.moveNext()) {
         ListedStudent s;
         const Result<Value> id = rows.field(0);
-        const Result<Value> text = rows.field(1);
-        const Result<Value> lengths = rows.field(2);
         if (id && id->type() == Value::Type::Integer)
             s.rowId = id->integer();
-        if (text)
-            s.text = text->displayText();
-        if (!lengths || !splitValues(s.text, lengths->displayText(), &s.starts))
-            s = ListedStudent{s.rowId, QString(), {}};
+        for (int c = 0; c < ListedStudent::values; ++c) {
+            const Result<Value> v = rows.field(c + 1);
+            if (v && v->type() == Value::Type::Text)
+                s.texts[size_t(c)] = v->text(); // nearly every cell: shared, nothing converted
+            else if (v)
+                s.texts[size_t(c)] = v->displayText();
+        }
         out->append(std::move(s));
     }
     return out;

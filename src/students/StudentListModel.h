@@ -12,19 +12,17 @@
 class Recordset;
 
 // One student as a list shows it: the table's row id and positions 1 to 10 of
-// the row (NIS to kelas2) as text, a NULL as an empty text. The ten texts are
-// kept end to end in one string: a list of many thousand students then costs
-// one allocation per student, not ten.
+// the row (NIS to kelas2) as text, a NULL as an empty text. The texts are the
+// ones the query read, shared, not copied.
 struct ListedStudent
 {
     static constexpr int values = 10;
 
     qint64 rowId = 0;
-    QString text;
-    std::array<int, values + 1> starts{}; // where value i begins in `text`; the last is its end
+    std::array<QString, values> texts;
 
-    QStringView valueView(int i) const { return QStringView(text).mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]); }
-    QString value(int i) const { return valueView(i).toString(); }
+    QStringView valueView(int i) const { return texts[size_t(i)]; }
+    const QString &value(int i) const { return texts[size_t(i)]; }
 };
 
 using ListedStudents = std::shared_ptr<const QVector<ListedStudent>>;
@@ -42,10 +40,8 @@ public:
 
     explicit StudentListModel(QObject *parent = nullptr);
 
-    // The select list that read() takes: the row id, the ten values end to end
-    // and their lengths. Statements give it in place of "*".
-    static const QString &selectList();
-    // Reads every row of `rows` (made with selectList()) from its current row on.
+    // Reads every row of `rows` (a "select *" of the student table) from its
+    // current row on: position 0 the row id, 1 to 10 the shown values.
     static ListedStudents read(Recordset &rows);
     // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
     // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.

@@ -50,7 +50,7 @@ private slots:
             "insert into t_kelas (kelas) values ('7A');")));
         m_window = std::make_unique<MDIForm1>(QStringLiteral("/admin"));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-        QVERIFY(m_window->Form_Load());
+        QVERIFY(m_window->MDIForm_Load());
         m_dialogs->clear();
     }
 

@@ -72,7 +72,7 @@ private slots:
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
+        QVERIFY(w.MDIForm_Load());
         auto *panel = w.findChild<QLabel *>(QStringLiteral("Panel5"));
         const QString text = MDIForm1::bannerText();
         const int L = int(text.size());
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(MDIForm1::needsRelaunch(commandLine), relaunch);
 
         MDIForm1 w(commandLine);
-        QCOMPARE(w.Form_Load(), !relaunch);
+        QCOMPARE(w.MDIForm_Load(), !relaunch);
         const QList<ShellRequest> shell = m_dialogs->shellRequests();
         if (relaunch) {
             QCOMPARE(shell.size(), 1);
@@ -157,7 +157,7 @@ private slots:
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
+        QVERIFY(w.MDIForm_Load());
         QCOMPARE(w.windowTitle(), QStringLiteral("Zelvano V.1.9.7  Build08082024"));
         auto *bar = w.findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
         QVERIFY(bar);
@@ -212,7 +212,7 @@ private slots:
     {
         TestFolder folder; // no database file
         MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
+        QVERIFY(w.MDIForm_Load());
         const QList<MessageBoxRequest> boxes = m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(QStringLiteral("base.db")));
@@ -230,7 +230,7 @@ private slots:
         QDir(folder.path()).mkpath(QStringLiteral("images"));
         writeWallpaper(folder.file(QStringLiteral("images/latar.jpg")), QSize(40, 20));
         MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
+        QVERIFY(w.MDIForm_Load());
         QCOMPARE(w.picture3().size(), QSize(40, 20));
         w.resize(1200, 700);
         w.show();
@@ -268,7 +268,7 @@ private slots:
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.Form_Load());
+        QVERIFY(w.MDIForm_Load());
         QVERIFY(w.picture3().isNull());
         w.resize(400, 300);
         w.show();
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))), QStringLiteral("0"));
         {
             MDIForm1 w(QStringLiteral("/admin"));
-            QVERIFY(w.Form_Load());
+            QVERIFY(w.MDIForm_Load());
         }
         BukaData::closeDatabase();
         QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblsetting"), QStringLiteral("lain"))), QStringLiteral("1"));
@@ -307,7 +307,7 @@ private slots:
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         QPointer<MDIForm1> w = new MDIForm1(QStringLiteral("/admin"));
-        QVERIFY(w->Form_Load());
+        QVERIFY(w->MDIForm_Load());
         w->show();
         QWidget other; // a window of its own, left open
         other.show();
@@ -327,7 +327,7 @@ private slots:
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         auto *w = new MDIForm1(QStringLiteral("/admin"));
-        QVERIFY(w->Form_Load());
+        QVERIFY(w->MDIForm_Load());
         QVERIFY(BukaData::db().isOpen());
         w->close();
         QVERIFY(!BukaData::db().isOpen());

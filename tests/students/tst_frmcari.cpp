@@ -1,7 +1,10 @@
 #include "StudentFixture.h"
 
 #include "students/Frmcari.h"
+#include "students/AlphaImgCtl.h"
+#include "students/StudentStore.h"
 #include "students/frmAggota.h"
+#include "data/Connection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -198,15 +201,20 @@ private slots:
         QCOMPARE(fx.count(), QStringLiteral("2"));
         QVERIFY(!QFile::exists(fx.folder.file(QStringLiteral("photos/2.jpg"))));
 
-        // A delete the database refuses keeps the row and says so.
+        // A delete the database refuses keeps the row and the photo and says so.
+        QVERIFY(fx.writePhoto(QStringLiteral("1.jpg"), Qt::green));
         QVERIFY(fx.folder.execRaw(QStringLiteral("create trigger nodelete before delete on tblanggota "
                                                  "begin select raise(abort, 'locked'); end;")));
         select(0);
         fx.dialogs->messageAnswers << MsgResult::Yes;
         click("PushButton2");
         QVERIFY(fx.dialogs->messages().last().text != QStringLiteral("Telah dihapus"));
+        QVERIFY(fx.dialogs->messages().last().icon != MsgIcon::Information);
+        QVERIFY(fx.dialogs->messages().last().text.contains(QLatin1String("locked")));
         QCOMPARE(column(1), QStringLiteral("1,3"));
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("2"));
         QCOMPARE(fx.count(), QStringLiteral("2"));
+        QVERIFY(QFile::exists(fx.folder.file(QStringLiteral("photos/1.jpg"))));
     }
 
     void ubahFillsTheEntryForm()
@@ -227,6 +235,135 @@ private slots:
         QCOMPARE(form->field(3)->text(), QStringLiteral("Dewi"));
         QCOMPARE(form->combo1()->currentText(), QStringLiteral("X-1"));
         QVERIFY(form->isVisible());
+        // No photo file: the placeholder is shown.
+        QVERIFY(form->image1()->isPlaceholder());
+        QVERIFY(StudentFixture::looksLike(form->image1()->picture(), StudentFixture::placeholderColor));
+
+        // A double-click opens the student under it, with its photo.
+        fx.addStudent(QStringLiteral("0043"), QStringLiteral("Eko"), QStringLiteral("0"), QStringLiteral("X-2"));
+        QVERIFY(fx.writePhoto(QStringLiteral("0043.jpg"), Qt::blue));
+        click("cmdbersih");
+        auto *lv1 = child<QTreeView>("lv1");
+        const QModelIndex second = lv1->model()->index(1, 0);
+        select(1);
+        emit lv1->doubleClicked(second);
+        QCOMPARE(form->TextNis()->text(), QStringLiteral("0043"));
+        QCOMPARE(form->combo1()->currentText(), QStringLiteral("X-2"));
+        QVERIFY(!form->image1()->isPlaceholder());
+        QVERIFY(StudentFixture::looksLike(form->image1()->picture(), Qt::blue));
+    }
+
+    // Values with quotes reach the database as values, in every statement of the window.
+    void quotesAreValuesEverywhere()
+    {
+        StudentFixture fx(QStringLiteral("insert into t_kelas (kelas) values ('X''A');"
+                                         "insert into tblanggota (NIS,nama,kelas2) values ('1''1','Ani','X''A'),"
+                                         " ('2','D''Arc','X''A'), ('3','Citra','X-1');"));
+        QVERIFY(fx.ok);
+        Frmcari::showForm();
+
+        pickClass(QStringLiteral("X'A"));
+        QCOMPARE(column(1), QStringLiteral("1'1,2"));
+        auto *text1 = child<QLineEdit>("Text1");
+        text1->setText(QStringLiteral("d'a"));
+        click("Command1");
+        QCOMPARE(column(1), QStringLiteral("2"));
+        text1->setText(QStringLiteral("1'1"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(column(1), QStringLiteral("1'1"));
+        QVERIFY(fx.dialogs->messages().isEmpty());
+
+        select(0);
+        fx.dialogs->messageAnswers << MsgResult::Yes;
+        click("PushButton2");
+        QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Telah dihapus"));
+        QCOMPARE(fx.count(QStringLiteral("nis = '1''1'")), QStringLiteral("0"));
+        QCOMPARE(fx.count(), QStringLiteral("2"));
+    }
+
+    // Typing filters the students read before; it must list what the keyword
+    // statement lists: the same rows in the table's row-id order, with A-Z and
+    // a-z alike and nothing else folded, NULL columns as empty.
+    void keywordSearchMatchesTheStatement_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("empty keeps everyone") << QString();
+        QTest::newRow("ascii case") << QStringLiteral("SiTi");
+        QTest::newRow("accent is not folded") << QStringLiteral("É");
+        QTest::newRow("accent exact") << QStringLiteral("é");
+        QTest::newRow("beyond the BMP") << QStringLiteral("😀");
+        QTest::newRow("wildcard is literal") << QStringLiteral("5%");
+        QTest::newRow("underscore is literal") << QStringLiteral("a_b");
+        QTest::newRow("agama is searched") << QStringLiteral("hindu");
+        QTest::newRow("alamat is not") << QStringLiteral("mawar");
+        QTest::newRow("no match across columns") << QStringLiteral("0042N");
+    }
+
+    void keywordSearchMatchesTheStatement()
+    {
+        QFETCH(QString, keyword);
+        StudentFixture fx(QStringLiteral(
+            "insert into tblanggota (NIS,nisn,nama,ttl,agama,alamat,kelas2) values"
+            " ('0300','N1','Siti élève','Kota','Islam','Jl. Mawar','X-1'),"
+            " ('0042','N0042','Budi','Kota 5%','Hindu','Jl. Mawar','X-2'),"
+            " ('0100',NULL,'a_b 😀 ok',NULL,NULL,NULL,'X-1'),"
+            " (NULL,NULL,NULL,NULL,NULL,'Jl. Mawar','X-1'),"
+            " ('0200','N2','ÉMILE axb','Kota','Kristen','Jl. Melati','X-2');"));
+        QVERIFY(fx.ok);
+        Frmcari::showForm();
+        child<QLineEdit>("Text1")->setText(QStringLiteral("?"));
+        child<QLineEdit>("Text1")->setText(keyword);
+
+        QString pattern = keyword;
+        pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        pattern.replace(QLatin1String("%"), QLatin1String("\\%"));
+        pattern.replace(QLatin1String("_"), QLatin1String("\\_"));
+        pattern.replace(QLatin1String("'"), QLatin1String("''"));
+        const QString like = QStringLiteral(" like '%") + pattern + QStringLiteral("%' escape '\\'");
+        QString where;
+        for (const char *c : {"nis", "nisn", "nama", "ttl", "agama"})
+            where += (where.isEmpty() ? QString() : QStringLiteral(" or ")) + QStringLiteral("ifnull(%1,'')").arg(QLatin1String(c)) + like;
+        const QString expected = fx.folder.queryRaw(
+            QStringLiteral("select ifnull(group_concat(ifnull(nis,''), ','), '') from "
+                           "(select nis from tblanggota where ") + where + QStringLiteral(" order by id)"));
+        QCOMPARE(column(1), expected);
+        QCOMPARE(child<QLabel>("Label1")->text(), QString::number(Frmcari::instance()->rows()->count()));
+    }
+
+    // The students searched as typed follow the table: a change made through
+    // the program, by another program or a database put in place since shows.
+    void keywordSearchSeesChanges()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("1"), QStringLiteral("Ani"));
+        Frmcari::showForm();
+        auto *text1 = child<QLineEdit>("Text1");
+        text1->setText(QStringLiteral("an"));
+        QCOMPARE(column(3), QStringLiteral("Ani"));
+
+        // Through the program's own connection.
+        Student student;
+        student.setValue(QStringLiteral("NIS"), QStringLiteral("2"));
+        student.setValue(QStringLiteral("nama"), QStringLiteral("Anton"));
+        QVERIFY(StudentStore().insert(student).done());
+        text1->setText(QStringLiteral("a"));
+        QCOMPARE(column(3), QStringLiteral("Ani,Anton"));
+        QVERIFY(BukaData::db().execute(QStringLiteral("update tblanggota set nama = 'Bani' where nis = '1'")));
+        text1->setText(QStringLiteral("an"));
+        QCOMPARE(column(3), QStringLiteral("Bani,Anton"));
+
+        // By another connection.
+        QVERIFY(fx.folder.execRaw(QStringLiteral("delete from tblanggota where nis = '2'")));
+        text1->setText(QStringLiteral("a"));
+        QCOMPARE(column(3), QStringLiteral("Bani"));
+
+        // A database put in place of the open one.
+        BukaData::closeDatabase();
+        QVERIFY(fx.folder.execRaw(QStringLiteral("update tblanggota set nama = 'Ana' where nis = '1'")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+        text1->setText(QStringLiteral("an"));
+        QCOMPARE(column(3), QStringLiteral("Ana"));
     }
 
     void exportWritesStringsWithLeadingZeros()
@@ -251,8 +388,9 @@ private slots:
         bool onlyStrings = false;
         const QStringList cells = sheetCells(target + QStringLiteral(".xlsx"), &onlyStrings);
         QVERIFY(onlyStrings);
-        QVERIFY(cells.contains(QStringLiteral("A1=NO")));
-        QVERIFY(cells.contains(QStringLiteral("K1=KELAS")));
+        QCOMPARE(cells.mid(0, 11), (QStringList{"A1=NO", "B1=NIS", "C1=NISN", "D1=Nama", "E1=TTL", "F1=Agama",
+                                                "G1=Jenis Kelamin", "H1=Alamat", "I1=Kelas", "J1=Keterangan",
+                                                "K1=KELAS"}));
         QVERIFY(cells.contains(QStringLiteral("A2=1")));
         QVERIFY(cells.contains(QStringLiteral("B2=007")));
         QVERIFY(cells.contains(QStringLiteral("D3=Fajar")));
