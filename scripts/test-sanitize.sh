@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;layout;designer;ribbon;students;unreferenced" \
+  -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;layout;designer;ribbon;students;reports;printing;unreferenced" \
   -DZELVANO_TESTS_OF="imaging;unreferenced" -DZELVANO_BUILD_APP=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen

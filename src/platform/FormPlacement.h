@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
+
 // Where the forms put themselves and their controls: the stored places are in
 // twips, the screen in pixels.
 namespace FormPlacement {
@@ -29,6 +31,9 @@ inline void place(QWidget *widget, int left, int top, int width, int height)
 {
     widget->setGeometry(twipsRect(left, top, width, height));
 }
+
+// A push button at `geometry` (pixels) that Enter does not press.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 
 // Moves a window so that its frame stands in the middle of the primary screen's
 // work area; without a screen it stays where it is.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "printing/CardPrintControls.h"
 
-class QComboBox;
-class QLineEdit;
+#include <QDialog>
 
 // "Preview": the print setup between the print list and the card reports. The
 // clerk picks the side, the paper, the margins and the card spacing; the paper
@@ -24,19 +23,11 @@ public:
 
     static const QStringList &papers();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
     void load();
     void CmbKertas_Click();
     void BTampil_Click();
 
-    QComboBox *m_CmbPilihan = nullptr;
-    QComboBox *m_CmbKertas = nullptr;
-    QLineEdit *m_TextTop = nullptr;
-    QLineEdit *m_TextLeft = nullptr;
-    QLineEdit *m_TextRight = nullptr;
-    QLineEdit *m_TextSpasi = nullptr;
+    CardPrintControls m_c;
 };

@@ -15,6 +15,20 @@ Result<QList<Student>> students(const QString &sql, const QList<Value> &params)
     return Student::allRows(std::move(*rs));
 }
 
+// The first column of every row, as text.
+Result<QStringList> firstColumn(const QString &sql)
+{
+    Result<Recordset> rs = BukaData::db().openRecordset(sql);
+    if (!rs)
+        return Result<QStringList>::failure(rs.error(), rs.code());
+    QStringList texts;
+    for (; !rs->eof(); rs->moveNext()) {
+        const Result<Value> v = rs->field(0);
+        texts.append(v ? v->displayText() : QString());
+    }
+    return texts;
+}
+
 QString containing(const QString &text)
 {
     return QLatin1Char('%') + text + QLatin1Char('%');
@@ -52,15 +66,22 @@ Result<QList<Student>> ofClass(const QString &kelas)
 
 Result<QStringList> classNames()
 {
-    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("Select Distinct kelas From t_kelas order By 1"));
-    if (!rs)
-        return Result<QStringList>::failure(rs.error(), rs.code());
-    QStringList names;
-    for (; !rs->eof(); rs->moveNext()) {
-        const Result<Value> v = rs->field(0);
-        names.append(v ? v->displayText() : QString());
-    }
-    return names;
+    return firstColumn(QStringLiteral("Select Distinct kelas From t_kelas order By 1"));
+}
+
+Result<QList<Student>> withNis(const QString &nis)
+{
+    return students(QStringLiteral("SELECT * from tblanggota where nis = ?"), {nis});
+}
+
+Result<QList<Student>> allByNis()
+{
+    return students(QStringLiteral("SELECT * from tblanggota order by nis"), {});
+}
+
+Result<QStringList> nisList()
+{
+    return firstColumn(QStringLiteral("Select Distinct nis From tblanggota order By 1"));
 }
 
 Result<int> setStatus(const QString &nis, const QString &status)

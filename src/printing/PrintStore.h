@@ -30,6 +30,12 @@ Result<QList<Student>> searchPrinted(const QString &text);
 Result<QList<Student>> ofClass(const QString &kelas);
 // Distinct class names of t_kelas, ascending.
 Result<QStringList> classNames();
+// The students stored under `nis`, in table order.
+Result<QList<Student>> withNis(const QString &nis);
+// Every student, ordered by NIS.
+Result<QList<Student>> allByNis();
+// Distinct NIS values of tblanggota, ascending.
+Result<QStringList> nisList();
 
 // Sets the status of every row with that NIS; the number of rows changed.
 Result<int> setStatus(const QString &nis, const QString &status);

@@ -4,7 +4,6 @@
 #include "shell/BackupArt.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace BackupFormParts {
 
@@ -29,15 +28,6 @@ void heading(QWidget *window, const char *name, const QRect &band, const QString
     label14->setFont(font(QStringLiteral("Tahoma"), 14.25, true));
     label14->adjustSize();
     label14->move(Twips::toPixels(titleLeft), Twips::toPixels(240));
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace BackupFormParts

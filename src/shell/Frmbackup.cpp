@@ -39,7 +39,7 @@ QFont tahoma(double points, bool bold)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
-    QPushButton *b = BackupFormParts::button(parent, name, caption, geometry);
+    QPushButton *b = FormPlacement::button(parent, name, caption, geometry);
     b->setFont(tahoma(8.25, false));
     return b;
 }

@@ -22,7 +22,7 @@
 namespace {
 const QString kTitle = QStringLiteral("Restore");
 
-using BackupFormParts::button;
+using FormPlacement::button;
 using FormPlacement::twipsRect;
 
 QFont makeFont(const char *family, double points, bool bold)

@@ -40,14 +40,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
     return l;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
+using FormPlacement::button;
 } // namespace
 
 Form4::Form4(QWidget *owner)

@@ -1,0 +1,147 @@
+#include "printing/CardPrintControls.h"
+
+#include "data/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
+#include "students/DaftarMhs.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+const QString CardPrintControls::section = QStringLiteral("Form12");
+
+namespace {
+using FormPlacement::place;
+
+// Drops every character key but digits, ".", blank and Backspace, with a warning.
+class NumberKeyFilter : public QObject
+{
+public:
+    NumberKeyFilter(QWidget *owner) : QObject(owner), m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.isEmpty())
+            return false;
+        const QChar c = text[0];
+        const bool passes = text.size() == 1
+            && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) || c == QLatin1Char('.')
+                || c == QLatin1Char(' '));
+        if (passes)
+            return false;
+        MsgBox(QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, QStringLiteral("Perhatian"), m_owner);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+} // namespace
+
+CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
+{
+    CardPrintControls c;
+    const int top = rows.sideTop;
+    auto label = [&](const QString &text, int left, int labelTop, int width) {
+        auto *l = new QLabel(text, frame);
+        place(l, left, labelTop, width, 255);
+        return l;
+    };
+    label(QStringLiteral("Silakan Pilih Privew Kartu"), 120, top, 2655);
+    c.CmbPilihan = new QComboBox(frame);
+    c.CmbPilihan->setObjectName(QStringLiteral("CmbPilihan"));
+    place(c.CmbPilihan, 120, top + 240, 4215, 330);
+    label(QStringLiteral("Pilih Kertas"), 120, top + 720, 1575);
+    c.CmbKertas = new QComboBox(frame);
+    c.CmbKertas->setObjectName(QStringLiteral("CmbKertas"));
+    place(c.CmbKertas, 120, top + 960, 1575, 330);
+    label(QStringLiteral("Margin"), 2040, top + 720, 1335)->setStyleSheet(QStringLiteral("color: #0000C0"));
+
+    auto box = [&](const char *name, const QString &caption, int boxTop, bool spacing) {
+        QLabel *l = spacing ? label(caption, 1440, boxTop, 1095) : label(caption, 2040, boxTop, rows.captionWidth);
+        if (spacing)
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label(QStringLiteral("Cm"), 3840, boxTop, 400);
+        auto *edit = new QLineEdit(frame);
+        edit->setObjectName(QString::fromLatin1(name));
+        place(edit, 2640, boxTop, 1215, 315);
+        return edit;
+    };
+    c.TextTop = box("TextTop", QStringLiteral("Top"), top + 960, false);
+    c.TextLeft = box("TextLeft", QStringLiteral("Left"), top + 1320, false);
+    c.TextRight = box("TextRight", QStringLiteral("Right"), top + 1680, false);
+    c.TextSpasi = box("TextSpasi", QStringLiteral("Spasi Kartu"), rows.spasiTop, true);
+    return c;
+}
+
+const QStringList &CardPrintControls::papers()
+{
+    static const QStringList list{QStringLiteral("A4 HVS"), QStringLiteral("A4 PVC"), QStringLiteral("Tray ID Card"),
+                                  QStringLiteral("ID Card CR80i")};
+    return list;
+}
+
+bool CardPrintControls::applyPaperPreset(const QString &paper) const
+{
+    if (paper == QLatin1String("A4 HVS")) {
+        TextLeft->setText(QStringLiteral("1.2"));
+        TextRight->setText(QStringLiteral("0"));
+    } else if (paper == QLatin1String("A4 PVC")) {
+        TextLeft->setText(QStringLiteral("1.7"));
+        TextRight->setText(QStringLiteral("0"));
+    } else if (paper == QLatin1String("Tray ID Card")) {
+        TextTop->setText(QStringLiteral("1"));
+        TextLeft->setText(QStringLiteral("4"));
+        TextRight->setText(QStringLiteral("0"));
+        TextSpasi->setText(QStringLiteral("0.4"));
+    } else if (paper == QLatin1String("ID Card CR80i")) {
+        TextLeft->setText(QStringLiteral("0"));
+        TextRight->setText(QStringLiteral("0"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CardPrintControls::loadBoxes() const
+{
+    TextLeft->setText(ReadSetting(section, QStringLiteral("textleft"), TextLeft->text()));
+    TextRight->setText(ReadSetting(section, QStringLiteral("textright"), TextRight->text()));
+    TextTop->setText(ReadSetting(section, QStringLiteral("texttop"), TextTop->text()));
+    TextSpasi->setText(ReadSetting(section, QStringLiteral("textspasi"), TextSpasi->text()));
+}
+
+void CardPrintControls::filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner)
+{
+    auto *filter = new NumberKeyFilter(owner);
+    for (QLineEdit *box : boxes)
+        box->installEventFilter(filter);
+}
+
+std::shared_ptr<DaftarMhs> studentListFromRows(const QList<QStringList> &rows)
+{
+    auto students = std::make_shared<DaftarMhs>();
+    int key = 0;
+    for (const QStringList &cells : rows) {
+        auto record = std::make_shared<mahasiswa>();
+        record->setNis(cells.value(0));
+        record->setNisn(cells.value(1));
+        record->setNama(cells.value(2));
+        record->setTtl(cells.value(3));
+        record->setAgama(cells.value(4));
+        record->setKelamin(cells.value(5));
+        record->setAlamat(cells.value(6));
+        record->setKelas(cells.value(7));
+        record->setData1(cells.value(8));
+        students->Add(QString::number(++key), record);
+    }
+    return students;
+}
