@@ -5,6 +5,7 @@
 #include "data/BukaData.h"
 #include "data/Settings.h"
 #include "reports/CardSideReport.h"
+#include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "students/DaftarMhs.h"
 
@@ -100,6 +101,16 @@ void checkPaperMode(const reports::CardSideReport &report)
     QCOMPARE(geometry(report.detail().image("front")), QRectF(QPointF(0, 0), front));
     QFETCH(float, detailHeight);
     QVERIFY(qAbs(report.detail().height() - detailHeight) < 0.01);
+}
+
+void checkOrientationAtReportEnd(const reports::CardSideReport &anyPaper, const reports::CardSideReport &idCard)
+{
+    QCOMPARE(anyPaper.pageSettings().orientation(), 2);
+    QCOMPARE(anyPaper.printer().orientation(), 2);
+    // The page printed is the page laid out: 4870 x 3060 twips, wide side first, never turned.
+    QCOMPARE(anyPaper.document()->pageSizeTwips(), QSizeF(4870, 3060));
+    QCOMPARE(idCard.pageSettings().orientation(), 1);
+    QCOMPARE(idCard.printer().orientation(), 1);
 }
 
 } // namespace cardfixtures

@@ -68,4 +68,8 @@ QRectF geometry(const reports::Control &c);
 void paperModeColumns();
 void checkPaperMode(const reports::CardSideReport &report);
 
+// After a run on "ID Card CR80i": the template for every paper ends turned to
+// landscape, the CR80 card template stays portrait.
+void checkOrientationAtReportEnd(const reports::CardSideReport &anyPaper, const reports::CardSideReport &idCard);
+
 } // namespace cardfixtures

@@ -469,14 +469,7 @@ void tst_back_report::extraPictureKeepsTransparency()
 void tst_back_report::orientationAtReportEnd()
 {
     WriteSetting("Form12", "cmbkertas", "ID Card CR80i");
-    auto report = started<card_belakangTemp>();
-    QCOMPARE(report->pageSettings().orientation(), 2);
-    QCOMPARE(report->printer().orientation(), 2);
-    // The page printed is the page laid out: 4870 x 3060 twips, never turned.
-    QCOMPARE(report->document()->pageSizeTwips(), QSizeF(4870, 3060));
-    auto idCard = started<card_belakangTempIdCard>();
-    QCOMPARE(idCard->pageSettings().orientation(), 1);
-    QCOMPARE(idCard->printer().orientation(), 1);
+    cardfixtures::checkOrientationAtReportEnd(*started<card_belakangTemp>(), *started<card_belakangTempIdCard>());
 }
 
 QTEST_MAIN(tst_back_report)

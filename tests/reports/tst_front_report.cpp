@@ -445,14 +445,7 @@ void tst_front_report::noPhotoOrCodeFromThePreviousCard()
 void tst_front_report::orientationAtReportEnd()
 {
     WriteSetting("Form12", "cmbkertas", "ID Card CR80i");
-    auto report = started<aclapTemp>();
-    QCOMPARE(report->pageSettings().orientation(), 2);
-    QCOMPARE(report->printer().orientation(), 2);
-    // The page laid out is the page printed: still 4870 x 3060 twips, wide side first.
-    QCOMPARE(report->document()->pageSizeTwips(), QSizeF(4870, 3060));
-    auto idCard = started<aclapTempIdCard>();
-    QCOMPARE(idCard->pageSettings().orientation(), 1);
-    QCOMPARE(idCard->printer().orientation(), 1);
+    cardfixtures::checkOrientationAtReportEnd(*started<aclapTemp>(), *started<aclapTempIdCard>());
 }
 
 void tst_front_report::endToEndA4Pdf()
