@@ -280,6 +280,21 @@ private slots:
         QVERIFY(control<QPushButton>(form, "cmdimport")->isEnabled());
     }
 
+    void nameWithoutBaseIsRefusedNotHidden()
+    {
+        // " .png" is no hidden file, but its photo would be photos/.jpg, a hidden one.
+        QVERIFY(writeFile(source(QStringLiteral(" .png")), encoded(blue, "PNG")));
+        m_fx->dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+        QVERIFY(photos().isEmpty());
+        const QStringList texts = m_fx->dialogs->messageTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts.at(0).startsWith(QLatin1String("Nama file tidak dapat dipakai untuk foto: ")));
+        QVERIFY(texts.at(0).endsWith(QLatin1String("\r\nContinue?")));
+        QCOMPARE(texts.at(1), success);
+    }
+
     void missingFolderIsReportedNotImported_data()
     {
         QTest::addColumn<QString>("relative");
