@@ -109,22 +109,9 @@ Frmcari::~Frmcari() = default;
 
 void Frmcari::buildControls()
 {
-    setWindowTitle(windowCaption);
-    setWindowIcon(StudentArt::windowIcon());
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::toPixels(11775), Twips::toPixels(8265));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StudentArt::dressWindow(this, windowCaption, Qt::Window, 11775, 8265);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    place(image1, 0, 0, 11700, 615);
-    image1->setScaledContents(true);
-    image1->setPixmap(StudentArt::banner(image1->size()));
+    StudentArt::addBanner(this, 0, 0, 11700, 615);
 
     auto *label3 = new QLabel(QStringLiteral("DATA SISWA"), this);
     label3->setObjectName(QStringLiteral("Label3"));

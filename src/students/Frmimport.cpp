@@ -108,22 +108,9 @@ Frmimport::~Frmimport() = default;
 
 void Frmimport::buildControls()
 {
-    setWindowTitle(windowCaption);
-    setWindowIcon(StudentArt::windowIcon());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::toPixels(12975), Twips::toPixels(7935));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StudentArt::dressWindow(this, windowCaption, Qt::Dialog, 12975, 7935);
     setFont(makeFont(QStringLiteral("Tahoma"), 9));
-
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    place(image1, 0, 0, 12975, 975);
-    image1->setScaledContents(true);
-    image1->setPixmap(StudentArt::banner(image1->size()));
+    StudentArt::addBanner(this, 0, 0, 12975, 975);
 
     auto *label9 = new QLabel(QStringLiteral("Digunakan Untuk Import File Excel"), this);
     label9->setObjectName(QStringLiteral("Label9"));

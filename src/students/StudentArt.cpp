@@ -1,5 +1,12 @@
 #include "students/StudentArt.h"
 
+#include "platform/FormPlacement.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+
+#include <QLabel>
+#include <QWidget>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,6 +56,29 @@ QIcon windowIcon()
         p.drawRect(QRectF(15, 11 + 4 * i, 11 - 3 * (i == 2), 2));
     p.end();
     return QIcon(pixmap);
+}
+
+void dressWindow(QWidget *window, const QString &caption, Qt::WindowType kind, int widthTwips, int heightTwips)
+{
+    window->setWindowTitle(caption);
+    window->setWindowIcon(windowIcon());
+    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    window->setFixedSize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips));
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+}
+
+QLabel *addBanner(QWidget *window, int left, int top, int width, int height)
+{
+    auto *image1 = new QLabel(window);
+    image1->setObjectName(QStringLiteral("Image1"));
+    FormPlacement::place(image1, left, top, width, height);
+    image1->setScaledContents(true);
+    image1->setPixmap(banner(image1->size()));
+    return image1;
 }
 
 } // namespace StudentArt

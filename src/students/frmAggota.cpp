@@ -201,15 +201,7 @@ frmAggota::~frmAggota()
 void frmAggota::buildControls()
 {
     setObjectName(QStringLiteral("frmAggota"));
-    setWindowTitle(QStringLiteral("Entry Data"));
-    setWindowIcon(StudentArt::windowIcon());
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::toPixels(9330), Twips::toPixels(8130));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StudentArt::dressWindow(this, QStringLiteral("Entry Data"), Qt::Window, 9330, 8130);
     const QFont tahoma(QStringLiteral("Tahoma"), 9);
     setFont(tahoma);
 
