@@ -4,11 +4,11 @@
 // to CSV is timed beside it. Not a test: run it by hand
 // (bench_import [count], default 10000).
 #include "TestFolder.h"
+#include "WorkbookFixture.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
 #include "students/Frmimport.h"
-#include "students/XlsxWriterLibrary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,32 +21,20 @@
 namespace {
 bool writeBook(const QString &path, int count)
 {
-    const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get();
-    if (!lxw)
-        return false;
-    lxw_workbook *book = lxw->workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        return false;
-    lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, nullptr);
-    const char *headings[] = {"No", "NIS", "NISN", "Nama", "TTL", "Agama", "Kelamin", "Alamat", "Kelas", "Data1", "Kelas"};
-    for (int c = 0; c < 11; ++c)
-        lxw->worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c], nullptr);
-    for (int i = 1; i <= count; ++i) {
-        const lxw_row_t r = lxw_row_t(i);
-        auto text = [&](int c, const QString &v) { lxw->worksheet_write_string(sheet, r, lxw_col_t(c), v.toUtf8().constData(), nullptr); };
-        lxw->worksheet_write_number(sheet, r, 0, i, nullptr);
-        lxw->worksheet_write_number(sheet, r, 1, 20240000 + i, nullptr);
-        text(2, QStringLiteral("00%1").arg(i, 8, 10, QLatin1Char('0')));
-        text(3, QStringLiteral("Siswa Nomor %1").arg(i));
-        text(4, QStringLiteral("Kota, 1 Jan 2008"));
-        text(5, QStringLiteral("Islam"));
-        text(6, i % 2 ? QStringLiteral("L") : QStringLiteral("P"));
-        text(7, QStringLiteral("Jl. Mawar No. %1").arg(i));
-        text(8, QStringLiteral("X IPA"));
-        text(9, QStringLiteral("ekstra"));
-        text(10, QStringLiteral("X-%1").arg(i % 12));
-    }
-    return lxw->workbook_close(book) == LXW_NO_ERROR;
+    using WorkbookFixture::Cell;
+    WorkbookFixture::SheetRows rows;
+    rows.reserve(count + 1);
+    QList<Cell> headings;
+    for (const char *h : {"No", "NIS", "NISN", "Nama", "TTL", "Agama", "Kelamin", "Alamat", "Kelas", "Data1", "Kelas"})
+        headings.append(QString::fromLatin1(h));
+    rows.append(headings);
+    for (int i = 1; i <= count; ++i)
+        rows.append({double(i), double(20240000 + i), QStringLiteral("00%1").arg(i, 8, 10, QLatin1Char('0')),
+                     QStringLiteral("Siswa Nomor %1").arg(i), QStringLiteral("Kota, 1 Jan 2008"),
+                     QStringLiteral("Islam"), i % 2 ? QStringLiteral("L") : QStringLiteral("P"),
+                     QStringLiteral("Jl. Mawar No. %1").arg(i), QStringLiteral("X IPA"), QStringLiteral("ekstra"),
+                     QStringLiteral("X-%1").arg(i % 12)});
+    return WorkbookFixture::writeBook(path, rows);
 }
 
 double msSince(const QElapsedTimer &t)

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "WorkbookFixture.h"
 
 #include "students/Frmimport.h"
 #include "students/SheetReader.h"
@@ -16,7 +17,6 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <variant>
 
 namespace {
 
@@ -37,38 +37,10 @@ const QStringList expectedHeadings{
 
 const QString blankNisMessage = QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda");
 
-// A cell of a workbook written with libxlsxwriter: a text, a number, or a
-// formula with the result Excel would have saved.
-struct Formula
-{
-    const char *formula;
-    double result;
-};
-using Cell = std::variant<std::monostate, QString, double, Formula>;
-using SheetRows = QList<QList<Cell>>;
-
-bool writeBook(const QString &path, const SheetRows &rows)
-{
-    const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get();
-    if (!lxw)
-        return false;
-    lxw_workbook *book = lxw->workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        return false;
-    lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, nullptr);
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const Cell &cell = rows[r][c];
-            if (const auto *text = std::get_if<QString>(&cell))
-                lxw->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text->toUtf8().constData(), nullptr);
-            else if (const auto *number = std::get_if<double>(&cell))
-                lxw->worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), *number, nullptr);
-            else if (const auto *f = std::get_if<Formula>(&cell))
-                lxw->worksheet_write_formula_num(sheet, lxw_row_t(r), lxw_col_t(c), f->formula, nullptr, f->result);
-        }
-    }
-    return lxw->workbook_close(book) == LXW_NO_ERROR;
-}
+using WorkbookFixture::Cell;
+using WorkbookFixture::Formula;
+using WorkbookFixture::SheetRows;
+using WorkbookFixture::writeBook;
 
 bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {
