@@ -1,21 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Zelvano needs to build, run and test.
+# Installs the Debian packages Zelvano needs to build, run and test: the first
+# column of scripts/packages.txt, which says what each one serves.
 # Cheap when everything is already there: apt is only consulted for missing packages.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
-  libqt6svg6 qt6-qpa-plugins
-  qt6-translations-l10n
-  libsqlite3-dev sqlite3
-  libzint-dev libqrencode-dev libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
-  libgif-dev libwmf-dev libemf2svg-dev libzxing-dev libtiff-dev libjpeg-dev poppler-utils
-  fonts-wine fonts-liberation2 fontconfig
-  fonts-urw-base35  # libwmf's own fonts: without them it opens no metafile
-  libx11-dev
-  xvfb xauth
-)
+mapfile -t PACKAGES < <(grep -vE '^[[:space:]]*(#|$)' packages.txt | awk '{print $1}')
 
 missing=()
 for p in "${PACKAGES[@]}"; do
