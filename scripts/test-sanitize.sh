@@ -9,7 +9,10 @@ BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;layout;designer;ribbon;students;reports;printing;unreferenced" \
   -DZELVANO_TESTS_OF="imaging;unreferenced" -DZELVANO_BUILD_APP=OFF
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# Only the tests that run here, and what they link: no demos, no benchmarks.
+LABELS="imaging|unreferenced"
+mapfile -t TESTS < <(ctest --test-dir "$BUILD_DIR" -L "$LABELS" -N | awk '/Test +#[0-9]+:/ {print $3}')
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${TESTS[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -17,4 +20,4 @@ export ZELVANO_MUTANTS=${ZELVANO_MUTANTS:-1500}
 # Each damaged input must be done within this many milliseconds (load and every use), with
 # the checkers slowing our own pixel loops about tenfold and the tests running side by side.
 export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-20000}
-ctest --test-dir "$BUILD_DIR" -L "imaging|unreferenced" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)"
