@@ -2,6 +2,7 @@
 
 #include "data/ConnectionHandle.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -88,6 +89,33 @@ bool isRowIdName(const QString &name)
         || name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
 }
 
+constexpr int kGiveUpAtOnceMs = 3000;
+constexpr int kBusyPollMs = 20;
+
+qint64 steadyNow()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+// SQLite's busy handler: `count` is 0 at the first retry of one lock attempt.
+int waitForLock(void *state, int count)
+{
+    auto *wait = static_cast<ConnectionHandle::BusyWait *>(state);
+    const qint64 now = steadyNow();
+    if (count == 0) {
+        if (now < wait->giveUpUntil)
+            return 0;
+        wait->startedAt = now;
+    }
+    const qint64 left = wait->startedAt + Connection::busyWaitMs - now;
+    if (left <= 0) {
+        wait->giveUpUntil = now + kGiveUpAtOnceMs;
+        return 0;
+    }
+    sqlite3_sleep(int(qMin<qint64>(left, kBusyPollMs)));
+    return 1;
+}
+
 SqlError rowNotFound()
 {
     return {QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
@@ -108,9 +136,17 @@ void SqliteFinalize::operator()(sqlite3_stmt *statement) const
     sqlite3_finalize(statement);
 }
 
+ConnectionHandle::ConnectionHandle(DatabasePtr db) : m_db(std::move(db))
+{
+    sqlite3_busy_handler(m_db.get(), waitForLock, &m_busy);
+}
+
 SqlError ConnectionHandle::lastError() const
 {
-    return {QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqlite3_extended_errcode(m_db.get())};
+    const int code = sqlite3_extended_errcode(m_db.get());
+    if (Connection::isBusyCode(code))
+        return {Connection::busyMessage(), code};
+    return {QString::fromUtf8(sqlite3_errmsg(m_db.get())), code};
 }
 
 StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, SqlError *error) const
@@ -185,7 +221,6 @@ Result<bool> Connection::openDatabase(const QString &path)
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
         return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, err), rc);
     }
-    sqlite3_busy_timeout(db.get(), 3000);
     sqlite3_extended_result_codes(db.get(), 1);
     auto handle = std::make_shared<ConnectionHandle>(std::move(db));
     // SQLite opens any file lazily; read the schema now so a damaged file is reported here.
@@ -233,6 +268,17 @@ Result<bool> Connection::executeScript(const QString &script)
         next = tail;
     }
     return true;
+}
+
+QString Connection::busyMessage()
+{
+    return QStringLiteral("Database sedang dipakai program lain. Tutup program itu, lalu coba lagi.");
+}
+
+bool Connection::isBusyCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 bool Connection::isOpen() const

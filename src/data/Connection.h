@@ -39,6 +39,14 @@ public:
 
     void close();
 
+    // How long a statement waits for a database that another program holds, in
+    // milliseconds; one action waits at most about this long in all.
+    static constexpr int busyWaitMs = 2000;
+    // What a change or a query that met such a database reports (its code stays
+    // SQLite's busy or locked code).
+    static QString busyMessage();
+    static bool isBusyCode(int code);
+
 private:
     std::shared_ptr<ConnectionHandle> m_handle;
     QString m_path;

@@ -39,7 +39,8 @@ struct SqlError
 class ConnectionHandle
 {
 public:
-    explicit ConnectionHandle(DatabasePtr db) : m_db(std::move(db)) {}
+    // Installs the wait for a database that another program holds locked.
+    explicit ConnectionHandle(DatabasePtr db);
     ConnectionHandle(const ConnectionHandle &) = delete;
     ConnectionHandle &operator=(const ConnectionHandle &) = delete;
 
@@ -51,6 +52,16 @@ public:
     // Runs one statement to its end; rows changed, or -1 with the error.
     int run(const QString &sql, const QList<Value> &params, SqlError *error) const;
 
+    // How long a statement waits for another program's lock (milliseconds, steady clock).
+    struct BusyWait
+    {
+        qint64 startedAt = 0;
+        // After a statement gave up, the next ones give up at once until this time,
+        // so one action of several statements waits only once.
+        qint64 giveUpUntil = 0;
+    };
+
 private:
     DatabasePtr m_db;
+    BusyWait m_busy;
 };

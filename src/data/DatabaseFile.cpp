@@ -1,9 +1,14 @@
 #include "data/DatabaseFile.h"
 
+#include "data/Connection.h"
+#include "data/SchemaUpgrade.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -36,7 +41,14 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 QString errorOf(sqlite3 *db)
 {
+    if (Connection::isBusyCode(sqlite3_extended_errcode(db)))
+        return Connection::busyMessage();
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString errorOfCode(int rc)
+{
+    return Connection::isBusyCode(rc) ? Connection::busyMessage() : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 Result<Db> openFile(const QString &path, int flags)
@@ -45,22 +57,26 @@ Result<Db> openFile(const QString &path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        return Result<Db>::failure(db ? errorOf(db.get()) : QString::fromUtf8(sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(db.get(), 3000);
+        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc));
+    sqlite3_busy_timeout(db.get(), Connection::busyWaitMs);
     // A file from elsewhere may carry triggers and views: they get no function with side effects.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return Result<Db>(std::move(db));
 }
 
-// Every row's first column, as text.
-Result<QStringList> firstColumn(sqlite3 *db, const QString &sql)
+// Every row's first column, as text; `parameter`, when given, is bound to the one "?".
+Result<QStringList> firstColumn(sqlite3 *db, const QString &sql, const QString &parameter = QString())
 {
     sqlite3_stmt *raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
         return Result<QStringList>::failure(errorOf(db));
     Statement st(raw);
+    const QByteArray bound = parameter.toUtf8();
+    if (!parameter.isNull()
+        && sqlite3_bind_text(st.get(), 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        return Result<QStringList>::failure(errorOf(db));
     QStringList out;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -146,6 +162,38 @@ Result<bool> renameOver(const QString &from, const QString &to)
     return true;
 }
 
+QString companionName(const QString &target, const char *suffix)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+}
+
+// Puts the file `path` also under the new name `kept`, bytes as they are (a
+// damaged file is kept too): a second link to the same file where the file
+// system allows it, else a copy written in full before it takes its name.
+Result<bool> keepAs(const QString &path, const QString &kept)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(kept);
+    if (::link(from.constData(), to.constData()) == 0) {
+        syncFolder(QFileInfo(kept).absolutePath());
+        return true;
+    }
+    const int linkError = errno;
+    if (linkError == EEXIST)
+        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
+                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))));
+    const QString part = companionName(kept, ".part");
+    QFile::remove(part);
+    QFile old(path);
+    if (!old.copy(part)) {
+        const QString reason = old.errorString();
+        QFile::remove(part);
+        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, reason));
+    }
+    return renameOver(part, kept);
+}
+
 // Copies the database at `source` into the new file `copy` through the online
 // backup, which reads the source in one read transaction, then checks the copy.
 Result<bool> backupInto(const QString &source, const QString &copy)
@@ -171,15 +219,16 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         if (!backup)
             return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())));
         int rc = SQLITE_OK;
-        for (int tries = 0; tries < 100; ++tries) {
+        const QDeadlineTimer deadline(Connection::busyWaitMs);
+        for (;;) {
             rc = sqlite3_backup_step(backup.get(), -1);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            if (!Connection::isBusyCode(rc) || deadline.hasExpired())
                 break;
             sqlite3_sleep(50);
         }
         const int finished = sqlite3_backup_finish(backup.release());
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-            const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : errorOfCode(rc);
             return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason));
         }
         // Counted now, while nothing else runs between the copy and the count.
@@ -201,10 +250,60 @@ Result<bool> backupInto(const QString &source, const QString &copy)
     return true;
 }
 
-QString companionName(const QString &target, const char *suffix)
+// A table of the shipped schema and the columns a file from elsewhere must have
+// in it: all of the schema's, except those the start-up upgrade adds to older files.
+struct TableColumns
 {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+    QString name; // lower case
+    QStringList columns;
+};
+
+constexpr qsizetype kColumnsNamed = 8;
+
+// Table and column of each "alter table T add column C ..." of the start-up upgrade.
+QSet<QString> upgradedColumns()
+{
+    QSet<QString> added;
+    const QRegularExpression alter(QStringLiteral("^alter\\s+table\\s+(\\w+)\\s+add\\s+column\\s+(\\w+)"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (const QString &sql : SchemaUpgrade::tambahFieldStatements() + SchemaUpgrade::tambahField2Statements()) {
+        const QRegularExpressionMatch m = alter.match(sql);
+        if (m.hasMatch())
+            added.insert(m.captured(1).toLower() + QLatin1Char('.') + m.captured(2).toLower());
+    }
+    return added;
+}
+
+Result<QList<TableColumns>> expectedColumns()
+{
+    Result<Db> shipped = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    if (!shipped)
+        return Result<QList<TableColumns>>::failure(shipped.error());
+    const QByteArray schema = SchemaUpgrade::shippedSchema().toUtf8();
+    char *message = nullptr;
+    if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(message);
+        sqlite3_free(message);
+        return Result<QList<TableColumns>>::failure(QStringLiteral("The built-in schema does not run: ") + error);
+    }
+    QString error;
+    const QStringList tables = tableNames(shipped->get(), &error);
+    if (!error.isEmpty())
+        return Result<QList<TableColumns>>::failure(error);
+    const QSet<QString> upgraded = upgradedColumns();
+    QList<TableColumns> out;
+    for (const QString &table : tables) {
+        const Result<QStringList> columns =
+            firstColumn(shipped->get(), QStringLiteral("select name from pragma_table_info(?)"), table);
+        if (!columns)
+            return Result<QList<TableColumns>>::failure(columns.error());
+        TableColumns entry{table.toLower(), {}};
+        for (const QString &column : *columns)
+            if (!upgraded.contains(entry.name + QLatin1Char('.') + column.toLower()))
+                entry.columns.append(column);
+        out.append(entry);
+    }
+    return out;
 }
 
 } // namespace
@@ -240,20 +339,34 @@ Result<bool> check(const QString &path)
     if (!missing.isEmpty())
         return Result<bool>::failure(QStringLiteral("Tables missing: %1").arg(missing.join(QStringLiteral(", "))));
 
-    const Result<QStringList> columns =
-        firstColumn(db->get(), QStringLiteral("select name from pragma_table_info('tblanggota')"));
-    if (!columns)
-        return Result<bool>::failure(columns.error());
-    QSet<QString> have;
-    for (const QString &c : *columns)
-        have.insert(c.toLower());
-    for (const char *needed :
-         {"nis", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "data1", "kelas2", "status"})
-        if (!have.contains(QLatin1String(needed)))
-            missing.append(QLatin1String(needed));
-    if (!missing.isEmpty())
-        return Result<bool>::failure(
-            QStringLiteral("Columns missing in tblanggota: %1").arg(missing.join(QStringLiteral(", "))));
+    const Result<QList<TableColumns>> expected = expectedColumns();
+    if (!expected)
+        return Result<bool>::failure(expected.error());
+    QStringList problems;
+    for (const TableColumns &table : *expected) {
+        if (!present.contains(table.name))
+            continue; // a table the upgrade makes (the others were checked above)
+        const Result<QStringList> columns =
+            firstColumn(db->get(), QStringLiteral("select name from pragma_table_info(?)"), table.name);
+        if (!columns)
+            return Result<bool>::failure(columns.error());
+        QSet<QString> have;
+        for (const QString &c : *columns)
+            have.insert(c.toLower());
+        QStringList lacking;
+        for (const QString &column : table.columns)
+            if (!have.contains(column.toLower()))
+                lacking.append(column);
+        if (lacking.isEmpty())
+            continue;
+        const qsizetype shown = qMin<qsizetype>(lacking.size(), kColumnsNamed);
+        QString list = lacking.mid(0, shown).join(QStringLiteral(", "));
+        if (lacking.size() > shown)
+            list += QStringLiteral(" and %1 more").arg(lacking.size() - shown);
+        problems.append(QStringLiteral("Columns missing in %1: %2").arg(table.name, list));
+    }
+    if (!problems.isEmpty())
+        return Result<bool>::failure(problems.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -266,7 +379,7 @@ Result<bool> copyTo(const QString &source, const QString &target)
     return renameOver(part, target);
 }
 
-Result<bool> replace(const QString &target, const QString &source)
+Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs)
 {
     const QString incoming = companionName(target, ".restore");
     const Result<bool> copied = backupInto(source, incoming);
@@ -286,6 +399,27 @@ Result<bool> replace(const QString &target, const QString &source)
             QFile::remove(journal);
             QFile::remove(wal);
             QFile::remove(target + QStringLiteral("-shm"));
+        }
+    }
+    // Another program that holds the old file would write on into it unseen:
+    // the file is replaced only while nothing else has it locked, and stays locked
+    // by us until it is.
+    Db holder;
+    if (QFileInfo(target).isFile()) {
+        if (Result<Db> old = openFile(target, SQLITE_OPEN_READWRITE)) {
+            const int rc = sqlite3_exec(old->get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (Connection::isBusyCode(rc)) {
+                removeWithCompanions(incoming);
+                return Result<bool>::failure(Connection::busyMessage(), rc);
+            }
+            holder = std::move(*old);
+        }
+    }
+    if (!keepOldAs.isEmpty() && QFileInfo(target).isFile()) {
+        const Result<bool> kept = keepAs(target, keepOldAs);
+        if (!kept) {
+            removeWithCompanions(incoming);
+            return kept;
         }
     }
     return renameOver(incoming, target);

@@ -27,7 +27,9 @@ Result<bool> copyTo(const QString &source, const QString &target);
 // Replaces the database file `target` by a copy of the database `source`: the copy
 // is written and checked beside the target, then renamed over it in one step.
 // Whatever happens, `target` afterwards is either the old file or the full copy.
+// With `keepOldAs`, the old file also stays under that new name (which must not
+// exist yet) before it is replaced; when it cannot be kept, nothing is replaced.
 // No connection may have `target` open.
-Result<bool> replace(const QString &target, const QString &source);
+Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs = QString());
 
 } // namespace DatabaseFile

@@ -6,27 +6,57 @@
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
 
+#include <QFileInfo>
+
 namespace DatabaseRestore {
 
-Result<bool> restoreDatabase(const QString &source, bool *oldKept)
+QString keptName(const QDateTime &when)
+{
+    const QString stem = AppPaths::file(QStringLiteral("database/base-before-restore-"))
+        + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("-%1.db").arg(n);
+    return name;
+}
+
+Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *keptAs)
 {
     if (oldKept)
         *oldKept = true;
+    if (keptAs)
+        keptAs->clear();
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid)
         return valid;
 
+    // Another program holding the database: say so while the program's own
+    // connection still works, and change nothing.
+    if (BukaData::db().isOpen()) {
+        const Result<int> locked = BukaData::db().execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        if (!locked && Connection::isBusyCode(locked.code()))
+            return Result<bool>::failure(locked);
+        if (locked)
+            BukaData::db().rollbackTrans();
+    }
+
     // The file is replaced, not written through: nothing may hold the old one open.
     BukaData::closeDatabase();
-    const Result<bool> replaced = DatabaseFile::replace(AppPaths::databasePath(), source);
+    const QString target = AppPaths::databasePath();
+    const QString kept = QFileInfo(target).isFile() ? keptName(QDateTime::currentDateTime()) : QString();
+    const Result<bool> replaced = DatabaseFile::replace(target, source, kept);
     if (oldKept)
         *oldKept = !replaced;
+    if (replaced && keptAs)
+        *keptAs = kept;
 
     QString openError;
     const bool opened = BukaData::OpenDatabaseFile(&openError);
     if (opened) {
+        // As at start-up.
         SchemaUpgrade::TambahField(BukaData::db());
         SchemaUpgrade::TambahField2(BukaData::db());
+        SchemaUpgrade::addMissingFromSchema(BukaData::db());
     }
     if (!replaced)
         return replaced;

@@ -2,18 +2,24 @@
 
 #include "data/Value.h"
 
+#include <QDateTime>
 #include <QString>
 
 // Puts a database file from a backup in place of the program's database while
 // the program runs.
 namespace DatabaseRestore {
 
-// Checks `source` (DatabaseFile::check), closes the shared connection, replaces
-// database/base.db by a copy of `source` in one step, opens it again as the shared
-// connection and runs the start-up schema upgrade, so the next statement sees the
-// restored data and an older file gains the columns added since. When the check
-// or the replacement fails, the old file stays, is opened again and `oldKept`
-// says so.
-Result<bool> restoreDatabase(const QString &source, bool *oldKept = nullptr);
+// Checks `source` (DatabaseFile::check), closes the shared connection, keeps the
+// current database/base.db under the name keptName() gives, replaces base.db by a
+// copy of `source` in one step, opens it again as the shared connection and runs
+// the start-up schema upgrade, so the next statement sees the restored data and an
+// older file gains the columns added since. When the check or the replacement
+// fails, the old file stays, is opened again and `oldKept` says so. `keptAs` gets
+// the path of the kept database ("" when there was none to keep).
+Result<bool> restoreDatabase(const QString &source, bool *oldKept = nullptr, QString *keptAs = nullptr);
+
+// database/base-before-restore-yyyyMMdd-HHmmss.db for `when`, with "-2", "-3"...
+// before ".db" when that name is already taken.
+QString keptName(const QDateTime &when);
 
 } // namespace DatabaseRestore

@@ -409,27 +409,20 @@ void FrmKenaikanKelas::Command8_Click()
         MsgBox(QStringLiteral("data masih kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }
-    // A row whose update failed stays in the list, so it can be marked again.
-    QList<QTreeWidgetItem *> rows = m_lv2->invisibleRootItem()->takeChildren();
-    QList<QTreeWidgetItem *> kept;
-    QStringList failures;
-    for (QTreeWidgetItem *row : rows) {
-        const Result<int> updated = PrintStore::setStatus(row->text(0), PrintStore::printed);
-        if (updated) {
-            delete row;
-        } else {
-            kept.append(row);
-            failures.append(row->text(0) + QStringLiteral(": ") + updated.error());
-        }
-    }
-    m_lv2->addTopLevelItems(kept);
-    writeCounters(siswaPrefix, siswaPrefix);
-    if (failures.isEmpty())
-        MsgBox(QStringLiteral("Berhasil ditambahkan"), MsgButtons::OKOnly, MsgIcon::Information,
-               QStringLiteral("velmora"), this);
-    else
-        MsgBox(QStringLiteral("Data berikut gagal ditandai sudah cetak:\n") + failures.join(QLatin1Char('\n')),
+    // All rows or none: after a failure the list stays as it was, to be marked again.
+    QStringList nisList;
+    for (int i = 0; i < m_lv2->topLevelItemCount(); ++i)
+        nisList.append(m_lv2->topLevelItem(i)->text(0));
+    const Result<int> marked = PrintStore::markPrinted(nisList);
+    if (!marked) {
+        MsgBox(QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + marked.error(),
                MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+        return;
+    }
+    qDeleteAll(m_lv2->invisibleRootItem()->takeChildren());
+    writeCounters(siswaPrefix, siswaPrefix);
+    MsgBox(QStringLiteral("Berhasil ditambahkan"), MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("velmora"),
+           this);
 }
 
 void FrmKenaikanKelas::PushButton1_Click()

@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/Transaction.h"
 
 namespace PrintStore {
 
@@ -87,6 +88,29 @@ Result<QStringList> nisList()
 Result<int> setStatus(const QString &nis, const QString &status)
 {
     return BukaData::db().execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {status, nis});
+}
+
+Result<int> markPrinted(const QStringList &nisList)
+{
+    Connection &db = BukaData::db();
+    Transaction transaction(db);
+    if (!transaction.began())
+        return Result<int>::failure(transaction.error());
+    int changed = 0;
+    for (const QString &nis : nisList) {
+        const Result<int> one = db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {printed, nis});
+        if (!one) {
+            // The guard takes back the rows already marked.
+            if (Connection::isBusyCode(one.code()))
+                return one;
+            return Result<int>::failure(QStringLiteral("NIS %1: %2").arg(nis, one.error()), one.code());
+        }
+        changed += *one;
+    }
+    const Result<bool> committed = transaction.commit();
+    if (!committed)
+        return Result<int>::failure(committed);
+    return changed;
 }
 
 QStringList listHeaders()

@@ -39,6 +39,9 @@ Result<QStringList> nisList();
 
 // Sets the status of every row with that NIS; the number of rows changed.
 Result<int> setStatus(const QString &nis, const QString &status);
+// Marks every row of each NIS printed, all in one transaction: either all are
+// marked or, on any failure, none. The number of rows changed.
+Result<int> markPrinted(const QStringList &nisList);
 
 // The ten list headers from the card texts (NIS .. data1 caption, then "KELAS");
 // the cells the card texts cannot give are empty.

@@ -15,8 +15,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -98,25 +100,51 @@ QString Frmrestore::backupFolder() const
     return QFileInfo(m_Text1->text()).absolutePath();
 }
 
-bool Frmrestore::copyBack(const QString &subFolder, const QString &pattern, const QString &target)
+backup::CopyReport Frmrestore::copyBack(const QString &subFolder, const QString &pattern, const QString &target)
 {
-    const Result<int> copied =
-        backup::copyMatchingFiles(backupFolder() + QLatin1Char('/') + subFolder, pattern, target);
-    if (!copied) {
-        MsgBox(copied.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
-        return false;
-    }
-    return true;
+    return backup::copyMatchingFiles(backupFolder() + QLatin1Char('/') + subFolder, pattern, target);
 }
 
-bool Frmrestore::KOpi()
+backup::CopyReport Frmrestore::KOpi()
 {
     return copyBack(QStringLiteral("Photos"), QStringLiteral("*.jpg*"), AppPaths::photosFolder());
 }
 
-bool Frmrestore::KOpi2()
+backup::CopyReport Frmrestore::KOpi2()
 {
     return copyBack(QStringLiteral("Images"), QStringLiteral("*"), AppPaths::imagesFolder());
+}
+
+QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
+                                   const QString &keptAs)
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    auto part = [&](const backup::CopyReport &copy, const QString &what) {
+        const QString reason = copy.diskFull()
+            ? QStringLiteral("disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(copy.errorNumber)))
+            : copy.error;
+        if (copy.matched == 0)
+            return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
+        return QStringLiteral("%1 %2 tidak dapat disalin: %3")
+            .arg(indonesian.toString(copy.notCopied()), what, reason);
+    };
+    QStringList lines;
+    if (photos.complete() && pictures.complete()) {
+        lines.append(QStringLiteral("Restore Complete"));
+    } else {
+        QStringList failed;
+        if (!photos.complete())
+            failed.append(part(photos, QStringLiteral("foto")));
+        if (!pictures.complete())
+            failed.append(part(pictures, QStringLiteral("gambar")));
+        lines.append(QStringLiteral("Database dipulihkan; ") + failed.join(QStringLiteral("; ")));
+        lines.append(QStringLiteral("Disalin: %1 dari %2 foto, %3 dari %4 gambar.")
+                         .arg(indonesian.toString(photos.copied), indonesian.toString(photos.matched),
+                              indonesian.toString(pictures.copied), indonesian.toString(pictures.matched)));
+    }
+    if (!keptAs.isEmpty())
+        lines.append(QStringLiteral("\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void Frmrestore::cmdrestore_Click()
@@ -148,19 +176,27 @@ void Frmrestore::cmdrestore_Click()
     // as they are too, and the program keeps working on its old data.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool oldKept = true;
-    const Result<bool> restored = DatabaseRestore::restoreDatabase(source, &oldKept);
+    QString keptAs;
+    const Result<bool> restored = DatabaseRestore::restoreDatabase(source, &oldKept, &keptAs);
     QGuiApplication::restoreOverrideCursor();
     if (!restored) {
-        const QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
-                                     : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
-        MsgBox(text.arg(restored.error()), MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
+                               : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
+        text = text.arg(restored.error());
+        if (!keptAs.isEmpty())
+            text += QStringLiteral("\n\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs);
+        MsgBox(text, MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         if (!oldKept)
             emit databaseRestored();
         return;
     }
     emit databaseRestored();
 
-    KOpi();
-    KOpi2();
-    MsgBox(QStringLiteral("Restore Complete"), MsgButtons::OKOnly, MsgIcon::Information, kTitle, this);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const backup::CopyReport photos = KOpi();
+    const backup::CopyReport pictures = KOpi2();
+    QGuiApplication::restoreOverrideCursor();
+    const bool complete = photos.complete() && pictures.complete();
+    MsgBox(restoreSummary(photos, pictures, keptAs), MsgButtons::OKOnly,
+           complete ? MsgIcon::Information : MsgIcon::Exclamation, kTitle, this);
 }

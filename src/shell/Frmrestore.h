@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/backup.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -17,9 +19,15 @@ public:
     QLineEdit *Text1() const { return m_Text1; }
 
     // Copy the backed-up photos (Photos/*.jpg*) and pictures (Images/*) back into
-    // the program folder; a failure is shown and ends that copy. True when done.
-    bool KOpi();
-    bool KOpi2();
+    // the program folder; what was and was not copied comes back, nothing is shown.
+    backup::CopyReport KOpi();
+    backup::CopyReport KOpi2();
+
+    // The closing message of a restore whose database was replaced: "Restore
+    // Complete" only when every photo and picture was copied back, else what was
+    // restored and what was not; and where the replaced database was kept.
+    static QString restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
+                                  const QString &keptAs);
 
     void Command1_Click();
     void cmdrestore_Click();
@@ -35,7 +43,7 @@ protected:
 private:
     void buildControls();
     QString backupFolder() const;
-    bool copyBack(const QString &subFolder, const QString &pattern, const QString &target);
+    backup::CopyReport copyBack(const QString &subFolder, const QString &pattern, const QString &target);
 
     QLineEdit *m_Text1 = nullptr;
     QString m_dialogFileName; // what the file dialog last returned

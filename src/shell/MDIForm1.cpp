@@ -133,6 +133,8 @@ bool MDIForm1::MDIForm_Load()
 
     BukaData::setOpenFailureHandler(
         [](const QString &error) { MsgBox(error, MsgButtons::OKOnly, MsgIcon::None, programTitle()); });
+    BukaData::setOpenNoticeHandler(
+        [](const QString &notice) { MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle()); });
     BukaData::OpenDatabaseFile();
     TambahField();
     TambahField2();

@@ -5,8 +5,11 @@
 #include "data/SchemaUpgrade.h"
 #include "data/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <optional>
 
 // The database layer on a program folder made from the shipped schema.
 class tst_Database : public QObject
@@ -447,6 +450,95 @@ private slots:
         QCOMPARE(SchemaUpgrade::addMissingFromSchema(c), 0); // once only
 
         QCOMPARE(SchemaUpgrade::addMissingFromSchema(c, QStringLiteral("create table broken (")), -1);
+    }
+
+    // Another program holds the database locked: every change fails with the one
+    // message that says so, changes nothing, and works again once the lock is gone.
+    void aLockedDatabaseRefusesChangesWithOneMessage_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("insert") << QStringList{"insert into tblanggota (NIS, nama) values ('9', 'Eka')"} << false;
+        QTest::newRow("update") << QStringList{"update tblanggota set nama = 'Changed'"} << false;
+        QTest::newRow("delete") << QStringList{"delete from tblanggota"} << false;
+        QTest::newRow("many changes in one transaction")
+            << QStringList{"update tblanggota set status = 'Tercetak' where nis = '1'",
+                           "update tblanggota set status = 'Tercetak' where nis = '2'",
+                           "insert into t_kelas (kelas) values ('7A')"}
+            << true;
+    }
+
+    void aLockedDatabaseRefusesChangesWithOneMessage()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, inTransaction);
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
+                                                   "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', '0');"));
+        const QString contents = QStringLiteral("select count(*) || ':' || group_concat(nis || nama || ifnull(status, ''), ',') from tblanggota");
+        const QString before = m_folder->queryRaw(contents);
+
+        auto runAll = [&]() -> Result<bool> {
+            std::optional<Transaction> transaction;
+            if (inTransaction) {
+                transaction.emplace(c);
+                if (!transaction->began())
+                    return Result<bool>::failure(transaction->error());
+            }
+            for (const QString &sql : statements)
+                if (const Result<int> r = c.execute(sql); !r)
+                    return Result<bool>::failure(r);
+            return transaction ? transaction->commit() : Result<bool>(true);
+        };
+
+        {
+            Connection other;
+            QVERIFY(other.openDatabase(m_folder->file(QStringLiteral("database/base.db"))));
+            QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            const Result<bool> refused = runAll();
+            QVERIFY(!refused);
+            QCOMPARE(refused.error(), Connection::busyMessage());
+            QVERIFY(Connection::isBusyCode(refused.code()));
+            QVERIFY(!c.inTransaction());
+            // A read meets the same lock and says the same.
+            const auto read = c.openRecordset(QStringLiteral("select count(*) from tblanggota"));
+            QVERIFY(!read);
+            QCOMPARE(read.error(), Connection::busyMessage());
+            QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+        }
+        QCOMPARE(m_folder->queryRaw(contents), before);
+        const Result<bool> done = runAll();
+        QVERIFY2(done, qPrintable(done.error()));
+        QVERIFY(m_folder->queryRaw(contents) != before);
+    }
+
+    // A 0-byte database file: the program's tables are made in it and the user is told.
+    void anEmptyDatabaseFileIsMadeNewAndReported()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        const QString path = m_folder->file(QStringLiteral("database/base.db"));
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("database"))));
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QStringList notices, failures;
+        BukaData::setOpenNoticeHandler([&](const QString &text) { notices.append(text); });
+        BukaData::setOpenFailureHandler([&](const QString &text) { failures.append(text); });
+        const bool opened = BukaData::OpenDatabaseFile();
+        BukaData::setOpenNoticeHandler({});
+        QVERIFY(opened);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(notices, QStringList{BukaData::emptyFileMessage(path, QString())});
+        QVERIFY(notices.first().contains(QStringLiteral("kosong")));
+        QVERIFY(notices.first().contains(path));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from ukuran")), QStringLiteral("1"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("0"));
+        QCOMPARE(SchemaUpgrade::addMissingFromSchema(BukaData::db()), 0);
+
+        // Opened again, the file is no longer empty and nothing is reported.
+        BukaData::setOpenNoticeHandler([&](const QString &text) { notices.append(text); });
+        QVERIFY(BukaData::OpenDatabaseFile());
+        BukaData::setOpenNoticeHandler({});
+        QCOMPARE(notices.size(), 1);
     }
 
     void upgradeOnCurrentSchemaChangesNothing()

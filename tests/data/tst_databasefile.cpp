@@ -6,7 +6,9 @@
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QtTest>
 
@@ -51,7 +53,22 @@ private slots:
         QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tables missing");
         QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tables missing: tblanggota");
         QTest::newRow("student table without its columns")
-            << QByteArray("columns") << QStringLiteral("Columns missing");
+            << QByteArray("columns") << QStringLiteral("Columns missing in tblanggota: kelas2");
+        QTest::newRow("class column renamed")
+            << QByteArray("alter table t_kelas rename column kelas to nama_kelas;")
+            << QStringLiteral("Columns missing in t_kelas: kelas");
+        QTest::newRow("card layout reduced to a key")
+            << QByteArray("drop table ukuran; create table ukuran (id integer);")
+            << QStringLiteral("Columns missing in ukuran: idukuran, PhotoShow, PhotoTop");
+        QTest::newRow("card texts lack their last caption")
+            << QByteArray("alter table templete2 drop column Label28;")
+            << QStringLiteral("Columns missing in templete2: Label28");
+        QTest::newRow("separators lack one")
+            << QByteArray("alter table tblspasi drop column text5_8;")
+            << QStringLiteral("Columns missing in tblspasi: text5_8");
+        QTest::newRow("sex list of another shape")
+            << QByteArray("drop table t_kelamin; create table t_kelamin (id integer, jenis text);")
+            << QStringLiteral("Columns missing in t_kelamin: kelamin");
         QTest::newRow("damaged") << QByteArray("damaged") << QString();
     }
 
@@ -72,6 +89,9 @@ private slots:
         } else if (kind == "columns") {
             QVERIFY(DbFiles::createFromSchema(path));
             QVERIFY(DbFiles::exec(path, QStringLiteral("alter table tblanggota drop column kelas2;")));
+        } else if (kind.startsWith("alter ") || kind.startsWith("drop ")) {
+            QVERIFY(DbFiles::createFromSchema(path));
+            QVERIFY(DbFiles::exec(path, QString::fromLatin1(kind)));
         } else if (kind == "damaged") {
             QVERIFY(DbFiles::createFromSchema(path, QStringLiteral("insert into tblanggota (NIS) values ('x');")));
             QByteArray bytes = bytesOf(path);
@@ -88,10 +108,26 @@ private slots:
         QVERIFY2(checked.error().contains(reason), qPrintable(checked.error()));
     }
 
+    void checkAcceptsABackupOfTheProgram_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("as shipped") << QString();
+        // What the start-up upgrade adds, an older file may lack.
+        QTest::newRow("older file without the upgraded columns")
+            << QStringLiteral("alter table tblsetting drop column latar1; alter table tblsetting drop column lain;"
+                              "alter table ukuran3 drop column ttd_v; alter table ukuran3 drop column check9;");
+        QTest::newRow("older file without the sex list") << QStringLiteral("drop table t_kelamin;");
+        QTest::newRow("extra table and column of its own")
+            << QStringLiteral("create table notes (x text); alter table tblanggota add column hobby text;");
+    }
+
     void checkAcceptsABackupOfTheProgram()
     {
+        QFETCH(QString, change);
         const QString path = other(QStringLiteral("good.db"));
         QVERIFY(DbFiles::createFromSchema(path));
+        if (!change.isEmpty())
+            QVERIFY(DbFiles::exec(path, change));
         const Result<bool> checked = DatabaseFile::check(path);
         QVERIFY2(checked, qPrintable(checked.error()));
     }
@@ -163,8 +199,71 @@ private slots:
         QCOMPARE(DbFiles::column(live(), QStringLiteral("select nama from tblanggota order by nis")),
                  QStringLiteral("Citra,Dewi,Eka"));
         QCOMPARE(DbFiles::query(backup, QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+    }
+
+    // The database a restore replaced stays beside it under a dated name, whole.
+    void restoreKeepsTheReplacedDatabaseUnderADatedName()
+    {
+        const QString backup = other(QStringLiteral("backup.db"));
+        QVERIFY(DbFiles::createFromSchema(backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
+        const QByteArray before = bytesOf(live());
+        QStringList kept;
+        for (int round = 0; round < 2; ++round) {
+            QString keptAs;
+            const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, nullptr, &keptAs);
+            QVERIFY2(restored, qPrintable(restored.error()));
+            kept.append(keptAs);
+        }
+        BukaData::closeDatabase();
+        const QRegularExpression dated(QStringLiteral("/database/base-before-restore-\\d{8}-\\d{6}(-\\d+)?\\.db$"));
+        for (const QString &name : kept)
+            QVERIFY2(dated.match(name).hasMatch(), qPrintable(name));
+        QVERIFY(kept.at(0) != kept.at(1)); // a second restore never overwrites the first one's file
+        QCOMPARE(bytesOf(kept.at(0)), before);
+        QCOMPARE(DbFiles::column(kept.at(0), QStringLiteral("select nama from tblanggota")), QStringLiteral("Ani"));
+        QCOMPARE(DbFiles::column(kept.at(1), QStringLiteral("select nama from tblanggota")), QStringLiteral("Citra"));
+        QCOMPARE(DbFiles::column(live(), QStringLiteral("select nama from tblanggota")), QStringLiteral("Citra"));
+        QStringList expected{"base.db", QFileInfo(kept.at(0)).fileName(), QFileInfo(kept.at(1)).fileName()};
+        expected.sort();
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 expected);
+    }
+
+    void keptNameIsDatedAndNeverTaken()
+    {
+        const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const QString first = DatabaseRestore::keptName(when);
+        QCOMPARE(first, m_folder->file(QStringLiteral("database/base-before-restore-20260304-050607.db")));
+        QFile(first).open(QIODevice::WriteOnly);
+        QCOMPARE(DatabaseRestore::keptName(when),
+                 m_folder->file(QStringLiteral("database/base-before-restore-20260304-050607-2.db")));
+    }
+
+    // Another program holding the live database: the restore changes nothing and says why.
+    void restoreRefusesWhileAnotherProgramHoldsTheDatabase()
+    {
+        const QString backup = other(QStringLiteral("backup.db"));
+        QVERIFY(DbFiles::createFromSchema(backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
+        const QByteArray before = bytesOf(live());
+        {
+            Connection other;
+            QVERIFY(other.openDatabase(live()));
+            QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            bool oldKept = false;
+            QString keptAs = QStringLiteral("unset");
+            const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept, &keptAs);
+            QVERIFY(!restored);
+            QCOMPARE(restored.error(), Connection::busyMessage());
+            QVERIFY(oldKept);
+            QCOMPARE(keptAs, QString());
+            QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+        }
+        QCOMPARE(bytesOf(live()), before);
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"base.db"});
+        auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"));
+        QVERIFY2(rs, qPrintable(rs.error()));
+        QCOMPARE(rs->field(0)->text(), QStringLiteral("Ani"));
     }
 
     void restoreUpgradesAnOlderFile()

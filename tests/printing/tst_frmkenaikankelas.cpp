@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 
+#include "data/Connection.h"
 #include "printing/FormPrintList.h"
 
 #include <QLineEdit>
@@ -185,25 +186,48 @@ private slots:
         QCOMPARE(label("Label8"), QStringLiteral("Jumlah Siswa : 0"));
     }
 
-    void markPrintedKeepsFailedRow()
+    // Marking printed is one transaction: a refused row or a database held by
+    // another program marks nothing, keeps the whole list and says so once.
+    void markPrintedIsAllOrNothing_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one row refused") << "trigger" << "NIS B: refused";
+        QTest::newRow("database held by another program") << "lock" << Connection::busyMessage();
+    }
+
+    void markPrintedIsAllOrNothing()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
         PrintFixture fx;
         QVERIFY(fx.ok);
-        for (const char *nis : {"A", "B", "C"})
+        const QStringList all{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+        for (const QString &nis : all)
             QVERIFY(fx.addStudent(nis));
-        QVERIFY(fx.folder.execRaw("create trigger refuseB before update on tblanggota when old.NIS = 'B' "
-                                  "begin select raise(abort, 'refused'); end"));
         select(lv1(), 0);
+        setText("Text2", "12");
         click("Command2");
+        QCOMPARE(PrintFixture::itemTexts(lv2()), all);
+
+        Connection other;
+        if (obstacle == QLatin1String("trigger")) {
+            QVERIFY(fx.folder.execRaw("create trigger refuseB before update on tblanggota when old.NIS = 'B' "
+                                      "begin select raise(abort, 'refused'); end"));
+        } else {
+            QVERIFY(other.openDatabase(fx.folder.file(QStringLiteral("database/base.db"))));
+            QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
         click("Command8");
-        QCOMPARE(fx.status("A"), QStringLiteral("Tercetak"));
-        QCOMPARE(fx.status("B"), QStringLiteral("0"));
-        QCOMPARE(fx.status("C"), QStringLiteral("Tercetak"));
-        QCOMPARE(PrintFixture::itemTexts(lv2()), QStringList{"B"});
+        other.close();
+
+        for (const QString &nis : all)
+            QCOMPARE(fx.status(nis), QStringLiteral("0"));
+        QCOMPARE(PrintFixture::itemTexts(lv2()), all);
         QCOMPARE(fx.dialogs->messages().size(), 1);
-        QVERIFY(fx.dialogs->messageTexts().first() != QStringLiteral("Berhasil ditambahkan"));
-        QVERIFY(fx.dialogs->messageTexts().first().contains(QStringLiteral("B")));
-        QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        const MessageBoxRequest shown = fx.dialogs->messages().first();
+        QCOMPARE(shown.text, QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + reason);
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
     }
 
     void hiddenLoadThroughPrintList()

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 // "Back Up": the passes, what they write, what they show, and how they fail.
 class tst_Backup : public QObject
 {
@@ -83,6 +86,7 @@ private slots:
 
     void cleanup()
     {
+        backup::setWriteCall({});
         Frmbackup::setToday({});
         WindowRegistry::unregisterAll();
         BukaData::closeDatabase();
@@ -237,6 +241,8 @@ private slots:
         QTest::newRow("database cannot be written") << "database target" << 1 << "base.db";
         QTest::newRow("photos cannot be written") << "photos target" << 1 << "Photos";
         QTest::newRow("images vanish after three passes") << "images" << 4 << "images";
+        QTest::newRow("disk full while copying photos")
+            << "disk full" << 1 << QString::fromLocal8Bit(strerror(ENOSPC)); // the OS's words, never "Unknown error"
     }
 
     void aFailedCopyStopsTheBackupAndIsShown()
@@ -261,6 +267,11 @@ private slots:
             QVERIFY(QDir().mkpath(dated() + QStringLiteral("/base.db/inside")));
         else if (breakage == QLatin1String("photos target"))
             TestFiles::write(dated() + QStringLiteral("/Photos"), "a file, not a folder");
+        else if (breakage == QLatin1String("disk full"))
+            backup::setWriteCall([](int, const char *, qint64) -> qint64 {
+                errno = ENOSPC;
+                return -1;
+            });
 
         window.Timer1_Timer();
         QCOMPARE(m_dialogs->messages().size(), 1);
@@ -269,6 +280,10 @@ private slots:
         QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
         QCOMPARE(shown.title, QStringLiteral("Backup"));
         QCOMPARE(shown.icon, MsgIcon::Critical);
+        QVERIFY2(!shown.text.contains(QStringLiteral("Unknown error")), qPrintable(shown.text));
+        // A file that could not be written leaves no half-written temporary behind.
+        QCOMPARE(QDir(dated() + QStringLiteral("/Photos")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                 QStringList());
 
         // Stopped: no further pass, nothing reported as done, the window stays open.
         for (int tick = 0; tick < 12; ++tick)

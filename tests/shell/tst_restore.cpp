@@ -18,6 +18,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 // "Restore": what it refuses, what it puts back, and the program working on
 // the restored data straight away.
 class tst_Restore : public QObject
@@ -53,6 +57,14 @@ class tst_Restore : public QObject
         return names;
     }
 
+    // The one database a restore kept beside base.db ("" when there is none).
+    QString keptDatabase() const
+    {
+        const QStringList kept = QDir(m_folder->file(QStringLiteral("database")))
+                                     .entryList({QStringLiteral("base-before-restore-*.db")}, QDir::Files);
+        return kept.size() == 1 ? m_folder->file(QStringLiteral("database/") + kept.first()) : QString();
+    }
+
     QStringList files(const QString &relative) const
     {
         return QDir(m_folder->file(relative)).entryList(QDir::Files, QDir::Name);
@@ -75,6 +87,7 @@ private slots:
 
     void cleanup()
     {
+        backup::setWriteCall({});
         if (frmAggota::isLoaded())
             delete frmAggota::instance();
         WindowRegistry::unregisterAll();
@@ -118,6 +131,7 @@ private slots:
         QTest::newRow("missing") << "missing" << MsgIcon::Exclamation;
         QTest::newRow("not a database") << "text" << MsgIcon::Critical;
         QTest::newRow("another program's database") << "other" << MsgIcon::Critical;
+        QTest::newRow("the program's tables with other columns") << "columns" << MsgIcon::Critical;
     }
 
     void aFileThatIsNotAProgramDatabaseIsRefused()
@@ -130,6 +144,10 @@ private slots:
             TestFiles::write(chosen, QByteArray("name;class\nAni;7A\n").repeated(100));
         else if (kind == QLatin1String("other"))
             QVERIFY(DbFiles::exec(chosen, QStringLiteral("create table songs (title text, artist text);")));
+        else if (kind == QLatin1String("columns"))
+            QVERIFY(DbFiles::createFromSchema(
+                chosen, QStringLiteral("alter table t_kelas rename column kelas to nama_kelas;"
+                                       "drop table ukuran; create table ukuran (id integer);")));
         const QByteArray before = TestFiles::read(live());
 
         Frmrestore window;
@@ -141,6 +159,12 @@ private slots:
         QVERIFY2(shown.text.contains(chosen), qPrintable(shown.text));
         QCOMPARE(shown.title, QStringLiteral("Restore"));
         QCOMPARE(shown.icon, icon);
+        QVERIFY2(!shown.text.contains(QStringLiteral("Complete")), qPrintable(shown.text));
+        if (kind == QLatin1String("columns")) {
+            QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in t_kelas: kelas")), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in ukuran: idukuran")), qPrintable(shown.text));
+        }
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
         QCOMPARE(TestFiles::read(live()), before);
         QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
@@ -167,10 +191,15 @@ private slots:
             QVERIFY(window->isVisible()); // the window stays open after a restore
             window->Command2_Click();
         });
+        const QByteArray before = TestFiles::read(live());
         WindowRegistry::open(QStringLiteral("Frmrestore"), nullptr);
         QVERIFY(ran);
 
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Restore Complete"});
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString kept = keptDatabase();
+        QCOMPARE(m_dialogs->messageTexts().first(),
+                 QStringLiteral("Restore Complete\n\nDatabase sebelum restore disimpan sebagai:\n") + kept);
+        QCOMPARE(TestFiles::read(kept), before);
         QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Restore"));
         QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
         QCOMPARE(studentsInTheProgram(), (QStringList{"Citra", "Dewi"}));
@@ -201,7 +230,9 @@ private slots:
         Frmrestore window;
         window.Text1()->setText(db);
         window.cmdrestore_Click();
-        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Restore Complete"});
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messageTexts().first().startsWith(QStringLiteral("Restore Complete\n")),
+                 qPrintable(m_dialogs->messageTexts().first()));
         QVERIFY(BukaData::db().openRecordset(
             QStringLiteral("select latar1, latar2, logo, logo2, ttd, lain from tblsetting")));
         QVERIFY(BukaData::db().openRecordset(
@@ -217,16 +248,72 @@ private slots:
         window.Text1()->setText(inBackup(QStringLiteral("base.db")));
         window.cmdrestore_Click();
 
-        QCOMPARE(m_dialogs->messages().size(), 2);
-        const MessageBoxRequest error = m_dialogs->messages().at(0);
-        QVERIFY2(error.text.startsWith(QStringLiteral("Path not found")), qPrintable(error.text));
-        QVERIFY(error.text.contains(QStringLiteral("Photos")));
-        QCOMPARE(error.title, QString()); // the program's title
-        QCOMPARE(error.buttons, MsgButtons::OKOnly);
-        QCOMPARE(m_dialogs->messages().at(1).text, QStringLiteral("Restore Complete"));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Database dipulihkan; foto tidak dipulihkan: Path not found")),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.contains(QStringLiteral("Photos")));
+        QVERIFY(!shown.text.contains(QStringLiteral("Complete")));
+        QVERIFY(shown.text.contains(keptDatabase()));
+        QCOMPARE(shown.title, QStringLiteral("Restore"));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
+    }
+
+    // The disk fills up during the photo copy: the database is restored, the
+    // message says how many photos are missing and why, never "Complete".
+    void aDiskFullDuringThePhotoCopyIsAPartialRestore()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        for (int i = 0; i < 3; ++i)
+            TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2000 + i)), "more");
+        // Room for the first photo (2000.jpg) only, then the disk is full for photos.
+        int photosWritten = 0;
+        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
+            const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+            if (file.contains(QLatin1String("/photos/")) && photosWritten++ >= 1) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size_t(size));
+        });
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+        backup::setWriteCall({});
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        const QString full = QString::fromLocal8Bit(strerror(ENOSPC));
+        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; 5 foto tidak dapat disalin: disk penuh (%1)\n"
+                                            "Disalin: 1 dari 6 foto, 2 dari 2 gambar.\n\n"
+                                            "Database sebelum restore disimpan sebagai:\n%2")
+                                 .arg(full, keptDatabase()));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
+        // What was not copied is as it was, and no half-written file is left.
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "2000.jpg", "7.jpg"}));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("photos"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    void partialCountsAreWrittenTheIndonesianWay()
+    {
+        backup::CopyReport photos;
+        photos.matched = 2000;
+        photos.copied = 121;
+        photos.error = QStringLiteral("Could not write 'x': ") + QString::fromLocal8Bit(strerror(ENOSPC));
+        photos.errorNumber = ENOSPC;
+        backup::CopyReport pictures;
+        pictures.matched = 4;
+        pictures.copied = 4;
+        QCOMPARE(Frmrestore::restoreSummary(photos, pictures, QString()),
+                 QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin: disk penuh (%1)\n"
+                                "Disalin: 121 dari 2.000 foto, 4 dari 4 gambar.")
+                     .arg(QString::fromLocal8Bit(strerror(ENOSPC))));
     }
 
     void aFailedReplacementKeepsTheOldDatabaseAndSaysSo()

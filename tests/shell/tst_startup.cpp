@@ -223,6 +223,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
 
+    // A 0-byte database: the user is told once that it was empty and made new, and
+    // the program works on the new file.
+    void anEmptyDatabaseFileIsReportedOnceAndMadeNew()
+    {
+        TestFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("database"))));
+        QFile empty(folder.file(QStringLiteral("database/base.db")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.MDIForm_Load());
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, BukaData::emptyFileMessage(folder.file(QStringLiteral("database/base.db")), QString()));
+        QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
+        QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
+        QVERIFY(BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values ('7A')")));
+        QCOMPARE(folder.queryRaw(QStringLiteral("select count(*) from ukuran")), QStringLiteral("1"));
+    }
+
     void wallpaperIsStretchedToTheChildArea()
     {
         TestFolder folder;
