@@ -25,6 +25,8 @@ PicturePtr loadMetafile(const QByteArray &bytes)
         return nullptr;
     MetafileData data;
     data.svg = Metafile::toSvg(bytes);
+    if (data.svg.isEmpty())
+        return nullptr;   // refused by the conversion: no picture rather than a blank one
     data.bits = bytes;
     data.himetric = header->himetric;
     data.enhanced = header->enhanced;
