@@ -128,7 +128,8 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
             if (img.depth() == 1)
                 bits = 1;
         } else if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6)) {
-            img = readFirst(bytes, "gif");
+            if (GpImage::gifWithinCaps(bytes))
+                img = readFirst(bytes, "gif");
             masked = img.hasAlphaChannel();
         } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
             img = readFirst(bytes, "jpeg");
