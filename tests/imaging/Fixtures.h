@@ -43,6 +43,10 @@ QByteArray progressiveJpeg(const QImage &image);
 QByteArray palettePng(const QImage &image);
 QByteArray png16(const QImage &image);
 QByteArray png1Bit(const QImage &image);
+// A 16-bit grey (colour type 0) or RGB (2) PNG of the given samples, row after row, with
+// `transparent` as its tRNS colour; interlaced only up to 2 x 1 pixels.
+QByteArray png16TransparentColour(int colourType, int width, const QList<quint16> &samples,
+                                  const QList<quint16> &transparent, bool interlaced = false);
 QByteArray interlacedPng(const QImage &image);
 // An animated PNG (8-bit RGBA). Each frame: its pixels, place, delay and operations. With
 // defaultIsFirst the first frame is also the default image (its fcTL before IDAT); else

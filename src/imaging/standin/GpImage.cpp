@@ -3,6 +3,7 @@
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/Metafile.h"
+#include "imaging/standin/Png16Transparency.h"
 
 #include <QPainter>
 
@@ -180,6 +181,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
                                  && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
                              ? Format32bppRGB
                              : Format32bppARGB;
+    if (kind->raw == RawPng && Png16Transparency::applies(data))
+        img->m_pixelFormat = Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
@@ -359,6 +362,18 @@ bool GpImage::decodeFrame(quint32 index)
     // Reaching a later frame means drawing every one before it.
     if (m_canvasPixels > 0 && m_canvasPixels * (qint64(index) + 1) > MaxGifDecodedPixels)
         return false;
+    if (m_pages.isEmpty() && m_qtFormat == "png" && Png16Transparency::applies(m_source)) {
+        const QImage own = Png16Transparency::decode(m_source);
+        if (own.isNull())
+            return false;
+        m_frame = own;
+        for (int t : std::as_const(m_turns))
+            m_frame = applyRotateFlip(m_frame, t);
+        m_size = m_frame.size();
+        m_active = requested;
+        m_decoded = true;
+        return true;
+    }
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
     if (!m_pages.isEmpty())
