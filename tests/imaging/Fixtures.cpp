@@ -373,9 +373,30 @@ QByteArray pngImageData(const QImage &image)
     return qCompress(raw).mid(4);
 }
 
-QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, bool defaultIsFirst,
-                const QImage &fallback)
+namespace {
+
+// Zlib-compressed, filter-0 scanlines of an image as 16-bit RGBA.
+QByteArray pngImageData16(const QImage &image)
 {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray rows;
+    for (int y = 0; y < rgba.height(); ++y) {
+        rows += '\0';
+        const uchar *line = rgba.constScanLine(y);
+        for (int i = 0; i < rgba.width() * 4; ++i) {
+            rows += char(line[i]);
+            rows += char(line[i]);   // v * 257
+        }
+    }
+    return qCompress(rows).mid(4);
+}
+
+} // namespace
+
+QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, bool defaultIsFirst,
+                const QImage &fallback, bool sixteenBit)
+{
+    const auto pngImageData = sixteenBit ? pngImageData16 : fixtures::pngImageData;
     auto be = [](quint32 v) {
         QByteArray b(4, '\0');
         qToBigEndian(v, b.data());
@@ -387,7 +408,7 @@ QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, 
         return b;
     };
     QByteArray ihdr = be(canvas.width()) + be(canvas.height());
-    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    ihdr += sixteenBit ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x06\x00\x00\x00", 5);
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
                    + pngChunk("acTL", be(quint32(frames.size())) + be(quint32(plays)));
     quint32 sequence = 0;
