@@ -2,6 +2,7 @@
 // loader's cap, failures the caller can tell apart, damaged files refused before decoding.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "MetafileFixtures.h"
 
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
@@ -201,6 +202,9 @@ private slots:
         QTest::newRow("gif second image far off the screen") << "gifImageOffScreen" << int(Failure::TooLarge);
         QTest::newRow("gif image past the screen, within the cap") << "gifImagePastScreen" << int(Failure::None);
         QTest::newRow("bmp of 3,000,000 x 2,000,000") << "bmpHuge" << int(Failure::TooLarge);
+        QTest::newRow("emf larger than a metafile may be drawn") << "emfHuge" << int(Failure::TooLarge);
+        QTest::newRow("gif screen at the gif cap") << "gifAtCap" << int(Failure::None);
+        QTest::newRow("gif screen just over the gif cap") << "gifOverCap" << int(Failure::TooLarge);
         QTest::newRow("png chunk past the end") << "pngOverrun" << int(Failure::Damaged);
         QTest::newRow("not a picture") << "text" << int(Failure::Undecodable);
         QTest::newRow("a picture") << "good" << int(Failure::None);
@@ -226,6 +230,12 @@ private slots:
             source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(60000, 60000, 100, 100)});
         else if (kind == "gifImagePastScreen")
             source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(1000, 500, 20, 20)});
+        else if (kind == "emfHuge")
+            source = fixtures::emf(QSize(1700, 1300), QRect(0, 0, 10, 10), qRgb(0, 0, 0));
+        else if (kind == "gifAtCap")
+            source = gifOn(QSize(1024, 1024), {QRect(0, 0, 1, 1)});
+        else if (kind == "gifOverCap")
+            source = gifOn(QSize(1024, 1025), {QRect(0, 0, 1, 1)});
         else if (kind == "bmpHuge") {
             fixtures::BmpSpec spec;
             spec.width = 3000000;

@@ -209,9 +209,13 @@ int main(int argc, char **argv)
     }
     applyLimits(memoryMiB, cpuMs);
 
-    std::vector<char> bytes;
-    if (!readInput(&bytes))
+    std::vector<char> read;
+    if (!readInput(&read))
         return BadInput;
+    // Exactly as long as the file, so that a library reading past its end meets the end of
+    // the allocation, not spare capacity.
+    std::vector<char> bytes(read.begin(), read.end());
+    std::vector<char>().swap(read);
     std::string svg;
     if (bytes.size() >= 44 && u32(bytes, 0) == 1 && u32(bytes, 40) == EmfSignature)
         svg = emfToSvg(bytes);

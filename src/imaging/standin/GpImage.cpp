@@ -122,6 +122,11 @@ bool gifCanvasWithinCaps(const QRect &canvas)
 
 } // namespace
 
+bool GpImage::metafileWithinCaps(const QSize &displayPixels)
+{
+    return withinCaps(displayPixels) && qint64(displayPixels.width()) * displayPixels.height() <= MaxMetafilePixels;
+}
+
 bool GpImage::gifWithinCaps(const QByteArray &data)
 {
     return gifCanvasWithinCaps(ImageHeaders::readGif(data).canvas);
@@ -243,7 +248,7 @@ std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 r
         return nullptr;   // damaged (status stays GenericError)
     const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
                      qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
-    if (!withinCaps(size)) {
+    if (!metafileWithinCaps(size)) {
         status = OutOfMemory;
         return nullptr;
     }

@@ -43,8 +43,12 @@ public:
     // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas is capped
     // lower (Qt's reader spends about 0.1 µs per canvas pixel and frame), and so is the work
     // of decoding up to a chosen frame.
-    static constexpr qint64 MaxGifCanvasPixels = qint64(2048) * 2048;
+    static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
     static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
+    // A metafile is drawn at its display size whenever its pixels are asked for; a frame
+    // larger than this at 96 dpi (about 44 x 33 cm) is refused.
+    static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
+    static bool metafileWithinCaps(const QSize &displayPixels);
     // True when the GIF's screen and every image's rectangle fit the GIF canvas cap.
     static bool gifWithinCaps(const QByteArray &data);
 

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cmath>
+
 namespace imaging::standin {
 
 namespace {
@@ -22,6 +24,9 @@ PicturePtr loadMetafile(const QByteArray &bytes)
 {
     const auto header = Metafile::readHeader(bytes);
     if (!header || (header->enhanced && !readsEnhancedMetafiles()))
+        return nullptr;
+    if (!GpImage::metafileWithinCaps(QSize(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
+                                           qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))))))
         return nullptr;
     MetafileData data;
     data.svg = Metafile::toSvg(bytes);
