@@ -116,8 +116,12 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         }
         const qint64 table = format.bitCount <= 8 ? 3 * (qint64(1) << format.bitCount) : 0;
         const qint64 rows = format.height * PackedDib::rowBytes(format.width, format.bitCount);
-        if (size < 26 + table + rows)
-            return 0;
+        // Short of its pixels: refused here, as with the larger headers, rather than handed to
+        // a reader that would fill the whole declared size first.
+        if (size < 26 + table + rows) {
+            m_lastFailure = LoadFailure::Damaged;
+            return BitmapType;
+        }
         flags = BitmapType;
         if (!raise(format.width, format.height, 0))
             return flags;
@@ -189,8 +193,10 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         }
 
         flags = BitmapType;
-        if (size < needed)
+        if (size < needed) {
+            m_lastFailure = LoadFailure::Damaged;
             return flags;
+        }
         if (format.compression == PackedDib::BitFields) {
             for (int i = 0; i < 4; ++i)
                 format.masks[i] = headerSize <= 40 ? (i < 3 ? le32(d + afterHeader + 4 * i) : 0u) : h.mask(i);

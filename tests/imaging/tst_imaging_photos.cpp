@@ -202,6 +202,8 @@ private slots:
         QTest::newRow("gif second image far off the screen") << "gifImageOffScreen" << int(Failure::TooLarge);
         QTest::newRow("gif image past the screen, within the cap") << "gifImagePastScreen" << int(Failure::None);
         QTest::newRow("bmp of 3,000,000 x 2,000,000") << "bmpHuge" << int(Failure::TooLarge);
+        QTest::newRow("bmp, core header, 233 x 14595 in 86 bytes") << "bmpCoreShort" << int(Failure::Damaged);
+        QTest::newRow("bmp, info header, pixels cut short") << "bmpInfoShort" << int(Failure::Damaged);
         QTest::newRow("emf larger than a metafile may be drawn") << "emfHuge" << int(Failure::TooLarge);
         QTest::newRow("gif screen at the gif cap") << "gifAtCap" << int(Failure::None);
         QTest::newRow("gif screen just over the gif cap") << "gifOverCap" << int(Failure::TooLarge);
@@ -230,6 +232,16 @@ private slots:
             source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(60000, 60000, 100, 100)});
         else if (kind == "gifImagePastScreen")
             source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(1000, 500, 20, 20)});
+        else if (kind == "bmpCoreShort") {
+            fixtures::BmpSpec spec;
+            spec.headerSize = 12;
+            spec.bits = 4;
+            spec.width = 233;
+            spec.height = 14595;
+            spec.pixels = QByteArray(12, '\x11');
+            source = fixtures::bmp(spec);
+        } else if (kind == "bmpInfoShort")
+            source = fixtures::patternBmp(40, 24, 0, 60, 40).chopped(100);
         else if (kind == "emfHuge")
             source = fixtures::emf(QSize(1700, 1300), QRect(0, 0, 10, 10), qRgb(0, 0, 0));
         else if (kind == "gifAtCap")
