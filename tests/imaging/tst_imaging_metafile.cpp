@@ -414,6 +414,15 @@ private slots:
         checkLeftHalfRed(emf);   // the real helper again
     }
 
+    // A file of megabytes goes through the pipe whole while the helper answers.
+    void largeFileThroughTheHelper()
+    {
+        QByteArray emf = fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red,
+                                               QByteArray(6 * 1024 * 1024, 'x'));
+        emf.replace(88 + 12, 4, "GDIC");
+        checkLeftHalfRed(emf);
+    }
+
     // The helper cannot take more memory than it is given.
     void helperMemoryLimit()
     {
