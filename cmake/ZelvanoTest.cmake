@@ -14,7 +14,7 @@ function(zelvano_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test zelvano_testsupport)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql${ZELVANO_TEST_TMPDIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql;ZELVANO_METAFILE_HELPER=${ZELVANO_PROGRAM_DIR}/zelvano-metafile${ZELVANO_TEST_TMPDIR}"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

@@ -17,7 +17,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ZELVANO_MUTANTS=${ZELVANO_MUTANTS:-1500}
-# Each damaged input must be done within this many milliseconds (load and every use), with
-# the checkers slowing our own pixel loops about tenfold and the tests running side by side.
-export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-20000}
+# Each damaged input must be done within this many milliseconds of processor time (load and
+# every use; 1000 without the checkers), which slow our own pixel loops about tenfold.
+export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-10000}
 ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)"

@@ -5,6 +5,7 @@
 
 #include "imaging/ImageFlags.h"
 #include "imaging/PixelConversion.h"
+#include "imaging/standin/GpImage.h"
 #include "imaging/standin/PackedDib.h"
 #include "imaging/standin/SystemInfo.h"
 #include "imaging/standin/Win32Math.h"
@@ -74,6 +75,14 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
     if (d[0] != 'B' || d[1] != 'M')
         return 0;
 
+    // A size over the caps is told as such, before any size check on the data.
+    auto overCaps = [](qint64 width, qint64 height) {
+        width = qAbs(width);
+        height = qAbs(height);
+        return width > 0 && height > 0
+            && (width > GpImage::MaxSide || height > GpImage::MaxSide || width * height * 4 > GpImage::MaxPixelBytes);
+    };
+
     auto raise = [&](qint32 width, qint32 height, qint32 alphaCode) {
         PreLoadPictureEvent e;
         e.picType = PicTypeBitmap;
@@ -101,10 +110,18 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
             return 0;
         if (format.bitCount != 1 && format.bitCount != 4 && format.bitCount != 8 && format.bitCount != 24)
             return 0;
+        if (overCaps(format.width, format.height)) {
+            m_lastFailure = LoadFailure::TooLarge;
+            return BitmapType;
+        }
         const qint64 table = format.bitCount <= 8 ? 3 * (qint64(1) << format.bitCount) : 0;
         const qint64 rows = format.height * PackedDib::rowBytes(format.width, format.bitCount);
-        if (size < 26 + table + rows)
-            return 0;
+        // Short of its pixels: refused here, as with the larger headers, rather than handed to
+        // a reader that would fill the whole declared size first.
+        if (size < 26 + table + rows) {
+            m_lastFailure = LoadFailure::Damaged;
+            return BitmapType;
+        }
         flags = BitmapType;
         if (!raise(format.width, format.height, 0))
             return flags;
@@ -125,6 +142,10 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         format.height = h.height();
         format.bitCount = h.bitCount();
         format.compression = h.compression();
+        if (format.bitCount != 0 && overCaps(format.width, format.height)) {
+            m_lastFailure = LoadFailure::TooLarge;
+            return BitmapType;
+        }
         const qint64 absHeight = qAbs(qint64(format.height));
         const qint64 rows = absHeight * PackedDib::rowBytes(format.width, format.bitCount);
         const qint64 afterHeader = FileHeaderBytes + headerSize;
@@ -172,8 +193,10 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         }
 
         flags = BitmapType;
-        if (size < needed)
+        if (size < needed) {
+            m_lastFailure = LoadFailure::Damaged;
             return flags;
+        }
         if (format.compression == PackedDib::BitFields) {
             for (int i = 0; i < 4; ++i)
                 format.masks[i] = headerSize <= 40 ? (i < 3 ? le32(d + afterHeader + 4 * i) : 0u) : h.mask(i);

@@ -307,6 +307,37 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     return chunk + crc;
 }
 
+QByteArray png16TransparentColour(int colourType, int width, const QList<quint16> &samples,
+                                  const QList<quint16> &transparent, bool interlaced)
+{
+    const int channels = colourType == 2 ? 3 : 1;
+    const int height = int(samples.size()) / (channels * width);
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = 16;
+    header[9] = char(colourType);
+    header[12] = interlaced ? 1 : 0;
+    auto be16 = [](const QList<quint16> &values) {
+        QByteArray out;
+        for (quint16 v : values) {
+            out.append(char(v >> 8));
+            out.append(char(v & 0xFF));
+        }
+        return out;
+    };
+    // Rows without filtering. Interlaced, a 2 x 1 picture has its first pixel in the first
+    // pass and its second in the sixth, each a row of one pixel.
+    QByteArray rows;
+    const int rowCount = interlaced ? width * height : height;
+    const int rowWidth = interlaced ? 1 : width;
+    for (int y = 0; y < rowCount; ++y)
+        rows += '\0' + be16(samples.mid(qsizetype(y) * rowWidth * channels, qsizetype(rowWidth) * channels));
+    const QByteArray zlib = qCompress(rows).mid(4);   // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("tRNS", be16(transparent))
+         + pngChunk("IDAT", zlib) + pngChunk("IEND", {});
+}
+
 QByteArray interlacedPng(const QImage &image)
 {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -342,9 +373,30 @@ QByteArray pngImageData(const QImage &image)
     return qCompress(raw).mid(4);
 }
 
-QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, bool defaultIsFirst,
-                const QImage &fallback)
+namespace {
+
+// Zlib-compressed, filter-0 scanlines of an image as 16-bit RGBA.
+QByteArray pngImageData16(const QImage &image)
 {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray rows;
+    for (int y = 0; y < rgba.height(); ++y) {
+        rows += '\0';
+        const uchar *line = rgba.constScanLine(y);
+        for (int i = 0; i < rgba.width() * 4; ++i) {
+            rows += char(line[i]);
+            rows += char(line[i]);   // v * 257
+        }
+    }
+    return qCompress(rows).mid(4);
+}
+
+} // namespace
+
+QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, bool defaultIsFirst,
+                const QImage &fallback, bool sixteenBit)
+{
+    const auto pngImageData = sixteenBit ? pngImageData16 : fixtures::pngImageData;
     auto be = [](quint32 v) {
         QByteArray b(4, '\0');
         qToBigEndian(v, b.data());
@@ -356,7 +408,7 @@ QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, 
         return b;
     };
     QByteArray ihdr = be(canvas.width()) + be(canvas.height());
-    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    ihdr += sixteenBit ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x06\x00\x00\x00", 5);
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
                    + pngChunk("acTL", be(quint32(frames.size())) + be(quint32(plays)));
     quint32 sequence = 0;

@@ -43,8 +43,12 @@ QByteArray progressiveJpeg(const QImage &image);
 QByteArray palettePng(const QImage &image);
 QByteArray png16(const QImage &image);
 QByteArray png1Bit(const QImage &image);
+// A 16-bit grey (colour type 0) or RGB (2) PNG of the given samples, row after row, with
+// `transparent` as its tRNS colour; interlaced only up to 2 x 1 pixels.
+QByteArray png16TransparentColour(int colourType, int width, const QList<quint16> &samples,
+                                  const QList<quint16> &transparent, bool interlaced = false);
 QByteArray interlacedPng(const QImage &image);
-// An animated PNG (8-bit RGBA). Each frame: its pixels, place, delay and operations. With
+// An animated PNG (8-bit RGBA, or 16-bit RGBA of the same values). Each frame: its pixels, place, delay and operations. With
 // defaultIsFirst the first frame is also the default image (its fcTL before IDAT); else
 // the default image is `fallback` and every frame travels in fdAT chunks.
 struct ApngFrame
@@ -55,7 +59,7 @@ struct ApngFrame
     int dispose = 0, blend = 0;
 };
 QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays = 0, bool defaultIsFirst = true,
-                const QImage &fallback = {});
+                const QImage &fallback = {}, bool sixteenBit = false);
 // Zlib-compressed, filter-0 scanlines of an image as 8-bit RGBA (PNG image data).
 QByteArray pngImageData(const QImage &image);
 

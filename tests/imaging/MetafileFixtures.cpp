@@ -76,24 +76,21 @@ QByteArray wmf(const QSize &size, int inch, const QRect &filled, QRgb color)
     return placeable + header + body;
 }
 
-QByteArray emf(const QSize &size, const QRect &filled, QRgb color)
+namespace {
+
+QByteArray emfRecord(quint32 type, const QList<quint32> &values, const QByteArray &tail = {})
 {
-    QList<QByteArray> records;
-    auto record = [&](quint32 type, const QList<quint32> &values) {
-        QByteArray r;
-        put32(r, type);
-        put32(r, quint32(8 + 4 * values.size()));
-        for (quint32 v : values)
-            put32(r, v);
-        records.append(r);
-    };
-    record(39, {1, 0, colorRef(color), 0});     // CreateBrushIndirect(1): solid
-    record(37, {1});                            // SelectObject(brush)
-    record(37, {0x80000008});                   // SelectObject(NULL_PEN)
-    record(43, {quint32(filled.left()), quint32(filled.top()), quint32(filled.right() + 1),
-                quint32(filled.bottom() + 1)}); // Rectangle
-    record(14, {0, 16, 20});                    // end
-    quint32 total = 88;
+    QByteArray r;
+    put32(r, type);
+    put32(r, quint32(8 + 4 * values.size() + tail.size()));
+    for (quint32 v : values)
+        put32(r, v);
+    return r + tail;
+}
+
+QByteArray emfWith(const QSize &size, const QList<QByteArray> &records)
+{
+    quint32 total = 88 + 20;
     for (const QByteArray &r : records)
         total += quint32(r.size());
 
@@ -108,8 +105,8 @@ QByteArray emf(const QSize &size, const QRect &filled, QRgb color)
     put32(header, 0x464D4520);
     put32(header, 0x10000);
     put32(header, total);
-    put32(header, quint32(records.size() + 1));
-    put16(header, 2);   // handles
+    put32(header, quint32(records.size() + 2));
+    put16(header, 3);   // handles
     put16(header, 0);
     put32(header, 0);   // description
     put32(header, 0);
@@ -121,7 +118,90 @@ QByteArray emf(const QSize &size, const QRect &filled, QRgb color)
     QByteArray out = header;
     for (const QByteArray &r : records)
         out += r;
-    return out;
+    return out + emfRecord(14, {0, 16, 20});   // end
+}
+
+QList<QByteArray> emfRectangle(const QRect &filled, QRgb color)
+{
+    return {emfRecord(39, {1, 0, colorRef(color), 0}),   // CreateBrushIndirect(1): solid
+            emfRecord(37, {1}),                          // SelectObject(brush)
+            emfRecord(37, {0x80000008}),                 // SelectObject(NULL_PEN)
+            emfRecord(43, {quint32(filled.left()), quint32(filled.top()), quint32(filled.right() + 1),
+                           quint32(filled.bottom() + 1)})};   // Rectangle
+}
+
+} // namespace
+
+QByteArray emf(const QSize &size, const QRect &filled, QRgb color)
+{
+    return emfWith(size, emfRectangle(filled, color));
+}
+
+QByteArray emfWithText(const QSize &size, const QRect &filled, QRgb color, const QString &face, const QString &text)
+{
+    QList<QByteArray> records = emfRectangle(filled, color);
+    // ExtCreateFontIndirectW(2): a LOGFONTW of 92 bytes, 16 pixels high, bold.
+    QByteArray logFont;
+    for (quint32 v : {quint32(-16), 0u, 0u, 0u, 700u})
+        put32(logFont, v);
+    logFont.append("\0\0\0\0\0\0\0\0", 8);
+    QByteArray faceName(64, '\0');
+    for (int i = 0; i < qMin(31, int(face.size())); ++i)
+        qToLittleEndian(quint16(face.at(i).unicode()), faceName.data() + 2 * i);
+    records.append(emfRecord(82, {2}, logFont + faceName));
+    records.append(emfRecord(37, {2}));                 // SelectObject(font)
+    records.append(emfRecord(24, {colorRef(0xFF000000)}));   // SetTextColor
+    // ExtTextOutW at the top left: bounds, graphics mode, scales, then the text record
+    // with its string and advances after it.
+    const int chars = int(text.size());
+    const int stringBytes = (2 * chars + 3) & ~3;
+    QByteArray fields;
+    for (quint32 v : {0u, 0u, quint32(size.width()), quint32(size.height()), 1u})
+        put32(fields, v);
+    put32(fields, 0);   // scales (0.0f: unused in the advanced mode)
+    put32(fields, 0);
+    for (quint32 v : {2u, 2u, quint32(chars), 76u, 0u, 0u, 0u, 0u, 0u, quint32(76 + stringBytes)})
+        put32(fields, v);
+    QByteArray string(stringBytes, '\0');
+    for (int i = 0; i < chars; ++i)
+        qToLittleEndian(quint16(text.at(i).unicode()), string.data() + 2 * i);
+    QByteArray advances;
+    for (int i = 0; i < chars; ++i)
+        put32(advances, 9);
+    QByteArray textRecord;
+    put32(textRecord, 84);
+    put32(textRecord, quint32(8 + fields.size() + string.size() + advances.size()));
+    records.append(textRecord + fields + string + advances);
+    return emfWith(size, records);
+}
+
+QByteArray emfPlusRecord(quint16 type, quint16 flags, const QByteArray &data, qint32 sizeError, qint32 dataSizeError)
+{
+    QByteArray r;
+    put16(r, type);
+    put16(r, flags);
+    put32(r, quint32(12 + data.size() + sizeError));
+    put32(r, quint32(data.size() + dataSizeError));
+    return r + data;
+}
+
+QByteArray emfPlusHeader()
+{
+    QByteArray data;
+    for (quint32 v : {0xDBC01002u, 0u, 96u, 96u})
+        put32(data, v);
+    return emfPlusRecord(0x4001, 1, data);   // dual: the EMF records draw the same
+}
+
+QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const QByteArray &plusRecords,
+                       qint32 commentSizeError)
+{
+    QByteArray data;
+    put32(data, 0x2B464D45);   // "EMF+"
+    data += plusRecords;
+    QList<QByteArray> records{emfRecord(70, {quint32(data.size() + commentSizeError)}, data)};
+    records += emfRectangle(filled, color);
+    return emfWith(size, records);
 }
 
 } // namespace fixtures

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <QString>
 
 // Tiny metafiles written by our own code for the picture loader's tests: one solid
 // rectangle (no outline) on an otherwise untouched picture.
@@ -13,5 +14,17 @@ namespace fixtures {
 QByteArray wmf(const QSize &size, int inch, const QRect &filled, QRgb color);
 // An EMF drawn in pixels of a 96 dpi device; its frame covers `size` pixels.
 QByteArray emf(const QSize &size, const QRect &filled, QRgb color);
+// The same with a line of text in the named face, drawn in black from (2, 2).
+QByteArray emfWithText(const QSize &size, const QRect &filled, QRgb color, const QString &face, const QString &text);
+
+// One EMF+ record; the errors are added to its size and data size fields as written.
+QByteArray emfPlusRecord(quint16 type, quint16 flags, const QByteArray &data, qint32 sizeError = 0,
+                         qint32 dataSizeError = 0);
+// The EMF+ header record of a dual file (its EMF records draw the same picture).
+QByteArray emfPlusHeader();
+// An EMF whose first record is an EMF+ comment holding `plusRecords`, the comment's data
+// size field off by `commentSizeError`; the rectangle follows as EMF records.
+QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const QByteArray &plusRecords,
+                       qint32 commentSizeError = 0);
 
 } // namespace fixtures

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QtEndian>
+#include <QPainter>
 #include <QtTest>
 
 using namespace imaging;
@@ -118,6 +119,53 @@ private slots:
         // Selecting a frame through the loader shows it.
         QVERIFY(loader.SetFrameGifPng(pic, 3));
         QVERIFY(nearRgba(image->pixels().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), Clear));
+    }
+
+    // Later frames keep their own transparency when the first image is opaque: the picture
+    // shows them with their alpha, whichever frame is selected and however it is drawn.
+    void alphaAfterAnOpaqueFirstImage_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("frame");
+        const QRgb see = qRgba(0, 0, 128, 191);
+        const ApngFrame opaque{fixtures::solid(4, 4, Red), 0, 0, 1, 10, 0, 0};
+        const ApngFrame soft{fixtures::solid(4, 4, see), 0, 0, 1, 10, 0, 0};
+        QTest::newRow("first frame opaque") << fixtures::apng(QSize(4, 4), {opaque, soft}) << 2;
+        QTest::newRow("opaque default image outside the animation")
+            << fixtures::apng(QSize(4, 4), {soft, soft}, 0, false, fixtures::solid(4, 4, Red)) << 1;
+        const ApngFrame opaqueCleared{fixtures::solid(4, 4, Red), 0, 0, 1, 10, 1, 0};
+        const ApngFrame softOver{fixtures::solid(4, 4, see), 0, 0, 1, 10, 0, 1};
+        const ApngFrame softSmall{fixtures::solid(2, 2, see), 1, 1, 1, 10, 0, 0};
+        QTest::newRow("16-bit, first frame cleared, blended over")
+            << fixtures::apng(QSize(4, 4), {opaqueCleared, softOver}, 0, true, {}, true) << 2;
+        QTest::newRow("16-bit, three frames")
+            << fixtures::apng(QSize(4, 4), {opaqueCleared, softOver, softSmall}, 0, true, {}, true) << 3;
+    }
+    void alphaAfterAnOpaqueFirstImage()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, frame);
+        {
+            const int style = -1;
+            stdPicEx2 loader;
+            loader.setEnableAPNGSupport(true);
+            const PicturePtr pic = loader.LoadPictureEx(file, style, true);
+            QVERIFY(pic);
+            QVERIFY2(loader.SetFrameGifPng(pic, frame), qPrintable(QString::number(style)));
+            QVERIFY(loader.HasTransparency(pic));
+            const QRgb seen = pic->toImage().convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+            QVERIFY2(nearRgba(seen, qRgba(0, 0, 128, 191)),
+                     qPrintable(QStringLiteral("style %1: %2").arg(style).arg(seen, 8, 16, QLatin1Char('0'))));
+            // Drawn over white, the blue is mixed with it.
+            QImage canvas(4, 4, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            QPainter p(&canvas);
+            QVERIFY(pic->render(p, QRectF(0, 0, 4, 4)));
+            p.end();
+            const QRgb drawn = canvas.pixel(1, 1);
+            QVERIFY2(nearRgba(drawn, qRgb(64, 64, 160)) || nearRgba(drawn, qRgb(63, 63, 159)),
+                     qPrintable(QStringLiteral("style %1 drawn: %2").arg(style).arg(drawn, 8, 16, QLatin1Char('0'))));
+        }
     }
 
     // A first frame that asks to restore "the previous" canvas clears instead.

@@ -74,6 +74,49 @@ class TestFormats : public QObject
 private slots:
     void initTestCase() { fixtures::installScreenFacts(); }
 
+    // 16-bit files with a transparent colour: only the exact 16-bit colour is transparent.
+    void sixteenBitTransparentColour_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<QList<QRgb>>("expected");
+        const QRgb clear = 0;
+        QTest::newRow("rgb")
+            << fixtures::png16TransparentColour(2, 3, {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC, 0xFFFF, 0, 0x8080,
+                                                       0x1234, 0x5678, 0x9ABC, 0, 0, 0, 0x1234, 0x5600, 0x9ABC},
+                                                {0x1234, 0x5678, 0x9ABC})
+            << QList<QRgb>{clear, qRgba(19, 86, 154, 255), qRgba(255, 0, 128, 255),
+                           clear, qRgba(0, 0, 0, 255), qRgba(18, 86, 154, 255)};
+        QTest::newRow("grey")
+            << fixtures::png16TransparentColour(0, 2, {0x8000, 0x80FF, 0xFFFF, 0x8000}, {0x8000})
+            << QList<QRgb>{clear, qRgba(129, 129, 129, 255), qRgba(255, 255, 255, 255), clear};
+        QTest::newRow("rgb, interlaced")
+            << fixtures::png16TransparentColour(2, 2, {0x0000, 0xFFFF, 0x0000, 0x0000, 0xFFFF, 0x0001}, {0, 0xFFFF, 0}, true)
+            << QList<QRgb>{clear, qRgba(0, 255, 0, 255)};
+    }
+    void sixteenBitTransparentColour()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(QList<QRgb>, expected);
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(png);
+        QVERIFY(pic);
+        QCOMPARE(loader.HasTransparency(pic), std::any_of(expected.cbegin(), expected.cend(), [](QRgb c) { return qAlpha(c) == 0; }));
+        const QImage image = pic->toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(int(image.width() * image.height()), int(expected.size()));
+        for (int i = 0; i < expected.size(); ++i) {
+            const QRgb seen = image.pixel(i % image.width(), i / image.width());
+            const QRgb want = expected[i];
+            const bool same = qAlpha(want) == 0 ? qAlpha(seen) == 0
+                                                : qAlpha(seen) == 255 && qAbs(qRed(seen) - qRed(want)) <= 1
+                                                      && qAbs(qGreen(seen) - qGreen(want)) <= 1
+                                                      && qAbs(qBlue(seen) - qBlue(want)) <= 1;
+            QVERIFY2(same, qPrintable(QStringLiteral("pixel %1: %2, expected %3")
+                                          .arg(i)
+                                          .arg(seen, 8, 16, QLatin1Char('0'))
+                                          .arg(want, 8, 16, QLatin1Char('0'))));
+        }
+    }
+
     void defaults_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -7,14 +7,18 @@
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/Metafile.h"
+#include "imaging/standin/MetafileHelper.h"
 #include "imaging/standin/PlainPictureLoader.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
 using namespace imaging;
 using standin::Metafile;
+using standin::MetafileHelper;
 using standin::PlainPictureLoader;
 using standin::StdPicture;
 
@@ -43,6 +47,28 @@ QByteArray leftHalfWmf()
 QByteArray leftHalfEmf(const QSize &size = QSize(120, 60))
 {
     return fixtures::emf(size, QRect(0, 0, size.width() / 2, size.height()), Red);
+}
+
+QByteArray patched32(QByteArray b, int at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+    return b;
+}
+
+// The picture loads, and drawn at its own size its left quarter is red.
+void checkLeftHalfRed(const QByteArray &bytes)
+{
+    stdPicEx2 loader;
+    const PicturePtr pic = loader.LoadPictureEx(bytes);
+    QVERIFY(pic);
+    const QSize size = pic->pixelSize();
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    QVERIFY(pic->render(p, QRectF(QPointF(0, 0), QSizeF(size))));
+    p.end();
+    const QColor seen = canvas.pixelColor(size.width() / 4, size.height() * 3 / 4);
+    QVERIFY2(near(seen, Qt::red), qPrintable(seen.name()));
 }
 
 } // namespace
@@ -225,7 +251,6 @@ private slots:
             return b;
         };
         QTest::newRow("wmf header words") << patched16(wmf, 22 + 2, 10);
-        QTest::newRow("wmf size past the end") << patched32(wmf, 22 + 6, 0x7FFFFFFF);
         QTest::newRow("wmf record past the end") << patched32(wmf, 22 + 18, 0x40000000);
         QTest::newRow("wmf record of no length") << patched32(wmf, 22 + 18, 0);
         QTest::newRow("wmf without its end") << wmf.left(wmf.size() - 6);
@@ -248,6 +273,176 @@ private slots:
         for (int style : {-1, 0, 2})
             QVERIFY(!loader.LoadPictureEx(bytes, style));
         QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+    }
+
+    // Header quirks other readers accept: the file size and the largest record are taken
+    // from the records, which must still lie within the bytes and end properly.
+    void headerQuirksAccepted_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray wmf = leftHalfWmf();
+        const quint32 words = qFromLittleEndian<quint32>(wmf.constData() + 22 + 6);
+        QTest::newRow("size counts the placeable header") << patched32(wmf, 22 + 6, words + 11);
+        QTest::newRow("size in bytes") << patched32(wmf, 22 + 6, words * 2);
+        QTest::newRow("size past the end") << patched32(wmf, 22 + 6, 0x7FFFFFFF);
+        QTest::newRow("size zero") << patched32(wmf, 22 + 6, 0);
+        QTest::newRow("largest record larger than the file") << patched32(wmf, 22 + 12, 0xFFFFFFFF);
+        QTest::newRow("largest record zero") << patched32(wmf, 22 + 12, 0);
+    }
+    void headerQuirksAccepted()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(Metafile::readHeader(bytes));
+        checkLeftHalfRed(bytes);
+    }
+
+    // EMF+ records inside comments are walked like the EMF records: each must lie within its
+    // comment, with a known type and its data within its own size.
+    void emfPlusRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("accepted");
+        const QSize size(120, 60);
+        const QRect half(0, 0, 60, 60);
+        const QByteArray end = fixtures::emfPlusRecord(0x4002, 0, {});
+        const QByteArray rect = QByteArray::fromHex("0000000002000000" "0000000000000000" "0000803f0000803f");
+        QTest::newRow("header and end") << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end)
+                                        << true;
+        QTest::newRow("comment of another kind")
+            << fixtures::emfWithPlus(size, half, Red, QByteArray(), 0).replace(88 + 12, 4, "GDIC") << true;
+        QTest::newRow("record past its comment")
+            << fixtures::emfWithPlus(size, half, Red,
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0, rect, 64) + end)
+            << false;
+        QTest::newRow("record data past its size")
+            << fixtures::emfWithPlus(size, half, Red,
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0, rect, 0, 4) + end)
+            << false;
+        QTest::newRow("record shorter than its own fields")
+            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x4002, 0, {}, -4))
+            << false;
+        QTest::newRow("record cut by the comment's end")
+            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + QByteArray("\x02\x40\0\0", 4)) << false;
+        QTest::newRow("unknown record type")
+            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x7001, 0, {}))
+            << false;
+        QTest::newRow("comment data past its record")
+            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end, 8) << false;
+    }
+    void emfPlusRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, accepted);
+        QCOMPARE(bool(Metafile::readHeader(bytes)), accepted);
+        if (accepted) {
+            checkLeftHalfRed(bytes);
+        } else {
+            stdPicEx2 loader;
+            QVERIFY(!loader.LoadPictureEx(bytes));
+            QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+        }
+    }
+
+    // Text makes the EMF library look up fonts through fontconfig, and shut fontconfig down
+    // under the program's feet; loaded again and again, each still draws, and the program
+    // goes on.
+    void emfWithTextLoadsAgain_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("installed face") << QStringLiteral("Tahoma");
+        QTest::newRow("substituted face") << QStringLiteral("Arial");
+        QTest::newRow("unknown face") << QStringLiteral("Zelvano No Such Face");
+    }
+    void emfWithTextLoadsAgain()
+    {
+        QFETCH(QString, face);
+        const QSize size(160, 60);
+        const QByteArray bytes = fixtures::emfWithText(size, QRect(0, 30, 80, 30), Red, face, QStringLiteral("Nama Siswa"));
+        for (int round = 0; round < 3; ++round) {
+            MetafileHelper::clearCache();
+            checkLeftHalfRed(bytes);
+            const QByteArray svg = Metafile::toSvg(bytes);
+            QVERIFY(svg.contains("Nama Siswa") || svg.contains("<text"));
+        }
+        checkLeftHalfRed(leftHalfEmf());
+    }
+
+    // Whatever the helper does, the program gets SVG or a refusal, and goes on.
+    void helperFailuresAreRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("outcome");
+        using O = MetafileHelper::Outcome;
+        QTest::newRow("waits forever") << QByteArray("exec sleep 600") << int(O::TimedOut);
+        QTest::newRow("endless output") << QByteArray("exec yes '<svg>'") << int(O::OutputTooLarge);
+        QTest::newRow("not svg") << QByteArray("echo '<html></html>'") << int(O::NotSvg);
+        QTest::newRow("refuses") << QByteArray("echo '<svg/>'; exit 2") << int(O::Refused);
+        QTest::newRow("crashes") << QByteArray("echo '<svg/>'; kill -SEGV $$") << int(O::Crashed);
+        QTest::newRow("missing") << QByteArray() << int(O::NotStarted);
+    }
+    void helperFailuresAreRefusals()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, outcome);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("helper"));
+        if (!script.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\ncat > /dev/null\n" + script + "\n");
+            f.close();
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const MetafileHelper::Limits saved = MetafileHelper::limits();
+        MetafileHelper::Limits limits = saved;
+        limits.wallMs = 300;
+        limits.outputBytes = 1024 * 1024;
+        MetafileHelper::setLimits(limits);
+        MetafileHelper::setProgram(path);
+        const QByteArray emf = leftHalfEmf();
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
+        const QByteArray svg = MetafileHelper::convert(emf, &seen);
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(leftHalfWmf());
+        MetafileHelper::setProgram({});
+        MetafileHelper::setLimits(saved);
+        QVERIFY(svg.isEmpty());
+        QCOMPARE(int(seen), outcome);
+        QVERIFY(!pic);
+        QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Undecodable);
+        checkLeftHalfRed(emf);   // the real helper again
+    }
+
+    // A file of megabytes goes through the pipe whole while the helper answers.
+    void largeFileThroughTheHelper()
+    {
+        QByteArray emf = fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red,
+                                               QByteArray(6 * 1024 * 1024, 'x'));
+        emf.replace(88 + 12, 4, "GDIC");
+        checkLeftHalfRed(emf);
+    }
+
+    // The helper cannot take more memory than it is given.
+    void helperMemoryLimit()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space");
+#endif
+        const MetafileHelper::Limits saved = MetafileHelper::limits();
+        MetafileHelper::Limits limits = saved;
+        limits.memoryMiB = 1;
+        MetafileHelper::setLimits(limits);
+        // A comment of 8 MiB that the helper must hold.
+        QByteArray emf = fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red,
+                                               QByteArray(8 * 1024 * 1024, 'x'));
+        emf.replace(88 + 12, 4, "GDIC");
+        QVERIFY(Metafile::readHeader(emf));
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
+        const QByteArray svg = MetafileHelper::convert(emf, &seen);
+        MetafileHelper::setLimits(saved);
+        QVERIFY(svg.isEmpty());
+        QVERIFY(seen == MetafileHelper::Outcome::Refused || seen == MetafileHelper::Outcome::Crashed);
     }
 
     void overTheSizeCap()

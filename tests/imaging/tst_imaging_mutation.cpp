@@ -13,9 +13,13 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QtEndian>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 using namespace imaging;
@@ -68,11 +72,24 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
     return out;
 }
 
-// Time one input may take (load and every use); a slower input fails the run.
+// Processor time one input may take (load and every use, the metafile helper's included);
+// a slower input fails the run. Processor time, not wall time, so that a loaded machine
+// does not fail the run; every input must still answer within this much on an idle one.
 qint64 inputLimitMs()
 {
     const int ms = qEnvironmentVariableIntValue("ZELVANO_MUTANT_MS");
-    return ms > 0 ? ms : 5000;
+    return ms > 0 ? ms : 1000;
+}
+
+// Processor time used so far by this process's threads and its finished child processes.
+qint64 processorMs()
+{
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return qint64(own.tv_sec) * 1000 + own.tv_nsec / 1000000 + ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 int g_inputsTried = 0;
@@ -147,6 +164,10 @@ private slots:
         QTest::newRow("gif, three frames")
             << fixtures::gif({fixtures::solid(8, 8, 0x00000000), frame2, fixtures::solid(8, 8, 0xFF0000FF)},
                              {10, 20, 30}, 0);
+        static const char pastTheScreen[] = "GIF89a\x04\0\x04\0\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                            ",\0\0\0\0\x04\0\x04\0\0\x02\x02\x44\x01\0"
+                                            ",\x20\0\x10\0\x02\0\x02\0\0\x02\x02\x44\x01\0;";
+        QTest::newRow("gif, images past the screen") << QByteArray(pastTheScreen, sizeof pastTheScreen - 1);
         QTest::newRow("tiff, two pages")
             << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
         QImage soft(16, 12, QImage::Format_ARGB32);
@@ -159,8 +180,23 @@ private slots:
         QTest::newRow("png palette") << fixtures::palettePng(photo);
         QTest::newRow("png 16-bit") << fixtures::png16(soft);
         QTest::newRow("png 1-bit") << fixtures::png1Bit(photo);
+        QTest::newRow("png 16-bit, transparent colour")
+            << fixtures::png16TransparentColour(2, 3, {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC, 0xFFFF, 0, 0x8080,
+                                                       0, 0, 0, 1, 2, 3, 0x1234, 0x5678, 0x9ABC},
+                                                {0x1234, 0x5678, 0x9ABC});
         QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
         QTest::newRow("emf") << fixtures::emf(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699);
+        QTest::newRow("emf with text")
+            << fixtures::emfWithText(QSize(60, 30), QRect(5, 5, 20, 10), 0xFF336699, QStringLiteral("Tahoma"),
+                                     QStringLiteral("Kartu"));
+        const QByteArray fill = QByteArray::fromHex("0000ff80" "01000000" "00000000" "00000000" "0000a040" "0000a040");
+        QTest::newRow("emf with emf+ records")
+            << fixtures::emfWithPlus(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699,
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0x8000, fill)
+                                         + fixtures::emfPlusRecord(0x4002, 0, {}));
+        QByteArray quirkyWmf = fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
+        qToLittleEndian(quint32(0), quirkyWmf.data() + 22 + 6);   // no file size
+        QTest::newRow("wmf without its size") << quirkyWmf;
         QTest::newRow("apng, three frames")
             << fixtures::apng(QSize(6, 6),
                               {{fixtures::solid(6, 6, 0xFFFF0000), 0, 0, 1, 10, 2, 0},
@@ -193,9 +229,11 @@ private slots:
         int loaded = 0;
         int index = 0;
         const qint64 limit = inputLimitMs();
+        qint64 slowestMs = 0, slowestWallMs = 0;
         for (const QByteArray &m : mutants(original, count, seed)) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 started = processorMs();
+            QElapsedTimer wall;
+            wall.start();
             standin::ImageHeaders::readJpeg(m);
             standin::ImageHeaders::readGif(m);
             standin::ImageHeaders::readPngResolution(m);
@@ -207,7 +245,9 @@ private slots:
                 exercise(loader, pic);
             }
             ++g_inputsTried;
-            const qint64 ms = timer.elapsed();
+            const qint64 ms = processorMs() - started;
+            slowestMs = qMax(slowestMs, ms);
+            slowestWallMs = qMax(slowestWallMs, wall.elapsed());
             if (ms > limit)
                 QFAIL(qPrintable(QStringLiteral("mutant %1 took %2 ms (limit %3 ms); base64: %4")
                                      .arg(index)
@@ -216,6 +256,9 @@ private slots:
                                      .arg(QString::fromLatin1(m.left(4096).toBase64()))));
             ++index;
         }
+        std::printf("%s: %d mutants, %d loads gave a picture; slowest input %lld ms of processor time, %lld ms "
+                    "of wall time\n",
+                    QTest::currentDataTag(), count, loaded, slowestMs, slowestWallMs);
         QVERIFY(loaded > 0);   // the mutants are not all rejected at the first byte
         const auto state = SharedState::existing();
         QVERIFY(state);
@@ -268,8 +311,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         stdPicEx2 loader;
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = processorMs();
         for (int style : {-1, 0, 2}) {
             const PicturePtr pic = load(loader, bytes, style);
             if (pic)
@@ -277,7 +319,8 @@ private slots:
             exercise(loader, pic);
         }
         ++g_inputsTried;
-        QVERIFY2(timer.elapsed() <= inputLimitMs(), qPrintable(QString::number(timer.elapsed())));
+        const qint64 ms = processorMs() - started;
+        QVERIFY2(ms <= inputLimitMs(), qPrintable(QString::number(ms)));
     }
 
     // Bitmap files with every header field at its limits, cut at every length, run-length data

@@ -1,6 +1,8 @@
 // Photos as the cards use them: held so that drawing shares their pixels, large ones up to the
 // loader's cap, failures the caller can tell apart, damaged files refused before decoding.
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "MetafileFixtures.h"
 
 #include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
@@ -48,6 +50,28 @@ QByteArray pngClaiming(quint32 w, quint32 h)
 }
 
 // A JPEG's frame header size replaced.
+// A GIF of a logical screen and images of one pixel colour each, placed where given.
+QByteArray gifOn(QSize screen, const QList<QRect> &images)
+{
+    QByteArray g("GIF89a");
+    auto put16 = [&](int v) {
+        g.append(char(v & 0xFF));
+        g.append(char((v >> 8) & 0xFF));
+    };
+    put16(screen.width());
+    put16(screen.height());
+    g.append("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);   // two colours
+    for (const QRect &r : images) {
+        g.append(',');
+        put16(r.x());
+        put16(r.y());
+        put16(r.width());
+        put16(r.height());
+        g.append("\0\x02\x02\x44\x01\0", 6);   // one clear code, one pixel, end
+    }
+    return g + ';';
+}
+
 QByteArray jpegClaiming(quint16 w, quint16 h)
 {
     QByteArray jpeg = fixtures::encode(fixtures::solid(8, 8, 0xFF808080), "jpeg");
@@ -174,6 +198,15 @@ private slots:
         QTest::newRow("png over the cap") << "pngHuge" << int(Failure::TooLarge);
         QTest::newRow("png just over the cap") << "pngOver" << int(Failure::TooLarge);
         QTest::newRow("jpeg over the cap") << "jpegHuge" << int(Failure::TooLarge);
+        QTest::newRow("gif screen over the cap, small image") << "gifWideScreen" << int(Failure::TooLarge);
+        QTest::newRow("gif second image far off the screen") << "gifImageOffScreen" << int(Failure::TooLarge);
+        QTest::newRow("gif image past the screen, within the cap") << "gifImagePastScreen" << int(Failure::None);
+        QTest::newRow("bmp of 3,000,000 x 2,000,000") << "bmpHuge" << int(Failure::TooLarge);
+        QTest::newRow("bmp, core header, 233 x 14595 in 86 bytes") << "bmpCoreShort" << int(Failure::Damaged);
+        QTest::newRow("bmp, info header, pixels cut short") << "bmpInfoShort" << int(Failure::Damaged);
+        QTest::newRow("emf larger than a metafile may be drawn") << "emfHuge" << int(Failure::TooLarge);
+        QTest::newRow("gif screen at the gif cap") << "gifAtCap" << int(Failure::None);
+        QTest::newRow("gif screen just over the gif cap") << "gifOverCap" << int(Failure::TooLarge);
         QTest::newRow("png chunk past the end") << "pngOverrun" << int(Failure::Damaged);
         QTest::newRow("not a picture") << "text" << int(Failure::Undecodable);
         QTest::newRow("a picture") << "good" << int(Failure::None);
@@ -193,7 +226,35 @@ private slots:
             source = pngClaiming(8192, 8193);
         else if (kind == "jpegHuge")
             source = jpegClaiming(20000, 20000);
-        else if (kind == "pngOverrun")
+        else if (kind == "gifWideScreen")
+            source = gifOn(QSize(5860, 16764), {QRect(0, 0, 100, 100)});
+        else if (kind == "gifImageOffScreen")
+            source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(60000, 60000, 100, 100)});
+        else if (kind == "gifImagePastScreen")
+            source = gifOn(QSize(10, 10), {QRect(0, 0, 10, 10), QRect(1000, 500, 20, 20)});
+        else if (kind == "bmpCoreShort") {
+            fixtures::BmpSpec spec;
+            spec.headerSize = 12;
+            spec.bits = 4;
+            spec.width = 233;
+            spec.height = 14595;
+            spec.pixels = QByteArray(12, '\x11');
+            source = fixtures::bmp(spec);
+        } else if (kind == "bmpInfoShort")
+            source = fixtures::patternBmp(40, 24, 0, 60, 40).chopped(100);
+        else if (kind == "emfHuge")
+            source = fixtures::emf(QSize(1700, 1300), QRect(0, 0, 10, 10), qRgb(0, 0, 0));
+        else if (kind == "gifAtCap")
+            source = gifOn(QSize(1024, 1024), {QRect(0, 0, 1, 1)});
+        else if (kind == "gifOverCap")
+            source = gifOn(QSize(1024, 1025), {QRect(0, 0, 1, 1)});
+        else if (kind == "bmpHuge") {
+            fixtures::BmpSpec spec;
+            spec.width = 3000000;
+            spec.height = 2000000;
+            spec.pixels = QByteArray(64, '\0');
+            source = fixtures::bmp(spec);
+        } else if (kind == "pngOverrun")
             source = fixtures::encode(fixtures::solid(4, 4, 0xFF000000), "png").chopped(20);
         else if (kind == "text")
             source = QByteArray("just some words, no picture");

@@ -3,6 +3,7 @@
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/Metafile.h"
+#include "imaging/standin/Png16Transparency.h"
 
 #include <QPainter>
 
@@ -112,6 +113,25 @@ bool GpImage::withinCaps(const QSize &s)
         && qint64(s.width()) * s.height() * 4 <= MaxPixelBytes;
 }
 
+namespace {
+
+bool gifCanvasWithinCaps(const QRect &canvas)
+{
+    return GpImage::withinCaps(canvas.size()) && qint64(canvas.width()) * canvas.height() <= GpImage::MaxGifCanvasPixels;
+}
+
+} // namespace
+
+bool GpImage::metafileWithinCaps(const QSize &displayPixels)
+{
+    return withinCaps(displayPixels) && qint64(displayPixels.width()) * displayPixels.height() <= MaxMetafilePixels;
+}
+
+bool GpImage::gifWithinCaps(const QByteArray &data)
+{
+    return gifCanvasWithinCaps(ImageHeaders::readGif(data).canvas);
+}
+
 std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why)
 {
     return loadFromData(stream.data(), why);
@@ -132,6 +152,15 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         return nullptr;
     if (kind->raw == RawWmf || kind->raw == RawEmf)
         return loadMetafile(data, kind->raw, status);
+    // Qt's reader gives the first image's size, but draws on the whole screen.
+    std::optional<ImageHeaders::Gif> gif;
+    if (kind->raw == RawGif) {
+        gif = ImageHeaders::readGif(data);
+        if (!gif->canvas.isEmpty() && !gifCanvasWithinCaps(gif->canvas)) {
+            status = OutOfMemory;
+            return nullptr;
+        }
+    }
     allowImagesUpToTheCap();
     QBuffer buffer;
     buffer.setData(data);
@@ -157,6 +186,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
                                  && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
                              ? Format32bppRGB
                              : Format32bppARGB;
+    if (kind->raw == RawPng && Png16Transparency::applies(data))
+        img->m_pixelFormat = Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
@@ -182,18 +213,18 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         dpi = ImageHeaders::readPngResolution(data);
     } else if (kind->raw == RawTiff) {
         dpi = ImageHeaders::readTiffResolution(data);
-    } else if (kind->raw == RawGif) {
-        const ImageHeaders::Gif gif = ImageHeaders::readGif(data);
-        if (!gif.delays.isEmpty()) {
-            PropertyItem delays{PropertyTagFrameDelay, quint32(gif.delays.size() * 4), 4, {}};
-            delays.value.resize(gif.delays.size() * 4);
-            for (int i = 0; i < gif.delays.size(); ++i)
-                putLe(delays.value, i * 4, gif.delays[i], 4);
+    } else if (gif) {
+        img->m_canvasPixels = qint64(gif->canvas.width()) * gif->canvas.height();
+        if (!gif->delays.isEmpty()) {
+            PropertyItem delays{PropertyTagFrameDelay, quint32(gif->delays.size() * 4), 4, {}};
+            delays.value.resize(gif->delays.size() * 4);
+            for (int i = 0; i < gif->delays.size(); ++i)
+                putLe(delays.value, i * 4, gif->delays[i], 4);
             img->m_properties.insert(delays.id, delays);
         }
-        if (gif.loopCount) {
+        if (gif->loopCount) {
             PropertyItem loop{PropertyTagLoopCount, 2, 3, QByteArray(2, '\0')};
-            putLe(loop.value, 0, *gif.loopCount, 2);
+            putLe(loop.value, 0, *gif->loopCount, 2);
             img->m_properties.insert(loop.id, loop);
         }
     }
@@ -217,7 +248,7 @@ std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 r
         return nullptr;   // damaged (status stays GenericError)
     const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
                      qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
-    if (!withinCaps(size)) {
+    if (!metafileWithinCaps(size)) {
         status = OutOfMemory;
         return nullptr;
     }
@@ -333,6 +364,21 @@ bool GpImage::decodeFrame(quint32 index)
         return true;
     }
     const quint32 requested = index;
+    // Reaching a later frame means drawing every one before it.
+    if (m_canvasPixels > 0 && m_canvasPixels * (qint64(index) + 1) > MaxGifDecodedPixels)
+        return false;
+    if (m_pages.isEmpty() && m_qtFormat == "png" && Png16Transparency::applies(m_source)) {
+        const QImage own = Png16Transparency::decode(m_source);
+        if (own.isNull())
+            return false;
+        m_frame = own;
+        for (int t : std::as_const(m_turns))
+            m_frame = applyRotateFlip(m_frame, t);
+        m_size = m_frame.size();
+        m_active = requested;
+        m_decoded = true;
+        return true;
+    }
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
     if (!m_pages.isEmpty())

@@ -40,6 +40,17 @@ public:
     // Largest image accepted, in pixels per side and in bytes of 32-bit pixels.
     static constexpr int MaxSide = 32768;
     static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
+    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas is capped
+    // lower (Qt's reader spends about 0.1 µs per canvas pixel and frame), and so is the work
+    // of decoding up to a chosen frame.
+    static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
+    static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
+    // A metafile is drawn at its display size whenever its pixels are asked for; a frame
+    // larger than this at 96 dpi (about 44 x 33 cm) is refused.
+    static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
+    static bool metafileWithinCaps(const QSize &displayPixels);
+    // True when the GIF's screen and every image's rectangle fit the GIF canvas cap.
+    static bool gifWithinCaps(const QByteArray &data);
 
     static const QUuid FrameDimensionTime;
     static const QUuid FrameDimensionPage;
@@ -108,6 +119,7 @@ private:
     QUuid m_dimension;
     quint32 m_frames = 1;
     quint32 m_active = 0;
+    qint64 m_canvasPixels = 0;   // of a GIF: its screen and images together
     QList<int> m_turns;   // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;

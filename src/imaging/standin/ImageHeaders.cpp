@@ -267,6 +267,10 @@ ImageHeaders::Gif ImageHeaders::readGif(const QByteArray &data)
     const QByteArray sig = r.bytes(0, 6);
     if (sig != "GIF87a" && sig != "GIF89a")
         return out;
+    if (!r.has(0, 13))
+        return out;
+    out.screen = QSize(r.u16(6), r.u16(8));
+    out.canvas = QRect(QPoint(0, 0), out.screen);
     qint64 pos = 13;
     const quint8 screenFlags = r.u8(10);
     if (screenFlags & 0x80)
@@ -305,6 +309,8 @@ ImageHeaders::Gif ImageHeaders::readGif(const QByteArray &data)
             if (!r.has(pos, 10))
                 break;
             const quint8 flags = r.u8(pos + 9);
+            // Readers draw each image on a canvas that holds the screen and the image.
+            out.canvas |= QRect(0, 0, r.u16(pos + 1) + r.u16(pos + 5), r.u16(pos + 3) + r.u16(pos + 7));
             qint64 p = pos + 10;
             if (flags & 0x80)
                 p += 3 * (qint64(2) << (flags & 7));

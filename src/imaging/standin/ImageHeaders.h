@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -36,6 +38,8 @@ public:
     {
         std::optional<quint16> loopCount;   // from the NETSCAPE2.0 application block
         QList<quint32> delays;              // per image, in 1/100 s
+        QSize screen;                       // the logical screen the header declares
+        QRect canvas;                       // the screen and every image's rectangle together
     };
 
     // One chunk of a PNG file: its type and where its data lies in the file.

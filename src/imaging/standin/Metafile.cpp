@@ -1,12 +1,10 @@
 #include "imaging/standin/Metafile.h"
 
+#include "imaging/standin/MetafileHelper.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
-
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +19,11 @@ constexpr qint64 EmfHeaderMin = 88;
 constexpr quint32 EmfSignature = 0x464D4520;   // " EMF"
 constexpr quint32 EmrHeader = 1;
 constexpr quint32 EmrEof = 14;
+constexpr quint32 EmrComment = 70;
+constexpr quint32 EmfPlusIdentifier = 0x2B464D45;   // "EMF+"
+constexpr qint64 EmfPlusRecordMin = 12;
+constexpr quint16 EmfPlusFirstType = 0x4001;   // header
+constexpr quint16 EmfPlusLastType = 0x403A;    // draw string
 constexpr qint64 MaxRecords = 1000000;
 // A frame larger than this (10 m) is no picture anyone draws.
 constexpr qint64 MaxFrameHimetric = 1000000;
@@ -45,36 +48,91 @@ qint32 s32(const QByteArray &d, qint64 at)
     return qint32(u32(d, at));
 }
 
+struct WmfBody
+{
+    qint64 end = 0;             // just past the end record
+    qint64 largestRecord = 0;   // in 16-bit words
+};
+
 // The records of a WMF body (after any placeable header) lie within the bytes and end
 // with an end-of-file record.
-bool wmfBodyIntact(const QByteArray &d, qint64 start)
+std::optional<WmfBody> walkWmfBody(const QByteArray &d, qint64 start)
 {
     if (d.size() - start < WmfHeaderSize)
-        return false;
+        return std::nullopt;
     const quint16 type = u16(d, start);
     const quint16 headerWords = u16(d, start + 2);
     const quint16 version = u16(d, start + 4);
-    const qint64 sizeBytes = qint64(u32(d, start + 6)) * 2;
-    const qint64 maxRecordBytes = qint64(u32(d, start + 12)) * 2;
-    const qint64 available = d.size() - start;
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
-        return false;
-    if (sizeBytes < WmfHeaderSize || sizeBytes > available || maxRecordBytes > sizeBytes)
-        return false;
-    const qint64 end = start + sizeBytes;
+        return std::nullopt;
+    // Writers often get the file size and the largest record wrong (counting the placeable
+    // header, bytes for words, or leaving them zero); other readers go by the records, and so
+    // do we: the walk stays within the bytes there are and needs its end record, and the
+    // library is handed a header with the sizes the walk found.
+    const qint64 end = d.size();
+    WmfBody body;
     qint64 pos = start + WmfHeaderSize;
     for (qint64 n = 0; n < MaxRecords; ++n) {
         if (pos + 6 > end)
-            return false;
+            return std::nullopt;
         const qint64 recordBytes = qint64(u32(d, pos)) * 2;
         const quint16 function = u16(d, pos + 4);
         if (recordBytes < 6 || recordBytes > end - pos)
-            return false;
-        if (function == 0)
-            return true;
+            return std::nullopt;
+        body.largestRecord = qMax(body.largestRecord, recordBytes / 2);
         pos += recordBytes;
+        if (function == 0) {
+            body.end = pos;
+            return body;
+        }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool wmfBodyIntact(const QByteArray &d, qint64 start)
+{
+    return walkWmfBody(d, start).has_value();
+}
+
+// The placeable WMF as the library gets it: cut after its end record, with the file size
+// and the largest record as the records have them.
+QByteArray mendedWmf(const QByteArray &d)
+{
+    const auto body = walkWmfBody(d, PlaceableSize);
+    if (!body)
+        return {};
+    QByteArray out = d.left(body->end);
+    qToLittleEndian(quint32((body->end - PlaceableSize) / 2), out.data() + PlaceableSize + 6);
+    qToLittleEndian(quint32(body->largestRecord), out.data() + PlaceableSize + 12);
+    return out;
+}
+
+// An EMF+ comment record: identifier, then EMF+ records (type, flags, size, data size) that
+// tile its data exactly, each with a known type and its data within its own size. Other
+// comments pass as they are.
+bool emfPlusIntact(const QByteArray &d, qint64 record, qint64 recordSize)
+{
+    if (recordSize < 12)
+        return false;
+    const qint64 dataSize = u32(d, record + 8);
+    if (dataSize > recordSize - 12)
+        return false;
+    if (dataSize < 4 || u32(d, record + 12) != EmfPlusIdentifier)
+        return true;
+    qint64 pos = record + 16;
+    const qint64 end = record + 12 + dataSize;
+    while (pos < end) {
+        if (end - pos < EmfPlusRecordMin)
+            return false;
+        const quint16 type = u16(d, pos);
+        const qint64 size = u32(d, pos + 4);
+        const qint64 payload = u32(d, pos + 8);
+        if (type < EmfPlusFirstType || type > EmfPlusLastType || size < EmfPlusRecordMin || size % 4
+            || size > end - pos || payload > size - EmfPlusRecordMin)
+            return false;
+        pos += size;
+    }
+    return true;
 }
 
 bool emfIntact(const QByteArray &d, Metafile::Header *header)
@@ -100,6 +158,8 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
             return false;
         if (type == EmrEof)
             break;
+        if (type == EmrComment && !emfPlusIntact(d, pos, size))
+            return false;
         if (n == records - 1)
             return false;   // the last record counted must be the end
         pos += size;
@@ -112,72 +172,6 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
         header->dpi = devicePx > 0 && deviceMm > 0 ? devicePx * 25.4 / deviceMm : 96;
     }
     return true;
-}
-
-QByteArray wmfToSvg(const QByteArray &bytes)
-{
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    wmfAPI *api = nullptr;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api)
-            wmf_api_destroy(api);
-        return {};
-    }
-    QByteArray input = bytes;   // the library reads from writable memory
-    QByteArray svg;
-    wmfD_Rect bbox{};
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(input.data()), long(input.size())) == wmf_E_None) {
-        if (wmf_scan(api, 0, &bbox) == wmf_E_None) {
-            wmf_svg_t *ddata = WMF_SVG_GetData(api);
-            ddata->out = wmf_stream_create(api, nullptr);
-            // The whole frame the placeable header names, not just the part drawn on; the
-            // library's device units are points.
-            const qint16 left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10), bottom = s16(bytes, 12);
-            const float points = 72.0f / float(qMax<quint16>(1, u16(bytes, 14)));
-            bbox.TL.x = float(qMin(left, right)) * points;
-            bbox.TL.y = float(qMin(top, bottom)) * points;
-            bbox.BR.x = float(qMax(left, right)) * points;
-            bbox.BR.y = float(qMax(top, bottom)) * points;
-            ddata->bbox = bbox;
-            unsigned int width = 0, height = 0;
-            wmf_display_size(api, &width, &height, 96, 96);
-            ddata->width = qMax(1u, width);
-            ddata->height = qMax(1u, height);
-            ddata->flags |= WMF_SVG_INLINE_IMAGES;
-            const wmf_error_t played = wmf_play(api, 0, &bbox);
-            char *buffer = nullptr;
-            unsigned long length = 0;
-            wmf_stream_destroy(api, ddata->out, &buffer, &length);
-            ddata->out = nullptr;
-            // The buffer belongs to the library's own allocator, freed with the API.
-            if (played == wmf_E_None && buffer && length > 0)
-                svg = QByteArray(buffer, qsizetype(length));
-        }
-        wmf_mem_close(api);
-    }
-    wmf_api_destroy(api);
-    return svg;
-}
-
-QByteArray emfToSvg(const QByteArray &bytes)
-{
-    QByteArray input = bytes;
-    char nameSpace[] = "";
-    generatorOptions options{};
-    options.nameSpace = nameSpace;
-    options.verbose = false;
-    options.emfplus = true;
-    options.svgDelimiter = true;
-    char *out = nullptr;
-    size_t length = 0;
-    const int ok = emf2svg(input.data(), size_t(input.size()), &out, &length, &options);
-    QByteArray svg;
-    if (ok && out && length > 0)
-        svg = QByteArray(out, qsizetype(length));
-    std::free(out);
-    return svg;
 }
 
 } // namespace
@@ -222,7 +216,8 @@ QByteArray Metafile::toSvg(const QByteArray &bytes)
     const auto header = readHeader(bytes);
     if (!header)
         return {};
-    return header->enhanced ? emfToSvg(bytes) : wmfToSvg(bytes);
+    // The libraries run in our helper process: whatever a file does to them stays there.
+    return MetafileHelper::convert(header->enhanced ? bytes : mendedWmf(bytes));
 }
 
 quint16 Metafile::placeableChecksum(const QByteArray &header)

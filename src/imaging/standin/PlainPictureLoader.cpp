@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cmath>
+
 namespace imaging::standin {
 
 namespace {
@@ -23,8 +25,13 @@ PicturePtr loadMetafile(const QByteArray &bytes)
     const auto header = Metafile::readHeader(bytes);
     if (!header || (header->enhanced && !readsEnhancedMetafiles()))
         return nullptr;
+    if (!GpImage::metafileWithinCaps(QSize(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
+                                           qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))))))
+        return nullptr;
     MetafileData data;
     data.svg = Metafile::toSvg(bytes);
+    if (data.svg.isEmpty())
+        return nullptr;   // refused by the conversion: no picture rather than a blank one
     data.bits = bytes;
     data.himetric = header->himetric;
     data.enhanced = header->enhanced;
@@ -126,7 +133,8 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
             if (img.depth() == 1)
                 bits = 1;
         } else if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6)) {
-            img = readFirst(bytes, "gif");
+            if (GpImage::gifWithinCaps(bytes))
+                img = readFirst(bytes, "gif");
             masked = img.hasAlphaChannel();
         } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
             img = readFirst(bytes, "jpeg");

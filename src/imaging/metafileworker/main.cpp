@@ -1,0 +1,229 @@
+// zelvano-metafile: turns one Windows metafile into SVG in a process of its own, so that a
+// damaged or crafted file can at worst end this process, never the program. The program
+// checks the file's header and records before it starts us, writes the file to our standard
+// input and reads back only the SVG text from our standard output. Exit status 0 means the
+// output is the whole drawing; anything else is a refusal.
+//
+//   zelvano-metafile [--memory-mib N] [--cpu-ms N]
+//
+// The limits are set on ourselves before the first byte of the file is read: address space
+// (RLIMIT_AS), processor time (an ITIMER_PROF alarm below one second, RLIMIT_CPU behind it),
+// no files written, no core dumps, no child processes. The program caps the output size and
+// the wall time from its side.
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVANO_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVANO_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+constexpr std::size_t MaxInputBytes = std::size_t(16) * 1024 * 1024;
+constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr std::uint32_t EmfSignature = 0x464D4520;
+
+enum Exit { Converted = 0, Refused = 2, BadInput = 3, BadArguments = 4, WriteFailed = 5 };
+
+std::uint32_t u16(const std::vector<char> &d, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(d[at])) | std::uint32_t(std::uint8_t(d[at + 1])) << 8;
+}
+
+std::uint32_t u32(const std::vector<char> &d, std::size_t at)
+{
+    return u16(d, at) | u16(d, at + 2) << 16;
+}
+
+std::int16_t s16(const std::vector<char> &d, std::size_t at)
+{
+    return std::int16_t(std::uint16_t(u16(d, at)));
+}
+
+void limit(int resource, rlim_t value)
+{
+    rlimit r{value, value};
+    setrlimit(resource, &r);
+}
+
+void applyLimits(long memoryMiB, long cpuMs)
+{
+#ifndef ZELVANO_UNDER_ASAN
+    limit(RLIMIT_AS, rlim_t(memoryMiB) * 1024 * 1024);
+    limit(RLIMIT_NPROC, 0);
+#else
+    // The address checker reserves terabytes of shadow memory up front, and its leak check
+    // starts a thread (which counts as a process); the processor-time limit, the program's
+    // wall-time limit and its output cap still hold.
+    (void)memoryMiB;
+#endif
+    limit(RLIMIT_FSIZE, 0);
+    limit(RLIMIT_CORE, 0);
+    // Whole seconds only; the timer below ends us earlier.
+    limit(RLIMIT_CPU, rlim_t(cpuMs / 1000 + 2));
+    // SIGPROF's default action ends the process once this much processor time is used.
+    itimerval timer{};
+    timer.it_value.tv_sec = cpuMs / 1000;
+    timer.it_value.tv_usec = (cpuMs % 1000) * 1000;
+    setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+bool readInput(std::vector<char> *out)
+{
+    char chunk[65536];
+    while (true) {
+        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (out->size() + std::size_t(n) > MaxInputBytes)
+            return false;
+        out->insert(out->end(), chunk, chunk + n);
+    }
+}
+
+bool writeAll(const char *data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= std::size_t(n);
+    }
+    return true;
+}
+
+// A placeable WMF through libwmf's SVG back end.
+std::string wmfToSvg(std::vector<char> &bytes)
+{
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    wmfAPI *api = nullptr;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api)
+            wmf_api_destroy(api);
+        return {};
+    }
+    std::string svg;
+    wmfD_Rect bbox{};
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(bytes.data()), long(bytes.size())) == wmf_E_None) {
+        if (wmf_scan(api, 0, &bbox) == wmf_E_None) {
+            wmf_svg_t *ddata = WMF_SVG_GetData(api);
+            ddata->out = wmf_stream_create(api, nullptr);
+            // The whole frame the placeable header names, not just the part drawn on; the
+            // library's device units are points.
+            const std::int16_t left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10),
+                               bottom = s16(bytes, 12);
+            const float points = 72.0f / float(std::max<std::uint32_t>(1, u16(bytes, 14)));
+            bbox.TL.x = float(std::min(left, right)) * points;
+            bbox.TL.y = float(std::min(top, bottom)) * points;
+            bbox.BR.x = float(std::max(left, right)) * points;
+            bbox.BR.y = float(std::max(top, bottom)) * points;
+            ddata->bbox = bbox;
+            unsigned int width = 0, height = 0;
+            wmf_display_size(api, &width, &height, 96, 96);
+            ddata->width = std::max(1u, width);
+            ddata->height = std::max(1u, height);
+            ddata->flags |= WMF_SVG_INLINE_IMAGES;
+            const wmf_error_t played = wmf_play(api, 0, &bbox);
+            char *buffer = nullptr;
+            unsigned long length = 0;
+            wmf_stream_destroy(api, ddata->out, &buffer, &length);
+            ddata->out = nullptr;
+            // The buffer belongs to the library's own allocator, freed with the API.
+            if (played == wmf_E_None && buffer && length > 0)
+                svg.assign(buffer, length);
+        }
+        wmf_mem_close(api);
+    }
+    wmf_api_destroy(api);
+    return svg;
+}
+
+std::string emfToSvg(std::vector<char> &bytes)
+{
+    char nameSpace[] = "";
+    generatorOptions options{};
+    options.nameSpace = nameSpace;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    char *out = nullptr;
+    size_t length = 0;
+    const int ok = emf2svg(bytes.data(), bytes.size(), &out, &length, &options);
+    std::string svg;
+    if (ok && out && length > 0)
+        svg.assign(out, length);
+    std::free(out);
+    return svg;
+}
+
+bool numberArgument(int argc, char **argv, int &i, const char *name, long *value)
+{
+    if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc)
+        return false;
+    char *end = nullptr;
+    const long v = std::strtol(argv[i + 1], &end, 10);
+    if (!end || *end || v <= 0)
+        return false;
+    *value = v;
+    ++i;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    long memoryMiB = 1024;
+    long cpuMs = 900;
+    for (int i = 1; i < argc; ++i) {
+        if (!numberArgument(argc, argv, i, "--memory-mib", &memoryMiB)
+            && !numberArgument(argc, argv, i, "--cpu-ms", &cpuMs))
+            return BadArguments;
+    }
+    applyLimits(memoryMiB, cpuMs);
+
+    std::vector<char> read;
+    if (!readInput(&read))
+        return BadInput;
+    // Exactly as long as the file, so that a library reading past its end meets the end of
+    // the allocation, not spare capacity.
+    std::vector<char> bytes(read.begin(), read.end());
+    std::vector<char>().swap(read);
+    std::string svg;
+    if (bytes.size() >= 44 && u32(bytes, 0) == 1 && u32(bytes, 40) == EmfSignature)
+        svg = emfToSvg(bytes);
+    else if (bytes.size() >= 40 && u32(bytes, 0) == PlaceableKey)
+        svg = wmfToSvg(bytes);
+    else
+        return BadInput;
+    if (svg.empty())
+        return Refused;
+    return writeAll(svg.data(), svg.size()) ? Converted : WriteFailed;
+}
