@@ -229,15 +229,14 @@ void TestFrmimport::readsCells_data()
                        line(6, {QString(), QString(), QStringLiteral("2008-01-01 12:00:00")})};
 
     // Made by a spreadsheet program as Excel 97-2003: numbers, texts with leading
-    // zeros, blank rows left out. freexl gives no result for a formula (J4 holds
-    // one): the cell reads empty.
+    // zeros, blank rows left out; J4 holds a formula: the result the file saved.
     QTest::newRow("xls")
         << QStringLiteral("xls")
         << QStringList{
                line(1, QStringLiteral("No|NIS|NISN|Nama|TTL|Agama|Kelamin|Alamat|Kelas|Data1|Kelas").split('|')),
                line(2, QStringLiteral("1|3001|0031|Budi O'Neil|Bandung, 1 Jan 2008|Islam|L|Jl. Mawar 1|X IPA|12.5|X-1")
                            .split('|')),
-               line(4, QStringLiteral("2|3002|99|Siti|Garut, 2 Feb 2008|Islam|P|Jl. Melati 2|X IPS||X-2").split('|')),
+               line(4, QStringLiteral("2|3002|99|Siti|Garut, 2 Feb 2008|Islam|P|Jl. Melati 2|X IPS|20|X-2").split('|')),
                line(6, QStringLiteral("3|3001|0033|Dobel|||L||||X-1").split('|')),
                line(7, QStringLiteral("4|3004|0034|TOLAK|||P||||X-3").split('|')),
                line(8, QStringLiteral("5|3005|0035|Rina|Cianjur, 5 Mei 2009|Kristen|P|Jl. Anggrek 5|XI IPA||X-3")
@@ -429,7 +428,7 @@ void TestFrmimport::importsXlsWorkbook()
 
     QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis || ':' || nama || ':' || data1 || ':' "
                                                      "|| status, ';') from (select * from tblanggota order by id)")),
-             QStringLiteral("3001:Budi O`Neil:12.5:0;3002:Siti::0;3005:Rina::0"));
+             QStringLiteral("3001:Budi O`Neil:12.5:0;3002:Siti:20:0;3005:Rina::0"));
     const QString text = fixture->dialogs->messageTexts().value(0);
     QVERIFY2(text.startsWith(QStringLiteral("Data berhasil diimport\r\n3 data tersimpan.\r\n2 data tidak diimport:")),
              qPrintable(text));
