@@ -16,6 +16,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -230,6 +231,10 @@ class PartDevice final : public QIODevice
 public:
     PartDevice(QuaZipFile *file, qint64 *total) : m_file(file), m_total(total) {}
 
+    // The size the package's directory gives for the part: inflating more than
+    // that is damage.
+    void setDeclared(qint64 bytes) { m_declared = bytes; }
+
     bool isSequential() const override { return true; }
 
     QString problem;
@@ -247,6 +252,10 @@ protected:
         }
         m_part += n;
         *m_total += n;
+        if (m_part > m_declared) {
+            problem = QStringLiteral("rusak (isi lebih besar dari ukuran yang tercatat)");
+            return -1;
+        }
         if (m_part > Limits::partBytes) {
             overLimit = true;
             problem = QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)")
@@ -272,6 +281,7 @@ private:
     QuaZipFile *m_file;
     qint64 *m_total;
     qint64 m_part = 0;
+    qint64 m_declared = Limits::partBytes;
     MarkupGuard m_guard;
 };
 
@@ -285,6 +295,25 @@ public:
     {
         if (!m_found)
             return;
+        // A part the package itself says is too large is refused before it is read.
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            fail(QStringLiteral("tidak dapat dibuka"));
+            return;
+        }
+        const qint64 declared = qint64(std::min<quint64>(info.uncompressedSize, quint64(Limits::totalBytes) + 1));
+        if (declared > Limits::partBytes) {
+            fail(QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)").arg(megabytes(Limits::partBytes)),
+                 true);
+            return;
+        }
+        if (*total + declared > Limits::totalBytes) {
+            fail(QStringLiteral("membuat isi workbook lebih besar dari batas %1 MB (tanpa kompresi)")
+                     .arg(megabytes(Limits::totalBytes)),
+                 true);
+            return;
+        }
+        m_device.setDeclared(declared);
         if (!m_file.open(QIODevice::ReadOnly) || !m_device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("tidak dapat dibuka"));
         else
