@@ -138,11 +138,11 @@ inline QList<RepeatedPart> workbookParts(const RepeatedPart &sheet, const Repeat
             sharedStrings};
 }
 
-// Three workbooks of a few megabytes that inflate to 3 GB each: a sheet of
-// blanks, one shared string of 3 GB, and 3 GB of student rows.
+// Three workbooks of a few megabytes that inflate to `megabytes` (3 GB unless
+// told) each: a sheet of blanks, one shared string, and student rows.
 enum class Bomb { Blanks, LongString, Rows };
 
-inline bool writeBomb(const QString &path, Bomb bomb)
+inline bool writeBomb(const QString &path, Bomb bomb, qint64 megabytes = 3072)
 {
     const QByteArray sheetHead =
         R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
@@ -152,7 +152,7 @@ inline bool writeBomb(const QString &path, Bomb bomb)
     const QByteArray stringsTail = "</sst>";
     const QByteArray one = "<si><t>No</t></si>";
     constexpr qint64 megabyte = 1024 * 1024;
-    constexpr qint64 times = 3072; // 1 MB bodies: 3 GB
+    const qint64 times = megabytes; // bodies of 1 MB
     RepeatedPart sheet{QStringLiteral("xl/worksheets/sheet1.xml"), sheetHead, {}, 0, sheetTail};
     RepeatedPart strings{QStringLiteral("xl/sharedStrings.xml"), stringsHead + one, {}, 0, stringsTail};
     switch (bomb) {
@@ -177,7 +177,7 @@ inline bool writeBomb(const QString &path, Bomb bomb)
         while (block.size() < megabyte - row.size())
             block += row;
         sheet.body = block;
-        sheet.times = 3 * 1024 * megabyte / block.size();
+        sheet.times = megabytes * megabyte / block.size();
         break;
     }
     }

@@ -1,9 +1,9 @@
 // Importing a workbook of 10,000 students made here with libxlsxwriter: the time
 // to read it into the import list and to store it, in rows per second. When a
 // spreadsheet program (soffice) is on the PATH, its conversion of the same file
-// to CSV is timed beside it. Then three workbooks that inflate to 3 GB each are
-// read, each in a fresh process of this program: the time to refuse them and the
-// process's peak memory (getrusage). Not a test: run it by hand
+// to CSV is timed beside it. Then three workbooks that inflate to 3 GB each, and
+// to 250 MB each, are read, each in a fresh process of this program: the time to
+// refuse them and the process's peak memory (getrusage). Not a test: run it by hand
 // (bench_import [count], default 10000).
 #include "TestFolder.h"
 #include "WorkbookFixture.h"
@@ -72,21 +72,25 @@ void benchBombs(const TestFolder &folder)
     {
         WorkbookFixture::Bomb bomb;
         const char *name;
-    } bombs[] = {{WorkbookFixture::Bomb::Blanks, "sheet of 3 GB blanks"},
-                 {WorkbookFixture::Bomb::LongString, "one shared string of 3 GB"},
-                 {WorkbookFixture::Bomb::Rows, "3 GB of student rows"}};
-    for (const auto &b : bombs) {
-        const QString path = folder.file(QStringLiteral("bomb.xlsx"));
-        if (!WorkbookFixture::writeBomb(path, b.bomb)) {
-            std::printf("  %s: could not be written\n", b.name);
-            continue;
+    } bombs[] = {{WorkbookFixture::Bomb::Blanks, "blanks"},
+                 {WorkbookFixture::Bomb::LongString, "one shared string"},
+                 {WorkbookFixture::Bomb::Rows, "student rows"}};
+    // 3 GB as in the wild; 250 MB stays under the size of a part, so the limits
+    // checked while reading have to catch it.
+    for (const qint64 megabytes : {qint64(3072), qint64(250)}) {
+        for (const auto &b : bombs) {
+            const QString path = folder.file(QStringLiteral("bomb.xlsx"));
+            if (!WorkbookFixture::writeBomb(path, b.bomb, megabytes)) {
+                std::printf("  %s: could not be written\n", b.name);
+                continue;
+            }
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
+            child.waitForFinished(-1);
+            std::printf("  %lld MB of %s (%.1f MB on disk): %s", megabytes, b.name, QFileInfo(path).size() / 1048576.0,
+                        child.readAllStandardOutput().constData());
+            QFile::remove(path);
         }
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
-        child.waitForFinished(-1);
-        std::printf("  %s (%.1f MB): %s", b.name, QFileInfo(path).size() / 1048576.0,
-                    child.readAllStandardOutput().constData());
-        QFile::remove(path);
     }
 }
 } // namespace
