@@ -147,6 +147,9 @@ constexpr qint64 maxPiece = 8LL * Limits::cellChars;
 constexpr int maxDepth = 64;
 // Relationships of one part, custom number formats and cell formats.
 constexpr int maxEntries = 65536;
+// Short cell values shared between the cells that repeat them.
+constexpr int maxPooled = 32;
+constexpr int maxPool = 65536;
 
 QString megabytes(qint64 bytes)
 {
@@ -683,6 +686,7 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
     }
     QStringList cells;
     QList<int> unvalued;
+    QHash<QString, QString> pool;
     int rowNumber = 0, rowElements = 0, cellsInRow = 0, column = -1, style = -1;
     QString type, value, inlineText, piece;
     bool inRow = false, hasValue = false, hasFormula = false;
@@ -751,12 +755,23 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
             const QStringView tag = part.xml.name();
             if (inRow && tag == QLatin1String("c")) {
                 if (column >= 0 && column < columns) {
-                    cells[column] = cellText(type, value, inlineText, style);
+                    QString text = cellText(type, value, inlineText, style);
+                    // A shared string is kept once, however many cells show it; so is
+                    // a short value that repeats (a religion, a class, a sex).
+                    if (type != QLatin1String("s") && !text.isEmpty()) {
+                        if (text.size() <= maxPooled) {
+                            const auto pooled = pool.constFind(text);
+                            if (pooled != pool.cend())
+                                text = *pooled;
+                            else if (pool.size() < maxPool)
+                                pool.insert(text, text);
+                        }
+                        if (!keepText(part, text.size()))
+                            break;
+                    }
+                    cells[column] = std::move(text);
                     if (hasFormula && !hasValue)
                         unvalued << column;
-                    // A shared string is kept once, however many cells show it.
-                    if (type != QLatin1String("s") && !keepText(part, cells[column].size()))
-                        break;
                 }
             } else if (tag == QLatin1String("row")) {
                 if (!isBlank(cells) || !unvalued.isEmpty()) {
