@@ -295,20 +295,37 @@ bool Frmimport::readWorkbook(const QString &path)
     // Row 1 holds the headings; a row with nothing in B to K holds no student.
     QVector<StudentRowsModel::Row> rows;
     QVector<int> numbers;
+    QStringList problems;
     rows.reserve(read->size());
     for (const SheetReader::Row &r : *read) {
-        if (r.number <= 1 || !hasStudentValues(r.cells))
+        const QString problem = unvaluedProblem(r.unvalued);
+        if (r.number <= 1 || (!hasStudentValues(r.cells) && problem.isEmpty()))
             continue;
         StudentRowsModel::Row row;
         for (int c = 0; c < StudentRowsModel::columns; ++c)
             row[size_t(c)] = r.cells.value(c);
         rows.append(std::move(row));
         numbers.append(r.number);
+        problems.append(problem);
     }
     m_Textpath->setText(QDir::toNativeSeparators(path));
     m_model->setRows(std::move(rows));
     m_sheetRows = numbers;
+    m_problems = problems;
     return true;
+}
+
+QString Frmimport::unvaluedProblem(const QList<int> &columns) const
+{
+    // Column A only numbers the rows and is not stored.
+    QStringList named;
+    for (int c : columns)
+        if (c >= 1 && c < StudentRowsModel::columns)
+            named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), m_model->caption(c).trimmed());
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", "))
+        + QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
 }
 
 void Frmimport::cmdImportToAccess_Click()
@@ -322,7 +339,7 @@ void Frmimport::cmdImportToAccess_Click()
         return;
     }
     for (int i = 0; i < total; ++i) {
-        if (m_model->rowAt(i)[1].isEmpty()) {
+        if (m_model->rowAt(i)[1].isEmpty() && m_problems.value(i).isEmpty()) {
             MsgBox(m_model->caption(1) + QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
                    MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
             return;
@@ -343,19 +360,24 @@ void Frmimport::cmdImportToAccess_Click()
     {
         int row;
         StoreOutcome outcome;
+        QString problem; // a row the workbook could not give whole: not offered to the store
     };
     QList<NotStored> refused;
     QSet<QString> storedNow;
     for (int i = 0; i < total && !batch.lost(); ++i) {
         const StudentRowsModel::Row &row = m_model->rowAt(i);
-        Student student;
-        for (int c = 1; c < StudentRowsModel::columns; ++c)
-            student.setValueAt(c - 1, importCleaned(row[size_t(c)]));
-        const StoreOutcome outcome = batch.add(student);
-        if (outcome.done())
-            storedNow.insert(outcome.key);
-        else
-            refused.append({i, outcome});
+        if (const QString problem = m_problems.value(i); !problem.isEmpty()) {
+            refused.append({i, StoreOutcome::of(StoreOutcome::Status::Failed, row[1].trimmed()), problem});
+        } else {
+            Student student;
+            for (int c = 1; c < StudentRowsModel::columns; ++c)
+                student.setValueAt(c - 1, importCleaned(row[size_t(c)]));
+            const StoreOutcome outcome = batch.add(student);
+            if (outcome.done())
+                storedNow.insert(outcome.key);
+            else
+                refused.append({i, outcome, QString()});
+        }
         if ((i + 1) % rowsPerYield == 0) {
             showProgress(i + 1, total);
             QCoreApplication::processEvents();
@@ -375,11 +397,14 @@ void Frmimport::cmdImportToAccess_Click()
     // The rows not stored stay in the list, so they can be seen and corrected.
     QVector<StudentRowsModel::Row> left;
     QVector<int> leftNumbers;
+    QStringList leftProblems;
     for (const NotStored &n : refused) {
         left.append(m_model->rowAt(n.row));
         leftNumbers.append(m_sheetRows.value(n.row));
+        leftProblems.append(n.problem);
     }
     m_model->setRows(left);
+    m_problems = leftProblems;
     const QVector<int> sheetRows = std::exchange(m_sheetRows, leftNumbers);
 
     const int stored = batch.added();
@@ -398,20 +423,22 @@ void Frmimport::cmdImportToAccess_Click()
         const QString what = QStringLiteral("Baris %1, %2 \"%3\": ")
                                  .arg(sheetRows.value(refused[k].row, refused[k].row + 1))
                                  .arg(nisCaption, o.key);
-        QString why;
-        switch (o.status) {
-        case StoreOutcome::Status::BlankNis: why = QStringLiteral("kosong"); break;
-        case StoreOutcome::Status::NisTooLong:
-            why = QStringLiteral("lebih dari %1 karakter").arg(StudentStore::maxNisLength);
-            break;
-        case StoreOutcome::Status::NisTaken:
-            why = storedNow.contains(o.key) ? QStringLiteral("sudah ada di baris sebelumnya")
-                                            : QStringLiteral("sudah ada di database");
-            break;
-        case StoreOutcome::Status::PhotoTaken:
-            why = QStringLiteral("memakai file foto yang sama dengan %1 \"%2\"").arg(nisCaption, o.other);
-            break;
-        default: why = QStringLiteral("ditolak database (%1)").arg(o.error); break;
+        QString why = refused[k].problem;
+        if (why.isEmpty()) {
+            switch (o.status) {
+            case StoreOutcome::Status::BlankNis: why = QStringLiteral("kosong"); break;
+            case StoreOutcome::Status::NisTooLong:
+                why = QStringLiteral("lebih dari %1 karakter").arg(StudentStore::maxNisLength);
+                break;
+            case StoreOutcome::Status::NisTaken:
+                why = storedNow.contains(o.key) ? QStringLiteral("sudah ada di baris sebelumnya")
+                                                : QStringLiteral("sudah ada di database");
+                break;
+            case StoreOutcome::Status::PhotoTaken:
+                why = QStringLiteral("memakai file foto yang sama dengan %1 \"%2\"").arg(nisCaption, o.other);
+                break;
+            default: why = QStringLiteral("ditolak database (%1)").arg(o.error); break;
+            }
         }
         lines << what + why;
     }

@@ -17,7 +17,8 @@ class QTreeView;
 //
 // A row the import cannot store (a NIS of blanks only, one already stored or
 // earlier in the list, one the database refuses) is not stored and is told by
-// its NIS; the other rows are stored. Those rows stay in the list afterwards;
+// its NIS; the other rows are stored. So is a row holding a formula whose
+// workbook saved no result: it is told with its sheet row and the reason. Those rows stay in the list afterwards;
 // the stored ones leave it. While the import runs, the buttons are disabled,
 // the window does not close, and a progress bar counts the rows.
 class Frmimport : public QDialog
@@ -50,6 +51,8 @@ private:
     void buildControls();
     void setBusy(bool busy);
     void showProgress(int done, int total);
+    // Why a row whose formulas in `columns` have no saved result is not stored; "" when none counts.
+    QString unvaluedProblem(const QList<int> &columns) const;
 
     void cmdCariFileExcel_Click();
     void cmdImportToAccess_Click();
@@ -65,6 +68,7 @@ private:
     QTreeView *m_lvwlist = nullptr;
     StudentRowsModel *m_model = nullptr;
     QVector<int> m_sheetRows; // per list row: its row number in the workbook
+    QStringList m_problems;   // per list row: why it cannot be stored, "" when it can
     QStringList m_headings;
     bool m_importing = false;
 };

@@ -65,9 +65,14 @@ Result<Outcome> importPicture(const QString &folder, const QString &fileName)
 {
     const QString source = QDir(folder).filePath(fileName);
     const QString target = targetPath(fileName);
-    if (QFileInfo(target).fileName() == QStringLiteral(".jpg"))
+    // The photo's name must be the file's own name: a name the photo rule would
+    // change (blanks around it) could otherwise land on another student's photo.
+    const QString base = fileName.left(fileName.size() - extensionOf(fileName).size());
+    if (QFileInfo(target).fileName() == QStringLiteral(".jpg") || photoFileName(base) != base + QStringLiteral(".jpg"))
         return Result<Outcome>::failure(
-            QStringLiteral("Nama file tidak dapat dipakai untuk foto: %1").arg(QDir::toNativeSeparators(source)));
+            QStringLiteral("Nama file tidak dapat dipakai untuk foto: %1 (nama file harus tepat NIS siswa, tanpa spasi "
+                           "di awal atau akhir)")
+                .arg(QDir::toNativeSeparators(source)));
     if (QFileInfo(target).isFile() && sameBytes(source, target))
         return Outcome::AlreadyThere;
     const Result<QImage> picture = PictureFiles::load(source);

@@ -32,7 +32,9 @@ enum class Outcome {
 // Decodes folder/fileName and writes it as its photo. A photo that already holds
 // exactly this file (the same file, or a copy of it) is left as it is, because
 // decoding and encoding it again would only make it worse. Fails with a text for
-// the user when the file cannot be read or decoded, or the photo not written.
+// the user when the file cannot be read or decoded, or the photo not written,
+// and, writing nothing, when the name less its extension is not itself a photo
+// name (blank, or blanks before or after it, as in "2025000020 .png").
 Result<Outcome> importPicture(const QString &folder, const QString &fileName);
 
 } // namespace PhotoImport

@@ -1,10 +1,14 @@
 #include "students/SheetReader.h"
 
+#include "students/XlsFormulas.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <quazip.h>
@@ -12,6 +16,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -23,6 +28,7 @@ using Rows = QList<Row>;
 
 const QString notAWorkbook = QStringLiteral("File %1 bukan file Excel (.xlsx atau .xls).");
 const QString damaged = QStringLiteral("File Excel %1 rusak atau tidak dapat dibaca: %2");
+const QString tooLarge = QStringLiteral("File Excel %1 melewati batas yang dapat diimport: %2");
 
 bool isBlank(const QStringList &cells)
 {
@@ -131,7 +137,317 @@ QString decodeEscapes(const QString &text)
     return out;
 }
 
+// --- reading one part of a package ----------------------------------------------
+
+// The most bytes of one piece of markup or text (a tag, a run of text between
+// tags, a comment) the XML reader may have to hold at once: a cell of the longest
+// kind written with entities ("&quot;" is six bytes for one character).
+constexpr qint64 maxPiece = 8LL * Limits::cellChars;
+// Elements inside elements; a sheet needs five.
+constexpr int maxDepth = 64;
+// Relationships of one part, custom number formats and cell formats.
+constexpr int maxEntries = 65536;
+// Short cell values shared between the cells that repeat them.
+constexpr int maxPooled = 32;
+constexpr int maxPool = 65536;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024));
+}
+
+// Watches the bytes of a part before the XML reader sees them, so that no single
+// piece grows past maxPiece in the reader's buffers. A document type declaration
+// (the only way to declare entities) has no place in a workbook part and is refused.
+class MarkupGuard
+{
+public:
+    // False at the first byte over a limit; `problem` then says which.
+    bool feed(const char *data, qint64 size)
+    {
+        for (qint64 i = 0; i < size; ++i) {
+            const char c = data[i];
+            bool ends = false;
+            switch (m_state) {
+            case State::Text:
+                if (c == '<') {
+                    m_state = State::Open;
+                    m_run = 0;
+                }
+                break;
+            case State::Open:
+                m_state = c == '!' ? State::Bang : c == '?' ? State::Pi : State::Tag;
+                m_quote = 0;
+                ends = m_state == State::Tag && c == '>';
+                break;
+            case State::Bang:
+                if (c == '-') {
+                    m_state = State::Comment;
+                } else if (c == '[') {
+                    m_state = State::CData;
+                } else {
+                    problem = QStringLiteral("rusak (memuat deklarasi DTD atau entitas)");
+                    return false;
+                }
+                break;
+            case State::Tag:
+                if (m_quote)
+                    m_quote = c == m_quote ? 0 : m_quote;
+                else if (c == '"' || c == '\'')
+                    m_quote = c;
+                else
+                    ends = c == '>';
+                break;
+            case State::Comment: ends = c == '>' && m_prev1 == '-' && m_prev2 == '-'; break;
+            case State::CData: ends = c == '>' && m_prev1 == ']' && m_prev2 == ']'; break;
+            case State::Pi: ends = c == '>' && m_prev1 == '?'; break;
+            }
+            m_prev2 = m_prev1;
+            m_prev1 = c;
+            if (ends) {
+                m_state = State::Text;
+                m_run = 0;
+                m_prev1 = m_prev2 = 0;
+            } else if (++m_run > maxPiece) {
+                problem = QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel")
+                              .arg(Limits::cellChars);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QString problem;
+
+private:
+    enum class State { Text, Open, Bang, Tag, Comment, CData, Pi };
+    State m_state = State::Text;
+    qint64 m_run = 0;
+    char m_quote = 0;
+    char m_prev1 = 0, m_prev2 = 0;
+};
+
+// One part of the package as the XML reader's device: inflated as it is read,
+// counted against the limits of a part and of the whole workbook.
+class PartDevice final : public QIODevice
+{
+public:
+    PartDevice(QuaZipFile *file, qint64 *total) : m_file(file), m_total(total) {}
+
+    // The size the package's directory gives for the part: inflating more than
+    // that is damage.
+    void setDeclared(qint64 bytes) { m_declared = bytes; }
+
+    bool isSequential() const override { return true; }
+
+    QString problem;
+    bool overLimit = false;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!problem.isEmpty())
+            return -1;
+        const qint64 n = m_file->read(data, maxSize);
+        if (n < 0) {
+            problem = QStringLiteral("rusak (data zip tidak dapat dibuka)");
+            return -1;
+        }
+        m_part += n;
+        *m_total += n;
+        if (m_part > m_declared) {
+            problem = QStringLiteral("rusak (isi lebih besar dari ukuran yang tercatat)");
+            return -1;
+        }
+        if (m_part > Limits::partBytes) {
+            overLimit = true;
+            problem = QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)")
+                          .arg(megabytes(Limits::partBytes));
+            return -1;
+        }
+        if (*m_total > Limits::totalBytes) {
+            overLimit = true;
+            problem = QStringLiteral("membuat isi workbook lebih besar dari batas %1 MB (tanpa kompresi)")
+                          .arg(megabytes(Limits::totalBytes));
+            return -1;
+        }
+        if (!m_guard.feed(data, n)) {
+            overLimit = !m_guard.problem.startsWith(QLatin1String("rusak"));
+            problem = m_guard.problem;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QuaZipFile *m_file;
+    qint64 *m_total;
+    qint64 m_part = 0;
+    qint64 m_declared = Limits::partBytes;
+    MarkupGuard m_guard;
+};
+
+// Reads one part token by token. Every fault (zip data, XML, a limit) ends the
+// reading and is kept, in words for the user, naming the part.
+class PartReader
+{
+public:
+    PartReader(QuaZip &zip, const QString &name, qint64 *total)
+        : m_name(name), m_found(zip.setCurrentFile(name, QuaZip::csInsensitive)), m_file(&zip), m_device(&m_file, total)
+    {
+        if (!m_found)
+            return;
+        // A part the package itself says is too large is refused before it is read.
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            fail(QStringLiteral("tidak dapat dibuka"));
+            return;
+        }
+        const qint64 declared = qint64(std::min<quint64>(info.uncompressedSize, quint64(Limits::totalBytes) + 1));
+        if (declared > Limits::partBytes) {
+            fail(QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)").arg(megabytes(Limits::partBytes)),
+                 true);
+            return;
+        }
+        if (*total + declared > Limits::totalBytes) {
+            fail(QStringLiteral("membuat isi workbook lebih besar dari batas %1 MB (tanpa kompresi)")
+                     .arg(megabytes(Limits::totalBytes)),
+                 true);
+            return;
+        }
+        m_device.setDeclared(declared);
+        if (!m_file.open(QIODevice::ReadOnly) || !m_device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            fail(QStringLiteral("tidak dapat dibuka"));
+        else
+            xml.setDevice(&m_device);
+    }
+    ~PartReader()
+    {
+        if (m_file.isOpen())
+            m_file.close();
+    }
+
+    bool found() const { return m_found; }
+    bool failed() const { return !m_failure.isEmpty(); }
+    bool overLimit() const { return m_overLimit; }
+    // "bagian xl/sharedStrings.xml rusak (...)".
+    QString failure() const { return m_failure; }
+
+    // The next token; false at the end of the part or at a fault.
+    bool next()
+    {
+        if (failed() || !m_found || xml.atEnd())
+            return false;
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (xml.hasError()) {
+            if (!m_device.problem.isEmpty())
+                fail(m_device.problem, m_device.overLimit);
+            else
+                fail(QStringLiteral("rusak (baris %1: %2)").arg(xml.lineNumber()).arg(xml.errorString()));
+            return false;
+        }
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (++m_depth > maxDepth) {
+                fail(QStringLiteral("rusak (unsur bertingkat lebih dari %1)").arg(maxDepth));
+                return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement: --m_depth; break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("rusak (memuat deklarasi DTD atau entitas)"));
+            return false;
+        case QXmlStreamReader::EndDocument: return false;
+        default: break;
+        }
+        return true;
+    }
+
+    // The character data of the element just started, up to its end (text in
+    // elements inside it is left out); false when it passes a cell's length.
+    bool elementText(QString *out)
+    {
+        out->clear();
+        int depth = 1;
+        while (next()) {
+            switch (xml.tokenType()) {
+            case QXmlStreamReader::Characters:
+                if (depth == 1) {
+                    *out += xml.text();
+                    if (out->size() > Limits::cellChars)
+                        return fail(QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel")
+                                        .arg(Limits::cellChars),
+                                    true);
+                }
+                break;
+            case QXmlStreamReader::StartElement: ++depth; break;
+            case QXmlStreamReader::EndElement:
+                if (--depth == 0)
+                    return true;
+                break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    // Passes over the element just started, to its end.
+    bool skipElement()
+    {
+        int depth = 1;
+        while (next()) {
+            if (xml.tokenType() == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (xml.tokenType() == QXmlStreamReader::EndElement && --depth == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Reads what is left and checks the zip data (its checksum is checked at
+    // the end); false, with the fault kept, when the part was not whole.
+    bool finish()
+    {
+        while (next()) {
+        }
+        if (failed())
+            return false;
+        if (!m_found)
+            return true;
+        if (!m_device.problem.isEmpty())
+            return fail(m_device.problem, m_device.overLimit);
+        m_file.close();
+        if (m_file.getZipError() != UNZ_OK)
+            return fail(QStringLiteral("rusak (data zip tidak sah)"));
+        return true;
+    }
+
+    bool fail(const QString &what, bool limit = false)
+    {
+        if (m_failure.isEmpty()) {
+            m_failure = QStringLiteral("bagian %1 %2").arg(m_name, what);
+            m_overLimit = limit;
+        }
+        return false;
+    }
+
+    QXmlStreamReader xml;
+
+private:
+    QString m_name;
+    bool m_found;
+    QuaZipFile m_file;
+    PartDevice m_device;
+    int m_depth = 0;
+    QString m_failure;
+    bool m_overLimit = false;
+};
+
 // --- .xlsx ----------------------------------------------------------------------
+
+using Relationships = QHash<QString, QPair<QString, QString>>; // id -> (type, target part)
 
 class XlsxBook
 {
@@ -139,22 +455,27 @@ public:
     explicit XlsxBook(const QString &path) : m_zip(path) {}
 
     Result<Rows> read(int columns);
+    // Whether the failure is a limit passed rather than damage.
+    bool overLimit() const { return m_overLimit; }
 
 private:
-    // The whole part, or an empty array with `found` false when the package lacks it.
-    QByteArray part(const QString &name, bool *found);
-    // Relationship id -> (type, target part name) of the rels part of `owner`.
-    QHash<QString, QPair<QString, QString>> relationships(const QString &owner);
-    void readStyles(const QString &name);
-    void readSharedStrings(const QString &name);
-    Result<Rows> readSheet(const QString &name, int columns);
+    bool relationships(const QString &owner, Relationships *out);
+    bool readWorkbook(const QString &name, QString *firstSheetId);
+    bool readStyles(const QString &name);
+    bool readSharedStrings(const QString &name);
+    bool readSheet(const QString &name, int columns, Rows *rows);
     QString cellText(const QString &type, const QString &value, const QString &inlineText, int style) const;
+    bool keep(const PartReader &part);
+    bool keepText(PartReader &part, qsizetype chars);
 
     QuaZip m_zip;
+    qint64 m_inflated = 0; // uncompressed bytes read from all parts
+    qint64 m_kept = 0;     // characters of text kept
     QStringList m_shared;
     QList<DateKind> m_xfDates; // per cell format: which date parts it shows
     bool m_1904 = false;
     QString m_error;
+    bool m_overLimit = false;
 };
 
 QString partDirectory(const QString &name)
@@ -178,100 +499,141 @@ QString localAttribute(const QXmlStreamAttributes &attributes, QLatin1String nam
     return QString();
 }
 
-QByteArray XlsxBook::part(const QString &name, bool *found)
+// Takes over the fault of a part; false when there was one.
+bool XlsxBook::keep(const PartReader &part)
 {
-    *found = false;
-    if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return {};
-    QuaZipFile file(&m_zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("bagian %1 tidak dapat dibuka").arg(name);
-        return {};
+    if (!part.failed())
+        return true;
+    if (m_error.isEmpty()) {
+        m_error = part.failure();
+        m_overLimit = part.overLimit();
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (file.getZipError() != UNZ_OK) {
-        m_error = QStringLiteral("bagian %1 rusak").arg(name);
-        return {};
-    }
-    *found = true;
-    return bytes;
+    return false;
 }
 
-QHash<QString, QPair<QString, QString>> XlsxBook::relationships(const QString &owner)
+bool XlsxBook::keepText(PartReader &part, qsizetype chars)
 {
-    QHash<QString, QPair<QString, QString>> out;
+    m_kept += chars;
+    if (m_kept <= Limits::textChars)
+        return true;
+    return part.fail(QStringLiteral("membuat teks seluruh sel lebih dari batas %1 juta karakter")
+                         .arg(Limits::textChars / (1024 * 1024)),
+                     true);
+}
+
+bool XlsxBook::relationships(const QString &owner, Relationships *out)
+{
     const QString name = partDirectory(owner) + QStringLiteral("_rels/") + owner.mid(partDirectory(owner).size())
         + QStringLiteral(".rels");
-    bool found = false;
-    QXmlStreamReader xml(part(name, &found));
-    while (found && !xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            out.insert(a.value(QLatin1String("Id")).toString(),
-                       {a.value(QLatin1String("Type")).toString(),
-                        resolveTarget(owner, a.value(QLatin1String("Target")).toString())});
+    PartReader part(m_zip, name, &m_inflated);
+    while (part.next()) {
+        if (part.xml.tokenType() != QXmlStreamReader::StartElement || part.xml.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = part.xml.attributes();
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            continue;
+        if (out->size() >= maxEntries) {
+            part.fail(QStringLiteral("memuat lebih dari %1 relasi").arg(maxEntries), true);
+            break;
         }
+        out->insert(a.value(QLatin1String("Id")).toString(),
+                    {a.value(QLatin1String("Type")).toString(),
+                     resolveTarget(owner, a.value(QLatin1String("Target")).toString())});
     }
-    return out;
+    part.finish();
+    return keep(part);
 }
 
-void XlsxBook::readStyles(const QString &name)
+bool XlsxBook::readWorkbook(const QString &name, QString *firstSheetId)
 {
-    bool found = false;
-    QXmlStreamReader xml(part(name, &found));
+    PartReader part(m_zip, name, &m_inflated);
+    if (!part.found()) {
+        m_error = QStringLiteral("bagian %1 tidak ada").arg(name);
+        return false;
+    }
+    while (part.next()) {
+        if (part.xml.tokenType() != QXmlStreamReader::StartElement)
+            continue;
+        if (part.xml.name() == QLatin1String("workbookPr")) {
+            const QStringView d = part.xml.attributes().value(QLatin1String("date1904"));
+            m_1904 = d == QLatin1String("1") || d == QLatin1String("true");
+        } else if (part.xml.name() == QLatin1String("sheet") && firstSheetId->isEmpty()) {
+            *firstSheetId = localAttribute(part.xml.attributes(), QLatin1String("id"), true);
+        }
+    }
+    part.finish();
+    return keep(part);
+}
+
+bool XlsxBook::readStyles(const QString &name)
+{
+    PartReader part(m_zip, name, &m_inflated);
     QHash<int, DateKind> custom;
     bool inCellXfs = false;
-    while (found && !xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+    while (part.next()) {
+        const auto token = part.xml.tokenType();
+        if (token == QXmlStreamReader::EndElement && part.xml.name() == QLatin1String("cellXfs"))
             inCellXfs = false;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("numFmt")) {
+        const QXmlStreamAttributes a = part.xml.attributes();
+        if (custom.size() >= maxEntries || m_xfDates.size() >= maxEntries) {
+            part.fail(QStringLiteral("memuat lebih dari %1 format").arg(maxEntries), true);
+            break;
+        }
+        if (part.xml.name() == QLatin1String("numFmt")) {
             custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
                           dateKindOfFormat(a.value(QLatin1String("formatCode")).toString()));
-        } else if (xml.name() == QLatin1String("cellXfs")) {
+        } else if (part.xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = true;
-        } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+        } else if (inCellXfs && part.xml.name() == QLatin1String("xf")) {
             const int id = a.value(QLatin1String("numFmtId")).toInt();
             m_xfDates << custom.value(id, dateKindOfBuiltIn(id));
         }
     }
+    part.finish();
+    return keep(part);
 }
 
-void XlsxBook::readSharedStrings(const QString &name)
+bool XlsxBook::readSharedStrings(const QString &name)
 {
-    bool found = false;
-    QXmlStreamReader xml(part(name, &found));
-    int phonetic = 0; // inside <rPh>: reading aids, not part of the text
-    QString current;
+    PartReader part(m_zip, name, &m_inflated);
+    QString current, piece;
     bool inItem = false;
-    while (found && !xml.atEnd()) {
-        const auto token = xml.readNext();
+    while (part.next()) {
+        const auto token = part.xml.tokenType();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("si")) {
+            if (part.xml.name() == QLatin1String("si")) {
                 inItem = true;
                 current.clear();
-            } else if (xml.name() == QLatin1String("rPh")) {
-                ++phonetic;
-            } else if (inItem && xml.name() == QLatin1String("t")) {
-                const QString t = xml.readElementText();
-                if (phonetic == 0)
-                    current += t;
+            } else if (part.xml.name() == QLatin1String("rPh")) {
+                // Reading aids, not part of the text.
+                if (!part.skipElement())
+                    break;
+            } else if (inItem && part.xml.name() == QLatin1String("t")) {
+                if (!part.elementText(&piece))
+                    break;
+                current += piece;
+                if (current.size() > Limits::cellChars) {
+                    part.fail(QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel")
+                                  .arg(Limits::cellChars),
+                              true);
+                    break;
+                }
             }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == QLatin1String("si")) {
-                m_shared << decodeEscapes(current);
-                inItem = false;
+        } else if (token == QXmlStreamReader::EndElement && part.xml.name() == QLatin1String("si")) {
+            if (m_shared.size() >= Limits::sharedStrings) {
+                part.fail(QStringLiteral("memuat lebih dari batas %1 teks").arg(Limits::sharedStrings), true);
+                break;
             }
+            if (!keepText(part, current.size()))
+                break;
+            m_shared << decodeEscapes(current);
+            inItem = false;
         }
     }
+    part.finish();
+    return keep(part);
 }
 
 QString XlsxBook::cellText(const QString &type, const QString &value, const QString &inlineText, int style) const
@@ -315,33 +677,45 @@ int columnOfReference(QStringView ref)
     return letters == 0 ? -1 : column - 1;
 }
 
-Result<Rows> XlsxBook::readSheet(const QString &name, int columns)
+bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
 {
-    if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return Result<Rows>::failure(QStringLiteral("lembar kerja %1 tidak ada").arg(name));
-    QuaZipFile file(&m_zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Rows>::failure(QStringLiteral("lembar kerja %1 tidak dapat dibuka").arg(name));
-
-    Rows rows;
-    QXmlStreamReader xml(&file);
+    PartReader part(m_zip, name, &m_inflated);
+    if (!part.found()) {
+        m_error = QStringLiteral("lembar kerja %1 tidak ada").arg(name);
+        return false;
+    }
     QStringList cells;
-    int rowNumber = 0, column = -1, style = -1;
-    QString type, value, inlineText;
-    bool inRow = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+    QList<int> unvalued;
+    QHash<QString, QString> pool;
+    int rowNumber = 0, rowElements = 0, cellsInRow = 0, column = -1, style = -1;
+    QString type, value, inlineText, piece;
+    bool inRow = false, hasValue = false, hasFormula = false;
+    while (part.next()) {
+        const auto token = part.xml.tokenType();
         if (token == QXmlStreamReader::StartElement) {
-            const QStringView tag = xml.name();
+            const QStringView tag = part.xml.name();
             if (tag == QLatin1String("row")) {
+                if (++rowElements > Limits::rowElements) {
+                    part.fail(QStringLiteral("memuat lebih dari batas %1 baris").arg(Limits::rowElements), true);
+                    break;
+                }
                 bool ok = false;
-                const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+                const int r = part.xml.attributes().value(QLatin1String("r")).toInt(&ok);
                 rowNumber = ok && r > 0 ? r : rowNumber + 1;
                 cells = QStringList(columns);
+                unvalued.clear();
                 column = -1;
+                cellsInRow = 0;
                 inRow = true;
             } else if (inRow && tag == QLatin1String("c")) {
-                const QXmlStreamAttributes a = xml.attributes();
+                if (++cellsInRow > Limits::columns) {
+                    part.fail(QStringLiteral("memuat lebih dari batas %1 kolom di baris %2")
+                                  .arg(Limits::columns)
+                                  .arg(rowNumber),
+                              true);
+                    break;
+                }
+                const QXmlStreamAttributes a = part.xml.attributes();
                 const QStringView ref = a.value(QLatin1String("r"));
                 const int c = ref.isEmpty() ? -1 : columnOfReference(ref);
                 column = c >= 0 ? c : column + 1;
@@ -352,34 +726,67 @@ Result<Rows> XlsxBook::readSheet(const QString &name, int columns)
                     style = -1;
                 value.clear();
                 inlineText.clear();
+                hasValue = hasFormula = false;
             } else if (tag == QLatin1String("v")) {
-                value = xml.readElementText();
+                hasValue = true;
+                if (!part.elementText(&value))
+                    break;
             } else if (tag == QLatin1String("f")) {
-                xml.skipCurrentElement(); // the formula itself is never used
+                hasFormula = true;
+                if (!part.skipElement()) // the formula itself is never used
+                    break;
             } else if (tag == QLatin1String("rPh")) {
-                xml.skipCurrentElement();
+                if (!part.skipElement())
+                    break;
+            } else if (tag == QLatin1String("is")) {
+                hasValue = true;
             } else if (tag == QLatin1String("t") && type == QLatin1String("inlineStr")) {
-                inlineText += xml.readElementText();
+                if (!part.elementText(&piece))
+                    break;
+                inlineText += piece;
+                if (inlineText.size() > Limits::cellChars) {
+                    part.fail(QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel")
+                                  .arg(Limits::cellChars),
+                              true);
+                    break;
+                }
             }
         } else if (token == QXmlStreamReader::EndElement) {
-            const QStringView tag = xml.name();
+            const QStringView tag = part.xml.name();
             if (inRow && tag == QLatin1String("c")) {
-                if (column >= 0 && column < columns)
-                    cells[column] = cellText(type, value, inlineText, style);
+                if (column >= 0 && column < columns) {
+                    QString text = cellText(type, value, inlineText, style);
+                    // A shared string is kept once, however many cells show it; so is
+                    // a short value that repeats (a religion, a class, a sex).
+                    if (type != QLatin1String("s") && !text.isEmpty()) {
+                        if (text.size() <= maxPooled) {
+                            const auto pooled = pool.constFind(text);
+                            if (pooled != pool.cend())
+                                text = *pooled;
+                            else if (pool.size() < maxPool)
+                                pool.insert(text, text);
+                        }
+                        if (!keepText(part, text.size()))
+                            break;
+                    }
+                    cells[column] = std::move(text);
+                    if (hasFormula && !hasValue)
+                        unvalued << column;
+                }
             } else if (tag == QLatin1String("row")) {
-                if (!isBlank(cells))
-                    rows.append({rowNumber, cells});
+                if (!isBlank(cells) || !unvalued.isEmpty()) {
+                    if (rows->size() >= Limits::rows) {
+                        part.fail(QStringLiteral("memuat lebih dari batas %1 baris berisi").arg(Limits::rows), true);
+                        break;
+                    }
+                    rows->append({rowNumber, cells, unvalued});
+                }
                 inRow = false;
             }
         }
     }
-    const bool zipFailed = file.getZipError() != UNZ_OK;
-    file.close();
-    if (xml.hasError())
-        return Result<Rows>::failure(QStringLiteral("lembar kerja %1 rusak (%2)").arg(name, xml.errorString()));
-    if (zipFailed)
-        return Result<Rows>::failure(QStringLiteral("lembar kerja %1 rusak").arg(name));
-    return rows;
+    part.finish();
+    return keep(part);
 }
 
 Result<Rows> XlsxBook::read(int columns)
@@ -389,49 +796,34 @@ Result<Rows> XlsxBook::read(int columns)
 
     // The workbook part: named by the package's relationships, usually xl/workbook.xml.
     QString workbook = QStringLiteral("xl/workbook.xml");
-    for (const auto &rel : relationships(QString()))
+    Relationships package;
+    if (!relationships(QString(), &package))
+        return Result<Rows>::failure(m_error);
+    for (const auto &rel : std::as_const(package))
         if (rel.first.endsWith(QLatin1String("/officeDocument")))
             workbook = rel.second;
-    bool found = false;
-    const QByteArray workbookXml = part(workbook, &found);
-    if (!found)
-        return Result<Rows>::failure(m_error.isEmpty() ? QStringLiteral("bagian %1 tidak ada").arg(workbook) : m_error);
-
     QString firstSheetId;
-    {
-        QXmlStreamReader xml(workbookXml);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("workbookPr")) {
-                const QStringView d = xml.attributes().value(QLatin1String("date1904"));
-                m_1904 = d == QLatin1String("1") || d == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet") && firstSheetId.isEmpty()) {
-                firstSheetId = localAttribute(xml.attributes(), QLatin1String("id"), true);
-            }
-        }
-        if (xml.hasError())
-            return Result<Rows>::failure(QStringLiteral("bagian %1 rusak (%2)").arg(workbook, xml.errorString()));
-    }
+    Relationships rels;
+    if (!readWorkbook(workbook, &firstSheetId) || !relationships(workbook, &rels))
+        return Result<Rows>::failure(m_error);
 
-    const auto rels = relationships(workbook);
     QString sheet = rels.value(firstSheetId).second;
     if (sheet.isEmpty())
         sheet = partDirectory(workbook) + QStringLiteral("worksheets/sheet1.xml");
     QString sharedStrings, styles;
-    for (const auto &rel : rels) {
+    for (const auto &rel : std::as_const(rels)) {
         if (rel.first.endsWith(QLatin1String("/sharedStrings")))
             sharedStrings = rel.second;
         else if (rel.first.endsWith(QLatin1String("/styles")))
             styles = rel.second;
     }
-    if (!styles.isEmpty())
-        readStyles(styles);
-    readSharedStrings(sharedStrings.isEmpty() ? partDirectory(workbook) + QStringLiteral("sharedStrings.xml")
-                                              : sharedStrings);
-    if (!m_error.isEmpty())
+    if (sharedStrings.isEmpty())
+        sharedStrings = partDirectory(workbook) + QStringLiteral("sharedStrings.xml");
+    Rows rows;
+    if ((!styles.isEmpty() && !readStyles(styles)) || !readSharedStrings(sharedStrings)
+        || !readSheet(sheet, columns, &rows))
         return Result<Rows>::failure(m_error);
-    return readSheet(sheet, columns);
+    return rows;
 }
 
 // --- .xls -----------------------------------------------------------------------
@@ -449,8 +841,30 @@ QString freexlError(int code)
     }
 }
 
+// A formula's saved result as a cell of that kind and format would read.
+QString formulaText(const XlsFormulas::Saved &saved, const XlsFormulas::Book &book)
+{
+    switch (saved.kind) {
+    case XlsFormulas::Saved::Kind::Number: {
+        const int id = book.formats.value(saved.format, 0);
+        const auto custom = book.custom.constFind(id);
+        const DateKind kind = custom != book.custom.cend() ? dateKindOfFormat(*custom) : dateKindOfBuiltIn(id);
+        return kind == DateKind::None ? numberText(saved.number) : serialText(saved.number, kind, book.from1904);
+    }
+    case XlsFormulas::Saved::Kind::Boolean: return saved.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case XlsFormulas::Saved::Kind::Text:
+    case XlsFormulas::Saved::Kind::Error: return saved.text;
+    case XlsFormulas::Saved::Kind::None: break;
+    }
+    return QString();
+}
+
 Result<Rows> readXls(const QString &path, int columns)
 {
+    // The saved results of formulas first: freexl gives no value for them.
+    const Result<XlsFormulas::Book> formulas = XlsFormulas::readFirstSheet(path);
+    if (!formulas)
+        return Result<Rows>::failure(formulas.error());
     const void *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int opened = freexl_open(name.constData(), &raw);
@@ -471,6 +885,7 @@ Result<Rows> readXls(const QString &path, int columns)
     const int used = std::min(int(columnCount), columns);
     for (unsigned int r = 0; r < rowCount; ++r) {
         QStringList cells(columns);
+        QList<int> unvalued;
         for (int c = 0; c < used; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(raw, r, static_cast<unsigned short>(c), &cell) != FREEXL_OK)
@@ -483,11 +898,20 @@ Result<Rows> readXls(const QString &path, int columns)
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME: cells[c] = QString::fromUtf8(cell.value.text_value); break;
-            default: break;
+            default: {
+                const auto f = formulas->cells.constFind(XlsFormulas::Book::key(int(r), c));
+                if (f == formulas->cells.cend())
+                    break;
+                if (f->kind == XlsFormulas::Saved::Kind::None)
+                    unvalued << c;
+                else
+                    cells[c] = formulaText(*f, *formulas);
+                break;
+            }
             }
         }
-        if (!isBlank(cells))
-            rows.append({int(r) + 1, cells});
+        if (!isBlank(cells) || !unvalued.isEmpty())
+            rows.append({int(r) + 1, cells, unvalued});
     }
     return rows;
 }
@@ -496,9 +920,26 @@ Result<Rows> readXls(const QString &path, int columns)
 
 QString numberText(double value)
 {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // Whole numbers a double holds exactly: every digit (a 16-digit national ID).
+    constexpr double exact = 9007199254740992.0; // 2^53
+    if (value == std::floor(value) && std::fabs(value) <= exact)
         return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    // Otherwise the value as Excel shows it, to 15 significant digits, written
+    // with as few digits as read back to it, and never with an exponent.
+    const double shown = QString::number(value, 'g', 15).toDouble();
+    if (shown == std::floor(shown) && std::fabs(shown) <= exact)
+        return QString::number(qint64(shown));
+    return QString::number(shown, 'f', QLocale::FloatingPointShortest);
+}
+
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
 }
 
 Result<QList<Row>> readFirstSheet(const QString &path, int columns)
@@ -514,7 +955,7 @@ Result<QList<Row>> readFirstSheet(const QString &path, int columns)
         XlsxBook book(path);
         Result<Rows> rows = book.read(columns);
         if (!rows)
-            return Result<Rows>::failure(damaged.arg(shown, rows.error()));
+            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.error()));
         return rows;
     }
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {

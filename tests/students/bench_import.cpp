@@ -1,7 +1,9 @@
 // Importing a workbook of 10,000 students made here with libxlsxwriter: the time
 // to read it into the import list and to store it, in rows per second. When a
 // spreadsheet program (soffice) is on the PATH, its conversion of the same file
-// to CSV is timed beside it. Not a test: run it by hand
+// to CSV is timed beside it. Then three workbooks that inflate to 3 GB each, and
+// to 250 MB each, are read, each in a fresh process of this program: the time to
+// refuse them and the process's peak memory (getrusage). Not a test: run it by hand
 // (bench_import [count], default 10000).
 #include "TestFolder.h"
 #include "WorkbookFixture.h"
@@ -9,12 +11,15 @@
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
 #include "students/Frmimport.h"
+#include "students/SheetReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -41,10 +46,61 @@ double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// In a process of its own: reads one workbook and tells how it ended.
+int readOnce(const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto rows = SheetReader::readFirstSheet(path, 11);
+    const double ms = msSince(t);
+    std::printf("%s in %7.1f ms, peak %6.1f MB: %s\n", rows ? "READ   " : "REFUSED", ms, peakKilobytes() / 1024.0,
+                qPrintable(rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.error()));
+    return rows ? 1 : 0;
+}
+
+void benchBombs(const TestFolder &folder)
+{
+    const struct
+    {
+        WorkbookFixture::Bomb bomb;
+        const char *name;
+    } bombs[] = {{WorkbookFixture::Bomb::Blanks, "blanks"},
+                 {WorkbookFixture::Bomb::LongString, "one shared string"},
+                 {WorkbookFixture::Bomb::Rows, "student rows"}};
+    // 3 GB as in the wild; 250 MB stays under the size of a part, so the limits
+    // checked while reading have to catch it.
+    for (const qint64 megabytes : {qint64(3072), qint64(250)}) {
+        for (const auto &b : bombs) {
+            const QString path = folder.file(QStringLiteral("bomb.xlsx"));
+            if (!WorkbookFixture::writeBomb(path, b.bomb, megabytes)) {
+                std::printf("  %s: could not be written\n", b.name);
+                continue;
+            }
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
+            child.waitForFinished(-1);
+            std::printf("  %lld MB of %s (%.1f MB on disk): %s", megabytes, b.name, QFileInfo(path).size() / 1048576.0,
+                        child.readAllStandardOutput().constData());
+            QFile::remove(path);
+        }
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--read") == 0) {
+        QCoreApplication core(argc, argv);
+        return readOnce(QString::fromLocal8Bit(argv[2]));
+    }
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     TestFolder folder;
@@ -84,6 +140,7 @@ int main(int argc, char **argv)
         std::printf("  soffice --headless --convert-to csv of the same file: %7.1f ms (%8.0f rows/s)\n", msSince(t),
                     count / msSince(t) * 1000);
     }
+    benchBombs(folder);
     BukaData::closeDatabase();
     return 0;
 }

@@ -151,6 +151,14 @@ private slots:
     void refusesEmptyListAndEmptyNis();
     void unreadableFileKeepsEverything_data();
     void unreadableFileKeepsEverything();
+    void damagedPartRefusesTheWorkbook_data();
+    void damagedPartRefusesTheWorkbook();
+    void workbookOverALimitIsRefused_data();
+    void workbookOverALimitIsRefused();
+    void numbersKeepTheirDigits_data();
+    void numbersKeepTheirDigits();
+    void formulaWithoutResultRefusesItsRow_data();
+    void formulaWithoutResultRefusesItsRow();
 
 private:
     QString temp(const QString &name) const { return fixture->folder.file(name); }
@@ -229,15 +237,14 @@ void TestFrmimport::readsCells_data()
                        line(6, {QString(), QString(), QStringLiteral("2008-01-01 12:00:00")})};
 
     // Made by a spreadsheet program as Excel 97-2003: numbers, texts with leading
-    // zeros, blank rows left out. freexl gives no result for a formula (J4 holds
-    // one): the cell reads empty.
+    // zeros, blank rows left out; J4 holds a formula: the result the file saved.
     QTest::newRow("xls")
         << QStringLiteral("xls")
         << QStringList{
                line(1, QStringLiteral("No|NIS|NISN|Nama|TTL|Agama|Kelamin|Alamat|Kelas|Data1|Kelas").split('|')),
                line(2, QStringLiteral("1|3001|0031|Budi O'Neil|Bandung, 1 Jan 2008|Islam|L|Jl. Mawar 1|X IPA|12.5|X-1")
                            .split('|')),
-               line(4, QStringLiteral("2|3002|99|Siti|Garut, 2 Feb 2008|Islam|P|Jl. Melati 2|X IPS||X-2").split('|')),
+               line(4, QStringLiteral("2|3002|99|Siti|Garut, 2 Feb 2008|Islam|P|Jl. Melati 2|X IPS|20|X-2").split('|')),
                line(6, QStringLiteral("3|3001|0033|Dobel|||L||||X-1").split('|')),
                line(7, QStringLiteral("4|3004|0034|TOLAK|||P||||X-3").split('|')),
                line(8, QStringLiteral("5|3005|0035|Rina|Cianjur, 5 Mei 2009|Kristen|P|Jl. Anggrek 5|XI IPA||X-3")
@@ -429,7 +436,7 @@ void TestFrmimport::importsXlsWorkbook()
 
     QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis || ':' || nama || ':' || data1 || ':' "
                                                      "|| status, ';') from (select * from tblanggota order by id)")),
-             QStringLiteral("3001:Budi O`Neil:12.5:0;3002:Siti::0;3005:Rina::0"));
+             QStringLiteral("3001:Budi O`Neil:12.5:0;3002:Siti:20:0;3005:Rina::0"));
     const QString text = fixture->dialogs->messageTexts().value(0);
     QVERIFY2(text.startsWith(QStringLiteral("Data berhasil diimport\r\n3 data tersimpan.\r\n2 data tidak diimport:")),
              qPrintable(text));
@@ -522,6 +529,326 @@ void TestFrmimport::unreadableFileKeepsEverything()
     QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(good));
     QCOMPARE(listColumn(form, 1), QStringList{QStringLiteral("11")});
     QCOMPARE(fixture->count(), QStringLiteral("0"));
+}
+
+namespace {
+
+const QByteArray mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// The parts of a small workbook of 50 students written by hand: names from the
+// shared strings (ten of them), NIS inline, dates through the styles.
+QMap<QString, QByteArray> studentParts()
+{
+    QMap<QString, QByteArray> parts;
+    parts[QStringLiteral("_rels/.rels")] =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    parts[QStringLiteral("xl/workbook.xml")] =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<sheet name="Siswa" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    parts[QStringLiteral("xl/_rels/workbook.xml.rels")] =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+        R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+        R"(</Relationships>)";
+    parts[QStringLiteral("xl/styles.xml")] =
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    QByteArray strings = R"(<?xml version="1.0"?><sst xmlns=")" + mainNs + R"(">)";
+    for (int i = 0; i < 10; ++i)
+        strings += "<si><t>Nama " + QByteArray::number(i) + "</t></si>";
+    parts[QStringLiteral("xl/sharedStrings.xml")] = strings + "</sst>";
+    QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)"
+                       R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
+    for (int k = 1; k <= 50; ++k) {
+        const QByteArray r = QByteArray::number(k + 1);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(k) + "</v></c><c r=\"B" + r
+            + "\" t=\"inlineStr\"><is><t>" + QByteArray::number(5000 + k) + "</t></is></c><c r=\"D" + r
+            + "\" t=\"s\"><v>" + QByteArray::number(k % 10) + "</v></c><c r=\"E" + r
+            + "\" s=\"1\"><v>39448</v></c></row>";
+    }
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet + "</sheetData></worksheet>";
+    return parts;
+}
+
+bool writeParts(const QString &path, const QMap<QString, QByteArray> &parts)
+{
+    QList<QPair<QString, QByteArray>> entries;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        entries.append({it.key(), it.value()});
+    return writeZip(path, entries);
+}
+
+using WorkbookFixture::RepeatedPart;
+
+// A workbook whose sheet is `head`, `body` `times` over and `tail` inside sheetData.
+bool writeRepeatedSheet(const QString &path, const QByteArray &head, const QByteArray &body, qint64 times,
+                        const QByteArray &tail = {})
+{
+    const QByteArray open = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)";
+    return WorkbookFixture::writeRepeatedZip(
+        path, WorkbookFixture::workbookParts({QStringLiteral("xl/worksheets/sheet1.xml"), open + head, body, times,
+                                              tail + "</sheetData></worksheet>"},
+                                             {QStringLiteral("xl/sharedStrings.xml"),
+                                              R"(<?xml version="1.0"?><sst xmlns=")" + mainNs + R"("/>)", {}, 0, {}}));
+}
+
+} // namespace
+
+void TestFrmimport::damagedPartRefusesTheWorkbook_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+
+    // The good workbook itself, to show that only the damage refuses it.
+    QTest::newRow("no damage") << QString() << QByteArray() << QByteArray();
+    QTest::newRow("shared strings: unknown entity before the 9th")
+        << QStringLiteral("xl/sharedStrings.xml") << QByteArray("<si><t>Nama 8</t></si>")
+        << QByteArray("<si><t>&undefined;</t></si><si><t>Nama 8</t></si>");
+    QTest::newRow("shared strings: entity expansion")
+        << QStringLiteral("xl/sharedStrings.xml") << QByteArray("<?xml version=\"1.0\"?>")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                      "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>");
+    QTest::newRow("shared strings: cut in the middle")
+        << QStringLiteral("xl/sharedStrings.xml") << QByteArray("<si><t>Nama 5</t></si>") << QByteArray("<si><t>Nam");
+    QTest::newRow("sheet: tag left open in the middle")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<row r=\"30\">") << QByteArray("<row r=\"30\"");
+    QTest::newRow("workbook: mismatched end")
+        << QStringLiteral("xl/workbook.xml") << QByteArray("</sheets>") << QByteArray("</sheet>");
+    QTest::newRow("workbook relationships: not XML")
+        << QStringLiteral("xl/_rels/workbook.xml.rels") << QByteArray("<Relationships") << QByteArray("Relationships");
+    QTest::newRow("package relationships: two roots")
+        << QStringLiteral("_rels/.rels") << QByteArray("</Relationships>")
+        << QByteArray("</Relationships><Relationships/>");
+    QTest::newRow("styles: bad attribute")
+        << QStringLiteral("xl/styles.xml") << QByteArray("numFmtId=\"14\"") << QByteArray("numFmtId=14");
+}
+
+void TestFrmimport::damagedPartRefusesTheWorkbook()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+
+    QMap<QString, QByteArray> parts = studentParts();
+    if (!part.isEmpty()) {
+        QVERIFY(parts[part].contains(from));
+        parts[part].replace(from, to);
+    }
+    const QString path = temp(QStringLiteral("rusak.xlsx"));
+    QVERIFY(writeParts(path, parts));
+
+    Frmimport form;
+    fixture->dialogs->fileAnswers.enqueue(path);
+    child<QPushButton>(&form, "cmdCariFileExcel")->click();
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    if (part.isEmpty()) {
+        QCOMPARE(fixture->count(), QStringLiteral("50"));
+        QCOMPARE(fixture->count(QStringLiteral("nama = 'Nama 9' and ttl = '2008-01-01'")), QStringLiteral("5"));
+        return;
+    }
+    // The part is named; nothing is listed, so the import has nothing to store.
+    QVERIFY(!messages.isEmpty());
+    const QString text = messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("bagian ") + part + QStringLiteral(" rusak")), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("File Excel rusak.xlsx rusak")), qPrintable(text));
+    QCOMPARE(messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(form.rows()->count(), 0);
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+    QVERIFY(!messages.last().text.contains(QStringLiteral("berhasil")));
+}
+
+void TestFrmimport::workbookOverALimitIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+
+    const QString part = QStringLiteral("bagian xl/worksheets/sheet1.xml ");
+    // The three workbooks of 3 GB, and the same under the size of a part: those
+    // the limits checked while reading stop.
+    QTest::newRow("3 GB of blanks") << QStringLiteral("blanks") << part + QStringLiteral("lebih besar dari batas 256 MB");
+    QTest::newRow("one shared string of 3 GB")
+        << QStringLiteral("string") << QStringLiteral("bagian xl/sharedStrings.xml lebih besar dari batas 256 MB");
+    QTest::newRow("3 GB of rows") << QStringLiteral("rows") << part + QStringLiteral("lebih besar dari batas 256 MB");
+    QTest::newRow("250 MB of blanks") << QStringLiteral("blanks 250")
+                                      << part + QStringLiteral("memuat teks lebih panjang dari batas 32768 karakter");
+    QTest::newRow("one shared string of 250 MB")
+        << QStringLiteral("string 250")
+        << QStringLiteral("bagian xl/sharedStrings.xml memuat teks lebih panjang dari batas 32768 karakter");
+    QTest::newRow("a cell of 32769 characters")
+        << QStringLiteral("cell") << part + QStringLiteral("memuat teks lebih panjang dari batas 32768 karakter");
+    QTest::newRow("a row of 16385 cells") << QStringLiteral("columns")
+                                          << part + QStringLiteral("memuat lebih dari batas 16384 kolom di baris 2");
+    QTest::newRow("200001 rows with values") << QStringLiteral("rows with values")
+                                             << part + QStringLiteral("memuat lebih dari batas 200000 baris berisi");
+    QTest::newRow("1048577 rows") << QStringLiteral("row elements")
+                                  << part + QStringLiteral("memuat lebih dari batas 1048576 baris");
+    QTest::newRow("elements 100 deep") << QStringLiteral("deep") << part + QStringLiteral("rusak (unsur bertingkat");
+    QTest::newRow("more inflated than declared")
+        << QStringLiteral("lying") << part + QStringLiteral("rusak");
+}
+
+void TestFrmimport::workbookOverALimitIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+
+    using WorkbookFixture::Bomb;
+    const QString path = temp(QStringLiteral("besar.xlsx"));
+    const QByteArray heading = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
+    bool written = false;
+    if (kind == QLatin1String("blanks"))
+        written = WorkbookFixture::writeBomb(path, Bomb::Blanks);
+    else if (kind == QLatin1String("string"))
+        written = WorkbookFixture::writeBomb(path, Bomb::LongString);
+    else if (kind == QLatin1String("rows"))
+        written = WorkbookFixture::writeBomb(path, Bomb::Rows);
+    else if (kind == QLatin1String("blanks 250"))
+        written = WorkbookFixture::writeBomb(path, Bomb::Blanks, 250);
+    else if (kind == QLatin1String("string 250"))
+        written = WorkbookFixture::writeBomb(path, Bomb::LongString, 250);
+    else if (kind == QLatin1String("cell"))
+        written = writeRepeatedSheet(path, heading + R"(<row r="2"><c r="B2" t="inlineStr"><is><t>)", "x",
+                                     SheetReader::Limits::cellChars + 1, "</t></is></c></row>");
+    else if (kind == QLatin1String("columns"))
+        written = writeRepeatedSheet(path, heading + R"(<row r="2">)", "<c/>", SheetReader::Limits::columns + 1,
+                                     "</row>");
+    else if (kind == QLatin1String("rows with values"))
+        written = writeRepeatedSheet(path, heading, "<row><c><v>1</v></c></row>", SheetReader::Limits::rows + 1);
+    else if (kind == QLatin1String("row elements"))
+        written = writeRepeatedSheet(path, heading, "<row/>", SheetReader::Limits::rowElements + 1);
+    else if (kind == QLatin1String("deep"))
+        written = writeRepeatedSheet(path, heading + "<row>", "<x>", 100, QByteArray("</x>").repeated(100) + "</row>");
+    else if (kind == QLatin1String("lying")) {
+        // The zip's directory says the sheet is far smaller than it inflates to.
+        QVERIFY(writeRepeatedSheet(path, heading, "<row/>", 1000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const QByteArray name = "xl/worksheets/sheet1.xml";
+        // The uncompressed size: 22 bytes into a local header, 24 into a central one.
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            qsizetype size = -1;
+            if (at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02"))
+                size = at - 46 + 24;
+            else if (at >= 30 && bytes.mid(at - 30, 4) == QByteArray("PK\x03\x04"))
+                size = at - 30 + 22;
+            if (size >= 0)
+                bytes.replace(size, 4, QByteArray("\x0a\x00\x00\x00", 4));
+        }
+        file.seek(0);
+        written = file.write(bytes) == bytes.size();
+    }
+    QVERIFY(written);
+
+    Frmimport form;
+    QVERIFY(!form.readWorkbook(path));
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().text.contains(says), qPrintable(messages.first().text));
+    QCOMPARE(messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(form.rows()->count(), 0);
+}
+
+void TestFrmimport::numbersKeepTheirDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("16-digit national ID") << 3201010101010101.0 << QStringLiteral("3201010101010101");
+    QTest::newRow("2^53") << 9007199254740992.0 << QStringLiteral("9007199254740992");
+    QTest::newRow("negative whole") << -3201010101010101.0 << QStringLiteral("-3201010101010101");
+    QTest::newRow("beyond 2^53") << 1e20 << QStringLiteral("100000000000000000000");
+    QTest::newRow("fraction") << 12.5 << QStringLiteral("12.5");
+    QTest::newRow("long fraction") << 12345678901234.5 << QStringLiteral("12345678901234.5");
+    QTest::newRow("sum as Excel shows it") << 0.1 + 0.2 << QStringLiteral("0.3");
+    QTest::newRow("small") << 1.5e-10 << QStringLiteral("0.00000000015");
+    QTest::newRow("large with a fraction") << 123456789.125 << QStringLiteral("123456789.125");
+}
+
+void TestFrmimport::numbersKeepTheirDigits()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    // Through a workbook, as the import meets it.
+    const QString path = temp(QStringLiteral("angka.xlsx"));
+    QVERIFY(writeBook(path, {texts({QStringLiteral("No")}), QList<Cell>{Cell(1.0), Cell(value)}}));
+    QCOMPARE(readBack(path), (QStringList{line(1, {QStringLiteral("No")}), line(2, {QStringLiteral("1"), text})}));
+}
+
+void TestFrmimport::formulaWithoutResultRefusesItsRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("told");
+
+    const QString reason = QStringLiteral("rumus tanpa nilai tersimpan di kolom ");
+    // Rows 3 (J) and 6 (the NIS in B) hold formulas a script wrote without their
+    // results; row 5 has one only in A, which is not stored.
+    QTest::newRow("xlsx") << QStringLiteral("xlsx") << QStringLiteral("6001,6003,6004")
+                          << QStringList{QStringLiteral("Baris 3, Nomor Induk \"6002\": ") + reason
+                                             + QStringLiteral("J (Ekstra)"),
+                                         QStringLiteral("Baris 6, Nomor Induk \"\": ") + reason
+                                             + QStringLiteral("B (Nomor Induk)")};
+    // The spreadsheet's J4 formula with its result made unreadable.
+    QTest::newRow("xls") << QStringLiteral("xls") << QStringLiteral("3001,3005")
+                         << QStringList{QStringLiteral("Baris 4, Nomor Induk \"3002\": ") + reason
+                                        + QStringLiteral("J (Ekstra)")};
+}
+
+void TestFrmimport::formulaWithoutResultRefusesItsRow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, told);
+
+    QString path;
+    if (kind == QLatin1String("xlsx")) {
+        path = temp(QStringLiteral("rumus.xlsx"));
+        QMap<QString, QByteArray> parts = studentParts();
+        QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)"
+                           R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
+        const char *rows[] = {
+            R"(<row r="2"><c r="B2" t="inlineStr"><is><t>6001</t></is></c><c r="J2"><f>1+1</f><v>2</v></c></row>)",
+            R"(<row r="3"><c r="B3" t="inlineStr"><is><t>6002</t></is></c><c r="J3"><f>1+1</f></c></row>)",
+            R"(<row r="4"><c r="B4" t="inlineStr"><is><t>6003</t></is></c><c r="J4" t="str"><f>""</f><v></v></c></row>)",
+            R"(<row r="5"><c r="A5"><f>ROW()</f></c><c r="B5" t="inlineStr"><is><t>6004</t></is></c></row>)",
+            R"(<row r="6"><c r="B6"><f>A1</f></c><c r="D6" t="inlineStr"><is><t>Tanpa NIS</t></is></c></row>)"};
+        for (const char *r : rows)
+            sheet += r;
+        parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet + "</sheetData></worksheet>";
+        QVERIFY(writeParts(path, parts));
+    } else {
+        QFile fixtureXls(fixtureFile(QStringLiteral("students.xls")));
+        QVERIFY(fixtureXls.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixtureXls.readAll();
+        // The FORMULA record of J4 (row 3, column 9): its result becomes a text
+        // that no STRING record follows.
+        const QByteArray formula = QByteArray::fromHex("06001f00030009001500");
+        const qsizetype at = bytes.indexOf(formula);
+        QVERIFY(at > 0);
+        bytes.replace(at + formula.size(), 8, QByteArray::fromHex("000000000000ffff"));
+        path = temp(QStringLiteral("rumus.xls"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    }
+
+    Frmimport form;
+    QVERIFY(form.readWorkbook(path));
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QCOMPARE(fixture->folder.queryRaw(
+                 QStringLiteral("select group_concat(nis) from (select nis from tblanggota order by id)")),
+             stored);
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    for (const QString &t : told)
+        QVERIFY2(messages.first().text.contains(t), qPrintable(messages.first().text));
+    QVERIFY(!messages.first().text.contains(QStringLiteral("Baris 5,")));
 }
 
 QTEST_MAIN(TestFrmimport)
