@@ -53,11 +53,14 @@ public:
     Writer(QIODevice &out, QString *error) : m_out(out), m_error(error) {}
     bool put(const char *data, qsizetype size)
     {
-        if (size <= 0)
-            return true;
-        if (m_out.write(data, size) == size)
-            return true;
-        return fail(m_out.errorString());
+        while (size > 0) { // a device may take part of it and then say why not
+            const qint64 taken = m_out.write(data, size);
+            if (taken <= 0)
+                return fail(m_out.errorString());
+            data += taken;
+            size -= taken;
+        }
+        return true;
     }
     bool put(const QByteArray &bytes) { return put(bytes.constData(), bytes.size()); }
     bool fail(const QString &reason)
