@@ -365,7 +365,7 @@ void tst_card_output::lpNamesTheReason()
     const SpoolAnswer answer = Spooler::instance().submit(request);
     QVERIFY(!answer.accepted);
     QVERIFY(!answer.reason.isEmpty());
-    QVERIFY2(!answer.reason.startsWith("lp:"), qPrintable(answer.reason));
+    QVERIFY2(!answer.reason.contains("lp:"), qPrintable(answer.reason));
 }
 
 // Through a real CUPS queue that writes PDFs (set up by the CI script): the job is

@@ -67,7 +67,7 @@ public:
             answer.job = match.captured(1);
             return answer;
         }
-        static const QRegularExpression prefix(QStringLiteral("^lp:\\s*(Error\\s*-\\s*)?"));
+        static const QRegularExpression prefix(QStringLiteral("^(\\S*/)?lp:\\s*(Error\\s*-\\s*)?"));
         err.remove(prefix);
         answer.reason = !err.isEmpty() ? err
                         : !out.isEmpty() ? out
