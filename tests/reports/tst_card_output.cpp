@@ -1,12 +1,12 @@
 #include "ReportFixtures.h"
 
+#include "platform/ScriptedDialogs.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
 #include "reports/engine/PageSettings.h"
 #include "reports/preview/PreviewWindow.h"
 #include "reports/preview/PrintJob.h"
-#include "platform/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QPageSize>
@@ -131,7 +131,10 @@ RecordingSpooler &installSpooler()
     return raw;
 }
 
-QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
 } // namespace
 
 class tst_card_output : public QObject

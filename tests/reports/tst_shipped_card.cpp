@@ -82,16 +82,30 @@ void tst_shipped_card::codesScan_data()
                                           "Kelurahan Sukamaju Baru, Kecamatan Cibeunying Kidul, Kota Bandung, "
                                           "Provinsi Jawa Barat 40121, dekat Masjid Al-Ikhlas dan SD Negeri 5 ")
                                .leftJustified(255, QLatin1Char('x'));
-    QTest::newRow("Code 128 NIS, A4") << "A4 HVS" << "Code 128" << "NIS" << 300.0 << "2025000123";
-    QTest::newRow("Code 128 NIS, CR80") << "ID Card CR80i" << "Code 128" << "NIS" << 300.0 << "2025000123";
-    QTest::newRow("QR NIS") << "A4 HVS" << "QR Code" << "NIS" << 300.0 << "2025000123";
-    QTest::newRow("QR 97-character name") << "ID Card CR80i" << "QR Code" << "Nama" << 300.0 << longName;
-    QTest::newRow("QR 100-character name") << "A4 HVS" << "QR Code" << "Nama" << 300.0 << longName.leftJustified(100, 'a');
-    QTest::newRow("QR 255-character address") << "A4 HVS" << "QR Code" << "Alamat" << 300.0 << alamat;
+    QTest::newRow("Code 128 NIS, A4") << "A4 HVS"
+                                      << "Code 128"
+                                      << "NIS" << 300.0 << "2025000123";
+    QTest::newRow("Code 128 NIS, CR80") << "ID Card CR80i"
+                                        << "Code 128"
+                                        << "NIS" << 300.0 << "2025000123";
+    QTest::newRow("QR NIS") << "A4 HVS"
+                            << "QR Code"
+                            << "NIS" << 300.0 << "2025000123";
+    QTest::newRow("QR 97-character name") << "ID Card CR80i"
+                                          << "QR Code"
+                                          << "Nama" << 300.0 << longName;
+    QTest::newRow("QR 100-character name") << "A4 HVS"
+                                           << "QR Code"
+                                           << "Nama" << 300.0 << longName.leftJustified(100, 'a');
+    QTest::newRow("QR 255-character address") << "A4 HVS"
+                                              << "QR Code"
+                                              << "Alamat" << 300.0 << alamat;
     QTest::newRow("QR all data, A4 at 600 dpi")
-        << "A4 HVS" << "QR Code" << "All Data" << 600.0
-        << QStringList{"2025000123", "0098765432", longName, "Pematangsiantar, 30 September 2008", "Islam",
-                       "Perempuan", "Jl. Merdeka No. 5", "X IPA 1"}
+        << "A4 HVS"
+        << "QR Code"
+        << "All Data" << 600.0
+        << QStringList{"2025000123", "0098765432",        longName, "Pematangsiantar, 30 September 2008", "Islam",
+                       "Perempuan",  "Jl. Merdeka No. 5", "X IPA 1"}
                .join("\r\n");
 }
 

@@ -8,7 +8,7 @@ namespace reports {
 
 namespace {
 constexpr qsizetype chunkBytes = 1 << 20;
-constexpr qsizetype longestBox = 64; // "/MediaBox [0 0 nnnn.nnn nnnn.nnn]" fits well inside
+constexpr qsizetype longestBox = 64;                    // "/MediaBox [0 0 nnnn.nnn nnnn.nnn]" fits well inside
 constexpr qsizetype longestTable = qsizetype(64) << 20; // 3 million objects: far beyond any run
 
 QByteArray number(double value)

@@ -33,8 +33,8 @@ class LpSpooler : public Spooler
 public:
     SpoolAnswer submit(const SpoolRequest &request) override
     {
-        QStringList arguments{QStringLiteral("-d"), request.queue, QStringLiteral("-t"), request.title,
-                              QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
+        QStringList arguments{QStringLiteral("-d"), request.queue,        QStringLiteral("-t"),
+                              request.title,        QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
         if (!request.media.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("media=") + request.media;
         if (!request.sides.isEmpty())
@@ -69,7 +69,7 @@ public:
         }
         static const QRegularExpression prefix(QStringLiteral("^(\\S*/)?lp:\\s*(Error\\s*-\\s*)?"));
         err.remove(prefix);
-        answer.reason = !err.isEmpty() ? err
+        answer.reason = !err.isEmpty()   ? err
                         : !out.isEmpty() ? out
                                          : QStringLiteral("lp ended with code %1").arg(lp.exitCode());
         return answer;
@@ -118,7 +118,10 @@ Spooler &Spooler::instance()
     return installed() ? *installed() : lp;
 }
 
-void Spooler::install(std::unique_ptr<Spooler> spooler) { installed() = std::move(spooler); }
+void Spooler::install(std::unique_ptr<Spooler> spooler)
+{
+    installed() = std::move(spooler);
+}
 
 namespace PrintJob {
 

@@ -14,7 +14,7 @@ class Document;
 struct SpoolRequest
 {
     QString queue;
-    QString file;  // the PDF; it may be removed once submit() returns
+    QString file; // the PDF; it may be removed once submit() returns
     QString title;
     QString media; // the page, as the print system names it ("A4", "Custom.243.5x153")
     int copies = 1;
@@ -54,7 +54,7 @@ struct PrintOutcome
 // What a print dialog chose, read from its printer.
 struct PrintChoice
 {
-    QString file;  // "Print to File": the PDF to write; empty for a queue
+    QString file; // "Print to File": the PDF to write; empty for a queue
     QString queue;
     QString title;
     int first = 0; // 0-based pages; last -1 for the document's last page
