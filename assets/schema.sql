@@ -174,7 +174,7 @@ INSERT INTO tblspasi (text5_0, text5_1, text5_2, text5_3, text5_4, text5_5, text
 
 INSERT INTO ukuran (idukuran) VALUES (1);
 -- photo, with its border
-UPDATE ukuran SET PhotoShow=1, PhotoTop=1000, PhotoLeft=150, PhotoW=1050, PhotoH=1400, PhotoB=1 WHERE idukuran=1;
+UPDATE ukuran SET PhotoShow=1, PhotoTop=1000, PhotoLeft=150, PhotoW=900, PhotoH=1200, PhotoB=1 WHERE idukuran=1;
 -- logo 1
 UPDATE ukuran SET LogoShow=1, LogoTop=120, LogoLeft=150, LogoW=660, LogoH=660, LogoB=0 WHERE idukuran=1;
 -- extra back picture, hidden
@@ -190,33 +190,33 @@ UPDATE ukuran SET Label3=1, FontBold3=1, FontItalic3=0, FontUnderline3=0, FontNa
 -- front line 4
 UPDATE ukuran SET Label4=1, FontBold4=0, FontItalic4=0, FontUnderline4=0, FontName4='Tahoma', Color4=0, FontSize4=7.0, Top4=740, Left4=900 WHERE idukuran=1;
 -- caption NIS
-UPDATE ukuran SET Label5=1, FontBold5=0, FontItalic5=0, FontUnderline5=0, FontName5='Tahoma', Color5=-2147483640, FontSize5=7.0, Top5=1000, Left5=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label5=1, FontBold5=0, FontItalic5=0, FontUnderline5=0, FontName5='Tahoma', Color5=-2147483640, FontSize5=7.0, Top5=1000, Left5=1540 WHERE idukuran=1;
 -- caption NISN
-UPDATE ukuran SET Label6=1, FontBold6=0, FontItalic6=0, FontUnderline6=0, FontName6='Tahoma', Color6=-2147483640, FontSize6=7.0, Top6=1190, Left6=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label6=1, FontBold6=0, FontItalic6=0, FontUnderline6=0, FontName6='Tahoma', Color6=-2147483640, FontSize6=7.0, Top6=1190, Left6=1540 WHERE idukuran=1;
 -- caption Nama
-UPDATE ukuran SET Label7=1, FontBold7=0, FontItalic7=0, FontUnderline7=0, FontName7='Tahoma', Color7=-2147483640, FontSize7=7.0, Top7=1380, Left7=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label7=1, FontBold7=0, FontItalic7=0, FontUnderline7=0, FontName7='Tahoma', Color7=-2147483640, FontSize7=7.0, Top7=1380, Left7=1540 WHERE idukuran=1;
 -- caption TTL
-UPDATE ukuran SET Label8=1, FontBold8=0, FontItalic8=0, FontUnderline8=0, FontName8='Tahoma', Color8=-2147483640, FontSize8=7.0, Top8=1570, Left8=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label8=1, FontBold8=0, FontItalic8=0, FontUnderline8=0, FontName8='Tahoma', Color8=-2147483640, FontSize8=7.0, Top8=1570, Left8=1540 WHERE idukuran=1;
 -- caption Agama
-UPDATE ukuran SET Label9=1, FontBold9=0, FontItalic9=0, FontUnderline9=0, FontName9='Tahoma', Color9=-2147483640, FontSize9=7.0, Top9=1760, Left9=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label9=1, FontBold9=0, FontItalic9=0, FontUnderline9=0, FontName9='Tahoma', Color9=-2147483640, FontSize9=7.0, Top9=1760, Left9=1540 WHERE idukuran=1;
 -- caption Jenis Kelamin
-UPDATE ukuran SET Label10=1, FontBold10=0, FontItalic10=0, FontUnderline10=0, FontName10='Tahoma', Color10=-2147483640, FontSize10=7.0, Top10=1950, Left10=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label10=1, FontBold10=0, FontItalic10=0, FontUnderline10=0, FontName10='Tahoma', Color10=-2147483640, FontSize10=7.0, Top10=1950, Left10=1540 WHERE idukuran=1;
 -- caption Alamat
-UPDATE ukuran SET Label11=1, FontBold11=0, FontItalic11=0, FontUnderline11=0, FontName11='Tahoma', Color11=-2147483640, FontSize11=7.0, Top11=2520, Left11=1320 WHERE idukuran=1;
+UPDATE ukuran SET Label11=1, FontBold11=0, FontItalic11=0, FontUnderline11=0, FontName11='Tahoma', Color11=-2147483640, FontSize11=7.0, Top11=2520, Left11=1540 WHERE idukuran=1;
 -- value NIS
-UPDATE ukuran SET Label12=1, FontBold12=0, FontItalic12=0, FontUnderline12=0, FontName12='Tahoma', Color12=-2147483640, FontSize12=7.0, Top12=1000, Left12=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label12=1, FontBold12=0, FontItalic12=0, FontUnderline12=0, FontName12='Tahoma', Color12=-2147483640, FontSize12=7.0, Top12=1000, Left12=2500 WHERE idukuran=1;
 -- value NISN
-UPDATE ukuran SET Label13=1, FontBold13=0, FontItalic13=0, FontUnderline13=0, FontName13='Tahoma', Color13=-2147483640, FontSize13=7.0, Top13=1190, Left13=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label13=1, FontBold13=0, FontItalic13=0, FontUnderline13=0, FontName13='Tahoma', Color13=-2147483640, FontSize13=7.0, Top13=1190, Left13=2500 WHERE idukuran=1;
 -- value Nama
-UPDATE ukuran SET Label14=1, FontBold14=0, FontItalic14=0, FontUnderline14=0, FontName14='Tahoma', Color14=-2147483640, FontSize14=7.0, Top14=1380, Left14=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label14=1, FontBold14=0, FontItalic14=0, FontUnderline14=0, FontName14='Tahoma', Color14=-2147483640, FontSize14=7.0, Top14=1380, Left14=2500 WHERE idukuran=1;
 -- value TTL
-UPDATE ukuran SET Label15=1, FontBold15=0, FontItalic15=0, FontUnderline15=0, FontName15='Tahoma', Color15=-2147483640, FontSize15=7.0, Top15=1570, Left15=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label15=1, FontBold15=0, FontItalic15=0, FontUnderline15=0, FontName15='Tahoma', Color15=-2147483640, FontSize15=7.0, Top15=1570, Left15=2500 WHERE idukuran=1;
 -- value Agama
-UPDATE ukuran SET Label16=1, FontBold16=0, FontItalic16=0, FontUnderline16=0, FontName16='Tahoma', Color16=-2147483640, FontSize16=7.0, Top16=1760, Left16=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label16=1, FontBold16=0, FontItalic16=0, FontUnderline16=0, FontName16='Tahoma', Color16=-2147483640, FontSize16=7.0, Top16=1760, Left16=2500 WHERE idukuran=1;
 -- value Jenis Kelamin
-UPDATE ukuran SET Label17=1, FontBold17=0, FontItalic17=0, FontUnderline17=0, FontName17='Tahoma', Color17=-2147483640, FontSize17=7.0, Top17=1950, Left17=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label17=1, FontBold17=0, FontItalic17=0, FontUnderline17=0, FontName17='Tahoma', Color17=-2147483640, FontSize17=7.0, Top17=1950, Left17=2500 WHERE idukuran=1;
 -- value Alamat
-UPDATE ukuran SET Label18=1, FontBold18=0, FontItalic18=0, FontUnderline18=0, FontName18='Tahoma', Color18=-2147483640, FontSize18=7.0, Top18=2520, Left18=2460 WHERE idukuran=1;
+UPDATE ukuran SET Label18=1, FontBold18=0, FontItalic18=0, FontUnderline18=0, FontName18='Tahoma', Color18=-2147483640, FontSize18=7.0, Top18=2520, Left18=2500 WHERE idukuran=1;
 -- front line 5
 UPDATE ukuran SET Label19=1, FontBold19=0, FontItalic19=0, FontUnderline19=0, FontName19='Tahoma', Color19=0, FontSize19=7.0, Top19=1320, Left19=120 WHERE idukuran=1;
 -- front line 6
@@ -246,11 +246,11 @@ UPDATE ukuran2 SET Label30=1, FontBold30=0, FontItalic30=0, FontUnderline30=0, F
 -- signature (hidden: the front's lines take its place)
 UPDATE ukuran2 SET ttdTop=2350, ttdLeft=3950, ttdW=800, ttdH=600, ttdShow=0 WHERE idukuran=1;
 -- barcode box
-UPDATE ukuran2 SET barcodeTop=2500, barcodeLeft=150, barcodeShow=1 WHERE idukuran=1;
+UPDATE ukuran2 SET barcodeTop=2230, barcodeLeft=60, barcodeShow=1 WHERE idukuran=1;
 -- caption Kelas
-UPDATE ukuran2 SET Label31=1, FontBold31=0, FontItalic31=0, FontUnderline31=0, FontName31='Tahoma', Color31=-2147483640, FontSize31=7.0, Top31=2140, Left31=1320 WHERE idukuran=1;
+UPDATE ukuran2 SET Label31=1, FontBold31=0, FontItalic31=0, FontUnderline31=0, FontName31='Tahoma', Color31=-2147483640, FontSize31=7.0, Top31=2140, Left31=1540 WHERE idukuran=1;
 -- value Kelas
-UPDATE ukuran2 SET Label32=1, FontBold32=0, FontItalic32=0, FontUnderline32=0, FontName32='Tahoma', Color32=-2147483640, FontSize32=7.0, Top32=2140, Left32=2460 WHERE idukuran=1;
+UPDATE ukuran2 SET Label32=1, FontBold32=0, FontItalic32=0, FontUnderline32=0, FontName32='Tahoma', Color32=-2147483640, FontSize32=7.0, Top32=2140, Left32=2500 WHERE idukuran=1;
 -- back line 9
 UPDATE ukuran2 SET Label33=1, FontBold33=0, FontItalic33=0, FontUnderline33=0, FontName33='Tahoma', Color33=0, FontSize33=6.0, Top33=2160, Left33=3000 WHERE idukuran=1;
 -- back line 10
@@ -262,11 +262,11 @@ UPDATE ukuran2 SET Label36=1, FontBold36=0, FontItalic36=0, FontUnderline36=0, F
 
 INSERT INTO ukuran3 (idukuran) VALUES (1);
 -- caption of data1
-UPDATE ukuran3 SET Label37=1, FontBold37=0, FontItalic37=0, FontUnderline37=0, FontName37='Tahoma', Color37=-2147483640, FontSize37=7.0, Top37=2330, Left37=1320 WHERE idukuran=1;
+UPDATE ukuran3 SET Label37=1, FontBold37=0, FontItalic37=0, FontUnderline37=0, FontName37='Tahoma', Color37=-2147483640, FontSize37=7.0, Top37=2330, Left37=1540 WHERE idukuran=1;
 -- value of data1
-UPDATE ukuran3 SET Label37a=1, FontBold37a=0, FontItalic37a=0, FontUnderline37a=0, FontName37a='Tahoma', Color37a=-2147483640, FontSize37a=7.0, Top37a=2330, Left37a=2460 WHERE idukuran=1;
+UPDATE ukuran3 SET Label37a=1, FontBold37a=0, FontItalic37a=0, FontUnderline37a=0, FontName37a='Tahoma', Color37a=-2147483640, FontSize37a=7.0, Top37a=2330, Left37a=2500 WHERE idukuran=1;
 -- photo in front; Code 128 of the NIS in a 1100 x 450 box under the photo
-UPDATE ukuran3 SET option_1=1, option_2=0, image3_h=450, Image3_w=1100, barcode='Code 128', nilaibarcode='NIS' WHERE idukuran=1;
+UPDATE ukuran3 SET option_1=1, option_2=0, image3_h=800, Image3_w=1480, barcode='Code 128', nilaibarcode='NIS' WHERE idukuran=1;
 -- front values: height, width, alignment
 UPDATE ukuran3 SET label9_0_h=195, label9_0_w=2400, label9_0_al=0, label9_1_h=195, label9_1_w=2400, label9_1_al=0, label9_2_h=195, label9_2_w=2400, label9_2_al=0, label9_3_h=195, label9_3_w=2400, label9_3_al=0, label9_4_h=195, label9_4_w=2400, label9_4_al=0, label9_5_h=195, label9_5_w=2400, label9_5_al=0, label9_6_h=195, label9_6_w=2400, label9_6_al=0, label9_7_h=255, label9_7_w=2400, label9_7_al=0, label9_8_h=255, label9_8_w=2400, label9_8_al=0 WHERE idukuran=1;
 -- back lines: height, width, alignment

@@ -76,9 +76,9 @@ private slots:
         // The photo's size in cm, cut to three characters (the design frame is 1245 x 1575).
         const bool designPhoto = f->Photo().width() == 1245.f && f->Photo().height() == 1575.f;
         QCOMPARE(f->findChild<QLabel *>(QStringLiteral("Label2_1"))->text(),
-                 designPhoto ? QStringLiteral("Width : 2.1 Cm") : QStringLiteral("Width : 1.8 Cm"));
+                 designPhoto ? QStringLiteral("Width : 2.1 Cm") : QStringLiteral("Width : 1.5 Cm"));
         QCOMPARE(f->findChild<QLabel *>(QStringLiteral("Label2_0"))->text(),
-                 designPhoto ? QStringLiteral("Height : 2.7 Cm") : QStringLiteral("Height : 2.4 Cm"));
+                 designPhoto ? QStringLiteral("Height : 2.7 Cm") : QStringLiteral("Height : 2.1 Cm"));
         QCOMPARE(items("CmbNilaiBarcode").size(), 9);
         QVERIFY(f->pictureLoader);
     }

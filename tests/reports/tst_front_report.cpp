@@ -266,8 +266,8 @@ void tst_front_report::stopsAtFirstFailure()
     QFETCH(bool, label8Placed);
     QCOMPARE(d.label("Label8").top() == 1570.0f, label8Placed);
     QCOMPARE(d.image("ttd").left() == 3950.0f, ukuran2Applied);
-    QCOMPARE(d.label("Label24").left() == 2460.0f, ukuran2Applied);
-    QCOMPARE(d.image("ImageBack").top() == 2500.0f, ukuran2Applied);
+    QCOMPARE(d.label("Label24").left() == 2500.0f, ukuran2Applied);
+    QCOMPARE(d.image("ImageBack").top() == 2230.0f, ukuran2Applied);
 }
 
 void tst_front_report::stepsSkippedAlone()
@@ -282,7 +282,7 @@ void tst_front_report::stepsSkippedAlone()
     QCOMPARE(d.image("ImageBack").width(), 473.0f);
     QCOMPARE(d.barcode("Barcode1").width(), 473.0f - 160);
     // Value widths stay as BukaUkuran1 made them (value rule).
-    QCOMPARE(d.label("Label12").width(), 4950.0f - (2460 + 200));
+    QCOMPARE(d.label("Label12").width(), 4950.0f - (2500 + 200));
     // One NULL separator text: only that one keeps its name, and it still moves.
     QCOMPARE(d.label("Label41").caption(), QStringLiteral("-"));
     QCOMPARE(d.label("Label44").caption(), QStringLiteral("Label44"));

@@ -151,7 +151,7 @@ void tst_report_preview::printGoesToTheHandler()
     int printedPages = 0;
     PreviewWindow::setPrintHandler([&](const Document &doc, QWidget *) {
         printedPages = doc.pageCount();
-        return true;
+        return PrintOutcome{};
     });
     PreviewWindow window(*report, report->run());
     button(window, "cmdPrint")->click();

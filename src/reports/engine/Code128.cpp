@@ -1,10 +1,13 @@
 #include "reports/engine/Code128.h"
 
+#include "reports/engine/CodeGrid.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 #include <zint.h>
 
+#include <cmath>
 #include <memory>
 
 namespace reports::Code128 {
@@ -42,22 +45,26 @@ Symbol encode(const QString &text)
 
 bool encodes(const QString &text) { return encode(text) != nullptr; }
 
-bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text)
+bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi)
 {
     if (deviceRect.width() <= 0 || deviceRect.height() <= 0)
         return false;
     const Symbol symbol = encode(text);
-    if (!symbol)
+    if (!symbol || symbol->width <= 0)
         return false;
     const zint_vector &vector = *symbol->vector;
-    const double sx = deviceRect.width() / vector.width;
+    const int modules = symbol->width;
+    const double unitsPerModule = vector.width / modules; // zint's vector units
+    const CodeGrid grid = CodeGrid::fit(deviceRect.width(), modules, dpi);
+    const double left = grid.centred(deviceRect.left(), deviceRect.width(), modules);
     QPainterPath bars;
     for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next) {
         if (rect->colour > 0 && rect->colour != 7) // only foreground (and black) bars
             continue;
+        const double start = std::round(rect->x / unitsPerModule);
+        const double width = std::round(rect->width / unitsPerModule);
         // Bars run the full height of the control: a linear symbol has one row.
-        bars.addRect(QRectF(deviceRect.left() + rect->x * sx, deviceRect.top(), rect->width * sx,
-                            deviceRect.height()));
+        bars.addRect(QRectF(left + start * grid.module, deviceRect.top(), width * grid.module, deviceRect.height()));
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -1,6 +1,7 @@
 #include "reports/engine/Document.h"
 
 #include "reports/engine/Code128.h"
+#include "reports/engine/CodeGrid.h"
 #include "reports/engine/DocumentStore.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -10,10 +11,15 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
+#include <QDir>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPagedPaintDevice>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -77,29 +83,112 @@ Qt::PenStyle outlinePen(int style)
 // a value that just fits its label in print wraps onto the next row on screen.
 constexpr double textDpi = 1200.0;
 
-void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
+QFont labelFont(const ControlSnapshot &c)
 {
-    if (c.caption.isEmpty())
-        return;
     QFont font(c.font.name());
     font.setPixelSize(std::max(1, int(std::lround(c.font.size() * textDpi / 72.0))));
     font.setBold(c.font.bold());
     font.setItalic(c.font.italic());
     font.setUnderline(c.font.underline());
+    return font;
+}
+
+// Of a caption wrapped to `width`, the height of the whole lines that fit in
+// `room` (text units): a line that would be cut is left out, and the first line is
+// always kept.
+double wholeLinesHeight(const QFont &font, const QString &caption, double width, double room)
+{
+    const QFontMetricsF metrics(font);
+    if (!caption.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(caption) <= width)
+        return std::max(room, metrics.height() + std::max(0.0, metrics.leading()));
+    QString text = caption;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double bottom = 0;
+    double kept = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, bottom));
+        bottom += line.height() + std::max(0.0, metrics.leading());
+        if (bottom > room && kept > 0)
+            break;
+        kept = bottom;
+    }
+    layout.endLayout();
+    return kept;
+}
+
+// `room` is how far down from its top the label may draw, twips: its own height,
+// or less where another label's row starts below it.
+void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, double room, const Device &device)
+{
+    if (c.caption.isEmpty())
+        return;
+    const QFont font = labelFont(c);
     painter.setFont(font);
     painter.setPen(OleColor::toColor(c.foreColor));
     const int horizontal = c.alignment == Label::Right    ? Qt::AlignRight
                            : c.alignment == Label::Center ? Qt::AlignHCenter
                                                           : Qt::AlignLeft;
-    painter.setClipRect(rect, Qt::IntersectClip);
+    const double toText = textDpi / Twips::perInch;
+    const QRectF lines(0, 0, c.rect.width() * toText, c.rect.height() * toText);
+    QRectF clip = rect;
+    if (room < c.rect.height()) {
+        const double kept = wholeLinesHeight(font, c.caption, lines.width(), room * toText) / toText;
+        clip.setHeight(std::min(rect.height(), kept * device.sy));
+    }
+    painter.setClipRect(clip, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    painter.scale(device.sx * Twips::perInch / textDpi, device.sy * Twips::perInch / textDpi);
-    const QRectF lines(0, 0, c.rect.width() * textDpi / Twips::perInch, c.rect.height() * textDpi / Twips::perInch);
+    painter.scale(device.sx / toText, device.sy / toText);
     painter.drawText(lines, horizontal | Qt::AlignTop | Qt::TextWordWrap, c.caption);
+}
+
+// For each control, how far down a label may draw: a card's layout is fixed, so a
+// value that wraps stops where the next row's text starts (the first label below
+// it that shares some of its width) instead of printing over it.
+std::vector<double> labelRooms(const std::vector<ControlSnapshot> &controls)
+{
+    auto draws = [](const ControlSnapshot &c) {
+        return c.kind == Control::Kind::Label && c.visible && !c.caption.isEmpty() && c.rect.width() > 0 &&
+               c.rect.height() > 0;
+    };
+    std::vector<double> rooms(controls.size(), 0.0);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ControlSnapshot &c = controls[i];
+        if (!draws(c))
+            continue;
+        double bottom = c.rect.bottom();
+        for (const ControlSnapshot &other : controls)
+            if (&other != &c && draws(other) && other.rect.top() > c.rect.top() && other.rect.top() < bottom &&
+                other.rect.left() < c.rect.right() && other.rect.right() > c.rect.left())
+                bottom = other.rect.top();
+        rooms[i] = bottom - c.rect.top();
+    }
+    return rooms;
+}
+
+// A QR symbol: square modules on whole printer dots, centred in the frame.
+void drawSymbol(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
+{
+    const int modules = c.picture.width();
+    const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
+    const double side = modules * grid.module;
+    const QRectF target(grid.centred(rect.left(), rect.width(), modules),
+                        grid.centred(rect.top(), rect.height(), modules), side, side);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawImage(target, c.picture);
 }
 
 void drawPicture(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
 {
+    if (c.symbol)
+        return drawSymbol(painter, c, rect, device);
     const QImage &picture = c.picture;
     const bool bilevel = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
@@ -148,15 +237,17 @@ void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &control
 {
     painter.save();
     painter.setClipRect(device.map(clip), Qt::IntersectClip);
-    for (const ControlSnapshot &c : controls) {
+    const std::vector<double> rooms = labelRooms(controls);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ControlSnapshot &c = controls[i];
         if (!c.visible || c.rect.width() <= 0 || c.rect.height() <= 0 || c.kind == Control::Kind::SubReport)
             continue;
         const QRectF rect = device.map(c.rect.translated(origin));
         painter.save();
         switch (c.kind) {
-        case Control::Kind::Label: drawLabel(painter, c, rect, device); break;
+        case Control::Kind::Label: drawLabel(painter, c, rect, rooms[i], device); break;
         case Control::Kind::Image: drawImage(painter, c, rect, device); break;
-        case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption); break;
+        case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch); break;
         case Control::Kind::SubReport: break;
         }
         painter.restore();
@@ -208,29 +299,65 @@ QImage Document::renderPage(int page, double dpi) const
     return image;
 }
 
-bool Document::writePdf(const QString &path) const
+bool Document::writePdf(const QString &path, QString *error, int first, int last) const
 {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!writePdf(file, error, first, last))
+        return false; // the save file is discarded: the old file stays
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Document::writePdf(QIODevice &device, QString *error, int first, int last) const
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    first = std::clamp(first, 0, m_pageCount - 1);
+    last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
+
+    // Qt's PDF writer neither checks its writes nor writes exact page boxes: it writes
+    // to a scratch file that is checked, then copied with the exact boxes.
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/zelvano-pdf-XXXXXX.pdf"));
+    if (!scratch.open())
+        return fail(scratch.errorString());
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&scratch);
         writer.setResolution(1200);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Zelvano"));
         writer.setPageLayout(pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
-            return false;
-        for (int page = 0; page < m_pageCount; ++page) {
-            if (page > 0)
+            return fail(QStringLiteral("the PDF could not be started"));
+        for (int page = first; page <= last; ++page) {
+            if (page > first)
                 writer.newPage();
             render(painter, page);
         }
         if (!painter.end())
-            return false;
+            return fail(QStringLiteral("the PDF could not be finished"));
     }
+    if (!scratch.flush() || scratch.error() != QFileDevice::NoError)
+        return fail(scratch.errorString());
     const QSizeF millimetres = pageLayout().pageSize().size(QPageSize::Millimeter);
     const QSizeF exact = pageLayout().pageSize().id() == QPageSize::A4 ? millimetres * (72 / 25.4)
                                                                        : m_pageSize / 20.0;
-    setExactPageBox(path, exact);
+    if (!copyWithExactPageBox(scratch, device, exact, error))
+        return false;
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && (!file->flush() || file->error() != QFileDevice::NoError))
+        return fail(file->errorString());
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -41,8 +42,13 @@ public:
     void render(QPainter &painter, int page) const;
     // One page on white at the given resolution.
     QImage renderPage(int page, double dpi) const;
-    // Every page to a PDF file; false when the file cannot be written.
-    bool writePdf(const QString &path) const;
+    // Pages first..last (0-based; -1 for the last page) as a PDF file. The file is
+    // written under a temporary name and takes the path's place only when complete,
+    // so a failure (a full disk) leaves what stood there before. False, with the
+    // reason in `error`, when any write fails.
+    bool writePdf(const QString &path, QString *error = nullptr, int first = 0, int last = -1) const;
+    // The same PDF on a device open for writing (a file, a socket, a buffer).
+    bool writePdf(QIODevice &device, QString *error = nullptr, int first = 0, int last = -1) const;
     // Pages first..last (0-based; -1 for the last page) on a printer or other paged
     // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
     // setFullPage(true)); false when painting cannot start.

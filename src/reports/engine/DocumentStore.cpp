@@ -3,6 +3,7 @@
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
+#include "reports/engine/QrCode.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -234,7 +235,7 @@ Placement DocumentStore::write(const std::vector<std::unique_ptr<Control>> &cont
                                                image.pictureFit());
                 out << qint32(id) << qint32(image.pictureFit()) << qint32(image.outlineStyle())
                     << image.outlineColor() << image.outlineWeight() << qint32(image.backStyle())
-                    << image.backColor();
+                    << image.backColor() << QrCode::isSymbol(image.picture());
                 break;
             }
             case Control::Kind::Barcode: {
@@ -282,7 +283,7 @@ std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement) con
         }
         case Control::Kind::Image: {
             qint32 id = -1, fit = 1, outline = 0, backStyle = 0;
-            in >> id >> fit >> outline >> c.outlineColor >> c.outlineWeight >> backStyle >> c.backColor;
+            in >> id >> fit >> outline >> c.outlineColor >> c.outlineWeight >> backStyle >> c.backColor >> c.symbol;
             c.picture = m_pictures->picture(id);
             c.pictureFit = fit;
             c.outlineStyle = outline;

@@ -1,7 +1,6 @@
 #include "reports/engine/PdfPageBox.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <vector>
 
@@ -9,7 +8,8 @@ namespace reports {
 
 namespace {
 constexpr qsizetype chunkBytes = 1 << 20;
-constexpr qsizetype longestBox = 64; // "/MediaBox [0 0 nnnn.nnn nnnn.nnn]" fits well inside
+constexpr qsizetype longestBox = 64;                    // "/MediaBox [0 0 nnnn.nnn nnnn.nnn]" fits well inside
+constexpr qsizetype longestTable = qsizetype(64) << 20; // 3 million objects: far beyond any run
 
 QByteArray number(double value)
 {
@@ -45,75 +45,93 @@ bool isBoxNumbers(const QByteArray &bytes, qsizetype from, qsizetype to)
     }
     return true;
 }
-} // namespace
 
-bool setExactPageBox(const QString &pdfPath, QSizeF points)
+// Writes all of `bytes` or says why not.
+class Writer
 {
-    QFile in(pdfPath);
-    if (!in.open(QIODevice::ReadOnly) || in.size() < 32)
-        return false;
-    const qsizetype size = in.size();
-
-    // Where the cross-reference table starts: the number after the last "startxref".
-    in.seek(size - std::min<qsizetype>(size, 64));
-    const QByteArray tail = in.read(64);
-    const qsizetype startKeyword = tail.lastIndexOf("startxref");
-    if (startKeyword < 0)
-        return false;
-    bool ok = false;
-    const qsizetype xrefOld = tail.mid(startKeyword + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || xrefOld <= 0 || xrefOld >= size)
-        return false;
-
-    QSaveFile out(pdfPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray key = "/MediaBox [0 0 ";
-    const QByteArray box = key + number(points.width()) + ' ' + number(points.height()) + ']';
-    std::vector<Shift> shifts;
-
-    // Everything before the table, in chunks, with each page box rewritten.
-    in.seek(0);
-    QByteArray buffer;
-    qsizetype bufferStart = 0;
-    while (bufferStart + buffer.size() < xrefOld) {
-        buffer += in.read(std::min(chunkBytes, xrefOld - (bufferStart + buffer.size())));
-        const bool last = bufferStart + buffer.size() >= xrefOld;
-        qsizetype from = 0;
-        for (qsizetype at = buffer.indexOf(key); at >= 0; at = buffer.indexOf(key, from)) {
-            const qsizetype close = buffer.indexOf(']', at);
-            if (close < 0 || close - at > longestBox)
-                break;
-            if (!isBoxNumbers(buffer, at + key.size(), close)) {
-                from = close;
-                continue;
-            }
-            out.write(buffer.constData() + from, at - from);
-            out.write(box);
-            shifts.push_back({bufferStart + at, box.size() - (close + 1 - at)});
-            from = close + 1;
+public:
+    Writer(QIODevice &out, QString *error) : m_out(out), m_error(error) {}
+    bool put(const char *data, qsizetype size)
+    {
+        while (size > 0) { // a device may take part of it and then say why not
+            const qint64 taken = m_out.write(data, size);
+            if (taken <= 0)
+                return fail(m_out.errorString());
+            data += taken;
+            size -= taken;
         }
-        const qsizetype keep = last ? 0 : std::min(longestBox, buffer.size() - from);
-        out.write(buffer.constData() + from, buffer.size() - from - keep);
-        bufferStart += buffer.size() - keep;
-        buffer = buffer.right(keep);
-        if (in.atEnd() && !last)
+        return true;
+    }
+    bool put(const QByteArray &bytes) { return put(bytes.constData(), bytes.size()); }
+    bool fail(const QString &reason)
+    {
+        if (m_error)
+            *m_error = reason.isEmpty() ? QStringLiteral("write failed") : reason;
+        return false;
+    }
+
+private:
+    QIODevice &m_out;
+    QString *m_error;
+};
+
+// The file from `from` to its end, unchanged.
+bool copyRest(QIODevice &in, qsizetype from, Writer &writer)
+{
+    if (!in.seek(from))
+        return writer.fail(in.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(chunkBytes);
+        if (chunk.isEmpty())
+            return writer.fail(in.errorString());
+        if (!writer.put(chunk))
             return false;
     }
-    if (shifts.empty()) {
-        out.cancelWriting();
-        return false;
-    }
+    return true;
+}
 
-    // The table: "xref\n0 N\n" then N entries of 20 bytes, the trailer, "startxref\n<offset>".
-    QByteArray table = in.readAll();
-    if (!table.startsWith("xref\n"))
-        return false;
+// The cross-reference table ("xref\n0 N\n", N entries of 20 bytes, the trailer,
+// "startxref\n<offset>") and where it starts, or nothing when the file is not so.
+struct Table
+{
+    qsizetype start = -1;
+    QByteArray bytes;
+};
+
+Table readTable(QIODevice &in, qsizetype size)
+{
+    const qsizetype tailSize = std::min<qsizetype>(size, 64);
+    if (!in.seek(size - tailSize))
+        return {};
+    const QByteArray tail = in.read(tailSize);
+    const qsizetype keyword = tail.lastIndexOf("startxref");
+    if (keyword < 0)
+        return {};
+    bool ok = false;
+    const qsizetype start = tail.mid(keyword + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || start <= 0 || start >= size || size - start > longestTable || !in.seek(start))
+        return {};
+    Table table;
+    table.bytes = in.read(size - start);
+    if (table.bytes.size() != size - start || !table.bytes.startsWith("xref\n"))
+        return {};
+    table.start = start;
+    return table;
+}
+
+// Moves every offset in the table by the page boxes rewritten before it.
+bool moveOffsets(QByteArray &table, qsizetype oldStart, const std::vector<Shift> &shifts)
+{
     const qsizetype headerEnd = table.indexOf('\n', 5);
+    if (headerEnd < 0)
+        return false;
     const QList<QByteArray> header = table.mid(5, headerEnd - 5).split(' ');
     if (header.size() != 2)
         return false;
-    const int count = header[1].toInt();
+    bool ok = false;
+    const int count = header[1].toInt(&ok);
+    if (!ok || count < 0)
+        return false;
     qsizetype entry = headerEnd + 1;
     for (int i = 0; i < count; ++i, entry += 20) {
         if (entry + 20 > table.size())
@@ -129,9 +147,65 @@ bool setExactPageBox(const QString &pdfPath, QSizeF points)
     if (start < 0)
         return false;
     const qsizetype numberEnd = table.indexOf('\n', start + 10);
-    table.replace(start + 10, numberEnd - start - 10, QByteArray::number(moved(xrefOld, shifts)));
-    out.write(table);
-    return out.commit();
+    if (numberEnd < 0)
+        return false;
+    table.replace(start + 10, numberEnd - start - 10, QByteArray::number(moved(oldStart, shifts)));
+    return true;
+}
+} // namespace
+
+bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString *error)
+{
+    Writer writer(out, error);
+    const qsizetype size = in.size();
+    Table table = readTable(in, size);
+    if (table.start < 0) // not a file Qt wrote as expected: keep it as it is
+        return copyRest(in, 0, writer);
+    {
+        // Offsets the table cannot carry would leave a broken file: check before writing.
+        QByteArray probe = table.bytes;
+        if (!moveOffsets(probe, table.start, {}))
+            return copyRest(in, 0, writer);
+    }
+
+    const QByteArray key = "/MediaBox [0 0 ";
+    const QByteArray box = key + number(points.width()) + ' ' + number(points.height()) + ']';
+    std::vector<Shift> shifts;
+
+    // Everything before the table, in chunks, with each page box rewritten.
+    if (!in.seek(0))
+        return writer.fail(in.errorString());
+    QByteArray buffer;
+    qsizetype bufferStart = 0;
+    while (bufferStart + buffer.size() < table.start) {
+        const QByteArray chunk = in.read(std::min(chunkBytes, table.start - (bufferStart + buffer.size())));
+        if (chunk.isEmpty())
+            return writer.fail(in.errorString());
+        buffer += chunk;
+        const bool last = bufferStart + buffer.size() >= table.start;
+        qsizetype from = 0;
+        for (qsizetype at = buffer.indexOf(key); at >= 0; at = buffer.indexOf(key, from)) {
+            const qsizetype close = buffer.indexOf(']', at);
+            if (close < 0 || close - at > longestBox)
+                break;
+            if (!isBoxNumbers(buffer, at + key.size(), close)) {
+                from = close;
+                continue;
+            }
+            if (!writer.put(buffer.constData() + from, at - from) || !writer.put(box))
+                return false;
+            shifts.push_back({bufferStart + at, box.size() - (close + 1 - at)});
+            from = close + 1;
+        }
+        const qsizetype keep = last ? 0 : std::min(longestBox, buffer.size() - from);
+        if (!writer.put(buffer.constData() + from, buffer.size() - from - keep))
+            return false;
+        bufferStart += buffer.size() - keep;
+        buffer = buffer.right(keep);
+    }
+    if (!moveOffsets(table.bytes, table.start, shifts))
+        return writer.fail(QStringLiteral("unexpected cross-reference table"));
+    return writer.put(table.bytes);
 }
 
 } // namespace reports

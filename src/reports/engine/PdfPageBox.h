@@ -3,12 +3,16 @@
 #include <QSizeF>
 #include <QString>
 
+class QIODevice;
+
 namespace reports {
 
 // Qt writes a PDF page box in whole points, so a CR80 card (243.5 x 153 pt) would
-// come out half a point wide. This rewrites every /MediaBox of a PDF that Qt wrote
-// with the exact size and moves the cross-reference offsets to match. Returns false
-// (and leaves the file as it was) when the file is not laid out as expected.
-bool setExactPageBox(const QString &pdfPath, QSizeF points);
+// come out half a point wide. This copies a PDF that Qt wrote from `in` (open for
+// reading, at any position) to `out` (open for writing) with every /MediaBox set to
+// the exact size and the cross-reference offsets moved to match. A file that is not
+// laid out as expected is copied unchanged. False, with the reason in `error`, when
+// reading or writing fails: then `out` holds no complete PDF.
+bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString *error = nullptr);
 
 } // namespace reports

@@ -8,6 +8,8 @@ namespace reports::QrCode {
 
 namespace {
 constexpr int quietZone = 4;
+const QString markKey = QStringLiteral("Zelvano-Symbol");
+const QString markValue = QStringLiteral("QR");
 
 struct CodeDelete
 {
@@ -35,7 +37,13 @@ QImage picture(const QString &text)
         for (int x = 0; x < modules; ++x)
             if (code->data[y * modules + x] & 1)
                 image.setPixel(x + quietZone, y + quietZone, 1);
+    image.setText(markKey, markValue);
     return image;
+}
+
+bool isSymbol(const QImage &image)
+{
+    return !image.isNull() && image.width() == image.height() && image.text(markKey) == markValue;
 }
 
 } // namespace reports::QrCode

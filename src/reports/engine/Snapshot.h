@@ -27,6 +27,7 @@ struct ControlSnapshot
 
     QImage picture;    // Image; scaled down to its frame at print resolution
     int pictureFit = 1;
+    bool symbol = false; // a QR symbol (QrCode::isSymbol): drawn on whole printer dots
     int outlineStyle = 0;
     quint32 outlineColor = 0;
     float outlineWeight = 1.0f;

@@ -37,20 +37,19 @@ PreviewWindow::PrintHandler &printHandler()
     return handler;
 }
 
-bool printWithSystemDialog(const Document &document, QWidget *parent)
+PrintOutcome printWithSystemDialog(const Document &document, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
     printer.setPageLayout(document.pageLayout());
     printer.setDocName(document.title());
     printer.setFromTo(1, document.pageCount());
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, document.pageCount());
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    printer.setFullPage(true);
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
-        return document.print(printer, printer.fromPage() - 1, printer.toPage() - 1);
-    return document.print(printer);
+        return {PrintOutcome::Cancelled, QString()};
+    // The dialog may have put its own paper on the printer; the job takes the document's page.
+    return PrintJob::print(printer, document);
 }
 } // namespace
 
@@ -232,10 +231,13 @@ void PreviewWindow::fitPage()
     setZoom(std::min(std::max(1, room.width()) / w, std::max(1, room.height()) / h));
 }
 
-bool PreviewWindow::printDocument()
+PrintOutcome PreviewWindow::printDocument()
 {
     const PrintHandler &handler = printHandler();
-    return handler ? handler(m_document, this) : printWithSystemDialog(m_document, this);
+    const PrintOutcome outcome = handler ? handler(m_document, this) : printWithSystemDialog(m_document, this);
+    if (outcome.status == PrintOutcome::Failed)
+        MsgBox(outcome.message, MsgButtons::OKOnly, MsgIcon::Critical, m_report.title(), this);
+    return outcome;
 }
 
 void PreviewWindow::updateControls()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/preview/PrintJob.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -23,9 +25,10 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // What Print does; the default asks the system print dialog for a printer set
-    // to the document's page and prints every chosen page. Returns whether it printed.
-    using PrintHandler = std::function<bool(const Document &document, QWidget *parent)>;
+    // What Print does; the default asks the system print dialog for a printer and
+    // prints the chosen pages on it (PrintJob::print). A failure is shown in a
+    // message box with the outcome's message.
+    using PrintHandler = std::function<PrintOutcome(const Document &document, QWidget *parent)>;
 
     PreviewWindow(Report &report, const Document &document, QWidget *owner = nullptr);
     ~PreviewWindow() override;
@@ -43,7 +46,7 @@ public:
     void setZoom(double zoom);
     void fitWidth();
     void fitPage();
-    bool printDocument();
+    PrintOutcome printDocument();
 
 protected:
     void showEvent(QShowEvent *event) override;

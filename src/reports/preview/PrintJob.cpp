@@ -1,0 +1,195 @@
+#include "reports/preview/PrintJob.h"
+
+#include "reports/engine/Document.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cmath>
+
+namespace reports {
+
+namespace {
+// The print system answers in seconds; a scheduler that hangs must not hang the program.
+constexpr int spoolerWaitMs = 120000;
+
+QString points(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// CUPS's `lp`: the job exists once it has answered with its request id.
+class LpSpooler : public Spooler
+{
+public:
+    SpoolAnswer submit(const SpoolRequest &request) override
+    {
+        QStringList arguments{QStringLiteral("-d"), request.queue,        QStringLiteral("-t"),
+                              request.title,        QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
+        if (!request.media.isEmpty())
+            arguments << QStringLiteral("-o") << QStringLiteral("media=") + request.media;
+        if (!request.sides.isEmpty())
+            arguments << QStringLiteral("-o") << QStringLiteral("sides=") + request.sides;
+        if (request.copies > 1)
+            arguments << QStringLiteral("-o")
+                      << (request.collate ? QStringLiteral("collate=true") : QStringLiteral("collate=false"));
+        arguments << QStringLiteral("--") << request.file;
+
+        QProcess lp;
+        lp.setProcessChannelMode(QProcess::SeparateChannels);
+        lp.start(QStringLiteral("lp"), arguments, QIODevice::ReadOnly);
+        SpoolAnswer answer;
+        if (!lp.waitForStarted()) {
+            answer.reason = QStringLiteral("program lp could not be started (%1)").arg(lp.errorString());
+            return answer;
+        }
+        if (!lp.waitForFinished(spoolerWaitMs)) {
+            lp.kill();
+            lp.waitForFinished();
+            answer.reason = QStringLiteral("the print system did not answer");
+            return answer;
+        }
+        const QString out = QString::fromLocal8Bit(lp.readAllStandardOutput()).trimmed();
+        QString err = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+        static const QRegularExpression requestId(QStringLiteral("request id is (\\S+)"));
+        const QRegularExpressionMatch match = requestId.match(out);
+        if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0 && match.hasMatch()) {
+            answer.accepted = true;
+            answer.job = match.captured(1);
+            return answer;
+        }
+        static const QRegularExpression prefix(QStringLiteral("^(\\S*/)?lp:\\s*(Error\\s*-\\s*)?"));
+        err.remove(prefix);
+        answer.reason = !err.isEmpty()   ? err
+                        : !out.isEmpty() ? out
+                                         : QStringLiteral("lp ended with code %1").arg(lp.exitCode());
+        return answer;
+    }
+};
+
+std::unique_ptr<Spooler> &installed()
+{
+    static std::unique_ptr<Spooler> spooler;
+    return spooler;
+}
+
+QString sidesOf(const QPrinter &printer)
+{
+    switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide: return QStringLiteral("two-sided-long-edge");
+    case QPrinter::DuplexShortSide: return QStringLiteral("two-sided-short-edge");
+    case QPrinter::DuplexNone: return QStringLiteral("one-sided");
+    case QPrinter::DuplexAuto: break;
+    }
+    return QString();
+}
+} // namespace
+
+PrintChoice PrintChoice::of(const QPrinter &printer)
+{
+    PrintChoice choice;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        choice.file = printer.outputFileName();
+    else
+        choice.queue = printer.printerName();
+    choice.title = printer.docName();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        choice.first = printer.fromPage() - 1;
+        choice.last = std::max(choice.first, printer.toPage() - 1);
+    }
+    choice.copies = std::max(1, printer.copyCount());
+    choice.collate = printer.collateCopies();
+    choice.sides = sidesOf(printer);
+    return choice;
+}
+
+Spooler &Spooler::instance()
+{
+    static LpSpooler lp;
+    return installed() ? *installed() : lp;
+}
+
+void Spooler::install(std::unique_ptr<Spooler> spooler)
+{
+    installed() = std::move(spooler);
+}
+
+namespace PrintJob {
+
+QString mediaName(const Document &document)
+{
+    const QPageSize size = document.pageLayout().pageSize();
+    if (size.id() == QPageSize::A4)
+        return QStringLiteral("A4");
+    const QSizeF twips = document.pageSizeTwips();
+    return QStringLiteral("Custom.%1x%2").arg(points(twips.width() / 20.0), points(twips.height() / 20.0));
+}
+
+QString pdfFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Berkas PDF tidak dapat disimpan (%1):\n%2\n\nBerkas tersebut tidak dibuat atau diubah.")
+        .arg(reason, QDir::toNativeSeparators(path));
+}
+
+QString refusedText(const QString &queue, const QString &reason)
+{
+    return QStringLiteral("Printer \"%1\" tidak menerima pekerjaan cetak ini; kartu tidak dicetak.\n"
+                          "Alasan dari sistem cetak: %2")
+        .arg(queue, reason);
+}
+
+QString notPreparedText(const QString &reason)
+{
+    return QStringLiteral("Kartu tidak dapat dikirim ke printer (%1); kartu tidak dicetak.").arg(reason);
+}
+
+PrintOutcome print(const QPrinter &printer, const Document &document)
+{
+    PrintChoice choice = PrintChoice::of(printer);
+    if (choice.title.isEmpty())
+        choice.title = document.title();
+    return print(choice, document);
+}
+
+PrintOutcome print(const PrintChoice &choice, const Document &document)
+{
+    QString reason;
+    if (!choice.file.isEmpty()) {
+        if (!document.writePdf(choice.file, &reason, choice.first, choice.last))
+            return {PrintOutcome::Failed, pdfFailedText(choice.file, reason)};
+        return {PrintOutcome::Printed, QString()};
+    }
+    if (choice.queue.isEmpty())
+        return {PrintOutcome::Failed, notPreparedText(QStringLiteral("no printer was chosen"))};
+    QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/zelvano-print-XXXXXX.pdf"));
+    if (!pdf.open())
+        return {PrintOutcome::Failed, notPreparedText(pdf.errorString())};
+    if (!document.writePdf(pdf, &reason, choice.first, choice.last))
+        return {PrintOutcome::Failed, notPreparedText(reason)};
+    pdf.close();
+
+    SpoolRequest request;
+    request.queue = choice.queue;
+    request.file = pdf.fileName();
+    request.title = choice.title.isEmpty() ? document.title() : choice.title;
+    request.media = mediaName(document);
+    request.copies = choice.copies;
+    request.collate = choice.collate;
+    request.sides = choice.sides;
+    const SpoolAnswer answer = Spooler::instance().submit(request);
+    if (!answer.accepted)
+        return {PrintOutcome::Failed, refusedText(choice.queue, answer.reason)};
+    return {PrintOutcome::Printed, QString()};
+}
+
+} // namespace PrintJob
+} // namespace reports

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace reports {
+
+class Document;
+
+// A finished PDF handed to the print system for one queue.
+struct SpoolRequest
+{
+    QString queue;
+    QString file; // the PDF; it may be removed once submit() returns
+    QString title;
+    QString media; // the page, as the print system names it ("A4", "Custom.243.5x153")
+    int copies = 1;
+    bool collate = false;
+    QString sides; // "one-sided", "two-sided-long-edge", "two-sided-short-edge"
+};
+
+// What the print system said: a job that exists, or why there is none.
+struct SpoolAnswer
+{
+    bool accepted = false;
+    QString job;    // its id, when accepted
+    QString reason; // the print system's own words, when not
+};
+
+// The print system behind the printer a dialog chose. The default hands the file to
+// CUPS's `lp`; tests install one that records what it was given.
+class Spooler
+{
+public:
+    virtual ~Spooler() = default;
+    virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
+
+    static Spooler &instance();
+    // nullptr restores the default.
+    static void install(std::unique_ptr<Spooler> spooler);
+};
+
+// How a print request ended, and what to tell the user when it failed.
+struct PrintOutcome
+{
+    enum Status { Printed, Cancelled, Failed };
+    Status status = Printed;
+    QString message; // for the message box, when Failed
+};
+
+// What a print dialog chose, read from its printer.
+struct PrintChoice
+{
+    QString file; // "Print to File": the PDF to write; empty for a queue
+    QString queue;
+    QString title;
+    int first = 0; // 0-based pages; last -1 for the document's last page
+    int last = -1;
+    int copies = 1;
+    bool collate = false;
+    QString sides; // empty: the queue's default
+
+    static PrintChoice of(const QPrinter &printer);
+};
+
+namespace PrintJob {
+
+// The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points.
+QString mediaName(const Document &document);
+
+// Prints the document on a printer as a print dialog left it. Whatever page the
+// dialog set, the printer gets the page the document was laid out in: the pages
+// (the dialog's range, or all) become one PDF of that page, which goes to the file
+// the dialog chose or, through the spooler, to the chosen queue with that page as
+// its media and the dialog's copies, collation and duplex.
+PrintOutcome print(const QPrinter &printer, const Document &document);
+PrintOutcome print(const PrintChoice &choice, const Document &document);
+
+// The messages of a failed print.
+QString pdfFailedText(const QString &path, const QString &reason);
+QString refusedText(const QString &queue, const QString &reason);
+QString notPreparedText(const QString &reason);
+
+} // namespace PrintJob
+} // namespace reports
