@@ -274,6 +274,8 @@ int main(int argc, char **argv)
                 firstPageMs = timer.elapsed();
         if (firstPageMs < 0)
             firstPageMs = timer.elapsed();
+        const double laidOutSeconds = timer.nsecsElapsed() / 1e9, laidOutCpu = cpuSeconds() - cpuStart;
+        std::fprintf(stderr, "laid out: seconds=%.2f cpu_seconds=%.2f\n", laidOutSeconds, laidOutCpu);
         if (!run.document().writePdf(pdf)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
             return 1;
