@@ -26,7 +26,11 @@ void setFailureNotice(FailureNotice notice) { currentNotice() = std::move(notice
 
 const FailureNotice &failureNotice() { return currentNotice(); }
 
-void setPresenter(Presenter presenter) { current() = std::move(presenter); }
+void setPresenter(Presenter presenter)
+{
+    current() = std::move(presenter);
+    currentRun() = nullptr;
+}
 
 const Presenter &presenter() { return current(); }
 

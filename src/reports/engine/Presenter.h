@@ -17,6 +17,7 @@ class Document;
 // only runs the report.
 using Presenter = std::function<void(Report &report, const Document &document, QWidget *owner)>;
 
+// Also takes any run presenter away: the presenter given is the one used.
 void setPresenter(Presenter presenter);
 const Presenter &presenter();
 

@@ -76,6 +76,9 @@ public:
     // in the program) and never out of here.
     void showModal(QWidget *owner = nullptr);
 
+    // How many Details a run is expected to take, for a progress bar; -1 when unknown.
+    virtual int expectedDetails() const { return -1; }
+
     // Asked by the preview window before it closes: false keeps it open.
     // closeMode 0 = the window's close box or Esc, 1 = the Close button.
     bool requestClose(int closeMode);
