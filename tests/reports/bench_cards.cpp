@@ -3,7 +3,7 @@
 //
 //   bench_cards [--n N] [--photos DIR] [--distinct] [--side Depan|Belakang|"Depan Belakang"]
 //               [--paper "A4 HVS"|"A4 PVC"|"Tray ID Card"|"ID Card CR80i"] [--out FILE.pdf]
-//               [--make WxH] [--make-count K]
+//               [--make WxH] [--make-count K] [--preview]
 //
 // It lays out a program folder of its own (the shipped database, layout and pictures, the
 // print dialog's margins for the paper) with students 1..N whose photos are
@@ -12,6 +12,9 @@
 // --distinct gives each card its own file: a copy of the cycled photo with a comment
 // naming the card, so that no two files hold the same bytes. Making the folder is not
 // timed. first_page_ms is the time until the first page is laid out and can be shown.
+// --preview opens the cards in the program's preview window instead (to look at under
+// a display: the first page at once, the counter growing, the progress bar and Batal);
+// with --out its Print writes that PDF, showing the print progress.
 #include "AssetGenerator.h"
 #include "TestFolder.h"
 
@@ -24,15 +27,17 @@
 #include "reports/card_belakangTempIdCard.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/ReportRun.h"
+#include "reports/preview/PreviewWindow.h"
 #include "students/DaftarMhs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -132,7 +137,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: bench_cards [--n N] [--photos DIR] [--distinct] [--side Depan|Belakang|\"Depan "
                          "Belakang\"] [--paper \"A4 HVS\"|\"A4 PVC\"|\"Tray ID Card\"|\"ID Card CR80i\"] "
-                         "[--out FILE.pdf] [--make WxH] [--make-count K]\n");
+                         "[--out FILE.pdf] [--make WxH] [--make-count K] [--preview]\n");
     return 2;
 }
 
@@ -142,7 +147,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == "--generate") {
         const QStringList wh = args[3].split('x');
@@ -160,11 +165,14 @@ int main(int argc, char **argv)
     QSize makeSize(600, 800);
     QString photos, side = QStringLiteral("Depan"), paperName = QStringLiteral("A4 HVS"), out;
     bool distinct = false;
+    bool preview = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--distinct") {
             distinct = true;
+        } else if (a == "--preview") {
+            preview = true;
         } else if (!hasValue) {
             return usage();
         } else if (a == "--n") {
@@ -257,6 +265,25 @@ int main(int argc, char **argv)
         s->setKelas("XI IPA 2");
         s->setData1("O");
         list->Add(QString::number(k), s);
+    }
+
+    if (preview) {
+        std::unique_ptr<reports::CardReport> report = reportFor(side, paper == &papers[3]);
+        report->setSide(side);
+        report->setDaftarMhs(list);
+        reports::PreviewWindow::install();
+        if (!out.isEmpty()) // Print writes the PDF, with its progress
+            reports::PreviewWindow::setPrintHandler([&](const reports::Document &document, QWidget *parent) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(out);
+                printer.setPageLayout(document.pageLayout());
+                printer.setFullPage(true);
+                return reports::PreviewWindow::printWithProgress(document, printer, 0, document.pageCount() - 1, parent);
+            });
+        report->showModal();
+        BukaData::closeDatabase();
+        return 0;
     }
 
     const QString pdf = out.isEmpty() ? folder.file("cards.pdf") : out;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -406,6 +407,7 @@ void tst_report_preview::stoppedPdfLeavesNoFile()
     }
     QCOMPARE(asked, QList<int>({0, 1, 2, 3, 4}));
     QCOMPARE(left, QStringList{"kartu.pdf"});
+    QVERIFY(QFileInfo(target).permissions() & QFile::ReadOther); // not left private as a temporary file is
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QPushButton>
@@ -63,15 +64,7 @@ bool printWithSystemDialog(const Document &document, QWidget *parent)
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int first = range ? printer.fromPage() - 1 : 0;
     const int last = range ? printer.toPage() - 1 : document.pageCount() - 1;
-    // A long job shows its progress with "Batal" (after about a second).
-    QProgressDialog progress(QStringLiteral("Mencetak kartu..."), QStringLiteral("Batal"), 0, last - first + 1, parent);
-    progress.setObjectName(QStringLiteral("printProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressAfterMs);
-    return PreviewWindow::printPages(document, printer, first, last, [&](int done) {
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    });
+    return PreviewWindow::printWithProgress(document, printer, first, last, parent);
 }
 } // namespace
 
@@ -290,12 +283,32 @@ bool PreviewWindow::printPages(const Document &document, QPrinter &printer, int 
         printer.setOutputFileName(target);
         if (stopped || !ended)
             return false; // the temporary file goes with `partial`
-        // Replaces a file of that name in one step.
+        // The file gets the rights a file written in place would have (the temporary
+        // one is private), then replaces a file of that name in one step.
+        const QFileInfo older(target);
+        const QFile::Permissions rights = older.exists()
+                                              ? older.permissions()
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        partial->setPermissions(rights);
         if (std::rename(QFile::encodeName(partial->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
             return false;
         partial->setAutoRemove(false);
     }
     return ended && !stopped;
+}
+
+bool PreviewWindow::printWithProgress(const Document &document, QPrinter &printer, int first, int last, QWidget *parent)
+{
+    // A long job shows its progress with "Batal" (after about a second).
+    QProgressDialog progress(QStringLiteral("Mencetak kartu..."), QStringLiteral("Batal"), 0, last - first + 1, parent);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowTitle(document.title());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressAfterMs);
+    return printPages(document, printer, first, last, [&](int done) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
 }
 
 void PreviewWindow::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }

@@ -54,6 +54,9 @@ public:
     // file. Returns whether every page was printed.
     static bool printPages(const Document &document, QPrinter &printer, int first, int last,
                            const std::function<bool(int pagesDone)> &goOn = {});
+    // printPages with a progress dialog that shows after about a second, its "Batal" stopping the job.
+    static bool printWithProgress(const Document &document, QPrinter &printer, int first, int last,
+                                  QWidget *parent = nullptr);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 
