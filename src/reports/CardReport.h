@@ -1,12 +1,11 @@
 #pragma once
 
 #include "reports/engine/Report.h"
+#include "students/DaftarMhs.h"
 
 #include <QString>
 
 #include <memory>
-
-class DaftarMhs;
 
 namespace reports {
 
@@ -22,6 +21,9 @@ public:
     // On the A4 papers "Depan Belakang" lays the cards out in one column.
     void setSide(const QString &side) { m_side = side; }
     const QString &side() const { return m_side; }
+
+    // One card a student.
+    int expectedDetails() const override { return m_daftarMhs ? m_daftarMhs->Count() : 0; }
 
 protected:
     CardReport() = default;

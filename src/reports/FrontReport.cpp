@@ -6,6 +6,7 @@
 #include "data/Vb.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
+#include "reports/CardPhotos.h"
 #include "reports/CardPictures.h"
 #include "reports/LayoutRow.h"
 #include "reports/engine/Barcode.h"
@@ -15,7 +16,6 @@
 #include "students/DaftarMhs.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include <cmath>
 #include <optional>
@@ -48,16 +48,6 @@ constexpr ValueLine valueLines[] = {
 QString withoutCrLf(QString text)
 {
     return text.remove(QStringLiteral("\r\n"));
-}
-
-// A plain picture file, turned upright as its orientation tag asks.
-QImage plainPicture(const QString &path)
-{
-    if (path.isEmpty())
-        return QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 } // namespace
@@ -360,27 +350,36 @@ int FrontReport::BukaTblSpasi()
     return Steps::runEach(steps);
 }
 
-QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const QString &nama, const QString &ttl,
-                                  const QString &agama, const QString &kelamin, const QString &alamat,
-                                  const QString &kelas) const
+FrontReport::BarcodeCaptions FrontReport::readBarcodeCaptions()
 {
+    BarcodeCaptions captions; // a caption that cannot be read stays empty
     std::optional<Row> row;
     try {
         row.emplace(QStringLiteral("SELECT Templete.label5, Templete.label6, Templete.label7, Templete.label8, "
                                    "Templete.label9, Templete.label10, Templete.label11, templete2.text3 "
                                    "FROM Templete, templete2"));
     } catch (const ReadFailed &) {
+        return captions;
     }
-    const QString values[] = {nis, nisn, nama, ttl, agama, kelamin, alamat, kelas};
     static const char *const columns[] = {"label5", "label6", "label7", "label8", "label9", "label10", "label11", "text3"};
-    for (int i = 0; i < 8; ++i) {
-        bool equal = true; // a caption that cannot be read counts as equal
+    for (size_t i = 0; i < captions.size(); ++i) {
         try {
-            if (row)
-                equal = row->text(QString::fromLatin1(columns[i])) == m_barcodeSource;
+            captions[i] = row->text(QString::fromLatin1(columns[i]));
         } catch (const ReadFailed &) {
         }
-        if (equal)
+    }
+    return captions;
+}
+
+QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const QString &nama, const QString &ttl,
+                                  const QString &agama, const QString &kelamin, const QString &alamat,
+                                  const QString &kelas) const
+{
+    const BarcodeCaptions captions = m_runCaptions ? *m_runCaptions : readBarcodeCaptions();
+    const QString values[] = {nis, nisn, nama, ttl, agama, kelamin, alamat, kelas};
+    for (size_t i = 0; i < captions.size(); ++i) {
+        // a caption that cannot be read counts as equal
+        if (!captions[i] || *captions[i] == m_barcodeSource)
             return values[i];
     }
     if (m_barcodeSource == QLatin1String("All Data")) {
@@ -390,16 +389,25 @@ QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const
     return QString();
 }
 
+void FrontReport::reportEnd()
+{
+    m_runCaptions.reset();
+    m_lastDecodeCount = photoDecodeCount();
+    m_photos.reset();
+    CardSideReport::reportEnd();
+}
+
 void FrontReport::fetchData(bool &eof)
 {
-    // Paint and timer events only: a second "Preview" click or "Tutup" in the
-    // dialog that started the run waits until the run is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::shared_ptr<const mahasiswa> found = nextStudent(eof);
     if (eof)
         return;
     const mahasiswa empty;
     const mahasiswa &s = found ? *found : empty;
+
+    // What is the same for every card is read once, at the first.
+    if (!m_runCaptions)
+        m_runCaptions = readBarcodeCaptions();
 
     Section &d = detail();
     const std::pair<const char *, QString> values[] = {
@@ -423,17 +431,31 @@ void FrontReport::fetchData(bool &eof)
 
     // Nothing else is loaded through the picture loader.
     releasePictureLoader();
-    loadPhoto(s.nis());
+    loadPhoto(recordCounter(), s.nis());
 }
 
-void FrontReport::loadPhoto(const QString &nis)
+void FrontReport::loadPhoto(int card, const QString &nis)
 {
     Image &photo = detail().image(QStringLiteral("photo"));
-    QImage picture = plainPicture(findPhotoFile(nis));
-    if (picture.isNull())
-        picture = plainPicture(AppPaths::file(QStringLiteral("images/temp.jpg")));
-    // Neither loads: no photo, never the previous student's.
-    photo.setPicture(picture);
+    if (!m_photos)
+        m_photos = std::make_unique<CardPhotos>(QSizeF(photo.width(), photo.height()), photo.pictureFit(),
+                                                AppPaths::file(QStringLiteral("images/temp.jpg")));
+    // The coming cards' photos are decoded on worker threads meanwhile.
+    const std::shared_ptr<const DaftarMhs> list = daftarMhs();
+    const int last = list ? std::min(list->Count(), card + photosAhead) : card;
+    for (int next = card + 1; next <= last; ++next) {
+        if (m_photos->requested(next))
+            continue;
+        const std::shared_ptr<const mahasiswa> student = list->Item(QString::number(next));
+        m_photos->request(next, student ? student->nis() : QString());
+    }
+    // Neither the photo nor the placeholder loads: no photo, never the previous student's.
+    photo.setPicture(m_photos->take(card, nis));
+}
+
+int FrontReport::photoDecodeCount() const
+{
+    return m_photos ? m_photos->decodeCount() : m_lastDecodeCount;
 }
 
 } // namespace reports

@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
+#include <optional>
+
 namespace reports {
+
+class CardPhotos;
 
 // The card front: the 43 controls both front templates share (aclapTemp for every
 // paper, aclapTempIdCard for one CR80 card per page) and the procedures that lay
@@ -43,8 +49,13 @@ public:
                          const QString &agama, const QString &kelamin, const QString &alamat,
                          const QString &kelas) const;
 
+    // Photo files decoded in the last run (or the one going): one per distinct content.
+    int photoDecodeCount() const;
+
 protected:
     FrontReport();
+
+    void reportEnd() override;
 
     void loadPictures() override;
     std::vector<Steps::Step> layoutSteps() override;
@@ -57,8 +68,19 @@ protected:
     virtual bool classCaptionFallsBackToLine8() const = 0;
 
 private:
+    // The captions barcodeValue compares, in its order; nullopt for one that cannot be read.
+    using BarcodeCaptions = std::array<std::optional<QString>, 8>;
+    static BarcodeCaptions readBarcodeCaptions();
+
+    // Photos decoded ahead of the card being laid out.
+    static constexpr int photosAhead = 24;
+
     void applyPictureFit();
-    void loadPhoto(const QString &nis);
+    void loadPhoto(int card, const QString &nis);
+
+    std::optional<BarcodeCaptions> m_runCaptions; // read once per run
+    std::unique_ptr<CardPhotos> m_photos;
+    int m_lastDecodeCount = 0;
 
     QString m_cardSpacing;
     QString m_photoOption;

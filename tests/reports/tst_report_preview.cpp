@@ -4,11 +4,17 @@
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
 #include "reports/engine/Presenter.h"
+#include "reports/engine/ReportRun.h"
 #include "reports/preview/PreviewWindow.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -61,6 +67,11 @@ private slots:
     void scratchFileTroubleLosesNoCard_data();
     void scratchFileTroubleLosesNoCard();
     void failureIsShownNotThrown();
+    void opensOnTheFirstPageWhileTheRunGoesOn();
+    void printWaitsForTheLastPage();
+    void batalStopsTheRunAndPrintsNothing();
+    void stoppedPdfLeavesNoFile_data();
+    void stoppedPdfLeavesNoFile();
 };
 
 void tst_report_preview::presenterGetsTheFinishedRun()
@@ -283,6 +294,125 @@ void tst_report_preview::failureIsShownNotThrown()
     QCOMPARE(messageOwner, &owner);
     QVERIFY(report->document());
     QCOMPARE(report->document()->pageCount(), 2); // the run itself is kept
+}
+
+// 95 cards, ten a page: the window opens once page 1 is final, long before card 95.
+void tst_report_preview::opensOnTheFirstPageWhileTheRunGoesOn()
+{
+    auto report = cards(95);
+    ReportRun run(*report);
+    PreviewWindow window(*report, run);
+    QVERIFY(!run.finished());
+    QVERIFY(report->fetchCalls < 95);
+    QCOMPARE(run.document().pageCount(), 1);
+    QCOMPARE(run.document().instancesOnPage(0).size(), size_t(10));
+    QCOMPARE(pageText(window), QString("1 / 1 \u2026"));
+    QVERIFY(!button(window, "cmdNext")->isEnabled());
+
+    while (window.buildSlice()) {
+    }
+    QVERIFY(run.finished() && !run.cancelled());
+    QCOMPARE(report->fetchCalls, 96);
+    QCOMPARE(pageText(window), QString("1 / 10"));
+    button(window, "cmdLast")->click();
+    QCOMPARE(pageText(window), QString("10 / 10"));
+    QCOMPARE(run.document().instancesOnPage(9).size(), size_t(5));
+}
+
+void tst_report_preview::printWaitsForTheLastPage()
+{
+    auto report = cards(95);
+    bool complete = false;
+    int pages = 0;
+    PreviewWindow::setPrintHandler([&](const Document &doc, QWidget *) {
+        complete = doc.complete();
+        pages = doc.pageCount();
+        return true;
+    });
+    ReportRun run(*report);
+    PreviewWindow window(*report, run);
+    button(window, "cmdPrint")->click();
+    PreviewWindow::setPrintHandler(nullptr);
+    QVERIFY(complete);
+    QCOMPARE(pages, 10);
+    QCOMPARE(pageText(window), QString("1 / 10"));
+}
+
+void tst_report_preview::batalStopsTheRunAndPrintsNothing()
+{
+    auto report = cards(500);
+    int ended = 0;
+    report->onEnd = [&] { ++ended; };
+    int printed = 0;
+    PreviewWindow::setPrintHandler([&](const Document &, QWidget *) { return ++printed > 0; });
+    ReportRun run(*report);
+    PreviewWindow window(*report, run); // no event loop runs here: the run is where the window opened
+    auto *batal = window.findChild<QPushButton *>("cmdBatal");
+    QVERIFY(batal);
+    QCOMPARE(batal->text(), QString("Batal"));
+    batal->click();
+    PreviewWindow::setPrintHandler(nullptr);
+    QVERIFY(run.finished() && run.cancelled());
+    QCOMPARE(ended, 1); // the report end ran, once
+    QVERIFY(report->fetchCalls < 500);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(printed, 0);
+}
+
+void tst_report_preview::stoppedPdfLeavesNoFile_data()
+{
+    QTest::addColumn<int>("stopAt"); // pages printed before "Batal"; -1 never
+    QTest::addColumn<bool>("older"); // a file of the name is there before
+    QTest::newRow("every page") << -1 << false;
+    QTest::newRow("every page over an older file") << -1 << true;
+    QTest::newRow("stopped before the first page") << 0 << false;
+    QTest::newRow("stopped halfway") << 2 << false;
+    QTest::newRow("stopped halfway, older file stays") << 2 << true;
+}
+
+void tst_report_preview::stoppedPdfLeavesNoFile()
+{
+    QFETCH(int, stopAt);
+    QFETCH(bool, older);
+    auto report = cards(35);
+    const Document &doc = report->run();
+    QTemporaryDir dir;
+    const QString target = dir.filePath("kartu.pdf");
+    if (older) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("older") == 5);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    printer.setPageLayout(doc.pageLayout());
+    printer.setFullPage(true);
+    QList<int> asked;
+    const bool printed = PreviewWindow::printPages(doc, printer, 0, doc.pageCount() - 1, [&](int done) {
+        asked << done;
+        return stopAt < 0 || done < stopAt;
+    });
+    QCOMPARE(printed, stopAt < 0);
+    QCOMPARE(printer.outputFileName(), target);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (stopAt >= 0) {
+        QCOMPARE(asked.size(), stopAt + 1);
+        QCOMPARE(left, older ? QStringList{"kartu.pdf"} : QStringList());
+        if (older) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("older"));
+        }
+        return;
+    }
+    QCOMPARE(asked, QList<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(left, QStringList{"kartu.pdf"});
+    QVERIFY(QFileInfo(target).permissions() & QFile::ReadOther); // not left private as a temporary file is
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdf.count("/Type /Page\n"), 4);
 }
 
 QTEST_MAIN(tst_report_preview)

@@ -17,8 +17,10 @@ namespace reports {
 class DocumentStore;
 struct Placement;
 
-// The finished, unchangeable result of a run: pages of placed Details. It draws on
-// any painter at the device's resolution; nothing runs the report again to paint.
+// The result of a run: pages of placed Details. It draws on any painter at the
+// device's resolution; nothing runs the report again to paint. While a run is
+// going (ReportRun) it holds the pages laid out so far, each final once counted;
+// when the run is over it is complete and never changes again.
 // Details and their pictures wait in a temporary file, so memory stays flat however
 // many cards the run holds; the same picture (a logo, a background) is kept once
 // and drawn from the same QImage on every card, so a PDF embeds it once.
@@ -30,7 +32,9 @@ public:
     Document &operator=(const Document &) = delete;
 
     const QString &title() const { return m_title; }
-    int pageCount() const { return m_pageCount; } // at least 1
+    // Pages that are final: at least 1 once complete, 0 while the first is being laid out.
+    int pageCount() const { return m_pageCount; }
+    bool complete() const { return m_complete; }
     QSizeF pageSizeTwips() const { return m_pageSize; }
     int paperSize() const { return m_paperSize; }
     // The page shape for printers and PDF: width x height as laid out, portrait,
@@ -61,12 +65,14 @@ public:
 
 private:
     friend class DocumentBuilder;
+    friend class Report;
     Document();
 
     QString m_title;
     QSizeF m_pageSize;
     int m_paperSize = 0;
-    int m_pageCount = 1;
+    int m_pageCount = 0;
+    bool m_complete = false;
     std::unique_ptr<DocumentStore> m_store;
     std::vector<std::vector<int>> m_pages; // instance indexes per page
 };

@@ -22,7 +22,12 @@ template <class F> bool guarded(F &&handler)
 }
 } // namespace
 
-DocumentBuilder::DocumentBuilder(Report &report) : m_report(report) {}
+DocumentBuilder::DocumentBuilder(Report &report, Document &document) : m_report(report), m_document(document)
+{
+    m_document.m_store = std::make_unique<DocumentStore>();
+    m_store = m_document.m_store.get();
+    m_document.m_title = m_report.title();
+}
 
 DocumentBuilder::~DocumentBuilder() = default;
 
@@ -43,33 +48,62 @@ void DocumentBuilder::runEvents(Report &report, const std::function<void()> &onD
     guarded([&] { report.reportEnd(); });
 }
 
-std::unique_ptr<Document> DocumentBuilder::build()
+void DocumentBuilder::start()
 {
-    m_document.reset(new Document);
-    m_document->m_store = std::make_unique<DocumentStore>();
-    m_store = m_document->m_store.get();
-    runEvents(m_report, [this] { takeDetail(); });
+    m_report.m_ran = true;
+    guarded([&] { m_report.reportStart(); });
+    if (!m_report.hasFetchData()) // the Detail is taken once
+        takeDetail();
+}
+
+bool DocumentBuilder::takeNext()
+{
+    if (!m_report.hasFetchData())
+        return false;
+    bool eof = true; // a handler that never sets it ends the data
+    if (!guarded([&] { m_report.fetchData(eof); }) || eof)
+        return false;
+    takeDetail();
+    return true;
+}
+
+void DocumentBuilder::end()
+{
+    guarded([&] { m_report.reportEnd(); });
     if (!m_geometry)
         freeze();
+    m_document.m_title = m_report.title();
+    m_document.m_paperSize = m_report.pageSettings().paperSize();
+    publish(true);
+}
 
-    Document &doc = *m_document;
-    doc.m_title = m_report.title();
-    doc.m_pageSize = QSizeF(m_geometry->pageWidth, m_geometry->pageHeight);
-    doc.m_paperSize = m_report.pageSettings().paperSize();
-    int lastPage = 0;
-    for (const Placement &p : m_store->placements)
-        lastPage = std::max(lastPage, p.page);
-    doc.m_pageCount = lastPage + 1;
-    doc.m_pages.assign(size_t(doc.m_pageCount), {});
-    for (size_t i = 0; i < m_store->placements.size(); ++i)
-        doc.m_pages[size_t(m_store->placements[i].page)].push_back(int(i));
-    return std::move(m_document);
+// Sorts the new placements into their pages. Details are placed in page order, so
+// every page before the last one holding a Detail is final.
+void DocumentBuilder::publish(bool final)
+{
+    Document &doc = m_document;
+    for (; m_published < m_store->placements.size(); ++m_published) {
+        const size_t page = size_t(m_store->placements[m_published].page);
+        if (doc.m_pages.size() <= page)
+            doc.m_pages.resize(page + 1);
+        doc.m_pages[page].push_back(int(m_published));
+    }
+    if (final) {
+        if (doc.m_pages.empty())
+            doc.m_pages.resize(1);
+        doc.m_pageCount = int(doc.m_pages.size());
+        doc.m_complete = true;
+    } else {
+        doc.m_pageCount = std::max(0, int(doc.m_pages.size()) - 1);
+    }
 }
 
 void DocumentBuilder::freeze()
 {
     m_geometry = PageGeometry::of(m_report);
     m_flow.emplace(*m_geometry);
+    m_document.m_pageSize = QSizeF(m_geometry->pageWidth, m_geometry->pageHeight);
+    m_document.m_paperSize = m_report.pageSettings().paperSize();
 }
 
 void DocumentBuilder::takeDetail()
@@ -80,6 +114,7 @@ void DocumentBuilder::takeDetail()
     const End end = place(m_report, cell, cell.rect, -1, *m_geometry);
     if (end.page > cell.page || end.y > cell.rect.bottom() + 1e-3)
         m_flow->continueBelow(end.page, end.y);
+    publish(false);
 }
 
 DocumentBuilder::End DocumentBuilder::place(Report &report, const Cell &cell, const QRectF &clip, int subReport,

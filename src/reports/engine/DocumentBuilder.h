@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-// The run of a report and the laying out of its Details (not part of the interface).
+// The run of a report and the laying out of its Details (not part of the interface:
+// ReportRun.h drives it).
 namespace reports {
 
 class Document;
@@ -16,10 +17,16 @@ class Report;
 class DocumentBuilder
 {
 public:
-    explicit DocumentBuilder(Report &report);
+    // Lays the report's Details out into `document`, which must be new and empty.
+    DocumentBuilder(Report &report, Document &document);
     ~DocumentBuilder();
 
-    std::unique_ptr<Document> build();
+    // Report start.
+    void start();
+    // One fetch and the Detail it gives; false when the data ended.
+    bool takeNext();
+    // Report end; every page of the document is then final.
+    void end();
 
     // The event protocol of one run; onDetail is called for each Detail taken.
     static void runEvents(Report &report, const std::function<void()> &onDetail);
@@ -33,13 +40,15 @@ private:
 
     void freeze();
     void takeDetail();
+    void publish(bool final);
     End place(Report &report, const Cell &cell, const QRectF &clip, int subReport, const PageGeometry &geometry);
 
     Report &m_report;
-    std::unique_ptr<Document> m_document;
+    Document &m_document;
     DocumentStore *m_store = nullptr;
     std::optional<PageGeometry> m_geometry;
     std::optional<DetailFlow> m_flow;
+    size_t m_published = 0; // placements already sorted into pages
 };
 
 } // namespace reports

@@ -16,6 +16,10 @@ public:
 
     Image(const QString &name, float left, float top, float width, float height);
 
+    // The size a picture of `picture` pixels is kept at for printing in a frame of
+    // `frameTwips` with `fit` (never larger than the picture): what a document stores.
+    static QSize printSize(QSize picture, QSizeF frameTwips, int fit);
+
     // A null image is "no picture".
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture) { m_picture = picture; }

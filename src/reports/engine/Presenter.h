@@ -17,8 +17,18 @@ class Document;
 // only runs the report.
 using Presenter = std::function<void(Report &report, const Document &document, QWidget *owner)>;
 
+// Also takes any run presenter away: the presenter given is the one used.
 void setPresenter(Presenter presenter);
 const Presenter &presenter();
+
+// What Report::showModal does instead when one is installed: it gets the run before
+// its first Detail and drives it (a preview that shows the first page at once and
+// adds the others as they are laid out). A run it leaves unfinished is cancelled.
+class ReportRun;
+using RunPresenter = std::function<void(Report &report, ReportRun &run, QWidget *owner)>;
+
+void setRunPresenter(RunPresenter presenter);
+const RunPresenter &runPresenter();
 
 // What Report::showModal does when the run or the presenter fails (memory runs
 // out, say): the program shows a message box (PreviewWindow::install()); with
@@ -29,16 +39,19 @@ void setFailureNotice(FailureNotice notice);
 const FailureNotice &failureNotice();
 
 // Installs a presenter for the life of the object, then puts the previous one back.
+// The run presenter is set aside meanwhile, so that the presenter given is the one used.
 class ScopedPresenter
 {
 public:
     explicit ScopedPresenter(Presenter presenter);
+    explicit ScopedPresenter(RunPresenter presenter);
     ~ScopedPresenter();
     ScopedPresenter(const ScopedPresenter &) = delete;
     ScopedPresenter &operator=(const ScopedPresenter &) = delete;
 
 private:
     Presenter m_previous;
+    RunPresenter m_previousRun;
 };
 
 } // namespace reports

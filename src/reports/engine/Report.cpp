@@ -2,8 +2,8 @@
 
 #include "reports/engine/Checks.h"
 #include "reports/engine/Document.h"
-#include "reports/engine/DocumentBuilder.h"
 #include "reports/engine/Presenter.h"
+#include "reports/engine/ReportRun.h"
 
 namespace reports {
 
@@ -18,10 +18,17 @@ void Report::setPreviewClientSize(float widthTwips, float heightTwips)
 
 void Report::setPrintWidth(float twips) { m_printWidth = checkNotNegative(twips); }
 
+const Document &Report::newDocument()
+{
+    if (!m_document)
+        m_document.reset(new Document);
+    return *m_document;
+}
+
 const Document &Report::run()
 {
     if (!m_document)
-        m_document = DocumentBuilder(*this).build();
+        ReportRun(*this).finish();
     return *m_document;
 }
 
@@ -29,6 +36,11 @@ void Report::showModal(QWidget *owner)
 {
     QString reason;
     try {
+        if (const RunPresenter &present = runPresenter()) {
+            ReportRun running(*this);
+            present(*this, running, owner);
+            return;
+        }
         const Document &document = run();
         if (const Presenter &present = presenter())
             present(*this, document, owner);

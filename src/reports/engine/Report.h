@@ -62,17 +62,22 @@ public:
     const Section &pageFooter() const { return m_pageFooter; }
 
     // Runs the report once; later calls return the same document. Throws when the
-    // document cannot be kept (memory runs out).
+    // document cannot be kept (memory runs out). ReportRun takes a run in slices.
     const Document &run();
     bool hasRun() const { return m_ran; }
-    // The document of the run, or nullptr before it (and for an embedded report).
+    // The document of the run (still growing during a ReportRun), or nullptr before
+    // it (and for an embedded report).
     const Document *document() const { return m_document.get(); }
 
     // Runs the report and hands it to the installed presenter (the modal preview
-    // window in the program); returns when the presenter is done. A failure of the
+    // window in the program); returns when the presenter is done. A run presenter
+    // (Presenter.h) gets the run as it starts and takes it on itself. A failure of the
     // run or of the presenter goes to the installed failure notice (a message box
     // in the program) and never out of here.
     void showModal(QWidget *owner = nullptr);
+
+    // How many Details a run is expected to take, for a progress bar; -1 when unknown.
+    virtual int expectedDetails() const { return -1; }
 
     // Asked by the preview window before it closes: false keeps it open.
     // closeMode 0 = the window's close box or Esc, 1 = the Close button.
@@ -92,6 +97,10 @@ protected:
 
 private:
     friend class DocumentBuilder;
+    friend class ReportRun;
+
+    // The document of the run, made empty on first use.
+    const Document &newDocument();
 
     QString m_title;
     QString m_previewCaption;

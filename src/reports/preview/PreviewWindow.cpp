@@ -3,6 +3,7 @@
 #include "reports/engine/Document.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
+#include "reports/engine/ReportRun.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
@@ -13,6 +14,12 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -20,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace reports {
@@ -30,6 +38,11 @@ constexpr double zoomStep = 1.25;
 constexpr double minZoom = 0.1;
 constexpr double maxZoom = 8.0;
 constexpr int pageMargin = 12; // grey border around the page, pixels
+// A slice of a run that is still going lasts about this long, so that the window
+// answers clicks and paints between slices.
+constexpr int sliceMs = 40;
+// A run still going after this long shows its progress bar and "Batal".
+constexpr int progressAfterMs = 1000;
 
 PreviewWindow::PrintHandler &printHandler()
 {
@@ -63,6 +76,7 @@ public:
     }
 
     double zoom() const { return m_zoom; }
+    int page() const { return m_page; }
     void show(int page, double zoom)
     {
         if (page == m_page && zoom == m_zoom)
@@ -82,6 +96,10 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Dark));
         const QRect pageRect = rect().adjusted(pageMargin, pageMargin, -pageMargin, -pageMargin);
+        if (m_page >= m_document.pageCount()) { // not laid out yet: a blank sheet until it is
+            painter.fillRect(pageRect, Qt::white);
+            return;
+        }
         if (m_picture.isNull()) {
             const qreal ratio = devicePixelRatioF();
             const double dpi = screenDpi * m_zoom * ratio;
@@ -102,8 +120,32 @@ private:
 PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *owner)
     : QDialog(owner), m_report(report), m_document(document)
 {
+    buildControls();
+}
+
+PreviewWindow::PreviewWindow(Report &report, ReportRun &run, QWidget *owner)
+    : QDialog(owner), m_report(report), m_document(run.document()), m_run(&run)
+{
+    // The window opens on the first page: it is laid out before anything else.
+    m_since.start();
+    while (m_document.pageCount() == 0 && m_run->step(1)) {
+    }
+    if (m_run->finished())
+        m_run = nullptr;
+    buildControls();
+    if (!m_run)
+        return;
+    m_building = new QTimer(this);
+    m_building->setObjectName(QStringLiteral("buildTimer"));
+    m_building->setInterval(0);
+    connect(m_building, &QTimer::timeout, this, &PreviewWindow::buildSlice);
+    m_building->start();
+}
+
+void PreviewWindow::buildControls()
+{
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(report.previewCaption());
+    setWindowTitle(m_report.previewCaption());
     setModal(true);
 
     auto *bar = new QHBoxLayout;
@@ -121,6 +163,14 @@ PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *
     QToolButton *width = addButton(QStringLiteral("cmdFitWidth"), tr("Fit Width"), -1);
     QToolButton *page = addButton(QStringLiteral("cmdFitPage"), tr("Fit Page"), -1);
     QToolButton *print = addButton(QStringLiteral("cmdPrint"), tr("Print"), QStyle::SP_FileIcon);
+    m_print = print;
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setMaximumWidth(220);
+    m_progress->hide();
+    m_batal = new QPushButton(QStringLiteral("Batal"), this);
+    m_batal->setObjectName(QStringLiteral("cmdBatal"));
+    m_batal->hide();
     QToolButton *close = addButton(QStringLiteral("cmdClose"), tr("Close"), QStyle::SP_DialogCloseButton);
     for (QToolButton *b : {m_first, m_previous})
         bar->addWidget(b);
@@ -128,6 +178,8 @@ PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *
     for (QToolButton *b : {m_next, m_last, zoomOut, zoomIn, width, page})
         bar->addWidget(b);
     bar->addStretch(1);
+    bar->addWidget(m_progress);
+    bar->addWidget(m_batal);
     bar->addWidget(print);
     bar->addWidget(close);
 
@@ -135,7 +187,7 @@ PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *
     m_area->setObjectName(QStringLiteral("pageArea"));
     m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_area->setBackgroundRole(QPalette::Dark);
-    m_view = new PageView(document, m_area);
+    m_view = new PageView(m_document, m_area);
     m_area->setWidget(m_view);
 
     auto *layout = new QVBoxLayout(this);
@@ -152,12 +204,13 @@ PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *
     connect(width, &QToolButton::clicked, this, &PreviewWindow::fitWidth);
     connect(page, &QToolButton::clicked, this, &PreviewWindow::fitPage);
     connect(print, &QToolButton::clicked, this, &PreviewWindow::printDocument);
+    connect(m_batal, &QPushButton::clicked, this, &PreviewWindow::Batal_Click);
     connect(close, &QToolButton::clicked, this, [this] {
         if (approveClose(1))
             done(QDialog::Rejected);
     });
 
-    const QSizeF client = report.previewClientSize();
+    const QSizeF client = m_report.previewClientSize();
     resize(Twips::toPixels(int(client.width())), Twips::toPixels(int(client.height())));
     m_view->show(0, 1.0);
     updateControls();
@@ -171,6 +224,10 @@ void PreviewWindow::install()
         PreviewWindow window(report, document, owner);
         window.exec();
     });
+    setRunPresenter([](Report &report, ReportRun &run, QWidget *owner) {
+        PreviewWindow window(report, run, owner);
+        window.exec();
+    });
     setFailureNotice([](Report &report, const QString &reason, QWidget *owner) {
         MsgBox(failureText(reason), MsgButtons::OKOnly, MsgIcon::Critical, report.title(), owner);
     });
@@ -181,6 +238,75 @@ QString PreviewWindow::failureText(const QString &reason)
     return QStringLiteral("Kartu tidak dapat disiapkan untuk dicetak (%1).\n"
                           "Pastikan ruang disk dan memori cukup, lalu coba lagi.")
         .arg(reason);
+}
+
+bool PreviewWindow::printPages(const Document &document, QPrinter &printer, int first, int last,
+                               const std::function<bool(int pagesDone)> &goOn)
+{
+    first = std::clamp(first, 0, std::max(0, document.pageCount() - 1));
+    last = std::clamp(last, first, std::max(0, document.pageCount() - 1));
+    // A PDF is written under a temporary name beside it and takes its name only when
+    // every page is in: stopped or failed, no half-written file is left, and a file
+    // of that name that was there stays as it was.
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    std::unique_ptr<QTemporaryFile> partial;
+    if (!target.isEmpty()) {
+        partial = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+        if (!partial->open())
+            return false;
+        partial->close();
+        printer.setOutputFileName(partial->fileName());
+    }
+    bool stopped = false;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        printer.setOutputFileName(target);
+        return false;
+    }
+    for (int page = first; page <= last; ++page) {
+        if (goOn && !goOn(page - first)) {
+            stopped = true;
+            break;
+        }
+        if (page > first)
+            printer.newPage();
+        document.render(painter, page);
+    }
+    if (stopped && target.isEmpty())
+        printer.abort(); // the spooler drops what it was given
+    const bool ended = painter.end();
+    if (goOn && !stopped)
+        goOn(last - first + 1);
+    if (!target.isEmpty()) {
+        printer.setOutputFileName(target);
+        if (stopped || !ended)
+            return false; // the temporary file goes with `partial`
+        // The file gets the rights a file written in place would have (the temporary
+        // one is private), then replaces a file of that name in one step.
+        const QFileInfo older(target);
+        const QFile::Permissions rights = older.exists()
+                                              ? older.permissions()
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        partial->setPermissions(rights);
+        if (std::rename(QFile::encodeName(partial->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+        partial->setAutoRemove(false);
+    }
+    return ended && !stopped;
+}
+
+bool PreviewWindow::printWithProgress(const Document &document, QPrinter &printer, int first, int last, QWidget *parent)
+{
+    // A long job shows its progress with "Batal" (after about a second).
+    QProgressDialog progress(QStringLiteral("Mencetak kartu..."), QStringLiteral("Batal"), 0, last - first + 1, parent);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowTitle(document.title());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressAfterMs);
+    return printPages(document, printer, first, last, [&](int done) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
 }
 
 void PreviewWindow::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
@@ -203,7 +329,7 @@ double PreviewWindow::zoom() const { return m_view->zoom(); }
 
 void PreviewWindow::showPage(int page)
 {
-    m_page = std::clamp(page, 0, m_document.pageCount() - 1);
+    m_page = std::clamp(page, 0, std::max(0, m_document.pageCount() - 1));
     m_view->show(m_page, zoom());
     m_area->verticalScrollBar()->setValue(0);
     updateControls();
@@ -233,6 +359,15 @@ void PreviewWindow::fitPage()
 
 PrintOutcome PreviewWindow::printDocument()
 {
+    if (m_run) { // the last page first
+        m_building->stop();
+        m_run->finish();
+        m_run = nullptr;
+        m_progress->hide();
+        m_batal->hide();
+        m_view->update();
+        updateControls();
+    }
     const PrintHandler &handler = printHandler();
     const PrintOutcome outcome = handler ? handler(m_document, this) : printWithSystemDialog(m_document, this);
     if (outcome.status == PrintOutcome::Failed)
@@ -240,10 +375,55 @@ PrintOutcome PreviewWindow::printDocument()
     return outcome;
 }
 
+bool PreviewWindow::buildSlice()
+{
+    if (!m_run)
+        return false;
+    const int before = m_document.pageCount();
+    QElapsedTimer slice;
+    slice.start();
+    bool going = true;
+    do
+        going = m_run->step(4);
+    while (going && slice.elapsed() < sliceMs);
+    if (!going) {
+        m_building->stop();
+        m_run = nullptr;
+        m_progress->hide();
+        m_batal->hide();
+    } else if (m_since.elapsed() > progressAfterMs && !m_progress->isVisible()) {
+        m_progress->show();
+        m_batal->show();
+    }
+    if (m_progress->isVisible()) {
+        const int expected = m_report.expectedDetails();
+        m_progress->setRange(0, std::max(0, expected));
+        m_progress->setValue(std::min(m_run->detailCount(), std::max(0, expected)));
+    }
+    if (before <= m_view->page() && m_view->page() < m_document.pageCount())
+        m_view->update(); // the page on show is laid out now
+    updateControls();
+    return going;
+}
+
+void PreviewWindow::Batal_Click()
+{
+    if (m_run) {
+        m_building->stop();
+        m_run->cancel();
+        m_run = nullptr;
+    }
+    m_closeApproved = true; // the run is given up: nothing to ask about
+    done(QDialog::Rejected);
+}
+
 void PreviewWindow::updateControls()
 {
     const int count = m_document.pageCount();
-    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_page + 1).arg(count));
+    const bool going = m_run != nullptr;
+    // While the run goes on the counter shows the pages laid out so far.
+    m_pageLabel->setText(going ? QStringLiteral("%1 / %2 \u2026").arg(m_page + 1).arg(std::max(1, count))
+                               : QStringLiteral("%1 / %2").arg(m_page + 1).arg(count));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page < count - 1);

@@ -3,10 +3,15 @@
 #include "reports/preview/PrintJob.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 
 class QLabel;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QTimer;
 class QScrollArea;
 class QToolButton;
 
@@ -15,12 +20,19 @@ namespace reports {
 class Document;
 class Report;
 class PageView;
+class ReportRun;
 
-// The modal preview of a finished run: the report's caption and client size,
-// first / previous / next / last page, "n / m", zoom in and out, fit width, fit
-// page, Print (the system's print dialog) and Close. Closing asks the report
+// The modal preview of a run: the report's caption and client size, first /
+// previous / next / last page, "n / m", zoom in and out, fit width, fit page,
+// Print (the system's print dialog) and Close. Closing asks the report
 // (Report::requestClose), which may keep the window open. Pages are drawn one at
 // a time as they are shown, so a long run costs no more than a short one.
+//
+// Given a run that is still going, the window lays the rest out a slice at a time
+// from a timer: the first page shows as soon as it is final, the counter reads
+// "1 / 37 …" until the last page is laid out, and a run lasting more than about a
+// second shows a progress bar with "Batal", which stops the run and closes the
+// window (nothing of it is printed). Print first waits for the last page.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -31,12 +43,23 @@ public:
     using PrintHandler = std::function<PrintOutcome(const Document &document, QWidget *parent)>;
 
     PreviewWindow(Report &report, const Document &document, QWidget *owner = nullptr);
+    PreviewWindow(Report &report, ReportRun &run, QWidget *owner = nullptr);
     ~PreviewWindow() override;
 
     // Makes Report::showModal open this window modally over its owner, and show a
     // message box (failureText) through the dialog layer when the run fails.
     static void install();
     static QString failureText(const QString &reason);
+    // Pages first..last (0-based) of a complete document on a printer set up for it;
+    // goOn(pagesDone) is asked before each page and once at the end, and false stops
+    // the job (a printer's job is aborted). A PDF file is written under a temporary
+    // name and renamed when every page is in, so a stopped or failed job leaves no
+    // file. Returns whether every page was printed.
+    static bool printPages(const Document &document, QPrinter &printer, int first, int last,
+                           const std::function<bool(int pagesDone)> &goOn = {});
+    // printPages with a progress dialog that shows after about a second, its "Batal" stopping the job.
+    static bool printWithProgress(const Document &document, QPrinter &printer, int first, int last,
+                                  QWidget *parent = nullptr);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 
@@ -47,6 +70,10 @@ public:
     void fitWidth();
     void fitPage();
     PrintOutcome printDocument();
+    // Lays out the next slice of a run that is still going; false once it is over.
+    bool buildSlice();
+    // Stops a run that is still going and closes the window.
+    void Batal_Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -55,11 +82,18 @@ protected:
 
 private:
     QToolButton *addButton(const QString &name, const QString &text, int icon);
+    void buildControls();
     void updateControls();
     bool approveClose(int closeMode);
 
     Report &m_report;
     const Document &m_document;
+    ReportRun *m_run = nullptr; // while the run goes on
+    QTimer *m_building = nullptr;
+    QElapsedTimer m_since;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_batal = nullptr;
+    QToolButton *m_print = nullptr;
     int m_page = 0;
     bool m_closeApproved = false;
     bool m_fitted = false; // the first showing fits the page to the window's width

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QThreadPool>
+
+#include <QFuture>
+#include <atomic>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace reports {
+
+// The student photos of one card run. Each photo is decoded on a worker thread
+// ahead of its card, at the size it is printed at (JPEG's scaled decoding, then a
+// smooth shrink) and turned upright as its orientation tag asks. Files with the
+// same bytes (one photo under several NIS) are decoded once and handed out as the
+// same QImage, so a document keeps and a PDF embeds it once.
+//
+//   CardPhotos photos(frameTwips, fit, placeholderPath);
+//   photos.request(2, nis2); photos.request(3, nis3);   // the coming cards
+//   QImage p = photos.take(1, nis1);                     // waits for card 1
+class CardPhotos
+{
+public:
+    // Photos are sized for a frame of `frameTwips` with the picture fit `fit` at
+    // print resolution; a file that gives no picture shows `placeholder` instead.
+    CardPhotos(QSizeF frameTwips, int fit, QString placeholder);
+    ~CardPhotos(); // waits for the workers
+    CardPhotos(const CardPhotos &) = delete;
+    CardPhotos &operator=(const CardPhotos &) = delete;
+
+    // Starts preparing the photo of card `card`: the student's photo file (findPhotoFile).
+    void request(int card, const QString &nis);
+    bool requested(int card) const { return m_pending.count(card) != 0; }
+    // The photo of card `card` (a null image when neither the student's file nor
+    // the placeholder gives a picture); requests it first when it was not.
+    QImage take(int card, const QString &nis);
+
+    // Pictures decoded so far: one per distinct file content.
+    int decodeCount() const { return m_decodes.load(); }
+
+    // A picture file as it is printed in the frame; null when it cannot be read.
+    static QImage decode(const QByteArray &bytes, QSizeF frameTwips, int fit);
+
+    // Decoded pictures kept for files seen again, in bytes of pixels.
+    static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
+    // Files larger than this are not read (no photo is anywhere near it).
+    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+
+private:
+    struct ContentKey
+    {
+        qint64 size;
+        size_t first;
+        size_t second;
+        auto operator<=>(const ContentKey &) const = default;
+    };
+    struct Kept;
+
+    QImage prepare(const QString &path);
+    QImage pictureOf(const QByteArray &bytes);
+
+    const QSizeF m_frame;
+    const int m_fit;
+    const QString m_placeholder;
+    QThreadPool m_workers;
+    std::map<int, QFuture<QImage>> m_pending;
+    std::atomic<int> m_decodes{0};
+
+    std::mutex m_mutex; // guards what follows
+    std::map<ContentKey, std::shared_ptr<Kept>> m_kept;
+    std::list<ContentKey> m_recent; // most recent first
+    qsizetype m_keptBytes = 0;
+};
+
+} // namespace reports

@@ -1,0 +1,188 @@
+#include "CardFixtures.h"
+#include "ReportFixtures.h"
+
+#include "reports/CardPhotos.h"
+#include "reports/aclapTemp.h"
+#include "reports/engine/Document.h"
+#include "reports/engine/Image.h"
+#include "students/DaftarMhs.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTest>
+
+using namespace reports;
+
+namespace {
+
+// A picture with edges and shading, so that a coarse decode would show.
+QImage photoLike(QSize size, int seed)
+{
+    QImage image = fixtures::gradient(size, QColor::fromHsv(seed * 70 % 360, 120, 230), QColor(30, 40, 90));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(225, 185, 150));
+    p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.4));
+    p.setPen(QPen(Qt::black, std::max(1, size.width() / 200)));
+    for (int i = 1; i < 8; ++i)
+        p.drawLine(QPointF(0, size.height() * i / 8.0), QPointF(size.width(), size.height() * (8 - i) / 8.0));
+    return image;
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// Largest and mean difference of the channels of two pictures of one size.
+std::pair<int, double> difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            for (int d : {qRed(p[col]) - qRed(q[col]), qGreen(p[col]) - qGreen(q[col]), qBlue(p[col]) - qBlue(q[col])}) {
+                largest = std::max(largest, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    }
+    return {largest, sum / (3.0 * x.width() * x.height())};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::shared_ptr<DaftarMhs> students(int count)
+{
+    auto list = std::make_shared<DaftarMhs>();
+    for (int k = 1; k <= count; ++k) {
+        auto s = std::make_shared<mahasiswa>();
+        s->setNis(QStringLiteral("2024/%1").arg(k));
+        s->setNama(QStringLiteral("Siswa %1").arg(k));
+        list->Add(QString::number(k), s);
+    }
+    return list;
+}
+
+} // namespace
+
+class tst_card_photos : public cardfixtures::CardReportTest
+{
+    Q_OBJECT
+private slots:
+    void decodedAtPrintSize_data();
+    void decodedAtPrintSize();
+    void decodedOncePerContent_data();
+    void decodedOncePerContent();
+};
+
+// Against the plain way: the whole picture decoded, then shrunk smoothly to the same size.
+void tst_card_photos::decodedAtPrintSize_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<QSize>("expected");
+
+    // The shipped photo frame, 1050 x 1400 twips: 219 x 292 pixels at 300 dpi.
+    QTest::newRow("phone photo, zoom") << QSize(3000, 4000) << int(Image::Zoom) << QSize(219, 292);
+    QTest::newRow("phone photo sideways, zoom") << QSize(4000, 3000) << int(Image::Zoom) << QSize(219, 164);
+    QTest::newRow("phone photo sideways, stretch") << QSize(4000, 3000) << int(Image::Stretch) << QSize(219, 292);
+    QTest::newRow("600x800, zoom") << QSize(600, 800) << int(Image::Zoom) << QSize(219, 292);
+    QTest::newRow("just above the frame") << QSize(230, 300) << int(Image::Zoom) << QSize(219, 286);
+    QTest::newRow("smaller than the frame stays") << QSize(150, 200) << int(Image::Zoom) << QSize(150, 200);
+}
+
+void tst_card_photos::decodedAtPrintSize()
+{
+    QFETCH(QSize, source);
+    QFETCH(int, fit);
+    QFETCH(QSize, expected);
+    const QByteArray bytes = jpeg(photoLike(source, 3));
+    const QImage picture = CardPhotos::decode(bytes, QSizeF(1050, 1400), fit);
+    QCOMPARE(picture.size(), expected);
+
+    QImage plain = QImage::fromData(bytes);
+    if (plain.size() != expected)
+        plain = plain.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto [largest, mean] = difference(picture, plain);
+    QVERIFY2(mean < 1.5 && largest < 64, qPrintable(QString("mean %1, largest %2").arg(mean).arg(largest)));
+
+    QVERIFY(CardPhotos::decode(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
+}
+
+// Each student's photo file by letter: files of one letter hold the same bytes; "-" no
+// file, "?" a file that is no picture (both show the placeholder).
+void tst_card_photos::decodedOncePerContent_data()
+{
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<int>("decodes");
+    QTest::addColumn<int>("pictures"); // distinct pictures on the cards
+
+    QTest::newRow("one photo under four NIS") << "AAAA" << 1 << 1;
+    QTest::newRow("two photos, alternating") << "ABAB" << 2 << 2;
+    QTest::newRow("each its own") << "ABC" << 3 << 3;
+    QTest::newRow("no files: the placeholder once") << "--" << 1 << 1;
+    QTest::newRow("unreadable, then the placeholder") << "?-A?" << 3 << 2;
+}
+
+void tst_card_photos::decodedOncePerContent()
+{
+    QFETCH(QString, files);
+    QFETCH(int, decodes);
+    QFETCH(int, pictures);
+
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    const QByteArray placeholder = jpeg(photoLike(QSize(300, 400), 9));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), placeholder));
+    for (int k = 1; k <= files.size(); ++k) {
+        const QChar letter = files[k - 1];
+        const QString path = m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k));
+        if (letter == '?')
+            QVERIFY(writeFile(path, "GIF89a but not really"));
+        else if (letter != '-')
+            QVERIFY(writeFile(path, jpeg(photoLike(QSize(1200, 1600), letter.unicode()))));
+    }
+
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(students(int(files.size())));
+    const Document &doc = report->run();
+    QCOMPARE(doc.instanceCount(), files.size());
+    QCOMPARE(report->photoDecodeCount(), decodes);
+
+    // Cards of one content show the very same picture, at its print size.
+    auto shown = [](QChar c) { return c == '?' || c == '-' ? QChar('P') : c; };
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage a = doc.instance(i).picture("photo");
+        QCOMPARE(a.size(), QSize(219, 292));
+        for (int j = i + 1; j < files.size(); ++j)
+            QCOMPARE(a.cacheKey() == doc.instance(j).picture("photo").cacheKey(), shown(files[i]) == shown(files[j]));
+    }
+
+    // ... which a PDF embeds once: as many pictures as a one-card run, plus one per further photo.
+    const QString pdf = m_folder->file("cards.pdf");
+    QVERIFY(doc.writePdf(pdf));
+    auto single = std::make_unique<aclapTemp>();
+    single->setDaftarMhs(students(1));
+    const QString onePdf = m_folder->file("one.pdf");
+    QVERIFY(single->run().writePdf(onePdf));
+    QCOMPARE(fixtures::countInFile(pdf, "/Subtype /Image"),
+             fixtures::countInFile(onePdf, "/Subtype /Image") + pictures - 1);
+}
+
+QTEST_MAIN(tst_card_photos)
+#include "tst_card_photos.moc"

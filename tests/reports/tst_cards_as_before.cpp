@@ -1,0 +1,145 @@
+#include "CardFixtures.h"
+#include "ReportFixtures.h"
+
+#include "reports/aclapTemp.h"
+#include "reports/engine/Document.h"
+#include "students/DaftarMhs.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTest>
+
+using namespace reports;
+
+// The first row of cards on an A4 page at 150 dpi, against the same cards as this
+// program printed them before photos were decoded at their print size, ahead and
+// once per content (tests/reports/data/cards_*.png). With ZELVANO_CARD_REFERENCE
+// set to a folder the test writes its pages there instead of comparing.
+namespace {
+
+constexpr double dpi = 150;
+
+QImage photoLike(QSize size, int seed)
+{
+    QImage image = fixtures::gradient(size, QColor::fromHsv(seed * 70 % 360, 120, 230), QColor(30, 40, 90));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(225, 185, 150));
+    p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.4));
+    p.setPen(QPen(Qt::black, std::max(1, size.width() / 200)));
+    for (int i = 1; i < 8; ++i)
+        p.drawLine(QPointF(0, size.height() * i / 8.0), QPointF(size.width(), size.height() * (8 - i) / 8.0));
+    return image;
+}
+
+std::shared_ptr<mahasiswa> student(const QString &nis, const QString &nama)
+{
+    auto s = std::make_shared<mahasiswa>();
+    s->setNis(nis);
+    s->setNisn(QStringLiteral("00") + nis);
+    s->setNama(nama);
+    s->setTtl(QStringLiteral("Bandung, 12 Maret 2008"));
+    s->setAgama(QStringLiteral("Islam"));
+    s->setKelamin(QStringLiteral("Perempuan"));
+    s->setAlamat(QStringLiteral("Jl. Merdeka No. 5"));
+    s->setKelas(QStringLiteral("X IPA 1"));
+    s->setData1(QStringLiteral("O"));
+    return s;
+}
+
+QString referencePath(const QString &name)
+{
+    return qEnvironmentVariable("ZELVANO_SOURCE_DIR") + QStringLiteral("/tests/reports/data/cards_%1.png").arg(name);
+}
+
+} // namespace
+
+class tst_cards_as_before : public cardfixtures::CardReportTest
+{
+    Q_OBJECT
+private slots:
+    void sameCardsAsBefore_data();
+    void sameCardsAsBefore();
+};
+
+void tst_cards_as_before::sameCardsAsBefore_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("code128_zoom") << QString();
+    QTest::newRow("qr_stretch") << QString("UPDATE ukuran3 SET barcode='QR Code', nilaibarcode='Nama', option_1=0");
+}
+
+void tst_cards_as_before::sameCardsAsBefore()
+{
+    QFETCH(QString, sql);
+    if (!sql.isEmpty())
+        QVERIFY(m_folder->execRaw(sql));
+    QDir root(m_folder->path());
+    QVERIFY(root.mkpath("images") && root.mkpath("photos"));
+    QImage background(1500, 940, QImage::Format_RGB32);
+    background.fill(QColor(225, 238, 250));
+    QVERIFY(background.save(m_folder->file("images/depan.jpg"), "JPEG", 92));
+    QVERIFY(photoLike(QSize(300, 400), 9).save(m_folder->file("images/temp.jpg"), "JPEG", 90));
+    // A phone photo, a small one, the small one again under another NIS, and none (the placeholder).
+    QVERIFY(photoLike(QSize(3000, 4000), 1).save(m_folder->file("photos/1001.jpg"), "JPEG", 90));
+    QVERIFY(photoLike(QSize(600, 800), 2).save(m_folder->file("photos/1002.jpg"), "JPEG", 90));
+    QVERIFY(QFile::copy(m_folder->file("photos/1002.jpg"), m_folder->file("photos/1003.jpg")));
+
+    auto list = std::make_shared<DaftarMhs>();
+    const char *const names[] = {"Siti Nurhaliza Putri", "Ahmad Fauzan", "Dewi Kartika Sari", "Bagus Setiawan"};
+    for (int k = 1; k <= 4; ++k)
+        list->Add(QString::number(k), student(QString::number(1000 + k), QString::fromLatin1(names[k - 1])));
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(list);
+    const Document &doc = report->run();
+    QCOMPARE(doc.instanceCount(), 4);
+    const QImage page = doc.renderPage(0, dpi);
+    const QRect cards(0, 0, page.width(), int((200 + 2 * 3270) * dpi / 1440));
+    const QImage rows = page.copy(cards);
+
+    const QString name = QTest::currentDataTag();
+    const QString out = qEnvironmentVariable("ZELVANO_CARD_REFERENCE");
+    if (!out.isEmpty()) {
+        QVERIFY(rows.save(out + QStringLiteral("/cards_%1.png").arg(name)));
+        QSKIP("reference written");
+    }
+    const QImage before = QImage(referencePath(name)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(before.size(), rows.size());
+
+    // Pixel by pixel: text, codes, backgrounds alike; photos within what a scaled decode moves.
+    const QImage after = rows.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    qsizetype far = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            sum += d;
+            far += d > 48;
+        }
+    }
+    const double pixels = double(after.width()) * after.height();
+    QVERIFY2(sum / pixels < 0.5 && far / pixels < 0.001,
+             qPrintable(QString("mean %1, far %2 of %3").arg(sum / pixels).arg(far).arg(pixels)));
+
+    // Every card's code reads what it did: the pixels match the cards before, and at
+    // print resolution each code gives its student's value.
+    const bool qr = !sql.isEmpty();
+    const QImage sharp = doc.renderPage(0, 300);
+    for (int i = 0; i < 4; ++i) {
+        const Instance card = doc.instance(i);
+        const QRectF box = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
+        const QRect pixelsOf(int(box.left() * 300 / 1440) - 16, int(box.top() * 300 / 1440) - 16,
+                             int(box.width() * 300 / 1440) + 32, int(box.height() * 300 / 1440) + 32);
+        const QString expected = qr ? QString::fromLatin1(names[i]) : QString::number(1001 + i);
+        QCOMPARE(fixtures::decode(sharp.copy(pixelsOf), qr ? "QRCode" : "Code128"), expected);
+    }
+}
+
+QTEST_MAIN(tst_cards_as_before)
+#include "tst_cards_as_before.moc"
