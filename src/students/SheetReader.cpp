@@ -122,8 +122,8 @@ QString decodeEscapes(const QString &text)
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
-            && text[i + 6] == QLatin1Char('_')) {
+        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x') &&
+            text[i + 6] == QLatin1Char('_')) {
             bool ok = false;
             const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
             if (ok) {
@@ -209,8 +209,8 @@ public:
                 m_run = 0;
                 m_prev1 = m_prev2 = 0;
             } else if (++m_run > maxPiece) {
-                problem = QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel")
-                              .arg(Limits::cellChars);
+                problem =
+                    QStringLiteral("memuat teks lebih panjang dari batas %1 karakter per sel").arg(Limits::cellChars);
                 return false;
             }
         }
@@ -306,7 +306,8 @@ public:
         }
         const qint64 declared = qint64(std::min<quint64>(info.uncompressedSize, quint64(Limits::totalBytes) + 1));
         if (declared > Limits::partBytes) {
-            fail(QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)").arg(megabytes(Limits::partBytes)),
+            fail(QStringLiteral("lebih besar dari batas %1 MB per bagian (tanpa kompresi)")
+                     .arg(megabytes(Limits::partBytes)),
                  true);
             return;
         }
@@ -523,8 +524,8 @@ bool XlsxBook::keepText(PartReader &part, qsizetype chars)
 
 bool XlsxBook::relationships(const QString &owner, Relationships *out)
 {
-    const QString name = partDirectory(owner) + QStringLiteral("_rels/") + owner.mid(partDirectory(owner).size())
-        + QStringLiteral(".rels");
+    const QString name = partDirectory(owner) + QStringLiteral("_rels/") + owner.mid(partDirectory(owner).size()) +
+                         QStringLiteral(".rels");
     PartReader part(m_zip, name, &m_inflated);
     while (part.next()) {
         if (part.xml.tokenType() != QXmlStreamReader::StartElement || part.xml.name() != QLatin1String("Relationship"))
@@ -820,8 +821,8 @@ Result<Rows> XlsxBook::read(int columns)
     if (sharedStrings.isEmpty())
         sharedStrings = partDirectory(workbook) + QStringLiteral("sharedStrings.xml");
     Rows rows;
-    if ((!styles.isEmpty() && !readStyles(styles)) || !readSharedStrings(sharedStrings)
-        || !readSheet(sheet, columns, &rows))
+    if ((!styles.isEmpty() && !readStyles(styles)) || !readSharedStrings(sharedStrings) ||
+        !readSheet(sheet, columns, &rows))
         return Result<Rows>::failure(m_error);
     return rows;
 }

@@ -41,9 +41,9 @@ constexpr qint64 xlsBytes = 128LL * 1024 * 1024; // an .xls file
 
 struct Row
 {
-    int number = 0;          // the row number in the sheet, 1 for the first row
-    QStringList cells;       // column A first, exactly as many as asked for
-    QList<int> unvalued;     // columns (0 = A) whose formula has no saved result
+    int number = 0;      // the row number in the sheet, 1 for the first row
+    QStringList cells;   // column A first, exactly as many as asked for
+    QList<int> unvalued; // columns (0 = A) whose formula has no saved result
 };
 
 // The rows of the first sheet that hold at least one non-empty cell (or a

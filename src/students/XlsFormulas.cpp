@@ -19,8 +19,8 @@ constexpr int directoryEntrySize = 128;
 
 // Records of the workbook stream.
 constexpr quint16 recFormula = 0x0006, recEof = 0x000A, recDateMode = 0x0022, recContinue = 0x003C,
-                  recBoundSheet = 0x0085, recXf = 0x00E0, recString = 0x0207, recArray = 0x0221,
-                  recTable = 0x0236, recFormat = 0x041E, recSharedFormula = 0x04BC, recBof = 0x0809;
+                  recBoundSheet = 0x0085, recXf = 0x00E0, recString = 0x0207, recArray = 0x0221, recTable = 0x0236,
+                  recFormat = 0x041E, recSharedFormula = 0x04BC, recBof = 0x0809;
 constexpr quint16 biff8 = 0x0600;
 
 quint16 u16(const QByteArray &b, qsizetype at)
@@ -176,8 +176,8 @@ bool CompoundFile::stream(const QStringList &names, QByteArray *out)
             return false;
         QByteArray mini;
         const qint64 miniSize = qint64(u32(entries, 0x78));
-        if (miniSize > m_bytes.size()
-            || !chain(u32(entries, 0x74), m_fat, m_sectorSize, m_bytes, m_sectorSize, miniSize, &mini))
+        if (miniSize > m_bytes.size() ||
+            !chain(u32(entries, 0x74), m_fat, m_sectorSize, m_bytes, m_sectorSize, miniSize, &mini))
             return fail(QStringLiteral("aliran kecil rusak"));
         const qint64 miniSector = qint64(1) << u16(m_bytes, 0x20);
         if (miniSector < 16 || miniSector > 4096)
@@ -284,8 +284,8 @@ Result<Book> readFirstSheet(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Result<Book>::failure(file.errorString());
     if (file.size() > SheetReader::Limits::xlsBytes)
-        return Result<Book>::failure(QStringLiteral("file lebih besar dari batas %1 MB")
-                                         .arg(SheetReader::Limits::xlsBytes / (1024 * 1024)));
+        return Result<Book>::failure(
+            QStringLiteral("file lebih besar dari batas %1 MB").arg(SheetReader::Limits::xlsBytes / (1024 * 1024)));
     CompoundFile compound(file.readAll());
     QByteArray stream;
     if (!compound.stream({QStringLiteral("Workbook")}, &stream))
@@ -345,7 +345,10 @@ Result<Book> readFirstSheet(const QString &path)
         const char *result = r.data.constData() + 6;
         if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
             switch (quint8(result[0])) {
-            case 0: awaiting = true; pending = key; break;
+            case 0:
+                awaiting = true;
+                pending = key;
+                break;
             case 1:
                 saved.kind = Saved::Kind::Boolean;
                 saved.number = quint8(result[2]) ? 1 : 0;

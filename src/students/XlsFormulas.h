@@ -23,9 +23,9 @@ struct Saved
 
 struct Book
 {
-    QHash<quint32, Saved> cells;  // by (row << 16 | column), both from 0
-    QList<int> formats;           // per cell format: its number format id
-    QHash<int, QString> custom;   // number format id -> format code
+    QHash<quint32, Saved> cells; // by (row << 16 | column), both from 0
+    QList<int> formats;          // per cell format: its number format id
+    QHash<int, QString> custom;  // number format id -> format code
     bool from1904 = false;
 
     static quint32 key(int row, int column) { return quint32(row) << 16 | quint32(column); }

@@ -148,7 +148,8 @@ inline bool writeBomb(const QString &path, Bomb bomb, qint64 megabytes = 3072)
         R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
         R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
     const QByteArray sheetTail = "</sheetData></worksheet>";
-    const QByteArray stringsHead = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    const QByteArray stringsHead =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
     const QByteArray stringsTail = "</sst>";
     const QByteArray one = "<si><t>No</t></si>";
     constexpr qint64 megabyte = 1024 * 1024;
@@ -167,12 +168,13 @@ inline bool writeBomb(const QString &path, Bomb bomb, qint64 megabytes = 3072)
         strings.tail = "</t></si>" + stringsTail;
         break;
     case Bomb::Rows: {
-        const QByteArray row = "<row><c><v>1</v></c><c><v>3201010101010101</v></c><c t=\"inlineStr\"><is><t>0012345678</t>"
-                               "</is></c><c t=\"inlineStr\"><is><t>Nama Siswa Yang Cukup Panjang</t></is></c><c "
-                               "t=\"inlineStr\"><is><t>Bandung, 1 Januari 2008</t></is></c><c t=\"inlineStr\"><is><t>"
-                               "Islam</t></is></c><c t=\"inlineStr\"><is><t>L</t></is></c><c t=\"inlineStr\"><is><t>"
-                               "Jl. Mawar No. 12</t></is></c><c t=\"inlineStr\"><is><t>X IPA</t></is></c><c><v>12.5</v>"
-                               "</c><c t=\"inlineStr\"><is><t>X-1</t></is></c></row>";
+        const QByteArray row =
+            "<row><c><v>1</v></c><c><v>3201010101010101</v></c><c t=\"inlineStr\"><is><t>0012345678</t>"
+            "</is></c><c t=\"inlineStr\"><is><t>Nama Siswa Yang Cukup Panjang</t></is></c><c "
+            "t=\"inlineStr\"><is><t>Bandung, 1 Januari 2008</t></is></c><c t=\"inlineStr\"><is><t>"
+            "Islam</t></is></c><c t=\"inlineStr\"><is><t>L</t></is></c><c t=\"inlineStr\"><is><t>"
+            "Jl. Mawar No. 12</t></is></c><c t=\"inlineStr\"><is><t>X IPA</t></is></c><c><v>12.5</v>"
+            "</c><c t=\"inlineStr\"><is><t>X-1</t></is></c></row>";
         QByteArray block;
         while (block.size() < megabyte - row.size())
             block += row;

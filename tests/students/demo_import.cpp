@@ -30,9 +30,9 @@ bool writeSmallBook(const QString &path, const QByteArray &strings, const QByteA
 {
     return WorkbookFixture::writeRepeatedZip(
         path, WorkbookFixture::workbookParts(
-                  part(QStringLiteral("xl/worksheets/sheet1.xml"),
-                       R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)" + rows
-                           + "</sheetData></worksheet>"),
+                  part(QStringLiteral("xl/worksheets/sheet1.xml"), R"(<?xml version="1.0"?><worksheet xmlns=")" +
+                                                                       mainNs + R"("><sheetData>)" + rows +
+                                                                       "</sheetData></worksheet>"),
                   part(QStringLiteral("xl/sharedStrings.xml"),
                        R"(<?xml version="1.0"?><sst xmlns=")" + mainNs + R"(">)" + strings + "</sst>")));
 }
@@ -45,11 +45,11 @@ bool writeDemoBook(const QString &path, const QString &kind)
             strings += "<si><t>&undefined;</t></si>";
         strings += "<si><t>Siswa " + QByteArray::number(k) + "</t></si>";
         const QByteArray r = QByteArray::number(k + 1);
-        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(k) + "</v></c><c r=\"B" + r
-            + "\"><v>" + QByteArray::number(2025000000 + k) + "</v></c><c r=\"D" + r + "\" t=\"s\"><v>"
-            + QByteArray::number(k - 1) + "</v></c>"
-            + (k == 7 && kind == QLatin1String("formula") ? "<c r=\"J" + r + "\"><f>A1*2</f></c>" : QByteArray())
-            + "</row>";
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(k) + "</v></c><c r=\"B" + r +
+                "\"><v>" + QByteArray::number(2025000000 + k) + "</v></c><c r=\"D" + r + "\" t=\"s\"><v>" +
+                QByteArray::number(k - 1) + "</v></c>" +
+                (k == 7 && kind == QLatin1String("formula") ? "<c r=\"J" + r + "\"><f>A1*2</f></c>" : QByteArray()) +
+                "</row>";
     }
     return writeSmallBook(path, strings, rows);
 }

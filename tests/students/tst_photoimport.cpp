@@ -26,8 +26,8 @@ void TestPhotoImport::nameMustBeTheNisItself_data()
     QTest::newRow("blank before the extension") << QStringLiteral("2025000020 .png") << false << QString();
     QTest::newRow("blank before the name") << QStringLiteral(" 2025000020.png") << false << QString();
     QTest::newRow("tab before the extension") << QStringLiteral("2025000020\t.png") << false << QString();
-    QTest::newRow("blank inside is part of the NIS") << QStringLiteral("2025 000020.png") << true
-                                                     << QStringLiteral("2025 000020.jpg");
+    QTest::newRow("blank inside is part of the NIS")
+        << QStringLiteral("2025 000020.png") << true << QStringLiteral("2025 000020.jpg");
 }
 
 void TestPhotoImport::nameMustBeTheNisItself()
