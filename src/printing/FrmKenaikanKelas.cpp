@@ -299,6 +299,7 @@ void FrmKenaikanKelas::fillCandidates(const QList<Student> &students)
     m_Lv1->setUpdatesEnabled(false);
     m_Lv1->clear();
     m_Lv1->addTopLevelItems(rows);
+    ReportList::selectFirstRow(m_Lv1);
     m_Lv1->setUpdatesEnabled(true);
 }
 
@@ -399,7 +400,7 @@ void FrmKenaikanKelas::Command4_Click()
         return;
     }
     m_Lv1->addTopLevelItems(m_lv2->invisibleRootItem()->takeChildren());
-    m_Lv1->clearSelection();
+    ReportList::selectFirstRow(m_Lv1);
     writeCounters(QStringLiteral("Jumlah data: "), dataPrefix);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/ClassStore.h"
+#include "students/ReportList.h"
 #include "students/StudentArt.h"
 #include "students/StudentStore.h"
 #include "students/Workbooks.h"
@@ -181,6 +182,8 @@ void Frmcari::buildControls()
     m_lv1->setAllColumnsShowFocus(true);
     m_lv1->header()->setStretchLastSection(false);
     m_lv1->setModel(m_model);
+    // Every filling of the list (load, class, search, refresh) resets the model.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ReportList::selectFirstRow(m_lv1); });
     place(m_lv1, 0, 1800, 11775, 5655);
     connect(m_lv1, &QTreeView::doubleClicked, this, [this] { PushButton1_Click(); });
 
