@@ -74,10 +74,18 @@ public:
                 return oneLine(b.Caption);
             return t == QAccessible::Description ? b.ToolTip : QString();
         }
-        case Kind::Launcher:
-            return t == QAccessible::Name
-                ? oneLine(model.categories().at(m_ribbon->band().categories.at(m_index).category).Caption)
-                : QString();
+        case Kind::Launcher: {
+            if (t != QAccessible::Name)
+                return QString();
+            // A category without caption is named by its tab.
+            const RibbonCategory &c = model.categories().at(m_ribbon->band().categories.at(m_index).category);
+            if (!c.Caption.trimmed().isEmpty())
+                return oneLine(c.Caption);
+            for (const RibbonTab &tab : model.tabs())
+                if (tab.ID == c.Tab)
+                    return oneLine(tab.Caption);
+            return QString();
+        }
         }
         return QString();
     }
