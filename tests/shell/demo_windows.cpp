@@ -1,7 +1,7 @@
 // Opens one window of the program on the display for a look, over a throw-away
 // program folder with twelve students and a fake camera:
 //   demo_windows main|frmAggota|Frmcari|Form12|FrmKenaikanKelas|FrmPreviewTemp|preview|
-//                Frmimport|Form4|webcam|Frmbackup|Frmrestore|FrmPreviewKelas
+//                Frmimport|Form4|webcam|Frmbackup|Frmrestore|FrmPreviewKelas|file|printer
 // The window stays open until it is closed.
 
 #include "TestFolder.h"
@@ -19,6 +19,10 @@
 #include "students/frmWebcame.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -63,7 +67,14 @@ int main(int argc, char *argv[])
     main.show();
 
     QTimer::singleShot(0, &app, [name, &main] {
-        if (name == QLatin1String("webcam")) {
+        if (name == QLatin1String("file")) {
+            QFileDialog::getOpenFileName(&main, QStringLiteral("Buka"), QDir::homePath(),
+                                         QStringLiteral("Gambar (*.jpg *.png)"));
+        } else if (name == QLatin1String("printer")) {
+            QPrinter printer;
+            QPrintDialog dialog(&printer, &main);
+            dialog.exec();
+        } else if (name == QLatin1String("webcam")) {
             frmWebcame::showWindow();
         } else if (name == QLatin1String("FrmPreviewTemp")) {
             fillPrintList();
