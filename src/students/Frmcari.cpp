@@ -237,7 +237,8 @@ void Frmcari::SetSearchListColumns()
         captions << captionAt(row, source);
     captions << QStringLiteral("KELAS");
     m_model->setCaptions(captions);
-    const int widths[] = {750, 950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    // NIS wide enough for ten digits ("2025000001") in the list's font.
+    const int widths[] = {750, 1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
     for (int c = 0; c < StudentListModel::columns; ++c)
         m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
     m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2]

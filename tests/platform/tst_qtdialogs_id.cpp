@@ -64,8 +64,11 @@ const QStringList englishWords = {
 QStringList shownTexts(QWidget *dialog)
 {
     QStringList texts;
+    // What the system names (the printer, its driver's description and place) is shown as it is.
+    static const QStringList systemData = {QStringLiteral("printers"), QStringLiteral("type"),
+                                           QStringLiteral("location")};
     const auto add = [&texts](QWidget *w, const QString &text) {
-        if (w->isVisible() && !text.isEmpty())
+        if (w->isVisible() && !text.isEmpty() && !systemData.contains(w->objectName()))
             texts.append(text);
     };
     for (QLabel *l : dialog->findChildren<QLabel *>())
