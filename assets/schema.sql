@@ -181,14 +181,14 @@ UPDATE ukuran SET LogoShow=1, LogoTop=120, LogoLeft=150, LogoW=660, LogoH=660, L
 UPDATE ukuran SET IM1Show=0, IM1Top=150, IM1Left=120, IM1W=795, IM1H=705, IM1B=1 WHERE idukuran=1;
 -- second back picture (never shown)
 UPDATE ukuran SET IM2Show=0, IM2Top=960, IM2Left=120, IM2W=795, IM2H=705, IM2B=1, BarSig=0 WHERE idukuran=1;
--- front line 1
-UPDATE ukuran SET Label1=1, FontBold1=0, FontItalic1=0, FontUnderline1=0, FontName1='Tahoma', Color1=0, FontSize1=7.0, Top1=110, Left1=900 WHERE idukuran=1;
+-- front line 1, under the background's header band (the top 180 twips) and its gold rule
+UPDATE ukuran SET Label1=1, FontBold1=0, FontItalic1=0, FontUnderline1=0, FontName1='Tahoma', Color1=0, FontSize1=7.0, Top1=200, Left1=900 WHERE idukuran=1;
 -- front line 2
-UPDATE ukuran SET Label2=1, FontBold2=1, FontItalic2=0, FontUnderline2=0, FontName2='Tahoma', Color2=0, FontSize2=9.0, Top2=290, Left2=900 WHERE idukuran=1;
+UPDATE ukuran SET Label2=1, FontBold2=1, FontItalic2=0, FontUnderline2=0, FontName2='Tahoma', Color2=0, FontSize2=9.0, Top2=370, Left2=900 WHERE idukuran=1;
 -- front line 3
-UPDATE ukuran SET Label3=1, FontBold3=1, FontItalic3=0, FontUnderline3=0, FontName3='Tahoma', Color3=0, FontSize3=8.0, Top3=530, Left3=900 WHERE idukuran=1;
+UPDATE ukuran SET Label3=1, FontBold3=1, FontItalic3=0, FontUnderline3=0, FontName3='Tahoma', Color3=0, FontSize3=8.0, Top3=590, Left3=900 WHERE idukuran=1;
 -- front line 4
-UPDATE ukuran SET Label4=1, FontBold4=0, FontItalic4=0, FontUnderline4=0, FontName4='Tahoma', Color4=0, FontSize4=7.0, Top4=740, Left4=900 WHERE idukuran=1;
+UPDATE ukuran SET Label4=1, FontBold4=0, FontItalic4=0, FontUnderline4=0, FontName4='Tahoma', Color4=0, FontSize4=7.0, Top4=790, Left4=900 WHERE idukuran=1;
 -- caption NIS
 UPDATE ukuran SET Label5=1, FontBold5=0, FontItalic5=0, FontUnderline5=0, FontName5='Tahoma', Color5=-2147483640, FontSize5=7.0, Top5=1000, Left5=1540 WHERE idukuran=1;
 -- caption NISN
@@ -258,7 +258,7 @@ UPDATE ukuran2 SET Label34=1, FontBold34=0, FontItalic34=0, FontUnderline34=0, F
 -- back line 11
 UPDATE ukuran2 SET Label35=1, FontBold35=0, FontItalic35=0, FontUnderline35=0, FontName35='Tahoma', Color35=0, FontSize35=6.0, Top35=2640, Left35=3000 WHERE idukuran=1;
 -- back line 12
-UPDATE ukuran2 SET Label36=1, FontBold36=0, FontItalic36=0, FontUnderline36=0, FontName36='Tahoma', Color36=0, FontSize36=6.0, Top36=2760, Left36=3000 WHERE idukuran=1;
+UPDATE ukuran2 SET Label36=1, FontBold36=0, FontItalic36=0, FontUnderline36=0, FontName36='Tahoma', Color36=0, FontSize36=6.0, Top36=2810, Left36=3000 WHERE idukuran=1;
 
 INSERT INTO ukuran3 (idukuran) VALUES (1);
 -- caption of data1

@@ -259,15 +259,16 @@ void Form12::arrangeWindow()
             return true;
         },
         [this] {
-            // Twips of the window's design size and the bars' design sizes.
-            const int W = Twips::fromPixels(width());
+            // Twips of the window's design size and the bars' design sizes: the
+            // ranges reach every panel whatever size the window opened at.
+            const int W = designWidth;
             const int w = Twips::fromPixels(m_VScroll1->width());
             const int step = 10 * Twips::perPixel;
             m_VScroll1->resize(width(), m_VScroll1->height());
             m_VScroll1->setRange(0, W - w);
             m_VScroll1->setSingleStep(step);
             m_VScroll1->setPageStep(step);
-            const int H = Twips::fromPixels(height());
+            const int H = designHeight;
             const int h = Twips::fromPixels(m_VScroll1->height());
             m_VScroll2->resize(m_VScroll2->width(), height());
             m_VScroll2->setRange(0, H - h);

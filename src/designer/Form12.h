@@ -40,6 +40,10 @@ class Form12 : public QDialog, public DesignerSurface
 {
     Q_OBJECT
 public:
+    // The window's design size in twips; the panels are placed in it.
+    static constexpr int designWidth = 15495;
+    static constexpr int designHeight = 8925;
+
     static Form12 *instance();
     static bool isLoaded();
     // The ribbon's "Pengaturan": the loaded window (loading it when needed),
@@ -135,6 +139,7 @@ private:
     void loadBackgrounds();
     void loadCardTexts();
     void arrangeWindow();
+    QSize openingSize() const;
 
     // Handlers.
     enum class PullBack { Label, Picture, Signature, Never };

@@ -10,9 +10,11 @@
 #include "platform/Twips.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -123,7 +125,7 @@ void Form12::buildControls()
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setFont(fontOf("MS Sans Serif", 8.25));
-    resize(Twips::toPixels(15495), Twips::toPixels(8925));
+    resize(Twips::toPixels(designWidth), Twips::toPixels(designHeight));
 
     buildCardPanel();
     buildPhotoPanels();
@@ -135,10 +137,10 @@ void Form12::buildControls()
 
     m_VScroll1 = new QScrollBar(Qt::Horizontal, this);
     m_VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    m_VScroll1->setGeometry(twips(0, 8925 - 375, 2655, 375));
+    m_VScroll1->setGeometry(twips(0, designHeight - 375, 2655, 375));
     m_VScroll2 = new QScrollBar(Qt::Vertical, this);
     m_VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    m_VScroll2->setGeometry(twips(15495 - 255, 0, 255, 2655));
+    m_VScroll2->setGeometry(twips(designWidth - 255, 0, 255, 2655));
 
     for (QGroupBox *box : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
         plainContents(box, font());
@@ -148,7 +150,26 @@ void Form12::buildControls()
         findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly)->raise();
     m_VScroll1->raise();
     m_VScroll2->raise();
+    resize(openingSize());
     connectHandlers();
+}
+
+// The design size (15495 x 8925 twips) leaves the right and lower panels cut on
+// this system: the window opens wide enough to show every panel, as far as the
+// screen allows; below that the bars scroll the panels.
+QSize Form12::openingSize() const
+{
+    QRect panels;
+    for (const QGroupBox *box : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
+        panels |= box->geometry();
+    QSize size(panels.right() + 1 + m_VScroll2->width(), panels.bottom() + 1 + m_VScroll1->height());
+    size = size.expandedTo(QSize(Twips::toPixels(designWidth), Twips::toPixels(designHeight)));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Room for the window's frame and title bar.
+        const QSize area = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(area);
+    }
+    return size;
 }
 
 void Form12::buildCardPanel()
@@ -294,9 +315,10 @@ void Form12::buildTextRows()
                                 top + 45, 780);
         if (i == 0)
             colour(caption, 0x00FF0000);
-        m_text3.insert(i, place(new TextBox(frame4), indexed("text3", i), 840, top, 1575, boxHeight));
-        m_Check11.insert(i, place(new ShowBox(QStringLiteral("Show"), frame4), indexed("Check11", i), 2460, top + 15,
-                                  660, checkHeight));
+        // The caption box gives the show box the room its text needs here.
+        m_text3.insert(i, place(new TextBox(frame4), indexed("text3", i), 840, top, 1530, boxHeight));
+        m_Check11.insert(i, place(new ShowBox(QStringLiteral("Show"), frame4), indexed("Check11", i), 2415, top + 15,
+                                  705, checkHeight));
         TextBox *separator = place(new TextBox(frame4), indexed("Text5", i), 3120, top, 330, boxHeight);
         QFont bold = separator->font();
         bold.setBold(true);

@@ -4,9 +4,12 @@
 
 class QCoreApplication;
 
-// Qt's own texts (standard buttons "Yes"/"No", the file dialog) in the desktop's
-// language, from the translations Qt ships (qtbase_*.qm). The program's own texts
-// are Indonesian whatever the language. Qt has no Indonesian set of its own, so an
-// Indonesian desktop gets the standard buttons from a small table here. False when
-// no translation is found for the locale (the texts stay English).
+// Qt's own texts (standard buttons, the file, print, font and colour dialogs) in
+// the desktop's language. The program's own texts are Indonesian whatever the
+// language. Qt ships no Indonesian set, so the program carries its own catalogue,
+// `translations/qt_id.qm` in the program folder; other languages take Qt's
+// qtbase_*.qm. False when no catalogue is found for the locale (texts stay English).
 bool installQtTranslations(QCoreApplication &app, const QLocale &locale = QLocale::system());
+
+// The folder of the program's own catalogues of Qt's texts.
+QString qtCatalogueFolder();

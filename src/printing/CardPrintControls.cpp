@@ -69,7 +69,7 @@ CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
         QLabel *l = spacing ? label(caption, 1440, boxTop, 1095) : label(caption, 2040, boxTop, rows.captionWidth);
         if (spacing)
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label(QStringLiteral("Cm"), 3840, boxTop, 400);
+        label(QStringLiteral("Cm"), 3900, boxTop, 400); // right of the box, not under its edge
         auto *edit = new QLineEdit(frame);
         edit->setObjectName(QString::fromLatin1(name));
         place(edit, 2640, boxTop, 1215, 315);

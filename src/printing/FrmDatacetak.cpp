@@ -68,6 +68,7 @@ void FrmDatacetak::fill(const QList<Student> &students)
     m_lv1->setUpdatesEnabled(false);
     m_lv1->clear();
     m_lv1->addTopLevelItems(rows);
+    ReportList::selectFirstRow(m_lv1);
     m_lv1->setUpdatesEnabled(true);
 }
 

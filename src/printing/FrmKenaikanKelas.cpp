@@ -8,6 +8,7 @@
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
+#include "students/StudentArt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -63,7 +64,8 @@ QTreeWidgetItem *makeRow(const QString &nis, const QStringList &subItems)
 
 void setUpColumns(QTreeWidget *list, const QStringList &headers)
 {
-    static const int widths[] = {950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    // NIS wide enough for ten digits ("2025000001") in the list's font.
+    static const int widths[] = {1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
     ReportList::setUp(list);
     list->setSortingEnabled(false);
     for (int i = 0; i < 10; ++i)
@@ -130,7 +132,9 @@ void FrmKenaikanKelas::buildControls()
     setBackgroundRole(QPalette::Midlight);
     setAutoFillBackground(true);
 
-    place(new QLabel(this), "Image2", 0, 0, 12345, 900);
+    QLabel *image2 = place(new QLabel(this), "Image2", 0, 0, 12345, 900);
+    image2->setScaledContents(true);
+    image2->setPixmap(StudentArt::banner(image2->size())); // the header art of the register's windows
 
     auto *frame2 = place(new QGroupBox(this), "Frame2", 0, 960, 5295, 855);
     m_Label3 = place(new QLabel(QStringLiteral("Cari Nama Siswa"), frame2), "Label3", 120, 360, 2535, 375);
@@ -139,7 +143,7 @@ void FrmKenaikanKelas::buildControls()
     auto *frame3 = place(new QGroupBox(this), "Frame3", 7080, 960, 5175, 855);
     frame3->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     place(new QLabel(QStringLiteral("Jumlah maksimal Cetak"), frame3), "Label1", 240, 360, 2295, 375);
-    m_Text2 = place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2280, 360, 855, 375);
+    m_Text2 = place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2640, 360, 855, 375); // clear of Label1's text
     m_Text2->setAlignment(Qt::AlignRight);
     m_Text2->installEventFilter(this);
 
@@ -172,8 +176,9 @@ void FrmKenaikanKelas::buildControls()
         "Label4", 120, 240, 5895, 855);
     help->setWordWrap(true);
 
-    QPushButton *command8 = button(this, "Command8", QStringLiteral("Tambahkan ke Data sudah Cetak"), 6840, 8040, 2055, 615);
-    QPushButton *command9 = button(this, "Command9", QStringLiteral("Data sudah Cetak"), 9000, 8040, 1335, 615);
+    // Two lines, as the original's buttons wrapped captions wider than themselves.
+    QPushButton *command8 = button(this, "Command8", QStringLiteral("Tambahkan ke Data\nsudah Cetak"), 6840, 8040, 2055, 615);
+    QPushButton *command9 = button(this, "Command9", QStringLiteral("Data sudah\nCetak"), 9000, 8040, 1335, 615);
     QPushButton *command5 = button(this, "Command5", QStringLiteral("Tutup"), 10440, 8040, 1815, 615);
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -299,6 +304,7 @@ void FrmKenaikanKelas::fillCandidates(const QList<Student> &students)
     m_Lv1->setUpdatesEnabled(false);
     m_Lv1->clear();
     m_Lv1->addTopLevelItems(rows);
+    ReportList::selectFirstRow(m_Lv1);
     m_Lv1->setUpdatesEnabled(true);
 }
 
@@ -399,7 +405,7 @@ void FrmKenaikanKelas::Command4_Click()
         return;
     }
     m_Lv1->addTopLevelItems(m_lv2->invisibleRootItem()->takeChildren());
-    m_Lv1->clearSelection();
+    ReportList::selectFirstRow(m_Lv1);
     writeCounters(QStringLiteral("Jumlah data: "), dataPrefix);
 }
 

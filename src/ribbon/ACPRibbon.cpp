@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ribbon/ImageList.h"
+#include "ribbon/RibbonAccessible.h"
 #include "ribbon/PropertyBag.h"
 #include "ribbon/RibbonTheme.h"
 #include "platform/OleColor.h"
@@ -107,6 +108,7 @@ ACPRibbon::ACPRibbon(QWidget *parent)
     , m_backColor(DefaultBackColor)
     , m_foreColor(DefaultForeColor)
 {
+    RibbonAccessible::install();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -277,6 +279,7 @@ void ACPRibbon::BuildCategories()
     m_state.resetBand(categories, buttons);
     m_bandArt = m_template;
     restack();
+    RibbonAccessible::bandChanged(this);
 }
 
 void ACPRibbon::selectTab(int i)
@@ -505,21 +508,39 @@ void ACPRibbon::mouseReleaseEvent(QMouseEvent *event)
 
     switch (role) {
     case RibbonPiece::TabMouse:
-        selectTab(element);
+        pressTab(element);
         break;
-    case RibbonPiece::Cat_Dlg_over: {
-        const RibbonCategory &category = m_model.categories().at(m_band.categories.at(element).category);
-        emit CatClick(category.ID, category.Caption);
+    case RibbonPiece::Cat_Dlg_over:
+        pressLauncher(element);
         break;
-    }
-    case RibbonPiece::ButMouse: {
-        const RibbonButton &button = m_model.buttons().at(m_band.buttons.at(element - 1).button);
-        emit ButtonClick(button.ID, button.Caption);
+    case RibbonPiece::ButMouse:
+        pressButton(element);
         break;
-    }
     default:
         break;
     }
+}
+
+void ACPRibbon::pressTab(int tab)
+{
+    selectTab(tab);
+}
+
+void ACPRibbon::pressButton(int element)
+{
+    if (element < 1 || element > m_band.buttons.size())
+        return;
+    const RibbonButton &button = m_model.buttons().at(m_band.buttons.at(element - 1).button);
+    emit ButtonClick(button.ID, button.Caption);
+}
+
+void ACPRibbon::pressLauncher(int categoryElement)
+{
+    if (categoryElement < 0 || categoryElement >= m_band.categories.size())
+        return;
+    const RibbonCategory &category = m_model.categories().at(m_band.categories.at(categoryElement).category);
+    if (category.DlgButton)
+        emit CatClick(category.ID, category.Caption);
 }
 
 bool ACPRibbon::event(QEvent *event)

@@ -65,6 +65,15 @@ public:
 
     static QPixmap LoadThemePicture(int id, const QString &type);
 
+    // The band of the current tab and what is shown, for assistive technology.
+    const RibbonLayout::BandLayout &band() const { return m_band; }
+    const RibbonState &state() const { return m_state; }
+    // What a click on a tab, a button (element from 1) or a category's launcher
+    // does, for those that press without a pointer.
+    void pressTab(int tab);
+    void pressButton(int element);
+    void pressLauncher(int categoryElement);
+
 signals:
     void TabClick(const QString &ID, const QString &Caption);
     void CatClick(const QString &ID, const QString &Caption);

@@ -27,6 +27,13 @@ bool isRegistered(const QString &name)
     return openers().contains(name);
 }
 
+QStringList names()
+{
+    QStringList all = openers().keys();
+    all.sort();
+    return all;
+}
+
 bool open(const QString &name, QWidget *owner)
 {
     const auto it = openers().constFind(name);

@@ -9,6 +9,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/ClassStore.h"
+#include "students/ReportList.h"
 #include "students/StudentArt.h"
 #include "students/StudentStore.h"
 #include "students/Workbooks.h"
@@ -181,6 +182,8 @@ void Frmcari::buildControls()
     m_lv1->setAllColumnsShowFocus(true);
     m_lv1->header()->setStretchLastSection(false);
     m_lv1->setModel(m_model);
+    // Every filling of the list (load, class, search, refresh) resets the model.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ReportList::selectFirstRow(m_lv1); });
     place(m_lv1, 0, 1800, 11775, 5655);
     connect(m_lv1, &QTreeView::doubleClicked, this, [this] { PushButton1_Click(); });
 
@@ -234,7 +237,8 @@ void Frmcari::SetSearchListColumns()
         captions << captionAt(row, source);
     captions << QStringLiteral("KELAS");
     m_model->setCaptions(captions);
-    const int widths[] = {750, 950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
+    // NIS wide enough for ten digits ("2025000001") in the list's font.
+    const int widths[] = {750, 1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
     for (int c = 0; c < StudentListModel::columns; ++c)
         m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
     m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2]

@@ -151,7 +151,7 @@ void Frmimport::buildControls()
 
     m_Textpath = new QLineEdit(this);
     m_Textpath->setObjectName(QStringLiteral("Textpath"));
-    place(m_Textpath, 1080, 1200, 5295, 375);
+    place(m_Textpath, 1200, 1200, 5175, 375); // clear of its caption's text
 
     struct ButtonSpec
     {

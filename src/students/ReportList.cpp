@@ -48,6 +48,15 @@ void setUp(QTreeWidget *list)
     list->setColumnCount(0);
 }
 
+void selectFirstRow(QAbstractItemView *list)
+{
+    const QAbstractItemModel *model = list->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    list->selectionModel()->setCurrentIndex(model->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips)
 {
     const int column = list->columnCount();

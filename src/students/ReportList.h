@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QTreeWidget;
 
 // The register's lists in report (details) view: one row per record, whole-row
@@ -9,4 +10,8 @@ class QTreeWidget;
 namespace ReportList {
 void setUp(QTreeWidget *list);
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips);
+// A list that has just been filled has its first row selected and current, as
+// the original's list control did, so buttons acting on "the selected row" act
+// at once. Nothing happens to an empty list.
+void selectFirstRow(QAbstractItemView *list);
 } // namespace ReportList

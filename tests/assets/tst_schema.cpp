@@ -124,6 +124,8 @@ private slots:
     void shippedElementsLieOnTheCardFace_data();
     void shippedElementsLieOnTheCardFace();
     void systemColourIsStoredNegative();
+    void shippedLinesStandClear_data();
+    void shippedLinesStandClear();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -439,6 +441,36 @@ void tst_Schema::systemColourIsStoredNegative()
     // The plain labels start in the window-text system colour 0x80000008.
     QCOMPARE(m_folder->queryRaw(QStringLiteral("select Color5 from ukuran")), QString::number(qint32(0x80000008)));
     QCOMPARE(m_folder->queryRaw(QStringLiteral("select typeof(FontSize5) from ukuran")), QStringLiteral("real"));
+}
+
+
+// The first card a school prints: no text line of the shipped layout sits on the
+// background's header band, and lines set one under the other do not touch.
+// A line takes its font size (points) x 20 twips x 1.2 of height.
+void tst_Schema::shippedLinesStandClear_data()
+{
+    QTest::addColumn<QString>("above");   // bottom edge of what is above, in twips
+    QTest::addColumn<QString>("lineTop"); // top of the line below it
+    // The front background's navy band and gold rule: 38 of its 638 pixel rows, on a 3060-twip face.
+    QTest::newRow("top line under the header band") << "select 182" << "select Top1 from ukuran";
+    QTest::newRow("front line 2 under line 1") << "select Top1 + FontSize1 * 24 from ukuran" << "select Top2 from ukuran";
+    QTest::newRow("front line 3 under line 2") << "select Top2 + FontSize2 * 24 from ukuran" << "select Top3 from ukuran";
+    QTest::newRow("front line 4 under line 3") << "select Top3 + FontSize3 * 24 from ukuran" << "select Top4 from ukuran";
+    QTest::newRow("first field under line 4") << "select Top4 + FontSize4 * 24 from ukuran"
+                                              << "select min(Top5, PhotoTop) from ukuran";
+    QTest::newRow("back line 12 under line 11") << "select Top35 + FontSize35 * 24 from ukuran2"
+                                                << "select Top36 from ukuran2";
+}
+
+void tst_Schema::shippedLinesStandClear()
+{
+    QFETCH(QString, above);
+    QFETCH(QString, lineTop);
+    bool ok1 = false, ok2 = false;
+    const double bottom = m_folder->queryRaw(above).toDouble(&ok1);
+    const double top = m_folder->queryRaw(lineTop).toDouble(&ok2);
+    QVERIFY(ok1 && ok2);
+    QVERIFY2(top >= bottom, qPrintable(QStringLiteral("line at %1, what is above ends at %2").arg(top).arg(bottom)));
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

@@ -151,7 +151,10 @@ private slots:
         QFETCH(QString, no);
         const auto text = [](const char *source) { return QCoreApplication::translate("QPlatformTheme", source); };
         QCOMPARE(text("&Yes"), QStringLiteral("&Yes"));
-        QVERIFY2(installQtTranslations(*QCoreApplication::instance(), locale), "no translation (package qt6-translations-l10n)");
+        AppPaths::setProgramFolder(QStringLiteral(ZELVANO_PROGRAM_DIR)); // where the build lays our catalogue
+        const bool installed = installQtTranslations(*QCoreApplication::instance(), locale);
+        AppPaths::setProgramFolder(QString());
+        QVERIFY2(installed, "no translation (our qt_id.qm, or package qt6-translations-l10n)");
         QCOMPARE(text("&Yes"), yes);
         QCOMPARE(text("&No"), no);
         for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(addAll(fx));
         FrmDatacetak dialog(nullptr);
         auto *lv1 = PrintFixture::child<QTreeWidget>(&dialog, "lv1");
-        lv1->topLevelItem(1)->setSelected(true);
+        lv1->setCurrentItem(lv1->topLevelItem(1));
         fx.dialogs->messageAnswers.enqueue(MsgResult::No);
         emit lv1->itemDoubleClicked(lv1->topLevelItem(1), 0);
         QCOMPARE(fx.status("P2"), QStringLiteral("Tercetak"));

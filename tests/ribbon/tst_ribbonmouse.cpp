@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QToolTip>
 #include <QtTest>
 
@@ -118,6 +119,8 @@ private slots:
     void tabClickRebuildsBand();
     void clickingSelectedTabAgain();
     void toolTipOfButton();
+    void accessiblePress_data();
+    void accessiblePress();
 };
 
 void tst_RibbonMouse::noTabNoStrip()
@@ -353,6 +356,73 @@ void tst_RibbonMouse::toolTipOfButton()
     QCOMPARE(askAt(pixelsOf(f.ribbon, P::ButMouse, 1)), QString("Import Excel"));
     askAt(BarOnly);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// Each tab selected through the bar's accessible interface shows its band: the
+// children are the tabs, then every button and launcher of that band, each named
+// by its caption (one line) and raising its own click when pressed.
+void tst_RibbonMouse::accessiblePress_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("buttons"); // caption=ID of each button
+    QTest::addColumn<QStringList>("launchers");
+    QTest::newRow("MAIN MENU") << "MAIN MENU"
+                               << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"}
+                               << QStringList{"Setting=3"};
+    QTest::newRow("PRINT") << "PRINT" << QStringList{"By Kelas=12"} << QStringList{};
+    QTest::newRow("SETTING, empty") << "SETTING" << QStringList{} << QStringList{};
+}
+
+void tst_RibbonMouse::accessiblePress()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, launchers);
+    Fixture f;
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(&f.ribbon);
+    QVERIFY(bar && bar->isValid());
+    QCOMPARE(bar->role(), QAccessible::ToolBar);
+
+    QSignalSpy tabs(&f.ribbon, &ACPRibbon::TabClick);
+    QAccessibleInterface *tabItem = nullptr;
+    for (int i = 0; i < bar->childCount(); ++i)
+        if (bar->child(i)->role() == QAccessible::PageTab && bar->child(i)->text(QAccessible::Name) == tab)
+            tabItem = bar->child(i);
+    QVERIFY(tabItem);
+    QVERIFY(tabItem->actionInterface());
+    QCOMPARE(tabItem->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    tabItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(tabs.size(), 1);
+    QCOMPARE(f.ribbon.CurrentTab(), tabs.at(0).at(0).toString());
+    QVERIFY(tabItem->state().selected);
+    QCOMPARE(bar->child(bar->indexOfChild(tabItem)), tabItem); // the same object each time
+
+    QStringList found;
+    QList<QAccessibleInterface *> pressable;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface *c = bar->child(i);
+        QVERIFY(c && c->isValid());
+        if (c->role() == QAccessible::PageTab)
+            continue;
+        QCOMPARE(c->role(), QAccessible::Button);
+        QVERIFY2(!c->rect().isEmpty(), qPrintable(c->text(QAccessible::Name)));
+        QCOMPARE(bar->childAt(c->rect().center().x(), c->rect().center().y()), c);
+        pressable.append(c);
+    }
+    QCOMPARE(pressable.size(), buttons.size() + launchers.size());
+    QSignalSpy clicks(&f.ribbon, &ACPRibbon::ButtonClick);
+    QSignalSpy cats(&f.ribbon, &ACPRibbon::CatClick);
+    for (QAccessibleInterface *c : pressable) {
+        c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const bool launcher = !cats.isEmpty();
+        QSignalSpy &spy = launcher ? cats : clicks;
+        QCOMPARE(spy.size(), 1);
+        (launcher ? launchers : buttons).removeOne(c->text(QAccessible::Name) + "=" + spy.takeFirst().at(0).toString());
+    }
+    QVERIFY2(buttons.isEmpty(), qPrintable(buttons.join(", ")));
+    QVERIFY2(launchers.isEmpty(), qPrintable(launchers.join(", ")));
+    if (tab == "MAIN MENU") // the button's tool tip describes it
+        QCOMPARE(bar->child(f.ribbon.model().TabCount() + 1)->text(QAccessible::Description), QString("Add a student"));
 }
 
 QTEST_MAIN(tst_RibbonMouse)

@@ -13,6 +13,7 @@
 #include "students/frmAggota.h"
 #include "shell/WindowRegistry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -61,6 +62,39 @@ private slots:
         BukaData::closeDatabase();
         m_folder.reset();
         Dialogs::install(nullptr);
+    }
+
+    // Assistive technology finds every button of the ribbon, tab by tab, by its caption.
+    void everyRibbonButtonIsReachable()
+    {
+        ACPRibbon *ribbon = m_window->ribbon();
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(ribbon);
+        QVERIFY(bar);
+        QList<QAccessibleInterface *> tabs;
+        for (int i = 0; i < bar->childCount(); ++i)
+            if (bar->child(i)->role() == QAccessible::PageTab)
+                tabs.append(bar->child(i));
+        QCOMPARE(tabs.size(), ribbon->model().TabCount());
+        QStringList found;
+        for (QAccessibleInterface *tab : tabs) {
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            for (int i = 0; i < bar->childCount(); ++i)
+                if (bar->child(i)->role() == QAccessible::Button)
+                    found << bar->child(i)->text(QAccessible::Name);
+        }
+        QStringList captions;
+        for (const RibbonButton &b : ribbon->model().buttons())
+            captions << b.Caption.simplified();
+        // The launchers, a category without caption named by its tab.
+        for (const RibbonCategory &c : ribbon->model().categories())
+            if (c.DlgButton)
+                for (const RibbonTab &t : ribbon->model().tabs())
+                    if (t.ID == c.Tab)
+                        captions << (c.Caption.isEmpty() ? t.Caption : c.Caption);
+        found.sort();
+        captions.sort();
+        QCOMPARE(found, captions);
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 
     void ribbonContentsInOrder()

@@ -50,6 +50,11 @@ void select(int row)
     lv1->setCurrentIndex(lv1->model()->index(row, 0));
 }
 
+void unselect()
+{
+    child<QTreeView>("lv1")->selectionModel()->clear();
+}
+
 QByteArray zipEntry(const QString &zip, const QString &name)
 {
     // Read with Python's zip reader: an unzipper of its own in this process would
@@ -183,6 +188,7 @@ private slots:
         QVERIFY(fx.writePhoto(QStringLiteral("2.jpg"), Qt::blue));
         Frmcari::showForm();
 
+        unselect(); // the filled list selected its first row
         click("PushButton2");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Pilih Record yang akan di hapus"));
         select(1);
@@ -223,6 +229,7 @@ private slots:
         QVERIFY(fx.ok);
         fx.addStudent(QStringLiteral("0042"), QStringLiteral("Dewi"));
         Frmcari::showForm();
+        unselect();
         click("PushButton1"); // nothing selected: nothing happens
         QVERIFY(!frmAggota::isLoaded());
 

@@ -150,19 +150,20 @@ void PreviewWindow::buildControls()
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(2);
-    m_first = addButton(QStringLiteral("cmdFirst"), tr("First"), QStyle::SP_MediaSkipBackward);
-    m_previous = addButton(QStringLiteral("cmdPrevious"), tr("Previous"), QStyle::SP_MediaSeekBackward);
+    // The program's own texts are Indonesian, whatever the desktop's language.
+    m_first = addButton(QStringLiteral("cmdFirst"), QStringLiteral("Pertama"), QStyle::SP_MediaSkipBackward);
+    m_previous = addButton(QStringLiteral("cmdPrevious"), QStringLiteral("Sebelumnya"), QStyle::SP_MediaSeekBackward);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
     m_pageLabel->setMinimumWidth(70);
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_next = addButton(QStringLiteral("cmdNext"), tr("Next"), QStyle::SP_MediaSeekForward);
-    m_last = addButton(QStringLiteral("cmdLast"), tr("Last"), QStyle::SP_MediaSkipForward);
+    m_next = addButton(QStringLiteral("cmdNext"), QStringLiteral("Berikutnya"), QStyle::SP_MediaSeekForward);
+    m_last = addButton(QStringLiteral("cmdLast"), QStringLiteral("Terakhir"), QStyle::SP_MediaSkipForward);
     QToolButton *zoomOut = addButton(QStringLiteral("cmdZoomOut"), QStringLiteral("\u2212"), -1);
     QToolButton *zoomIn = addButton(QStringLiteral("cmdZoomIn"), QStringLiteral("+"), -1);
-    QToolButton *width = addButton(QStringLiteral("cmdFitWidth"), tr("Fit Width"), -1);
-    QToolButton *page = addButton(QStringLiteral("cmdFitPage"), tr("Fit Page"), -1);
-    QToolButton *print = addButton(QStringLiteral("cmdPrint"), tr("Print"), QStyle::SP_FileIcon);
+    QToolButton *width = addButton(QStringLiteral("cmdFitWidth"), QStringLiteral("Muat Lebar"), -1);
+    QToolButton *page = addButton(QStringLiteral("cmdFitPage"), QStringLiteral("Muat Halaman"), -1);
+    QToolButton *print = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Cetak"), QStyle::SP_FileIcon);
     m_print = print;
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progressBar"));
@@ -171,7 +172,7 @@ void PreviewWindow::buildControls()
     m_batal = new QPushButton(QStringLiteral("Batal"), this);
     m_batal->setObjectName(QStringLiteral("cmdBatal"));
     m_batal->hide();
-    QToolButton *close = addButton(QStringLiteral("cmdClose"), tr("Close"), QStyle::SP_DialogCloseButton);
+    QToolButton *close = addButton(QStringLiteral("cmdClose"), QStringLiteral("Tutup"), QStyle::SP_DialogCloseButton);
     for (QToolButton *b : {m_first, m_previous})
         bar->addWidget(b);
     bar->addWidget(m_pageLabel);
