@@ -12,7 +12,9 @@
 #include "platform/AppPaths.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using layout::PictureSlot;
 
@@ -97,6 +99,18 @@ RowWriter layoutRow(const char *table)
 
 const PictureSlot fixedSlots[] = {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
                                   PictureSlot::Stamp};
+
+// latar1 and latar2 of the one row of tblsetting; a name not given stays as it is.
+Result<bool> storeBackgroundNames(const std::optional<QString> &front, const std::optional<QString> &back)
+{
+    RowWriter row(BukaData::db(), QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
+    row.setWhenAdded(QStringLiteral("id"), Value(1));
+    if (front)
+        row.set(QStringLiteral("latar1"), Value(*front));
+    if (back)
+        row.set(QStringLiteral("latar2"), Value(*back));
+    return row.store();
+}
 
 QString listed(const QList<std::pair<QString, QString>> &items)
 {
@@ -189,44 +203,51 @@ SaveOutcome Simpan(DesignerSurface &s)
     layout::PickedPictures &picks = s.pickedPictures();
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
 
-    // The pictures first: a background's name is stored only once its file is in place.
-    QList<PictureSlot> copied;
-    for (PictureSlot slot : fixedSlots) {
-        if (const auto source = picks.picked(slot)) {
-            const QString name = CardPictures::fixedFileName(slot);
-            const QString error = CardPictures::copyPicture(*source, images + name);
-            if (error.isEmpty())
-                copied << slot;
-            else
-                outcome.failedPictures.append({name, error});
-        }
-    }
-    const BackgroundNames stored = readBackgroundNames();
-    std::optional<QString> frontName, backName;
-    auto copyBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
-        const auto source = picks.picked(slot);
-        if (!source)
-            return;
-        const QString target = CardPictures::backgroundTargetName(face, *source, otherName);
-        const QString error = CardPictures::copyPicture(*source, images + target);
-        if (error.isEmpty()) {
-            name = target;
-            copied << slot;
-        } else {
-            outcome.failedPictures.append({target, error});
-        }
-    };
-    copyBackground(PictureSlot::Background1, 1,
-                   picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
-    copyBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()), backName);
-
-    // Then every table in one transaction.
     Connection &db = BukaData::db();
     Transaction transaction(db);
     if (!transaction.began()) {
         outcome.databaseError = transaction.error();
         return outcome;
     }
+
+    // Every picked picture is written beside its file under a temporary name
+    // first; the pictures take their names only once the tables are committed,
+    // so a Save that fails leaves the old pictures and the old tables together.
+    // A background's name is stored only when its file could be staged.
+    struct Staged
+    {
+        PictureSlot slot;
+        QString name;
+        std::unique_ptr<CardPictures::StagedPicture> file;
+    };
+    std::vector<Staged> staged;
+    auto stage = [&](PictureSlot slot, const QString &name) {
+        auto file = std::make_unique<CardPictures::StagedPicture>(images + name, picks.picked(slot)->bytes);
+        if (!file->error().isEmpty()) {
+            outcome.failedPictures.append({name, file->error()});
+            return false;
+        }
+        staged.push_back({slot, name, std::move(file)});
+        return true;
+    };
+    for (PictureSlot slot : fixedSlots)
+        if (picks.picked(slot))
+            stage(slot, CardPictures::fixedFileName(slot));
+    const BackgroundNames stored = readBackgroundNames();
+    std::optional<QString> frontName, backName;
+    auto stageBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
+        if (!picks.picked(slot))
+            return;
+        const QString target = CardPictures::backgroundTargetName(face, picks.picked(slot)->path, otherName);
+        if (stage(slot, target))
+            name = target;
+    };
+    stageBackground(PictureSlot::Background1, 1,
+                    picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
+    stageBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()),
+                    backName);
+
+    // Every table in one transaction.
     auto write = [&outcome](const char *table, const Result<bool> &written) {
         if (!written)
             outcome.failedTables.append({QLatin1String(table), written.error()});
@@ -237,24 +258,37 @@ SaveOutcome Simpan(DesignerSurface &s)
     write("tblspasi", SimpanTblSpasi(s));
     write("templete", CardTexts::saveTemplete(s));
     write("templete2", CardTexts::saveTemplete2(s));
-    if (frontName || backName) {
-        RowWriter row(db, QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
-        row.setWhenAdded(QStringLiteral("id"), Value(1));
-        if (frontName)
-            row.set(QStringLiteral("latar1"), Value(*frontName));
-        if (backName)
-            row.set(QStringLiteral("latar2"), Value(*backName));
-        write("tblsetting", row.store());
-    }
+    if (frontName || backName)
+        write("tblsetting", storeBackgroundNames(frontName, backName));
     if (!outcome.failedTables.isEmpty())
-        return outcome; // the guard rolls every table back
+        return outcome; // the guard rolls every table back; the staged files go
     const Result<bool> committed = transaction.commit();
     if (!committed) {
         outcome.databaseError = committed.error();
         return outcome;
     }
-    for (PictureSlot slot : copied)
-        picks.forget(slot);
+
+    // Now the pictures take their names. One that cannot (its name taken by a
+    // folder, say) keeps the old file; a background's stored name then goes back
+    // to the old one, so the stored name never points at a file that did not arrive.
+    std::optional<QString> frontBack, backBack;
+    for (Staged &picture : staged) {
+        const QString error = picture.file->place();
+        if (error.isEmpty()) {
+            picks.forget(picture.slot);
+            continue;
+        }
+        outcome.failedPictures.append({picture.name, error});
+        if (picture.slot == PictureSlot::Background1)
+            frontBack = stored.front.value_or(QString());
+        else if (picture.slot == PictureSlot::Background2)
+            backBack = stored.back.value_or(QString());
+    }
+    if (frontBack || backBack) {
+        const Result<bool> restored = storeBackgroundNames(frontBack, backBack);
+        if (!restored)
+            outcome.failedPictures.append({QStringLiteral("tblsetting (nama background)"), restored.error()});
+    }
     return outcome;
 }
 

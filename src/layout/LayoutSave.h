@@ -27,13 +27,14 @@ struct SaveOutcome
     QString message() const;
 };
 
-// Copies each picture picked since the load into the images folder (the five
-// under their fixed names, a background under its own name, never under a name
-// that belongs to another picture), then writes ukuran, ukuran2, ukuran3,
-// tblspasi, templete, templete2 and the picked backgrounds' names in tblsetting
-// in one transaction: when any table cannot be written, none is changed. Within
-// a table a column it lacks is skipped and the others are stored. The picks
-// that were stored are forgotten.
+// Writes ukuran, ukuran2, ukuran3, tblspasi, templete, templete2 and the picked
+// backgrounds' names in tblsetting in one transaction, and the pictures picked
+// since the load into the images folder (the five under their fixed names, a
+// background under its own name, never under a name that belongs to another
+// picture). The pictures are staged under temporary names and take their own
+// only after the commit: when any table cannot be written, no table and no
+// picture is changed. Within a table a column it lacks is skipped and the
+// others are stored. The picks that were stored are forgotten.
 SaveOutcome Simpan(DesignerSurface &surface);
 
 // The table writes, each the one row of its table (appended when missing).

@@ -221,7 +221,7 @@ private slots:
         for (const auto &p : pictures) {
             const QString path = picked + QStringLiteral("gambar%1.png").arg(p.width);
             QVERIFY(solid(p.width, 9, Qt::darkGreen).save(path, "PNG"));
-            f.pickedPictures().pick(p.slot, path);
+            LayoutFixture::pickFile(f.pickedPictures(), p.slot, path);
             CardPictures::element(f, p.slot).setPicture(QImage(path));
         }
         const QStringList edited = snapshot(f);
@@ -338,7 +338,7 @@ private slots:
         editEverything(f);
         const QString picked = m_folder->file(QStringLiteral("dipilih/belakang baru.png"));
         QVERIFY(solid(40, 30, Qt::gray).save(picked, "PNG"));
-        f.pickedPictures().pick(PictureSlot::Background2, picked);
+        LayoutFixture::pickFile(f.pickedPictures(), PictureSlot::Background2, picked);
         save();
         QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
 
