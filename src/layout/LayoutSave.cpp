@@ -45,7 +45,8 @@ Value fontSize(float points, bool fourDecimals)
     return Value(std::round(double(points) * 10000.0) / 10000.0);
 }
 
-void writeFamily(RowWriter &row, DesignerSurface &s, const QString &n, FlagForm form)
+template<typename Row>
+void writeFamily(Row &row, DesignerSurface &s, const QString &n, FlagForm form)
 {
     const std::optional<layout::FamilyTarget> target = layout::familyTarget(s, n);
     if (!target)
@@ -62,14 +63,16 @@ void writeFamily(RowWriter &row, DesignerSurface &s, const QString &n, FlagForm 
     row.set(QStringLiteral("Left") + n, twips(e.left()));
 }
 
-void writeFamilies(RowWriter &row, DesignerSurface &s, int first, int last)
+template<typename Row>
+void writeFamilies(Row &row, DesignerSurface &s, int first, int last)
 {
     for (int n = first; n <= last; ++n)
         writeFamily(row, s, QString::number(n), FlagForm::Number);
 }
 
 // Top, Left, Width, Height of a picture under four columns.
-void writeFrame(RowWriter &row, const CardElement &e, const char *top, const char *left, const char *width,
+template<typename Row>
+void writeFrame(Row &row, const CardElement &e, const char *top, const char *left, const char *width,
                 const char *height)
 {
     row.set(QLatin1String(top), twips(e.top()));
@@ -79,7 +82,8 @@ void writeFrame(RowWriter &row, const CardElement &e, const char *top, const cha
 }
 
 // Visibility, height, width, left, top (the order ukuran3 keeps them in).
-void writeVhwlt(RowWriter &row, const CardElement &e, const QString &prefix)
+template<typename Row>
+void writeVhwlt(Row &row, const CardElement &e, const QString &prefix)
 {
     row.set(prefix + QStringLiteral("V"), Value(e.visible()));
     row.set(prefix + QStringLiteral("H"), twips(e.height()));
@@ -96,6 +100,86 @@ RowWriter layoutRow(const char *table)
     row.setWhenAdded(QStringLiteral("idukuran"), Value(1));
     return row;
 }
+
+// What each table's row holds of the surface; Save writes it, and the same
+// fill tells whether anything changed since the last load or Save.
+template<typename Row>
+void fillUkuran(Row &row, DesignerSurface &s)
+{
+    const FlagForm n = FlagForm::Number;
+    row.set(QStringLiteral("PhotoShow"), flag(s.Photo().visible(), n));
+    writeFrame(row, s.Photo(), "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH");
+    row.set(QStringLiteral("PhotoB"), flag(s.Check3().value() == 1, n));
+    row.set(QStringLiteral("LogoShow"), flag(s.logo().visible(), n));
+    writeFrame(row, s.logo(), "LogoTop", "LogoLeft", "LogoW", "LogoH");
+    row.set(QStringLiteral("IM1Show"), flag(s.Image1().visible(), n));
+    writeFrame(row, s.Image1(), "IM1Top", "IM1Left", "IM1W", "IM1H");
+    row.set(QStringLiteral("IM1B"), flag(s.Check8().value() == 1, n));
+    writeFrame(row, s.Image2(), "IM2Top", "IM2Left", "IM2W", "IM2H");
+    writeFamilies(row, s, 1, 24);
+}
+
+template<typename Row>
+void fillUkuran2(Row &row, DesignerSurface &s)
+{
+    const FlagForm n = FlagForm::Number;
+    writeFamilies(row, s, 25, 30);
+    writeFrame(row, s.Image5(), "ttdTop", "ttdLeft", "ttdW", "ttdH");
+    row.set(QStringLiteral("ttdShow"), flag(s.Image5().visible(), n));
+    row.set(QStringLiteral("barcodeTop"), twips(s.Image3().top()));
+    row.set(QStringLiteral("barcodeLeft"), twips(s.Image3().left()));
+    row.set(QStringLiteral("barcodeShow"), flag(s.Image3().visible(), n));
+    writeFamilies(row, s, 31, 36);
+}
+
+template<typename Row>
+void fillUkuran3(Row &row, DesignerSurface &s)
+{
+    writeFamily(row, s, QStringLiteral("37"), FlagForm::Boolean);
+    writeFamily(row, s, QStringLiteral("37a"), FlagForm::Boolean);
+    row.set(QStringLiteral("option_1"), Value(s.Option1().value()));
+    row.set(QStringLiteral("option_2"), Value(s.Option2().value()));
+    row.set(QStringLiteral("image3_h"), twips(s.Image3().height()));
+    row.set(QStringLiteral("Image3_w"), twips(s.Image3().width()));
+    row.set(QStringLiteral("barcode"), Value(s.CmbBarcode().text()));
+    row.set(QStringLiteral("nilaibarcode"), Value(s.CmbNilaiBarcode().text()));
+    for (int i = 0; i <= 8; ++i) {
+        const CardElement &e = s.Label9(i);
+        row.set(QStringLiteral("label9_%1_h").arg(i), twips(e.height()));
+        row.set(QStringLiteral("label9_%1_w").arg(i), twips(e.width()));
+        row.set(QStringLiteral("label9_%1_al").arg(i), Value(e.alignment()));
+    }
+    for (int i = 0; i <= 11; ++i) {
+        const CardElement &e = s.label6(i);
+        row.set(QStringLiteral("label6_%1_h").arg(i), twips(e.height()));
+        row.set(QStringLiteral("label6_%1_w").arg(i), twips(e.width()));
+        row.set(QStringLiteral("label6_%1_al").arg(i), Value(e.alignment()));
+    }
+    row.set(QStringLiteral("check_6"), Value(s.Check6().value()));
+    writeVhwlt(row, s.Image7(), QStringLiteral("image7_"));
+    writeVhwlt(row, s.Logo2(), QStringLiteral("logo2_"));
+    writeVhwlt(row, s.ttd(), QStringLiteral("ttd_"));
+    row.set(QStringLiteral("check9"), Value(s.Check9().value()));
+}
+
+template<typename Row>
+void fillTblSpasi(Row &row, DesignerSurface &s)
+{
+    for (int i = 0; i <= 8; ++i)
+        row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
+}
+
+// Collects what a fill would write, column by column.
+struct StateRow
+{
+    QString table;
+    LayoutStore::LayoutState *state;
+    bool set(const QString &column, const Value &value)
+    {
+        state->append({table + QLatin1Char('.') + column, value});
+        return true;
+    }
+};
 
 const PictureSlot fixedSlots[] = {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
                                   PictureSlot::Stamp};
@@ -127,62 +211,21 @@ namespace LayoutStore {
 Result<bool> simpanukuran(DesignerSurface &s)
 {
     RowWriter row = layoutRow("ukuran");
-    const FlagForm n = FlagForm::Number;
-    row.set(QStringLiteral("PhotoShow"), flag(s.Photo().visible(), n));
-    writeFrame(row, s.Photo(), "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH");
-    row.set(QStringLiteral("PhotoB"), flag(s.Check3().value() == 1, n));
-    row.set(QStringLiteral("LogoShow"), flag(s.logo().visible(), n));
-    writeFrame(row, s.logo(), "LogoTop", "LogoLeft", "LogoW", "LogoH");
-    row.set(QStringLiteral("IM1Show"), flag(s.Image1().visible(), n));
-    writeFrame(row, s.Image1(), "IM1Top", "IM1Left", "IM1W", "IM1H");
-    row.set(QStringLiteral("IM1B"), flag(s.Check8().value() == 1, n));
-    writeFrame(row, s.Image2(), "IM2Top", "IM2Left", "IM2W", "IM2H");
-    writeFamilies(row, s, 1, 24);
+    fillUkuran(row, s);
     return row.store();
 }
 
 Result<bool> simpanukuran2(DesignerSurface &s)
 {
     RowWriter row = layoutRow("ukuran2");
-    const FlagForm n = FlagForm::Number;
-    writeFamilies(row, s, 25, 30);
-    writeFrame(row, s.Image5(), "ttdTop", "ttdLeft", "ttdW", "ttdH");
-    row.set(QStringLiteral("ttdShow"), flag(s.Image5().visible(), n));
-    row.set(QStringLiteral("barcodeTop"), twips(s.Image3().top()));
-    row.set(QStringLiteral("barcodeLeft"), twips(s.Image3().left()));
-    row.set(QStringLiteral("barcodeShow"), flag(s.Image3().visible(), n));
-    writeFamilies(row, s, 31, 36);
+    fillUkuran2(row, s);
     return row.store();
 }
 
 Result<bool> simpanukuran3(DesignerSurface &s)
 {
     RowWriter row = layoutRow("ukuran3");
-    writeFamily(row, s, QStringLiteral("37"), FlagForm::Boolean);
-    writeFamily(row, s, QStringLiteral("37a"), FlagForm::Boolean);
-    row.set(QStringLiteral("option_1"), Value(s.Option1().value()));
-    row.set(QStringLiteral("option_2"), Value(s.Option2().value()));
-    row.set(QStringLiteral("image3_h"), twips(s.Image3().height()));
-    row.set(QStringLiteral("Image3_w"), twips(s.Image3().width()));
-    row.set(QStringLiteral("barcode"), Value(s.CmbBarcode().text()));
-    row.set(QStringLiteral("nilaibarcode"), Value(s.CmbNilaiBarcode().text()));
-    for (int i = 0; i <= 8; ++i) {
-        const CardElement &e = s.Label9(i);
-        row.set(QStringLiteral("label9_%1_h").arg(i), twips(e.height()));
-        row.set(QStringLiteral("label9_%1_w").arg(i), twips(e.width()));
-        row.set(QStringLiteral("label9_%1_al").arg(i), Value(e.alignment()));
-    }
-    for (int i = 0; i <= 11; ++i) {
-        const CardElement &e = s.label6(i);
-        row.set(QStringLiteral("label6_%1_h").arg(i), twips(e.height()));
-        row.set(QStringLiteral("label6_%1_w").arg(i), twips(e.width()));
-        row.set(QStringLiteral("label6_%1_al").arg(i), Value(e.alignment()));
-    }
-    row.set(QStringLiteral("check_6"), Value(s.Check6().value()));
-    writeVhwlt(row, s.Image7(), QStringLiteral("image7_"));
-    writeVhwlt(row, s.Logo2(), QStringLiteral("logo2_"));
-    writeVhwlt(row, s.ttd(), QStringLiteral("ttd_"));
-    row.set(QStringLiteral("check9"), Value(s.Check9().value()));
+    fillUkuran3(row, s);
     return row.store();
 }
 
@@ -192,9 +235,32 @@ Result<bool> SimpanTblSpasi(DesignerSurface &s)
     if (!deleted)
         return Result<bool>::failure(deleted);
     RowWriter row(BukaData::db(), QStringLiteral("Select * From tblspasi"));
-    for (int i = 0; i <= 8; ++i)
-        row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
+    fillTblSpasi(row, s);
     return row.store();
+}
+
+LayoutState layoutState(DesignerSurface &s)
+{
+    LayoutState state;
+    StateRow ukuran{QStringLiteral("ukuran"), &state}, ukuran2{QStringLiteral("ukuran2"), &state},
+        ukuran3{QStringLiteral("ukuran3"), &state}, spasi{QStringLiteral("tblspasi"), &state};
+    fillUkuran(ukuran, s);
+    fillUkuran2(ukuran2, s);
+    fillUkuran3(ukuran3, s);
+    fillTblSpasi(spasi, s);
+    // The card texts: the boxes whose texts templete and templete2 keep.
+    for (int i : {0, 1, 2, 3, 11, 12, 13, 14})
+        state.append({QStringLiteral("text1_%1").arg(i), Value(s.text1(i).text())});
+    for (int i = 0; i <= 11; ++i)
+        state.append({QStringLiteral("text2_%1").arg(i), Value(s.text2(i).text())});
+    for (int i = 0; i <= 8; ++i)
+        state.append({QStringLiteral("text3_%1").arg(i), Value(s.text3(i).text())});
+    return state;
+}
+
+bool hasUnsavedChanges(DesignerSurface &s, const LayoutState &saved)
+{
+    return !s.pickedPictures().isEmpty() || layoutState(s) != saved;
 }
 
 SaveOutcome Simpan(DesignerSurface &s)

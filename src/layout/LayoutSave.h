@@ -37,6 +37,15 @@ struct SaveOutcome
 // others are stored. The picks that were stored are forgotten.
 SaveOutcome Simpan(DesignerSurface &surface);
 
+// What Save stores of the surface's layout and card texts, column by column
+// (the picked pictures aside): taken after a load and after each Save, it tells
+// whether the user has changed anything since.
+using LayoutState = QList<std::pair<QString, Value>>;
+LayoutState layoutState(DesignerSurface &surface);
+// True when a picture is picked but not yet stored, or Save would now store
+// anything other than `saved`.
+bool hasUnsavedChanges(DesignerSurface &surface, const LayoutState &saved);
+
 // The table writes, each the one row of its table (appended when missing).
 // Flags of ukuran and ukuran2 go in as 1 or 0, those of ukuran3 as booleans;
 // each reads back as a boolean.
