@@ -366,7 +366,7 @@ QString SaveOutcome::message() const
                      .arg(databaseError);
     if (!failedTables.isEmpty())
         parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Tabel berikut tidak dapat ditulis:\n%1\n"
-                                "Tidak ada tabel yang diubah.")
+                                "Tidak ada tabel maupun gambar yang diubah.")
                      .arg(listed(failedTables));
     if (!failedPictures.isEmpty())
         parts << QStringLiteral("Gambar berikut tidak dapat disalin ke folder images:\n%1").arg(listed(failedPictures));
