@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 
 #include <optional>
+#include <utility>
 
 namespace {
 QPointer<Form12> loadedForm;
@@ -155,7 +156,7 @@ void Form12::connectHandlers()
         }
     }
 
-    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QWidget::close);
+    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &Form12::Command2_Click);
     connect(findChild<QPushButton *>(QStringLiteral("Command3")), &QPushButton::clicked, this, &Form12::Command3_Click);
     // Change and Scroll: valueChanged comes while the thumb is dragged and when it settles.
     connect(m_VScroll1, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsHorizontally);
@@ -201,6 +202,7 @@ void Form12::Form_Load()
     });
     // The sliders stand at the loaded sizes, so their first click is one small step.
     m_sliders->preset();
+    m_savedState = LayoutStore::layoutState(*this);
 }
 
 void Form12::BukaTblSpasi()
@@ -357,10 +359,24 @@ void Form12::releasePictures()
 
 void Form12::closeEvent(QCloseEvent *event)
 {
+    // The close box asks as "&Tutup" does; a close from the program's own code does not.
+    if (m_askBeforeClosing && event->spontaneous() && !mayClose()) {
+        event->ignore();
+        return;
+    }
     releasePictures();
+    // QDialog's own close runs reject(), which must not ask a second time.
+    const bool ask = std::exchange(m_askBeforeClosing, false);
     QDialog::closeEvent(event);
+    m_askBeforeClosing = ask;
     if (event->isAccepted() && loadedForm == this)
         loadedForm = nullptr;
+}
+
+void Form12::reject()
+{
+    if (!m_askBeforeClosing || mayClose())
+        QDialog::reject();
 }
 
 void Form12::done(int result)
@@ -483,11 +499,36 @@ void Form12::valueLine_Change(int i)
 }
 
 // "&Simpan": the layout store saves everything; the user learns what could not be stored.
-void Form12::Command3_Click()
+bool Form12::Command3_Click()
 {
     const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(*this);
+    if (outcome.layoutSaved())
+        m_savedState = LayoutStore::layoutState(*this);
     MsgBox(outcome.message(), MsgButtons::OKOnly, outcome.ok() ? MsgIcon::Information : MsgIcon::Critical, QString(),
            this);
+    return outcome.ok();
+}
+
+// "&Tutup".
+void Form12::Command2_Click()
+{
+    if (mayClose())
+        close();
+}
+
+// With changes not yet stored, asks whether to save them first: Ya saves and
+// closes only when everything was stored, Tidak closes without saving, Batal
+// keeps the window open. Without changes nothing is asked.
+bool Form12::mayClose()
+{
+    if (!LayoutStore::hasUnsavedChanges(*this, m_savedState))
+        return true;
+    switch (MsgBox(QStringLiteral("Simpan perubahan kartu?"), MsgButtons::YesNoCancel, MsgIcon::Question, QString(),
+                   this)) {
+    case MsgResult::Yes: return Command3_Click();
+    case MsgResult::No: return true;
+    default: return false;
+    }
 }
 
 void Form12::moveToCorner(CardElement &element)

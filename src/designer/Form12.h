@@ -2,6 +2,7 @@
 
 #include "designer/ElementDrag.h"
 #include "layout/DesignerSurface.h"
+#include "layout/LayoutSave.h"
 
 #include <QDialog>
 #include <QMap>
@@ -114,6 +115,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+    void reject() override; // Esc
 
 private:
     Form12();
@@ -150,7 +152,9 @@ private:
     void Option2_Click();
     void CmbBarcode_Click();
     void Command9_Click();
-    void Command3_Click();
+    bool Command3_Click(); // true when everything was stored
+    void Command2_Click();
+    bool mayClose();
     void text1_Change(int i);
     void text2_Change(int i);
     void text3_Change(int i);
@@ -195,4 +199,7 @@ private:
     QMap<QWidget *, QPoint> m_panelShift;
     // Files picked for the card pictures since the load; Save copies them.
     layout::PickedPictures m_pickedPictures;
+    // The layout as loaded or last saved, to tell whether closing loses work.
+    LayoutStore::LayoutState m_savedState;
+    bool m_askBeforeClosing = true; // false while a close already decided runs
 };

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPushButton>
 
@@ -70,6 +71,28 @@ void showError(QWidget *owner, const QString &text)
 }
 } // namespace
 
+QString PicturePickers::tooLarge(const QString &path)
+{
+    return QStringLiteral("File gambar lebih dari 32 MB, gambar tidak diganti:\n%1").arg(path);
+}
+
+QString PicturePickers::readPicked(const QString &path, qint64 limit, QByteArray *bytes)
+{
+    bytes->clear();
+    // Only a regular file: a pipe or a device must not hang or flood the window.
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("File tidak ditemukan: %1").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    *bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return file.errorString();
+    }
+    return QString();
+}
+
 void PicturePickers::pickElement(const Picker &picker)
 {
     const QString button = QLatin1String(picker.button);
@@ -82,6 +105,18 @@ void PicturePickers::pickElement(const Picker &picker)
         return; // cancelled
     m_lastNames.insert(button, path);
 
+    // The file is read once: the bytes checked here are the bytes Save stores.
+    QByteArray bytes;
+    const QString readError = readPicked(path, elementLimit, &bytes);
+    if (!readError.isEmpty()) {
+        showError(m_form, readError);
+        return;
+    }
+    if (bytes.size() > elementLimit) {
+        MsgBox(tooLarge(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        return;
+    }
+
     QImage image;
     try {
         // The window's loader; should its making have failed at the load, one of our own.
@@ -92,7 +127,7 @@ void PicturePickers::pickElement(const Picker &picker)
             loader = own.get();
         }
         qint32 dpi = 0;
-        const imaging::PicturePtr picture = loader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
         if (picture && !picture->isEmpty())
             image = picture->toImage();
     } catch (const std::exception &error) {
@@ -110,7 +145,7 @@ void PicturePickers::pickElement(const Picker &picker)
         element.setWidth(picker.size);
     }
     element.setPicture(image);
-    m_form->pickedPictures().pick(picker.slot, path);
+    m_form->pickedPictures().pick(picker.slot, path, bytes);
 }
 
 void PicturePickers::pickBackground(int face)
@@ -124,18 +159,13 @@ void PicturePickers::pickBackground(int face)
         return; // cancelled
 
     // The file is read once, at most one byte over the limit: what is measured is
-    // what is shown, whatever happens to the file meanwhile.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(m_form, file.errorString());
+    // what is shown, and what Save stores, whatever happens to the file meanwhile.
+    QByteArray bytes;
+    const QString readError = readPicked(path, backgroundLimit, &bytes);
+    if (!readError.isEmpty()) {
+        showError(m_form, readError);
         return;
     }
-    const QByteArray bytes = file.read(backgroundLimit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        showError(m_form, file.errorString());
-        return;
-    }
-    file.close();
     if (bytes.size() > backgroundLimit) {
         MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation,
                QStringLiteral("Velmora"), m_form);
@@ -154,5 +184,5 @@ void PicturePickers::pickBackground(int face)
     }
     const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
     CardPictures::element(*m_form, slot).setPicture(image);
-    m_form->pickedPictures().pick(slot, path);
+    m_form->pickedPictures().pick(slot, path, bytes);
 }

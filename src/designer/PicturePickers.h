@@ -36,11 +36,18 @@ public:
     static QString elementFilter();                    // logos, signature, stamp, extra picture
     static QString backgroundFilter();                 // both backgrounds
     static constexpr qint64 backgroundLimit = 1002400; // bytes
+    // A logo, signature, stamp or extra picture is kept in memory until Save.
+    static constexpr qint64 elementLimit = qint64(32) * 1024 * 1024; // bytes
 
     // The warnings for a background over the limit, front and back.
     static QString frontTooLarge();
     static QString backTooLarge();
     static QString notAPicture(const QString &path);
+    static QString tooLarge(const QString &path); // over elementLimit
+
+    // Reads a picked file, at most one byte past `limit`, into `bytes`: empty
+    // on success, else what went wrong.
+    static QString readPicked(const QString &path, qint64 limit, QByteArray *bytes);
 
     // Connects the seven buttons among `form`'s children.
     explicit PicturePickers(Form12 *form);

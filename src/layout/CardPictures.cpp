@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 using layout::PictureSlot;
 
@@ -105,32 +109,66 @@ QString backgroundTargetName(int face, const QString &sourcePath, const QString 
     return name;
 }
 
-QString copyPicture(const QString &source, const QString &target)
+namespace {
+// True when the file at `path` holds exactly `bytes` (read no further than one byte past them).
+bool holdsExactly(const QString &path, const QByteArray &bytes)
 {
-    if (sameFile(source, target))
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(bytes.size() + 1) == bytes && file.error() == QFileDevice::NoError;
+}
+} // namespace
+
+StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m_target(target)
+{
+    if (holdsExactly(target, bytes))
+        return;
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return;
+    }
+    // A dot name that no loader looks for, in the target's own folder, so the rename stays on one file system.
+    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        m_error = file.errorString();
+        return;
+    }
+    const QString staged = file.fileName();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0
+                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!written)
+        m_error = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
+    file.close();
+    if (m_error.isEmpty() && file.error() != QFileDevice::NoError)
+        m_error = file.errorString();
+    if (m_error.isEmpty())
+        m_staged = staged;
+    else
+        QFile::remove(staged);
+}
+
+StagedPicture::~StagedPicture()
+{
+    if (!m_placed && !m_staged.isEmpty())
+        QFile::remove(m_staged);
+}
+
+QString StagedPicture::place()
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    if (m_staged.isEmpty() || m_placed)
         return QString();
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    for (;;) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty())
-            break;
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return out.errorString();
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return in.errorString();
-    }
-    if (!out.commit())
-        return out.errorString();
+    // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
+    if (::rename(QFile::encodeName(m_staged).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return qt_error_string(errno);
+    m_placed = true;
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "layout/PickedPictures.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -42,9 +43,30 @@ void loadBackground(CardElement &background, const QString &storedName);
 // the other face keeps (`otherFaceName`), unless it is that very file already.
 QString backgroundTargetName(int face, const QString &sourcePath, const QString &otherFaceName);
 
-// Copies `source` over `target` in one step (the old file stays whole when the
-// copy fails). Copying a file onto itself does nothing. Empty on success, else
-// what went wrong.
-QString copyPicture(const QString &source, const QString &target);
+// A picture written beside its target under a temporary name in the same
+// folder, so that it can take the target's name in one step once everything
+// else of a Save has succeeded. Until place() the target stays as it was; a
+// staged file that is never placed is removed when this goes away.
+class StagedPicture
+{
+public:
+    StagedPicture(const QString &target, const QByteArray &bytes);
+    ~StagedPicture();
+    StagedPicture(const StagedPicture &) = delete;
+    StagedPicture &operator=(const StagedPicture &) = delete;
+
+    // Empty when the bytes are staged (or the target already holds exactly
+    // these bytes, so there is nothing to replace); else what went wrong.
+    const QString &error() const { return m_error; }
+    // Renames the staged file over the target. Empty on success, else what went
+    // wrong; the target is then still the old file, whole.
+    QString place();
+
+private:
+    QString m_target;
+    QString m_staged; // empty when nothing needs placing
+    QString m_error;
+    bool m_placed = false;
+};
 
 } // namespace CardPictures

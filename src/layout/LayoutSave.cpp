@@ -12,7 +12,9 @@
 #include "platform/AppPaths.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using layout::PictureSlot;
 
@@ -43,7 +45,8 @@ Value fontSize(float points, bool fourDecimals)
     return Value(std::round(double(points) * 10000.0) / 10000.0);
 }
 
-void writeFamily(RowWriter &row, DesignerSurface &s, const QString &n, FlagForm form)
+template<typename Row>
+void writeFamily(Row &row, DesignerSurface &s, const QString &n, FlagForm form)
 {
     const std::optional<layout::FamilyTarget> target = layout::familyTarget(s, n);
     if (!target)
@@ -60,14 +63,16 @@ void writeFamily(RowWriter &row, DesignerSurface &s, const QString &n, FlagForm 
     row.set(QStringLiteral("Left") + n, twips(e.left()));
 }
 
-void writeFamilies(RowWriter &row, DesignerSurface &s, int first, int last)
+template<typename Row>
+void writeFamilies(Row &row, DesignerSurface &s, int first, int last)
 {
     for (int n = first; n <= last; ++n)
         writeFamily(row, s, QString::number(n), FlagForm::Number);
 }
 
 // Top, Left, Width, Height of a picture under four columns.
-void writeFrame(RowWriter &row, const CardElement &e, const char *top, const char *left, const char *width,
+template<typename Row>
+void writeFrame(Row &row, const CardElement &e, const char *top, const char *left, const char *width,
                 const char *height)
 {
     row.set(QLatin1String(top), twips(e.top()));
@@ -77,7 +82,8 @@ void writeFrame(RowWriter &row, const CardElement &e, const char *top, const cha
 }
 
 // Visibility, height, width, left, top (the order ukuran3 keeps them in).
-void writeVhwlt(RowWriter &row, const CardElement &e, const QString &prefix)
+template<typename Row>
+void writeVhwlt(Row &row, const CardElement &e, const QString &prefix)
 {
     row.set(prefix + QStringLiteral("V"), Value(e.visible()));
     row.set(prefix + QStringLiteral("H"), twips(e.height()));
@@ -95,24 +101,11 @@ RowWriter layoutRow(const char *table)
     return row;
 }
 
-const PictureSlot fixedSlots[] = {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
-                                  PictureSlot::Stamp};
-
-QString listed(const QList<std::pair<QString, QString>> &items)
+// What each table's row holds of the surface; Save writes it, and the same
+// fill tells whether anything changed since the last load or Save.
+template<typename Row>
+void fillUkuran(Row &row, DesignerSurface &s)
 {
-    QStringList lines;
-    for (const auto &[name, error] : items)
-        lines << (error.isEmpty() ? QStringLiteral("- %1").arg(name) : QStringLiteral("- %1: %2").arg(name, error));
-    return lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
-
-namespace LayoutStore {
-
-Result<bool> simpanukuran(DesignerSurface &s)
-{
-    RowWriter row = layoutRow("ukuran");
     const FlagForm n = FlagForm::Number;
     row.set(QStringLiteral("PhotoShow"), flag(s.Photo().visible(), n));
     writeFrame(row, s.Photo(), "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH");
@@ -124,12 +117,11 @@ Result<bool> simpanukuran(DesignerSurface &s)
     row.set(QStringLiteral("IM1B"), flag(s.Check8().value() == 1, n));
     writeFrame(row, s.Image2(), "IM2Top", "IM2Left", "IM2W", "IM2H");
     writeFamilies(row, s, 1, 24);
-    return row.store();
 }
 
-Result<bool> simpanukuran2(DesignerSurface &s)
+template<typename Row>
+void fillUkuran2(Row &row, DesignerSurface &s)
 {
-    RowWriter row = layoutRow("ukuran2");
     const FlagForm n = FlagForm::Number;
     writeFamilies(row, s, 25, 30);
     writeFrame(row, s.Image5(), "ttdTop", "ttdLeft", "ttdW", "ttdH");
@@ -138,12 +130,11 @@ Result<bool> simpanukuran2(DesignerSurface &s)
     row.set(QStringLiteral("barcodeLeft"), twips(s.Image3().left()));
     row.set(QStringLiteral("barcodeShow"), flag(s.Image3().visible(), n));
     writeFamilies(row, s, 31, 36);
-    return row.store();
 }
 
-Result<bool> simpanukuran3(DesignerSurface &s)
+template<typename Row>
+void fillUkuran3(Row &row, DesignerSurface &s)
 {
-    RowWriter row = layoutRow("ukuran3");
     writeFamily(row, s, QStringLiteral("37"), FlagForm::Boolean);
     writeFamily(row, s, QStringLiteral("37a"), FlagForm::Boolean);
     row.set(QStringLiteral("option_1"), Value(s.Option1().value()));
@@ -169,6 +160,72 @@ Result<bool> simpanukuran3(DesignerSurface &s)
     writeVhwlt(row, s.Logo2(), QStringLiteral("logo2_"));
     writeVhwlt(row, s.ttd(), QStringLiteral("ttd_"));
     row.set(QStringLiteral("check9"), Value(s.Check9().value()));
+}
+
+template<typename Row>
+void fillTblSpasi(Row &row, DesignerSurface &s)
+{
+    for (int i = 0; i <= 8; ++i)
+        row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
+}
+
+// Collects what a fill would write, column by column.
+struct StateRow
+{
+    QString table;
+    LayoutStore::LayoutState *state;
+    bool set(const QString &column, const Value &value)
+    {
+        state->append({table + QLatin1Char('.') + column, value});
+        return true;
+    }
+};
+
+const PictureSlot fixedSlots[] = {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
+                                  PictureSlot::Stamp};
+
+// latar1 and latar2 of the one row of tblsetting; a name not given stays as it is.
+Result<bool> storeBackgroundNames(const std::optional<QString> &front, const std::optional<QString> &back)
+{
+    RowWriter row(BukaData::db(), QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
+    row.setWhenAdded(QStringLiteral("id"), Value(1));
+    if (front)
+        row.set(QStringLiteral("latar1"), Value(*front));
+    if (back)
+        row.set(QStringLiteral("latar2"), Value(*back));
+    return row.store();
+}
+
+QString listed(const QList<std::pair<QString, QString>> &items)
+{
+    QStringList lines;
+    for (const auto &[name, error] : items)
+        lines << (error.isEmpty() ? QStringLiteral("- %1").arg(name) : QStringLiteral("- %1: %2").arg(name, error));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+namespace LayoutStore {
+
+Result<bool> simpanukuran(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran");
+    fillUkuran(row, s);
+    return row.store();
+}
+
+Result<bool> simpanukuran2(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran2");
+    fillUkuran2(row, s);
+    return row.store();
+}
+
+Result<bool> simpanukuran3(DesignerSurface &s)
+{
+    RowWriter row = layoutRow("ukuran3");
+    fillUkuran3(row, s);
     return row.store();
 }
 
@@ -178,9 +235,32 @@ Result<bool> SimpanTblSpasi(DesignerSurface &s)
     if (!deleted)
         return Result<bool>::failure(deleted);
     RowWriter row(BukaData::db(), QStringLiteral("Select * From tblspasi"));
-    for (int i = 0; i <= 8; ++i)
-        row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
+    fillTblSpasi(row, s);
     return row.store();
+}
+
+LayoutState layoutState(DesignerSurface &s)
+{
+    LayoutState state;
+    StateRow ukuran{QStringLiteral("ukuran"), &state}, ukuran2{QStringLiteral("ukuran2"), &state},
+        ukuran3{QStringLiteral("ukuran3"), &state}, spasi{QStringLiteral("tblspasi"), &state};
+    fillUkuran(ukuran, s);
+    fillUkuran2(ukuran2, s);
+    fillUkuran3(ukuran3, s);
+    fillTblSpasi(spasi, s);
+    // The card texts: the boxes whose texts templete and templete2 keep.
+    for (int i : {0, 1, 2, 3, 11, 12, 13, 14})
+        state.append({QStringLiteral("text1_%1").arg(i), Value(s.text1(i).text())});
+    for (int i = 0; i <= 11; ++i)
+        state.append({QStringLiteral("text2_%1").arg(i), Value(s.text2(i).text())});
+    for (int i = 0; i <= 8; ++i)
+        state.append({QStringLiteral("text3_%1").arg(i), Value(s.text3(i).text())});
+    return state;
+}
+
+bool hasUnsavedChanges(DesignerSurface &s, const LayoutState &saved)
+{
+    return !s.pickedPictures().isEmpty() || layoutState(s) != saved;
 }
 
 SaveOutcome Simpan(DesignerSurface &s)
@@ -189,44 +269,51 @@ SaveOutcome Simpan(DesignerSurface &s)
     layout::PickedPictures &picks = s.pickedPictures();
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
 
-    // The pictures first: a background's name is stored only once its file is in place.
-    QList<PictureSlot> copied;
-    for (PictureSlot slot : fixedSlots) {
-        if (const auto source = picks.picked(slot)) {
-            const QString name = CardPictures::fixedFileName(slot);
-            const QString error = CardPictures::copyPicture(*source, images + name);
-            if (error.isEmpty())
-                copied << slot;
-            else
-                outcome.failedPictures.append({name, error});
-        }
-    }
-    const BackgroundNames stored = readBackgroundNames();
-    std::optional<QString> frontName, backName;
-    auto copyBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
-        const auto source = picks.picked(slot);
-        if (!source)
-            return;
-        const QString target = CardPictures::backgroundTargetName(face, *source, otherName);
-        const QString error = CardPictures::copyPicture(*source, images + target);
-        if (error.isEmpty()) {
-            name = target;
-            copied << slot;
-        } else {
-            outcome.failedPictures.append({target, error});
-        }
-    };
-    copyBackground(PictureSlot::Background1, 1,
-                   picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
-    copyBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()), backName);
-
-    // Then every table in one transaction.
     Connection &db = BukaData::db();
     Transaction transaction(db);
     if (!transaction.began()) {
         outcome.databaseError = transaction.error();
         return outcome;
     }
+
+    // Every picked picture is written beside its file under a temporary name
+    // first; the pictures take their names only once the tables are committed,
+    // so a Save that fails leaves the old pictures and the old tables together.
+    // A background's name is stored only when its file could be staged.
+    struct Staged
+    {
+        PictureSlot slot;
+        QString name;
+        std::unique_ptr<CardPictures::StagedPicture> file;
+    };
+    std::vector<Staged> staged;
+    auto stage = [&](PictureSlot slot, const QString &name) {
+        auto file = std::make_unique<CardPictures::StagedPicture>(images + name, picks.picked(slot)->bytes);
+        if (!file->error().isEmpty()) {
+            outcome.failedPictures.append({name, file->error()});
+            return false;
+        }
+        staged.push_back({slot, name, std::move(file)});
+        return true;
+    };
+    for (PictureSlot slot : fixedSlots)
+        if (picks.picked(slot))
+            stage(slot, CardPictures::fixedFileName(slot));
+    const BackgroundNames stored = readBackgroundNames();
+    std::optional<QString> frontName, backName;
+    auto stageBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
+        if (!picks.picked(slot))
+            return;
+        const QString target = CardPictures::backgroundTargetName(face, picks.picked(slot)->path, otherName);
+        if (stage(slot, target))
+            name = target;
+    };
+    stageBackground(PictureSlot::Background1, 1,
+                    picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
+    stageBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()),
+                    backName);
+
+    // Every table in one transaction.
     auto write = [&outcome](const char *table, const Result<bool> &written) {
         if (!written)
             outcome.failedTables.append({QLatin1String(table), written.error()});
@@ -237,24 +324,37 @@ SaveOutcome Simpan(DesignerSurface &s)
     write("tblspasi", SimpanTblSpasi(s));
     write("templete", CardTexts::saveTemplete(s));
     write("templete2", CardTexts::saveTemplete2(s));
-    if (frontName || backName) {
-        RowWriter row(db, QStringLiteral("select * from tblsetting where id = ?"), {Value(1)});
-        row.setWhenAdded(QStringLiteral("id"), Value(1));
-        if (frontName)
-            row.set(QStringLiteral("latar1"), Value(*frontName));
-        if (backName)
-            row.set(QStringLiteral("latar2"), Value(*backName));
-        write("tblsetting", row.store());
-    }
+    if (frontName || backName)
+        write("tblsetting", storeBackgroundNames(frontName, backName));
     if (!outcome.failedTables.isEmpty())
-        return outcome; // the guard rolls every table back
+        return outcome; // the guard rolls every table back; the staged files go
     const Result<bool> committed = transaction.commit();
     if (!committed) {
         outcome.databaseError = committed.error();
         return outcome;
     }
-    for (PictureSlot slot : copied)
-        picks.forget(slot);
+
+    // Now the pictures take their names. One that cannot (its name taken by a
+    // folder, say) keeps the old file; a background's stored name then goes back
+    // to the old one, so the stored name never points at a file that did not arrive.
+    std::optional<QString> frontBack, backBack;
+    for (Staged &picture : staged) {
+        const QString error = picture.file->place();
+        if (error.isEmpty()) {
+            picks.forget(picture.slot);
+            continue;
+        }
+        outcome.failedPictures.append({picture.name, error});
+        if (picture.slot == PictureSlot::Background1)
+            frontBack = stored.front.value_or(QString());
+        else if (picture.slot == PictureSlot::Background2)
+            backBack = stored.back.value_or(QString());
+    }
+    if (frontBack || backBack) {
+        const Result<bool> restored = storeBackgroundNames(frontBack, backBack);
+        if (!restored)
+            outcome.failedPictures.append({QStringLiteral("tblsetting (nama background)"), restored.error()});
+    }
     return outcome;
 }
 
@@ -266,7 +366,7 @@ QString SaveOutcome::message() const
                      .arg(databaseError);
     if (!failedTables.isEmpty())
         parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Tabel berikut tidak dapat ditulis:\n%1\n"
-                                "Tidak ada tabel yang diubah.")
+                                "Tidak ada tabel maupun gambar yang diubah.")
                      .arg(listed(failedTables));
     if (!failedPictures.isEmpty())
         parts << QStringLiteral("Gambar berikut tidak dapat disalin ke folder images:\n%1").arg(listed(failedPictures));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -11,21 +12,33 @@ namespace layout {
 // pictures and the two backgrounds.
 enum class PictureSlot { Logo, Logo2, Signature, Stamp, Extra, Background1, Background2 };
 
+// One picked picture: where it came from (a background keeps its file name) and
+// the file's contents as the picker read and checked them. Save stores these
+// bytes, so a file changed or replaced after the pick never reaches the card.
+struct PickedPicture
+{
+    QString path;
+    QByteArray bytes;
+};
+
 // The files the user picked for the card pictures since the designer loaded its
-// layout. The pickers record each pick here; Save copies every picked file into
-// the images folder and then forgets the picks; a load starts with none.
+// layout. The pickers record each pick here; Save writes every picked picture
+// into the images folder and then forgets the picks; a load starts with none.
 class PickedPictures
 {
 public:
     // A later pick of the same slot replaces the earlier one.
-    void pick(PictureSlot slot, const QString &sourcePath) { m_paths[index(slot)] = sourcePath; }
-    std::optional<QString> picked(PictureSlot slot) const { return m_paths[index(slot)]; }
-    void forget(PictureSlot slot) { m_paths[index(slot)].reset(); }
-    void clear() { m_paths.fill(std::nullopt); }
+    void pick(PictureSlot slot, const QString &sourcePath, const QByteArray &bytes)
+    {
+        m_picks[index(slot)] = PickedPicture{sourcePath, bytes};
+    }
+    const std::optional<PickedPicture> &picked(PictureSlot slot) const { return m_picks[index(slot)]; }
+    void forget(PictureSlot slot) { m_picks[index(slot)].reset(); }
+    void clear() { m_picks.fill(std::nullopt); }
     bool isEmpty() const
     {
-        for (const auto &path : m_paths)
-            if (path)
+        for (const auto &pick : m_picks)
+            if (pick)
                 return false;
         return true;
     }
@@ -34,7 +47,7 @@ private:
     static constexpr std::size_t slotCount = 7;
     static std::size_t index(PictureSlot slot) { return std::size_t(slot); }
 
-    std::array<std::optional<QString>, slotCount> m_paths;
+    std::array<std::optional<PickedPicture>, slotCount> m_picks;
 };
 
 } // namespace layout

@@ -5,8 +5,11 @@
 #include "data/Files.h"
 #include "data/Transaction.h"
 #include "data/Vb.h"
+#include "platform/AppPaths.h"
 #include "students/PictureFiles.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,6 +35,50 @@ bool sameFile(const QString &a, const QString &b)
 
 // The nine typed texts: every column but kelas2 and status.
 constexpr int typedColumns = 9;
+
+// Photo files found under a new student's name before the student is stored:
+// left by a student the register no longer holds (taken away by a restore) or
+// put there by hand. They are moved into photos/lama/ under a dated name, so
+// the new student starts with its own photo (or the placeholder) and the old
+// file is still there for whoever needs it. A failed add puts them back.
+class StalePhotos
+{
+public:
+    // Empty when every such file was moved (or there was none), else what went wrong.
+    QString moveAside(const QString &nis)
+    {
+        const QString aside = AppPaths::photosFolder() + QStringLiteral("/lama");
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        // One file per spelling of the name; the bound only guards against a file that will not go.
+        for (int moved = 0; moved < 64; ++moved) {
+            const QString stale = findPhotoFile(nis);
+            if (stale.isEmpty())
+                return QString();
+            if (!QDir().mkpath(aside))
+                return QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(aside));
+            const QFileInfo info(stale);
+            QString target = QStringLiteral("%1/%2-%3.%4").arg(aside, info.completeBaseName(), stamp, info.suffix());
+            for (int n = 2; QFileInfo::exists(target); ++n)
+                target = QStringLiteral("%1/%2-%3-%4.%5").arg(aside, info.completeBaseName(), stamp).arg(n).arg(
+                    info.suffix());
+            if (!QFile::rename(stale, target))
+                return QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
+                    .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
+            m_moved.append({stale, target});
+        }
+        return QStringLiteral("Foto lama %1 tidak dapat dipindahkan").arg(photoFileName(nis));
+    }
+
+    void putBack()
+    {
+        for (const auto &[from, to] : m_moved)
+            QFile::rename(to, from);
+        m_moved.clear();
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_moved; // where each file was, where it is now
+};
 } // namespace
 
 Connection &StudentStore::db() const
@@ -154,14 +201,23 @@ StoreOutcome StudentStore::insert(const Student &student, const StudentPhoto &ph
     StoreOutcome out = StudentStore(connection).insert(student);
     if (!out.done())
         return out;
-    const bool hadPhoto = !findPhotoFile(out.key).isEmpty();
+    // No stored student has this photo file (checkNew saw to that), so a file
+    // already there belongs to nobody: the new student never inherits it.
+    StalePhotos stale;
+    const QString asideError = stale.moveAside(out.key);
+    if (!asideError.isEmpty()) {
+        stale.putBack();
+        return StoreOutcome::failed(out.key, asideError); // the row goes with the transaction
+    }
     const Result<bool> written = savePhoto(out.key, photo);
-    if (!written)
-        return StoreOutcome::failed(out.key, written.error()); // the row goes with the transaction
+    if (!written) {
+        stale.putBack();
+        return StoreOutcome::failed(out.key, written.error());
+    }
     const auto committed = tx.commit();
     if (!committed) {
-        if (!hadPhoto)
-            QFile::remove(photoFilePath(out.key));
+        QFile::remove(photoFilePath(out.key));
+        stale.putBack();
         return StoreOutcome::failed(out.key, committed.error());
     }
     return out;

@@ -33,7 +33,9 @@ struct StudentPhoto
 //   the same photo file (after "/" becomes "-", compared without regard to case);
 // - a student's photo is photos/<NIS, "/" -> "-">.jpg; the placeholder never
 //   replaces an existing photo, and a delete removes the photo only when no
-//   other stored student has that photo file.
+//   other stored student has that photo file;
+// - a new student never inherits a photo file that was there before it was
+//   stored: such a file is moved into photos/lama/ under a dated name.
 class StudentStore
 {
 public:
@@ -68,7 +70,9 @@ public:
     // transaction the caller has open; no photo is written.
     StoreOutcome insert(const Student &student) const;
     // Adds the row and writes its photo as one unit: when the photo cannot be
-    // written, the row is not kept.
+    // written, the row is not kept. A photo file already under the new NIS (of
+    // a student no longer stored) is first moved into photos/lama/, and put
+    // back when the add fails.
     StoreOutcome insert(const Student &student, const StudentPhoto &photo) const;
     // Changes the stored row of the student's NIS (exact, as stored; status kept)
     // and writes its photo, as one unit. NotFound (and no photo written) when

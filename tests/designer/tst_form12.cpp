@@ -429,6 +429,7 @@ private slots:
         QVERIFY(form()->isHidden());
         QPointer<Form12> loaded = form();
         form()->text1(1).setText(QStringLiteral("changed here"));
+        m_fixture->dialogs->messageAnswers.enqueue(MsgResult::No); // close without saving the change
 
         QWidget owner;
         registerProgramWindows();
@@ -444,7 +445,7 @@ private slots:
         QVERIFY(loaded.isNull());
         QVERIFY(!Form12::isLoaded());
         QCOMPARE(form()->text1(1).text(), QStringLiteral("KARTU PELAJAR"));
-        QVERIFY(m_fixture->dialogs->asked.isEmpty());
+        QCOMPARE(m_fixture->dialogs->messageTexts(), QStringList{QStringLiteral("Simpan perubahan kartu?")});
         WindowRegistry::unregisterAll();
     }
 };

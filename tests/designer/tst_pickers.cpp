@@ -1,8 +1,10 @@
 #include "DesignerFixture.h"
 
 #include "designer/PicturePickers.h"
+#include "layout/CardPictures.h"
 #include "platform/AppPaths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -60,6 +62,12 @@ QString writeBytes(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct Slot
@@ -203,7 +211,8 @@ private slots:
         QCOMPARE(e->height(), size > 0 ? size : 567.f);
         QCOMPARE(e->visible(), visible); // the hidden extra picture stays hidden
         QCOMPARE(form()->findChild<QScrollBar *>(heightSlider)->value(), qRound(e->height()));
-        QCOMPARE(form()->pickedPictures().picked(PictureSlot(slot)), std::optional<QString>(path));
+        QCOMPARE(form()->pickedPictures().picked(PictureSlot(slot))->path, path);
+        QCOMPARE(form()->pickedPictures().picked(PictureSlot(slot))->bytes, fileBytes(path));
 
         // The next time the same button offers the file chosen last; the others do not.
         dialogs()->clear();
@@ -262,7 +271,9 @@ private slots:
         if (warning.isEmpty()) {
             QVERIFY(dialogs()->messages().isEmpty());
             QCOMPARE(colourOf(&background), QColor(Qt::darkGreen));
-            QCOMPARE(form()->pickedPictures().picked(slot), std::optional<QString>(path));
+            QVERIFY(form()->pickedPictures().picked(slot));
+            QCOMPARE(form()->pickedPictures().picked(slot)->path, path);
+            QCOMPARE(form()->pickedPictures().picked(slot)->bytes, fileBytes(path));
         } else {
             QCOMPARE(dialogs()->messages().size(), 1);
             const MessageBoxRequest box = dialogs()->messages().first();
@@ -358,6 +369,43 @@ private slots:
         QCOMPARE(form()->frontBackgroundName, QStringLiteral("6.png"));
         QCOMPARE(form()->backBackgroundName, QStringLiteral("7.png"));
         QVERIFY(form()->pickedPictures().isEmpty());
+    }
+
+    // Save stores the file as it was checked at the pick: a picked file replaced
+    // afterwards (by 3.2 MB of text, or by another picture) never reaches the images folder.
+    void saveStoresTheBytesCheckedAtThePick_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("replacement");
+        QImage other(50, 50, QImage::Format_RGB32);
+        other.fill(Qt::yellow);
+        QByteArray otherPng;
+        QBuffer buffer(&otherPng);
+        buffer.open(QIODevice::WriteOnly);
+        other.save(&buffer, "PNG");
+        for (int i = 0; i < pickerSlots().size(); ++i) {
+            QTest::addRow("%s, text after the pick", pickerSlots()[i].button) << i << QByteArray(3200000, 'x');
+            QTest::addRow("%s, other picture after the pick", pickerSlots()[i].button) << i << otherPng;
+        }
+    }
+    void saveStoresTheBytesCheckedAtThePick()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, replacement);
+        const Slot &slot = pickerSlots()[row];
+        const QString path = writePicture(file(QStringLiteral("pilihan/tukar.jpg")), Qt::darkMagenta);
+        QVERIFY(!path.isEmpty());
+        const QByteArray checked = fileBytes(path);
+        dialogs()->fileAnswers.enqueue(path);
+        click(QLatin1String(slot.button));
+        QVERIFY(dialogs()->messages().isEmpty());
+        QVERIFY(writeBytes(path, replacement) == path);
+
+        click(QStringLiteral("Command3"));
+        QCOMPARE(dialogs()->messageTexts(), QStringList{QStringLiteral("Pengaturan kartu telah disimpan.")});
+        const QString name = CardPictures::fixedFileName(slot.slot).isEmpty() ? QStringLiteral("tukar.jpg")
+                                                                               : CardPictures::fixedFileName(slot.slot);
+        QCOMPARE(fileBytes(AppPaths::imagesFolder() + QLatin1Char('/') + name), checked);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "layout/DesignerSurface.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,13 @@ inline void flagsColumn()
     QTest::addColumn<bool>("flags");
     QTest::newRow("flags set") << true;
     QTest::newRow("flags clear") << false;
+}
+
+// Records a pick of the file at `path` as the pickers do: with the bytes it holds now.
+inline void pickFile(layout::PickedPictures &picks, layout::PictureSlot slot, const QString &path)
+{
+    QFile file(path);
+    picks.pick(slot, path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
 }
 
 // A picture of one colour.

@@ -248,6 +248,18 @@ private slots:
         s.text3(0).setText(QStringLiteral("Nomor"));
         s.text3(7).setText(QStringLiteral("Rombel"));
         s.Text5(0).setText(QStringLiteral("="));
+        // Pictures picked in the same Save keep their old files, and leave nothing behind.
+        const QString images = m_folder->file(QStringLiteral("images/"));
+        QVERIFY(QDir().mkpath(images));
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("picked"))));
+        QVERIFY(solid(5, 5, Qt::blue).save(images + QStringLiteral("logo.gif"), "PNG"));
+        const QString newLogo = m_folder->file(QStringLiteral("picked/logo baru.png"));
+        const QString newFront = m_folder->file(QStringLiteral("picked/depan baru.png"));
+        QVERIFY(solid(9, 5, Qt::red).save(newLogo, "PNG"));
+        QVERIFY(solid(11, 5, Qt::red).save(newFront, "PNG"));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo, newLogo);
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, newFront);
+        const QString latar = raw(QStringLiteral("select latar1 from tblsetting"));
         if (table.isEmpty())
             BukaData::closeDatabase();
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
@@ -263,6 +275,12 @@ private slots:
         QCOMPARE(raw(QStringLiteral("select Top1||Label5||text5_0||text3 from ukuran, templete, tblspasi, templete2")),
                  before);
         QCOMPARE(raw(QStringLiteral("select count(*) from tblspasi")), QStringLiteral("1"));
+        QCOMPARE(raw(QStringLiteral("select latar1 from tblsetting")), latar);
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
+        QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});
+        // Nothing was stored, so the picks wait for the next Save.
+        QVERIFY(s.pickedPictures().picked(PictureSlot::Logo));
+        QVERIFY(s.pickedPictures().picked(PictureSlot::Background1));
     }
 
     // The card texts go back to the very positions the load reads, under the
@@ -326,7 +344,7 @@ private slots:
         for (const auto &p : picks) {
             const QString path = m_folder->file(QStringLiteral("picked/p%1.png").arg(p.width));
             QVERIFY(solid(p.width, 5, Qt::red).save(path, "PNG"));
-            s.pickedPictures().pick(p.slot, path);
+            LayoutFixture::pickFile(s.pickedPictures(), p.slot, path);
         }
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
@@ -378,12 +396,12 @@ private slots:
         if (!front.isEmpty()) {
             if (!front.startsWith(QLatin1String("images/")))
                 QVERIFY(solid(20, 5, Qt::green).save(m_folder->file(front), "PNG"));
-            s.pickedPictures().pick(PictureSlot::Background1, m_folder->file(front));
+            LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, m_folder->file(front));
         }
         if (!back.isEmpty()) {
             if (!back.startsWith(QLatin1String("images/")))
                 QVERIFY(solid(30, 5, Qt::green).save(m_folder->file(back), "PNG"));
-            s.pickedPictures().pick(PictureSlot::Background2, m_folder->file(back));
+            LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background2, m_folder->file(back));
         }
         QTest::qWait(20);
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
@@ -413,26 +431,41 @@ private slots:
         QVERIFY(s.image6().picture().isNull());
     }
 
-    // A picture that cannot be copied is named; the layout is still stored and
-    // the background's name stays as it was (its file never arrived).
-    void pictureThatCannotBeCopied()
+    // A picture that cannot take its name is named; the layout is still stored,
+    // the old file stays, and the background's name stays as it was (its file
+    // never arrived).
+    void pictureThatCannotBePlaced()
     {
         QVERIFY(open());
+        const QString images = m_folder->file(QStringLiteral("images/"));
+        // Folders where the files would go: no file can be renamed over them.
+        QVERIFY(QDir().mkpath(images + QStringLiteral("ttd2.gif/isi")));
+        QVERIFY(QDir().mkpath(images + QStringLiteral("baru.jpg/isi")));
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("picked"))));
+        QVERIFY(solid(7, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/stempel.png")), "PNG"));
+        QVERIFY(solid(8, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/baru.jpg")), "PNG"));
+        QVERIFY(solid(9, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/logo.png")), "PNG"));
         FakeSurface s;
         loadAll(s);
-        s.pickedPictures().pick(PictureSlot::Stamp, m_folder->file(QStringLiteral("hilang.png")));
-        s.pickedPictures().pick(PictureSlot::Background1, m_folder->file(QStringLiteral("hilang.jpg")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp, m_folder->file(QStringLiteral("picked/stempel.png")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, m_folder->file(QStringLiteral("picked/baru.jpg")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo, m_folder->file(QStringLiteral("picked/logo.png")));
         s.label3(0).setTop(2000);
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
         QVERIFY(!outcome.ok());
         QVERIFY(outcome.layoutSaved());
         QCOMPARE(outcome.failedPictures.size(), 2);
         QCOMPARE(outcome.failedPictures.first().first, QStringLiteral("ttd2.gif"));
+        QCOMPARE(outcome.failedPictures.last().first, QStringLiteral("baru.jpg"));
         QVERIFY(outcome.message().contains(QStringLiteral("ttd2.gif")));
         QVERIFY(outcome.message() != QStringLiteral("Pengaturan kartu telah disimpan."));
         QCOMPARE(raw(QStringLiteral("select latar1 from tblsetting")), QStringLiteral("depan.jpg"));
         QCOMPARE(raw(QStringLiteral("select Top1 from ukuran")), QStringLiteral("2000"));
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 9);
+        QVERIFY(QFileInfo(images + QStringLiteral("ttd2.gif/isi")).isDir());
         QVERIFY(s.pickedPictures().picked(PictureSlot::Stamp)); // kept for the next Save
+        QVERIFY(!s.pickedPictures().picked(PictureSlot::Logo));
+        QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});
     }
 
     void unshiftText_data()

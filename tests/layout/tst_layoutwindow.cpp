@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -221,7 +223,7 @@ private slots:
         for (const auto &p : pictures) {
             const QString path = picked + QStringLiteral("gambar%1.png").arg(p.width);
             QVERIFY(solid(p.width, 9, Qt::darkGreen).save(path, "PNG"));
-            f.pickedPictures().pick(p.slot, path);
+            LayoutFixture::pickFile(f.pickedPictures(), p.slot, path);
             CardPictures::element(f, p.slot).setPicture(QImage(path));
         }
         const QStringList edited = snapshot(f);
@@ -338,7 +340,7 @@ private slots:
         editEverything(f);
         const QString picked = m_folder->file(QStringLiteral("dipilih/belakang baru.png"));
         QVERIFY(solid(40, 30, Qt::gray).save(picked, "PNG"));
-        f.pickedPictures().pick(PictureSlot::Background2, picked);
+        LayoutFixture::pickFile(f.pickedPictures(), PictureSlot::Background2, picked);
         save();
         QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
 
@@ -392,6 +394,102 @@ private slots:
         QVERIFY(m_dialogs->messageTexts().first().contains(QStringLiteral("- ukuran3")));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select Top1 from ukuran")), before);
         QVERIFY(m_folder->queryRaw(QStringLiteral("select Label1 from templete")) != QStringLiteral("baru"));
+    }
+
+    // "&Tutup" (and Esc) with changes not yet stored asks "Simpan perubahan kartu?":
+    // Ya saves and closes only when the save succeeded, Tidak closes without
+    // saving, Batal stays. Without changes nothing is asked.
+    void closingAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("stored");
+        const int ya = int(MsgResult::Yes), tidak = int(MsgResult::No), batal = int(MsgResult::Cancel);
+        const QString refuse =
+            QStringLiteral("create trigger refuse before update on templete begin select raise(abort, 'ditolak'); end;");
+        QTest::newRow("unchanged") << "none" << "Tutup" << 0 << "" << false << true << false;
+        QTest::newRow("moved and back again") << "back" << "Tutup" << 0 << "" << false << true << false;
+        QTest::newRow("saved before") << "saved" << "Tutup" << 0 << "" << false << true << true;
+        QTest::newRow("moved, Tidak") << "move" << "Tutup" << tidak << "" << true << true << false;
+        QTest::newRow("moved, Batal") << "move" << "Tutup" << batal << "" << true << false << false;
+        QTest::newRow("moved, Ya") << "move" << "Tutup" << ya << "" << true << true << true;
+        QTest::newRow("moved, Ya, save refused") << "move" << "Tutup" << ya << refuse << true << false << false;
+        QTest::newRow("text, Esc, Batal") << "text" << "Esc" << batal << "" << true << false << false;
+        QTest::newRow("text, Esc, Ya") << "text" << "Esc" << ya << "" << true << true << true;
+        QTest::newRow("picture picked, Tidak") << "pick" << "Tutup" << tidak << "" << true << true << false;
+        QTest::newRow("picture picked, Ya") << "pick" << "Tutup" << ya << "" << true << true << true;
+    }
+
+    void closingAsksAboutUnsavedChanges()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(QString, sql);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QFETCH(bool, stored);
+        QVERIFY(open(sql));
+        const QString picked = m_folder->file(QStringLiteral("logo baru.png"));
+        QVERIFY(solid(9, 9, Qt::red).save(picked, "PNG"));
+        const QString logo = m_folder->file(QStringLiteral("images/logo.gif"));
+        const QByteArray oldLogo = [&] {
+            QFile file(logo);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        Form12 &f = form();
+        const float top = f.label3(0).top();
+        if (edit == QLatin1String("move") || edit == QLatin1String("saved") || edit == QLatin1String("back"))
+            f.label3(0).setTop(2000);
+        if (edit == QLatin1String("back"))
+            f.label3(0).setTop(top);
+        if (edit == QLatin1String("saved"))
+            save();
+        if (edit == QLatin1String("text"))
+            control<QLineEdit>(QStringLiteral("text1_0"))->setText(QStringLiteral("baru"));
+        if (edit == QLatin1String("pick")) {
+            m_dialogs->fileAnswers.enqueue(picked);
+            control<QPushButton>(QStringLiteral("lvButtons_H5"))->click();
+        }
+        m_dialogs->clear();
+        if (answer)
+            m_dialogs->messageAnswers.enqueue(MsgResult(answer));
+        QPointer<Form12> window = &f;
+        if (how == QLatin1String("Esc"))
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            control<QPushButton>(QStringLiteral("Command2"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(!boxes.isEmpty() && boxes.first().text == QLatin1String("Simpan perubahan kartu?"), asked);
+        if (asked) {
+            QCOMPARE(boxes.first().buttons, MsgButtons::YesNoCancel);
+            QCOMPARE(boxes.first().icon, MsgIcon::Question);
+            // Ya shows what the save achieved, success or failure.
+            QCOMPARE(boxes.size(), answer == int(MsgResult::Yes) ? 2 : 1);
+        } else {
+            QVERIFY(boxes.isEmpty());
+        }
+        if (answer == int(MsgResult::Yes))
+            QCOMPARE(boxes.last().icon, stored ? MsgIcon::Information : MsgIcon::Critical);
+        QCOMPARE(window.isNull(), closed);
+        QCOMPARE(Form12::isLoaded(), !closed);
+
+        const QString storedTop = m_folder->queryRaw(QStringLiteral("select Top1 from ukuran"));
+        const QString storedText = m_folder->queryRaw(QStringLiteral("select * from templete"));
+        QFile file(logo);
+        const QByteArray logoNow = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (edit == QLatin1String("move") || edit == QLatin1String("saved"))
+            QCOMPARE(storedTop == QLatin1String("2000"), stored);
+        if (edit == QLatin1String("text"))
+            QCOMPARE(storedText == QLatin1String("baru"), stored);
+        if (edit == QLatin1String("pick"))
+            QCOMPARE(logoNow != oldLogo, stored);
     }
 };
 

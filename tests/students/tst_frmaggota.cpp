@@ -606,7 +606,7 @@ private slots:
         QTest::addColumn<bool>("inStudentList");
         QTest::newRow("update, photo shown from its file") << "1001" << "1001.jpg" << true;
         QTest::newRow("update, photo under another case") << "abc" << "ABC.jpg" << true;
-        QTest::newRow("insert, photo imported before") << "3001" << "3001.jpg" << false;
+        QTest::newRow("insert, photo left before the student was stored") << "3001" << "3001.jpg" << false;
     }
 
     void placeholderNeverReplacesAPhoto()
@@ -634,8 +634,18 @@ private slots:
         QVERIFY(!fx.dialogs->messageTexts().isEmpty());
         QVERIFY(fx.dialogs->messageTexts().last() == QLatin1String("Data Terupdate")
                 || fx.dialogs->messageTexts().last() == QLatin1String("Data Sudah Tersimpan"));
-        QCOMPARE(bytesOf(photoPath), before);
-        QCOMPARE(QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files), QStringList{photoFile});
+        if (inStudentList) {
+            QCOMPARE(bytesOf(photoPath), before);
+            QCOMPARE(QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files), QStringList{photoFile});
+            return;
+        }
+        // A new student never inherits a file that was there before it was stored:
+        // the file goes whole into photos/lama/, the new student gets the placeholder.
+        const QDir aside(fx.folder.file(QStringLiteral("photos/lama")));
+        const QStringList moved = aside.entryList(QDir::Files);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(bytesOf(aside.filePath(moved.first())), before);
+        QVERIFY(StudentFixture::looksLike(QImage(photoPath), StudentFixture::placeholderColor));
     }
 
     void studentWithoutPhotoGetsThePlaceholderFile()

@@ -293,6 +293,79 @@ private slots:
                  qPrintable(c.name()));
     }
 
+    // A new student never inherits a photo file that was there before it was
+    // stored (a student taken away by a restore left it): the file is moved into
+    // photos/lama/ and the new student gets its own picture, the placeholder, or
+    // none. A refused or failed add leaves the file where it was.
+    void newStudentNeverInheritsAPhotoFile_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::addColumn<QStringList>("staleFiles");
+        QTest::addColumn<QString>("photo"); // "placeholder", "own", "none"
+        QTest::addColumn<QString>("setup"); // "", "stored", "unwritable"
+        QTest::addColumn<bool>("added");
+        const QStringList one{QStringLiteral("ORP-1.jpg")};
+        QTest::newRow("placeholder") << "ORP-1" << one << "placeholder" << "" << true;
+        QTest::newRow("own picture") << "ORP-1" << one << "own" << "" << true;
+        QTest::newRow("no picture") << "ORP-1" << one << "none" << "" << true;
+        QTest::newRow("NIS with a slash") << "ORP/1" << one << "placeholder" << "" << true;
+        QTest::newRow("two spellings of the name")
+            << "ORP-1" << QStringList{QStringLiteral("ORP-1.jpg"), QStringLiteral("orp-1.JPG")} << "placeholder" << ""
+            << true;
+        QTest::newRow("a stored student's photo") << "orp-1" << one << "placeholder" << "stored" << false;
+        QTest::newRow("photo cannot be written")
+            << "ORP-1" << QStringList{QStringLiteral("orp-1.jpg")} << "own" << "unwritable" << false;
+    }
+
+    void newStudentNeverInheritsAPhotoFile()
+    {
+        QFETCH(QString, nis);
+        QFETCH(QStringList, staleFiles);
+        QFETCH(QString, photo);
+        QFETCH(QString, setup);
+        QFETCH(bool, added);
+        Register r;
+        QVERIFY(r.ok);
+        for (const QString &name : staleFiles)
+            QVERIFY(r.writePhoto(name, Qt::blue));
+        if (setup == QLatin1String("stored"))
+            QVERIFY(r.add(QStringLiteral("ORP-1")));
+        if (setup == QLatin1String("unwritable"))
+            QVERIFY(QDir().mkpath(r.photo(QStringLiteral("ORP-1.jpg/isi"))));
+        const QString before = r.count();
+        const StudentPhoto box = photo == QLatin1String("own")           ? picture(Qt::green)
+                                 : photo == QLatin1String("placeholder") ? StudentPhoto{solid(Qt::red), QString(), true}
+                                                                         : StudentPhoto{QImage(), QString(), true};
+        const StoreOutcome out = StudentStore().insert(student(nis), box);
+        QCOMPARE(out.done(), added);
+        QCOMPARE(r.count().toInt(), before.toInt() + (added ? 1 : 0));
+
+        const QDir aside(r.photo(QStringLiteral("lama")));
+        const QStringList moved = aside.entryList(QDir::Files);
+        if (!added) {
+            // Every file stays where it was, untouched.
+            QVERIFY2(moved.isEmpty(), qPrintable(moved.join(' ')));
+            for (const QString &name : staleFiles)
+                QCOMPARE(QImage(r.photo(name)).pixelColor(20, 25).blue() > 200, true);
+            return;
+        }
+        QCOMPARE(moved.size(), staleFiles.size());
+        for (const QString &name : moved) {
+            QVERIFY2(name.startsWith(QStringLiteral("ORP-1-"), Qt::CaseInsensitive), qPrintable(name));
+            QVERIFY(QImage(aside.filePath(name)).pixelColor(20, 25).blue() > 200);
+        }
+        const QStringList left = QDir(r.photo(QString())).entryList(QDir::Files);
+        const QImage written(r.photo(QStringLiteral("ORP-1.jpg")));
+        if (photo == QLatin1String("none")) {
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+            return;
+        }
+        QCOMPARE(left, QStringList{QStringLiteral("ORP-1.jpg")});
+        const QColor c = written.pixelColor(written.width() / 2, written.height() / 2);
+        QCOMPARE(photo == QLatin1String("own") ? c.green() > 100 && c.red() < 60 : c.red() > 200 && c.blue() < 60,
+                 true);
+    }
+
     void classes()
     {
         Register r;
