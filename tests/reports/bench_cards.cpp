@@ -279,7 +279,7 @@ int main(int argc, char **argv)
                 printer.setOutputFileName(out);
                 printer.setPageLayout(document.pageLayout());
                 printer.setFullPage(true);
-                return reports::PreviewWindow::printWithProgress(document, printer, 0, document.pageCount() - 1, parent);
+                return reports::PreviewWindow::printWithProgress(document, printer, parent);
             });
         report->showModal();
         BukaData::closeDatabase();

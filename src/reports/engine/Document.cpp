@@ -299,7 +299,7 @@ QImage Document::renderPage(int page, double dpi) const
     return image;
 }
 
-bool Document::writePdf(const QString &path, QString *error, int first, int last) const
+bool Document::writePdf(const QString &path, QString *error, int first, int last, const PageProgress &goOn) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -307,7 +307,7 @@ bool Document::writePdf(const QString &path, QString *error, int first, int last
             *error = file.errorString();
         return false;
     }
-    if (!writePdf(file, error, first, last))
+    if (!writePdf(file, error, first, last, goOn))
         return false; // the save file is discarded: the old file stays
     if (!file.commit()) {
         if (error)
@@ -317,7 +317,7 @@ bool Document::writePdf(const QString &path, QString *error, int first, int last
     return true;
 }
 
-bool Document::writePdf(QIODevice &device, QString *error, int first, int last) const
+bool Document::writePdf(QIODevice &device, QString *error, int first, int last, const PageProgress &goOn) const
 {
     auto fail = [error](const QString &reason) {
         if (error)
@@ -342,6 +342,10 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last) 
         if (!painter.begin(&writer))
             return fail(QStringLiteral("the PDF could not be started"));
         for (int page = first; page <= last; ++page) {
+            if (goOn && !goOn(page - first)) {
+                painter.end();
+                return fail(QStringLiteral("stopped"));
+            }
             if (page > first)
                 writer.newPage();
             render(painter, page);
@@ -358,6 +362,8 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last) 
         return false;
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && (!file->flush() || file->error() != QFileDevice::NoError))
         return fail(file->errorString());
+    if (goOn)
+        goOn(last - first + 1);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -46,13 +47,18 @@ public:
     void render(QPainter &painter, int page) const;
     // One page on white at the given resolution.
     QImage renderPage(int page, double dpi) const;
+    // Asked with the number of pages done before each page and once at the end;
+    // false stops the job.
+    using PageProgress = std::function<bool(int pagesDone)>;
     // Pages first..last (0-based; -1 for the last page) as a PDF file. The file is
     // written under a temporary name and takes the path's place only when complete,
-    // so a failure (a full disk) leaves what stood there before. False, with the
-    // reason in `error`, when any write fails.
-    bool writePdf(const QString &path, QString *error = nullptr, int first = 0, int last = -1) const;
+    // so a failure (a full disk) or a stop leaves what stood there before. False,
+    // with the reason in `error`, when any write fails or `goOn` stopped it.
+    bool writePdf(const QString &path, QString *error = nullptr, int first = 0, int last = -1,
+                  const PageProgress &goOn = {}) const;
     // The same PDF on a device open for writing (a file, a socket, a buffer).
-    bool writePdf(QIODevice &device, QString *error = nullptr, int first = 0, int last = -1) const;
+    bool writePdf(QIODevice &device, QString *error = nullptr, int first = 0, int last = -1,
+                  const PageProgress &goOn = {}) const;
     // Pages first..last (0-based; -1 for the last page) on a printer or other paged
     // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
     // setFullPage(true)); false when painting cannot start.

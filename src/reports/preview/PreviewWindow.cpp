@@ -15,9 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QFileInfo>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QScrollArea>
@@ -27,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 
 namespace reports {
@@ -62,7 +59,7 @@ PrintOutcome printWithSystemDialog(const Document &document, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return {PrintOutcome::Cancelled, QString()};
     // The dialog may have put its own paper on the printer; the job takes the document's page.
-    return PrintJob::print(printer, document);
+    return PreviewWindow::printWithProgress(document, printer, parent);
 }
 } // namespace
 
@@ -244,68 +241,29 @@ QString PreviewWindow::failureText(const QString &reason)
 bool PreviewWindow::printPages(const Document &document, QPrinter &printer, int first, int last,
                                const std::function<bool(int pagesDone)> &goOn)
 {
-    first = std::clamp(first, 0, std::max(0, document.pageCount() - 1));
-    last = std::clamp(last, first, std::max(0, document.pageCount() - 1));
-    // A PDF is written under a temporary name beside it and takes its name only when
-    // every page is in: stopped or failed, no half-written file is left, and a file
-    // of that name that was there stays as it was.
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    std::unique_ptr<QTemporaryFile> partial;
-    if (!target.isEmpty()) {
-        partial = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
-        if (!partial->open())
-            return false;
-        partial->close();
-        printer.setOutputFileName(partial->fileName());
-    }
-    bool stopped = false;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        printer.setOutputFileName(target);
-        return false;
-    }
-    for (int page = first; page <= last; ++page) {
-        if (goOn && !goOn(page - first)) {
-            stopped = true;
-            break;
-        }
-        if (page > first)
-            printer.newPage();
-        document.render(painter, page);
-    }
-    if (stopped && target.isEmpty())
-        printer.abort(); // the spooler drops what it was given
-    const bool ended = painter.end();
-    if (goOn && !stopped)
-        goOn(last - first + 1);
-    if (!target.isEmpty()) {
-        printer.setOutputFileName(target);
-        if (stopped || !ended)
-            return false; // the temporary file goes with `partial`
-        // The file gets the rights a file written in place would have (the temporary
-        // one is private), then replaces a file of that name in one step.
-        const QFileInfo older(target);
-        const QFile::Permissions rights = older.exists()
-                                              ? older.permissions()
-                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        partial->setPermissions(rights);
-        if (std::rename(QFile::encodeName(partial->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-            return false;
-        partial->setAutoRemove(false);
-    }
-    return ended && !stopped;
+    PrintChoice choice = PrintChoice::of(printer);
+    choice.first = first;
+    choice.last = last;
+    if (choice.title.isEmpty())
+        choice.title = document.title();
+    return PrintJob::print(choice, document, goOn).status == PrintOutcome::Printed;
 }
 
-bool PreviewWindow::printWithProgress(const Document &document, QPrinter &printer, int first, int last, QWidget *parent)
+PrintOutcome PreviewWindow::printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent)
 {
+    PrintChoice choice = PrintChoice::of(printer);
+    if (choice.title.isEmpty())
+        choice.title = document.title();
+    const int last = choice.last < 0 ? document.pageCount() - 1 : choice.last;
     // A long job shows its progress with "Batal" (after about a second).
-    QProgressDialog progress(QStringLiteral("Mencetak kartu..."), QStringLiteral("Batal"), 0, last - first + 1, parent);
+    QProgressDialog progress(QStringLiteral("Mencetak kartu..."), QStringLiteral("Batal"), 0,
+                             std::max(1, last - choice.first + 1), parent);
     progress.setObjectName(QStringLiteral("printProgress"));
     progress.setWindowTitle(document.title());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(progressAfterMs);
-    return printPages(document, printer, first, last, [&](int done) {
-        progress.setValue(done);
+    return PrintJob::print(choice, document, [&](int done) {
+        progress.setValue(std::min(done, progress.maximum()));
         return !progress.wasCanceled();
     });
 }

@@ -50,16 +50,16 @@ public:
     // message box (failureText) through the dialog layer when the run fails.
     static void install();
     static QString failureText(const QString &reason);
-    // Pages first..last (0-based) of a complete document on a printer set up for it;
-    // goOn(pagesDone) is asked before each page and once at the end, and false stops
-    // the job (a printer's job is aborted). A PDF file is written under a temporary
-    // name and renamed when every page is in, so a stopped or failed job leaves no
-    // file. Returns whether every page was printed.
+    // Pages first..last (0-based) of a complete document as PrintJob prints them on
+    // what the printer names (its PDF file or its queue); goOn(pagesDone) is asked
+    // before each page and once at the end, and false stops the job, leaving no file
+    // and handing nothing to the print system. Returns whether every page went out.
     static bool printPages(const Document &document, QPrinter &printer, int first, int last,
                            const std::function<bool(int pagesDone)> &goOn = {});
-    // printPages with a progress dialog that shows after about a second, its "Batal" stopping the job.
-    static bool printWithProgress(const Document &document, QPrinter &printer, int first, int last,
-                                  QWidget *parent = nullptr);
+    // The pages a print dialog chose on its printer, through PrintJob, with a progress
+    // dialog that shows after about a second, its "Batal" stopping the job.
+    static PrintOutcome printWithProgress(const Document &document, const QPrinter &printer,
+                                          QWidget *parent = nullptr);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 

@@ -152,20 +152,28 @@ QString notPreparedText(const QString &reason)
     return QStringLiteral("Kartu tidak dapat dikirim ke printer (%1); kartu tidak dicetak.").arg(reason);
 }
 
-PrintOutcome print(const QPrinter &printer, const Document &document)
+PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn)
 {
     PrintChoice choice = PrintChoice::of(printer);
     if (choice.title.isEmpty())
         choice.title = document.title();
-    return print(choice, document);
+    return print(choice, document, goOn);
 }
 
-PrintOutcome print(const PrintChoice &choice, const Document &document)
+PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn)
 {
     QString reason;
+    bool stopped = false;
+    const Document::PageProgress follow = [&](int done) {
+        stopped = goOn && !goOn(done);
+        return !stopped;
+    };
     if (!choice.file.isEmpty()) {
-        if (!document.writePdf(choice.file, &reason, choice.first, choice.last))
+        if (!document.writePdf(choice.file, &reason, choice.first, choice.last, follow)) {
+            if (stopped)
+                return {PrintOutcome::Cancelled, QString()};
             return {PrintOutcome::Failed, pdfFailedText(choice.file, reason)};
+        }
         return {PrintOutcome::Printed, QString()};
     }
     if (choice.queue.isEmpty())
@@ -173,8 +181,11 @@ PrintOutcome print(const PrintChoice &choice, const Document &document)
     QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/zelvano-print-XXXXXX.pdf"));
     if (!pdf.open())
         return {PrintOutcome::Failed, notPreparedText(pdf.errorString())};
-    if (!document.writePdf(pdf, &reason, choice.first, choice.last))
+    if (!document.writePdf(pdf, &reason, choice.first, choice.last, follow)) {
+        if (stopped)
+            return {PrintOutcome::Cancelled, QString()};
         return {PrintOutcome::Failed, notPreparedText(reason)};
+    }
     pdf.close();
 
     SpoolRequest request;

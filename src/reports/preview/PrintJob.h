@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/engine/Document.h"
+
 #include <QString>
 
 #include <memory>
@@ -7,8 +9,6 @@
 class QPrinter;
 
 namespace reports {
-
-class Document;
 
 // A finished PDF handed to the print system for one queue.
 struct SpoolRequest
@@ -76,8 +76,10 @@ QString mediaName(const Document &document);
 // (the dialog's range, or all) become one PDF of that page, which goes to the file
 // the dialog chose or, through the spooler, to the chosen queue with that page as
 // its media and the dialog's copies, collation and duplex.
-PrintOutcome print(const QPrinter &printer, const Document &document);
-PrintOutcome print(const PrintChoice &choice, const Document &document);
+// `goOn` follows the pages as Document::writePdf does; when it stops the job, the
+// outcome is Cancelled and nothing was written or handed to the print system.
+PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn = {});
+PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn = {});
 
 // The messages of a failed print.
 QString pdfFailedText(const QString &path, const QString &reason);
