@@ -1,10 +1,11 @@
 #include "designer/PicturePickers.h"
 
-#include "designer/Form12.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
+#include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Maker.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,14 +52,15 @@ QString PicturePickers::notAPicture(const QString &path)
     return QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1").arg(path);
 }
 
-PicturePickers::PicturePickers(Form12 *form) : QObject(form), m_form(form)
+PicturePickers::PicturePickers(QWidget *window, DesignerSurface &surface, LoaderAccess loader)
+    : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader))
 {
     for (const Picker &picker : elementPickers())
-        if (auto *button = form->findChild<QPushButton *>(QLatin1String(picker.button)))
+        if (auto *button = window->findChild<QPushButton *>(QLatin1String(picker.button)))
             connect(button, &QPushButton::clicked, this, [this, picker] { pickElement(picker); });
-    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command6")))
+    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command6")))
         connect(button, &QPushButton::clicked, this, [this] { pickBackground(1); });
-    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command7")))
+    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command7")))
         connect(button, &QPushButton::clicked, this, [this] { pickBackground(2); });
 }
 
@@ -77,7 +79,7 @@ void PicturePickers::pickElement(const Picker &picker)
     request.filter = elementFilter();
     request.folder = picker.folder;
     request.fileName = m_lastNames.value(button);
-    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    const QString path = Dialogs::instance().fileDialog(m_window, request);
     if (path.isEmpty())
         return; // cancelled
     m_lastNames.insert(button, path);
@@ -86,7 +88,7 @@ void PicturePickers::pickElement(const Picker &picker)
     try {
         // The window's loader; should its making have failed at the load, one of our own.
         std::unique_ptr<imaging::stdPicEx2> own;
-        imaging::stdPicEx2 *loader = m_form->pictureLoader.get();
+        imaging::stdPicEx2 *loader = m_loader ? m_loader() : nullptr;
         if (!loader) {
             own = std::make_unique<imaging::stdPicEx2>();
             loader = own.get();
@@ -96,21 +98,21 @@ void PicturePickers::pickElement(const Picker &picker)
         if (picture && !picture->isEmpty())
             image = picture->toImage();
     } catch (const std::exception &error) {
-        showError(m_form, QString::fromLocal8Bit(error.what()));
+        showError(m_window, QString::fromLocal8Bit(error.what()));
         return;
     }
     if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 
-    CardElement &element = CardPictures::element(*m_form, picker.slot);
+    CardElement &element = CardPictures::element(m_surface, picker.slot);
     if (picker.size > 0) {
         element.setHeight(picker.size);
         element.setWidth(picker.size);
     }
     element.setPicture(image);
-    m_form->pickedPictures().pick(picker.slot, path);
+    m_surface.pickedPictures().pick(picker.slot, path);
 }
 
 void PicturePickers::pickBackground(int face)
@@ -119,7 +121,7 @@ void PicturePickers::pickBackground(int face)
     request.title = QStringLiteral("Open");
     request.filter = backgroundFilter();
     request.folder = AppPaths::backgroundFolder();
-    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    const QString path = Dialogs::instance().fileDialog(m_window, request);
     if (path.isEmpty())
         return; // cancelled
 
@@ -127,18 +129,18 @@ void PicturePickers::pickBackground(int face)
     // what is shown, whatever happens to the file meanwhile.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showError(m_form, file.errorString());
+        showError(m_window, file.errorString());
         return;
     }
     const QByteArray bytes = file.read(backgroundLimit + 1);
     if (file.error() != QFileDevice::NoError) {
-        showError(m_form, file.errorString());
+        showError(m_window, file.errorString());
         return;
     }
     file.close();
     if (bytes.size() > backgroundLimit) {
         MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation,
-               QStringLiteral("Velmora"), m_form);
+               Maker::name(), m_window);
         return;
     }
 
@@ -149,10 +151,10 @@ void PicturePickers::pickBackground(int face)
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
     const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
-    CardPictures::element(*m_form, slot).setPicture(image);
-    m_form->pickedPictures().pick(slot, path);
+    CardPictures::element(m_surface, slot).setPicture(image);
+    m_surface.pickedPictures().pick(slot, path);
 }

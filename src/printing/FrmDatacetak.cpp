@@ -1,6 +1,7 @@
 #include "printing/FrmDatacetak.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Maker.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/PrintStore.h"
@@ -84,7 +85,7 @@ void FrmDatacetak::lv1_DblClick()
     if (selected.isEmpty())
         return;
     if (MsgBox(QStringLiteral("Apakah anda ingin mengeluarkan data dari daftar cetak agar bisa di cetak lagi?"),
-               MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Velmora"), this)
+               MsgButtons::YesNo, MsgIcon::None, Maker::name(), this)
         != MsgResult::Yes)
         return;
     QTreeWidgetItem *row = selected.first();
