@@ -139,8 +139,8 @@ void PicturePickers::pickBackground(int face)
     }
     file.close();
     if (bytes.size() > backgroundLimit) {
-        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation,
-               Maker::name(), m_window);
+        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation, Maker::name(),
+               m_window);
         return;
     }
 

@@ -5,8 +5,7 @@
 // One replaceable service of the program: the one in use, made as `Default`
 // on first use, and install() to put another in its place (tests install
 // fakes). Installing nullptr brings the default back on the next use.
-template<typename Service, typename Default>
-class Installable
+template <typename Service, typename Default> class Installable
 {
 public:
     static Service &instance()

@@ -6,12 +6,10 @@
 // (hidden, running its load once) and that closing unloads: the next touch
 // loads afresh. `load` makes the window; the window calls forget() when it
 // unloads, so a touch meanwhile already loads a new one.
-template<typename Window>
-class LoadedWindow
+template <typename Window> class LoadedWindow
 {
 public:
-    template<typename Load>
-    Window *get(Load load)
+    template <typename Load> Window *get(Load load)
     {
         if (!m_window)
             m_window = load();

@@ -5,8 +5,8 @@
 #include "platform/Twips.h"
 #include "printing/CardReportFactory.h"
 #include "reports/engine/Report.h"
-#include "students/PrintListService.h"
 #include "students/DaftarMhs.h"
+#include "students/PrintListService.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -15,10 +15,10 @@ class Recordset;
 // Students read once and shared by every list that shows them.
 using ListedStudents = std::shared_ptr<const QList<Student>>;
 
-// The rows of the student list window over students read once: a filter or a
-// delete changes which of them are shown and with which running number, never
-// copies a student's texts. Rows keep the order they were shown in; the model
-// never sorts.
+// The rows of a student list (the student list window, the entry form) over
+// students read once: a filter or a delete changes which of them are shown and
+// with which running number, never copies a student's texts. Rows keep the
+// order they were shown in; the model never sorts.
 class StudentListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,8 +33,7 @@ public:
     static ListedStudents read(Recordset &rows);
     // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
     // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
-    static QVector<int> matching(const QList<Student> &students, const QVector<int> &order,
-                                 const QString &keyword);
+    static QVector<int> matching(const QList<Student> &students, const QVector<int> &order, const QString &keyword);
 
     void setCaptions(const QStringList &captions);
     QString caption(int column) const { return m_captions.value(column); }

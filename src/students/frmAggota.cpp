@@ -15,8 +15,8 @@
 #include "students/PictureFiles.h"
 #include "students/PrintListService.h"
 #include "students/ReportList.h"
-#include "students/StudentListModel.h"
 #include "students/StudentArt.h"
+#include "students/StudentListModel.h"
 #include "students/StudentStore.h"
 #include "students/frmkelas.h"
 

@@ -23,7 +23,8 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");
-        const QStringList shipped{"NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas", "Keterangan"};
+        const QStringList shipped{"NIS",           "NISN",   "Nama",  "TTL",       "Agama",
+                                  "Jenis Kelamin", "Alamat", "Kelas", "Keterangan"};
         QTest::newRow("shipped texts") << QString() << shipped;
         // templete2 made again with the data1 caption first and the class caption last:
         // what used to be read at a fixed position is now a back line.
@@ -40,8 +41,8 @@ private slots:
             << "drop table templete2; create table templete2 (text3 text(255)); insert into templete2 values ('K');"
             << QStringList{"NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "K", ""};
         QTest::newRow("number stored") << "update templete set Label6 = 12;"
-                                       << QStringList{"NIS", "12", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat",
-                                                      "Kelas", "Keterangan"};
+                                       << QStringList{"NIS",           "12",     "Nama",  "TTL",       "Agama",
+                                                      "Jenis Kelamin", "Alamat", "Kelas", "Keterangan"};
     }
     void captions()
     {

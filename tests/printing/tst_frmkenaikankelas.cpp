@@ -297,7 +297,8 @@ private slots:
         QVERIFY(fx.ok);
         QCOMPARE(lv2()->model()->columnCount(), 10);
         QCOMPARE(lv2()->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("KELAS"));
-        QCOMPARE(label("Label3"), QStringLiteral("Masukkan ") + lv1()->model()->headerData(0, Qt::Horizontal).toString());
+        QCOMPARE(label("Label3"),
+                 QStringLiteral("Masukkan ") + lv1()->model()->headerData(0, Qt::Horizontal).toString());
     }
 };
 

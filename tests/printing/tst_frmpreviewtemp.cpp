@@ -189,8 +189,8 @@ private slots:
         PrintFixture fx;
         QVERIFY(fx.ok);
         for (const QString nis : {"A", "B", "C"})
-            PrintFixture::printList().append(
-                PrintFixture::student(nis, {"n" + nis, "nama" + nis, "t", "ag", "k", "al", "kls", "d" + nis, "X-" + nis}));
+            PrintFixture::printList().append(PrintFixture::student(
+                nis, {"n" + nis, "nama" + nis, "t", "ag", "k", "al", "kls", "d" + nis, "X-" + nis}));
         FrmPreviewTemp dialog(nullptr);
         child<QPushButton>(&dialog, "BTampil")->click();
         child<QPushButton>(&dialog, "BTampil")->click();

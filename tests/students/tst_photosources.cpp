@@ -401,8 +401,8 @@ private slots:
         QStringList cells;
         for (int i = 0; i < 10; ++i)
             cells.append(printed.first().valueAt(i));
-        QCOMPARE(cells, (QStringList{nis, QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L", "Jl. Mawar",
-                                     "X IPA", "ekstra", "XI-2"}));
+        QCOMPARE(cells, (QStringList{nis, QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L",
+                                     "Jl. Mawar", "X IPA", "ekstra", "XI-2"}));
         QVERIFY(print.queue().isEmpty()); // emptied again once the dialog closed
     }
 };

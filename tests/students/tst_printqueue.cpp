@@ -44,8 +44,8 @@ private slots:
         QTest::addColumn<QStringList>("left");
         const QStringList abcde{"A", "B", "C", "D", "E"};
         QTest::newRow("one") << abcde << QList<int>{2} << QStringList{"C"} << QStringList{"A", "B", "D", "E"};
-        QTest::newRow("in the order asked") << abcde << QList<int>{2, 3, 4, 1, 0} << QStringList{"C", "D", "E", "B", "A"}
-                                            << QStringList{};
+        QTest::newRow("in the order asked")
+            << abcde << QList<int>{2, 3, 4, 1, 0} << QStringList{"C", "D", "E", "B", "A"} << QStringList{};
         QTest::newRow("twice and out of range skipped")
             << abcde << QList<int>{4, -1, 4, 5, 0} << QStringList{"E", "A"} << QStringList{"B", "C", "D"};
         QTest::newRow("nothing") << abcde << QList<int>{} << QStringList{} << abcde;
