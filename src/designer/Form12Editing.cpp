@@ -40,7 +40,7 @@ void Form12::connectEditing()
         onClick(QStringLiteral("Command1_%1").arg(i), [this, i] { Command1_Click(i); });
 
     m_sliders = new SizeSliders(this);
-    new PicturePickers(this);
+    new PicturePickers(this, *this, [this] { return pictureLoader.get(); });
 }
 
 void Form12::lvButtons_H6_Click(int i)

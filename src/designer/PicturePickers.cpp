@@ -1,10 +1,11 @@
 #include "designer/PicturePickers.h"
 
-#include "designer/Form12.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
+#include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Maker.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,14 +53,15 @@ QString PicturePickers::notAPicture(const QString &path)
     return QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1").arg(path);
 }
 
-PicturePickers::PicturePickers(Form12 *form) : QObject(form), m_form(form)
+PicturePickers::PicturePickers(QWidget *window, DesignerSurface &surface, LoaderAccess loader)
+    : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader))
 {
     for (const Picker &picker : elementPickers())
-        if (auto *button = form->findChild<QPushButton *>(QLatin1String(picker.button)))
+        if (auto *button = window->findChild<QPushButton *>(QLatin1String(picker.button)))
             connect(button, &QPushButton::clicked, this, [this, picker] { pickElement(picker); });
-    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command6")))
+    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command6")))
         connect(button, &QPushButton::clicked, this, [this] { pickBackground(1); });
-    if (auto *button = form->findChild<QPushButton *>(QStringLiteral("Command7")))
+    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command7")))
         connect(button, &QPushButton::clicked, this, [this] { pickBackground(2); });
 }
 
@@ -100,7 +102,7 @@ void PicturePickers::pickElement(const Picker &picker)
     request.filter = elementFilter();
     request.folder = picker.folder;
     request.fileName = m_lastNames.value(button);
-    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    const QString path = Dialogs::instance().fileDialog(m_window, request);
     if (path.isEmpty())
         return; // cancelled
     m_lastNames.insert(button, path);
@@ -109,11 +111,11 @@ void PicturePickers::pickElement(const Picker &picker)
     QByteArray bytes;
     const QString readError = readPicked(path, elementLimit, &bytes);
     if (!readError.isEmpty()) {
-        showError(m_form, readError);
+        showError(m_window, readError);
         return;
     }
     if (bytes.size() > elementLimit) {
-        MsgBox(tooLarge(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        MsgBox(tooLarge(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 
@@ -121,7 +123,7 @@ void PicturePickers::pickElement(const Picker &picker)
     try {
         // The window's loader; should its making have failed at the load, one of our own.
         std::unique_ptr<imaging::stdPicEx2> own;
-        imaging::stdPicEx2 *loader = m_form->pictureLoader.get();
+        imaging::stdPicEx2 *loader = m_loader ? m_loader() : nullptr;
         if (!loader) {
             own = std::make_unique<imaging::stdPicEx2>();
             loader = own.get();
@@ -131,21 +133,21 @@ void PicturePickers::pickElement(const Picker &picker)
         if (picture && !picture->isEmpty())
             image = picture->toImage();
     } catch (const std::exception &error) {
-        showError(m_form, QString::fromLocal8Bit(error.what()));
+        showError(m_window, QString::fromLocal8Bit(error.what()));
         return;
     }
     if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 
-    CardElement &element = CardPictures::element(*m_form, picker.slot);
+    CardElement &element = CardPictures::element(m_surface, picker.slot);
     if (picker.size > 0) {
         element.setHeight(picker.size);
         element.setWidth(picker.size);
     }
     element.setPicture(image);
-    m_form->pickedPictures().pick(picker.slot, path, bytes);
+    m_surface.pickedPictures().pick(picker.slot, path, bytes);
 }
 
 void PicturePickers::pickBackground(int face)
@@ -154,7 +156,7 @@ void PicturePickers::pickBackground(int face)
     request.title = QStringLiteral("Open");
     request.filter = backgroundFilter();
     request.folder = AppPaths::backgroundFolder();
-    const QString path = Dialogs::instance().fileDialog(m_form, request);
+    const QString path = Dialogs::instance().fileDialog(m_window, request);
     if (path.isEmpty())
         return; // cancelled
 
@@ -163,12 +165,12 @@ void PicturePickers::pickBackground(int face)
     QByteArray bytes;
     const QString readError = readPicked(path, backgroundLimit, &bytes);
     if (!readError.isEmpty()) {
-        showError(m_form, readError);
+        showError(m_window, readError);
         return;
     }
     if (bytes.size() > backgroundLimit) {
-        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation,
-               QStringLiteral("Velmora"), m_form);
+        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation, Maker::name(),
+               m_window);
         return;
     }
 
@@ -179,10 +181,10 @@ void PicturePickers::pickBackground(int face)
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_form);
+        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
     const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
-    CardPictures::element(*m_form, slot).setPicture(image);
-    m_form->pickedPictures().pick(slot, path, bytes);
+    CardPictures::element(m_surface, slot).setPicture(image);
+    m_surface.pickedPictures().pick(slot, path, bytes);
 }

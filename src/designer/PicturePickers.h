@@ -6,7 +6,13 @@
 #include <QObject>
 #include <QString>
 
-class Form12;
+#include <functional>
+
+class DesignerSurface;
+class QWidget;
+namespace imaging {
+class stdPicEx2;
+}
 
 // The seven buttons that put a picture file on the card: the two logos, the
 // signature, the stamp and the extra picture (through the window's picture
@@ -49,15 +55,21 @@ public:
     // on success, else what went wrong.
     static QString readPicked(const QString &path, qint64 limit, QByteArray *bytes);
 
-    // Connects the seven buttons among `form`'s children.
-    explicit PicturePickers(Form12 *form);
+    // The window's picture loader; nullptr when it could not be made.
+    using LoaderAccess = std::function<imaging::stdPicEx2 *()>;
+
+    // Connects the seven buttons among `window`'s children; picks land on
+    // `surface` (the same window), element pictures loaded through `loader`.
+    PicturePickers(QWidget *window, DesignerSurface &surface, LoaderAccess loader);
 
     void pickElement(const Picker &picker);
     // face 1: image4 (front, Command6); face 2: image6 (back, Command7).
     void pickBackground(int face);
 
 private:
-    Form12 *m_form;
+    QWidget *m_window;
+    DesignerSurface &m_surface;
+    LoaderAccess m_loader;
     // The name chosen last with each element picker's dialog, offered again.
     QMap<QString, QString> m_lastNames;
 };

@@ -5,10 +5,10 @@
 class DesignerSurface;
 
 // The card texts: the free lines of both faces and the captions of the student
-// fields, one row in templete and one in templete2. Other windows read these
-// rows by position ("select * from templete,templete2"), so each text lives at
-// a fixed position of its table; the load reads it there and the save writes it
-// back there, under the name the table itself gives that position.
+// fields, one row in templete and one in templete2. Stored files keep each
+// text at a fixed position of its table; the load reads it there and the save
+// writes it back there, under the name the table itself gives that position.
+// Other windows read the captions by column name (CardCaptions).
 //
 //   templete  0-3   front lines 1-4        text1(0..3)
 //             4-10  captions of nis..alamat text3(0..6)

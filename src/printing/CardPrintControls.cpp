@@ -126,22 +126,11 @@ void CardPrintControls::filterNumberKeys(std::initializer_list<QLineEdit *> boxe
         box->installEventFilter(filter);
 }
 
-std::shared_ptr<DaftarMhs> studentListFromRows(const QList<QStringList> &rows)
+std::shared_ptr<DaftarMhs> studentListFrom(const QList<Student> &students)
 {
-    auto students = std::make_shared<DaftarMhs>();
+    auto list = std::make_shared<DaftarMhs>();
     int key = 0;
-    for (const QStringList &cells : rows) {
-        auto record = std::make_shared<mahasiswa>();
-        record->setNis(cells.value(0));
-        record->setNisn(cells.value(1));
-        record->setNama(cells.value(2));
-        record->setTtl(cells.value(3));
-        record->setAgama(cells.value(4));
-        record->setKelamin(cells.value(5));
-        record->setAlamat(cells.value(6));
-        record->setKelas(cells.value(7));
-        record->setData1(cells.value(8));
-        students->Add(QString::number(++key), record);
-    }
-    return students;
+    for (const Student &student : students)
+        list->Add(QString::number(++key), mahasiswa::from(student));
+    return list;
 }

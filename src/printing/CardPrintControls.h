@@ -7,6 +7,7 @@
 #include <memory>
 
 class DaftarMhs;
+class Student;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -57,7 +58,5 @@ struct CardPrintControls
     static const QString section;
 };
 
-// The card reports' student list from print rows (NIS, then nisn, nama, ttl,
-// agama, kelamin, alamat, kelas, data1; missing cells are empty), keyed
-// "1".."n" in row order.
-std::shared_ptr<DaftarMhs> studentListFromRows(const QList<QStringList> &rows);
+// The card reports' student list from students in print order, keyed "1".."n".
+std::shared_ptr<DaftarMhs> studentListFrom(const QList<Student> &students);

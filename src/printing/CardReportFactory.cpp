@@ -1,5 +1,6 @@
 #include "printing/CardReportFactory.h"
 
+#include "platform/Installable.h"
 #include "reports/aclapTemp.h"
 #include "reports/aclapTempGanda.h"
 #include "reports/aclapTempIdCard.h"
@@ -41,11 +42,7 @@ public:
     }
 };
 
-std::unique_ptr<CardReportFactory> &current()
-{
-    static std::unique_ptr<CardReportFactory> factory;
-    return factory;
-}
+using Factory = Installable<CardReportFactory, ProgramCardReports>;
 } // namespace
 
 QString CardReportFactory::reportFor(const QString &side, int paperIndex)
@@ -62,12 +59,10 @@ QString CardReportFactory::reportFor(const QString &side, int paperIndex)
 
 CardReportFactory &CardReportFactory::instance()
 {
-    if (!current())
-        current() = std::make_unique<ProgramCardReports>();
-    return *current();
+    return Factory::instance();
 }
 
 void CardReportFactory::install(std::unique_ptr<CardReportFactory> factory)
 {
-    current() = std::move(factory);
+    Factory::install(std::move(factory));
 }

@@ -2,14 +2,9 @@
 
 #include "printing/FrmKenaikanKelas.h"
 
-void FormPrintList::clearPrintList()
+void FormPrintList::prepare()
 {
-    FrmKenaikanKelas::printList()->clearPrintList();
-}
-
-void FormPrintList::addPrintListRow(const QString &nis, const QStringList &subItems)
-{
-    FrmKenaikanKelas::printList()->addPrintListRow(nis, subItems);
+    FrmKenaikanKelas::printList();
 }
 
 void FormPrintList::showPrintSetup(QWidget *owner)

@@ -2,15 +2,17 @@
 
 #include "students/PrintListService.h"
 
-// The print list behind the entry form's Cetak: the custom-print form's `lv2`
-// (touching it loads the form hidden) and the print setup opened from it.
+// The program's print list service: using the print list loads the
+// custom-print form hidden (which shows it as `lv2`), and the print setup is
+// the one that form opens.
 class FormPrintList : public PrintListService
 {
 public:
-    void clearPrintList() override;
-    void addPrintListRow(const QString &nis, const QStringList &subItems) override;
     void showPrintSetup(QWidget *owner) override;
 
     // Installs it as the program's print list service.
     static void install();
+
+protected:
+    void prepare() override;
 };

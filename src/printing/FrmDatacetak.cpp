@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/Maker.h"
 #include "platform/Twips.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
@@ -85,8 +86,7 @@ void FrmDatacetak::lv1_DblClick()
     if (selected.isEmpty())
         return;
     if (MsgBox(QStringLiteral("Apakah anda ingin mengeluarkan data dari daftar cetak agar bisa di cetak lagi?"),
-               MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Velmora"), this)
-        != MsgResult::Yes)
+               MsgButtons::YesNo, MsgIcon::None, Maker::name(), this) != MsgResult::Yes)
         return;
     QTreeWidgetItem *row = selected.first();
     const Result<int> released = PrintStore::setStatus(row->text(1), PrintStore::notPrinted);

@@ -3,10 +3,14 @@
 #include "data/BukaData.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/LoadedWindow.h"
+#include "platform/Maker.h"
 #include "platform/Twips.h"
 #include "printing/FrmDatacetak.h"
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
+#include "students/PrintListService.h"
+#include "students/PrintQueueModel.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
 
@@ -17,16 +21,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <limits>
 
 namespace {
-QPointer<FrmKenaikanKelas> &loadedForm()
-{
-    static QPointer<FrmKenaikanKelas> form;
-    return form;
-}
+LoadedWindow<FrmKenaikanKelas> loadedForm;
 
 std::function<void(QWidget *)> &printSetupOpener()
 {
@@ -40,7 +40,7 @@ std::function<void(QWidget *)> &printedListOpener()
     return opener;
 }
 
-const QString velmora = QStringLiteral("Velmora");
+const QString velmora = Maker::name();
 const QString siswaPrefix = QStringLiteral("Jumlah Siswa : ");
 const QString dataPrefix = QStringLiteral("Jumlah data : ");
 
@@ -54,35 +54,25 @@ W *place(W *widget, const char *name, int left, int top, int width, int height)
     return widget;
 }
 
-QTreeWidgetItem *makeRow(const QString &nis, const QStringList &subItems)
-{
-    QStringList cells{nis};
-    for (int i = 0; i < 9; ++i)
-        cells.append(subItems.value(i));
-    return new QTreeWidgetItem(cells);
-}
+// NIS wide enough for ten digits ("2025000001") in the list's font.
+const QList<int> columnWidths{1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
 
-void setUpColumns(QTreeWidget *list, const QStringList &headers)
+void showQueue(QTreeView *list, PrintQueue *queue)
 {
-    // NIS wide enough for ten digits ("2025000001") in the list's font.
-    static const int widths[] = {1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
     ReportList::setUp(list);
     list->setSortingEnabled(false);
-    for (int i = 0; i < 10; ++i)
-        ReportList::addColumn(list, headers.value(i), widths[i]);
+    list->setModel(new PrintQueueModel(queue, list));
 }
 } // namespace
 
 FrmKenaikanKelas *FrmKenaikanKelas::printList()
 {
-    if (!loadedForm())
-        loadedForm() = new FrmKenaikanKelas();
-    return loadedForm();
+    return loadedForm.get([] { return new FrmKenaikanKelas(); });
 }
 
 bool FrmKenaikanKelas::isLoaded()
 {
-    return !loadedForm().isNull();
+    return loadedForm.isLoaded();
 }
 
 void FrmKenaikanKelas::showForm(QWidget *owner)
@@ -119,8 +109,7 @@ FrmKenaikanKelas::FrmKenaikanKelas()
 
 FrmKenaikanKelas::~FrmKenaikanKelas()
 {
-    if (loadedForm() == this)
-        loadedForm() = nullptr;
+    loadedForm.forget(this);
 }
 
 void FrmKenaikanKelas::buildControls()
@@ -147,8 +136,11 @@ void FrmKenaikanKelas::buildControls()
     m_Text2->setAlignment(Qt::AlignRight);
     m_Text2->installEventFilter(this);
 
-    m_Lv1 = place(new QTreeWidget(this), "Lv1", 0, 1920, 5295, 4935);
-    m_lv2 = place(new QTreeWidget(this), "lv2", 7080, 1920, 5175, 4935);
+    m_candidates = new PrintQueue(this);
+    m_Lv1 = place(new QTreeView(this), "Lv1", 0, 1920, 5295, 4935);
+    m_lv2 = place(new QTreeView(this), "lv2", 7080, 1920, 5175, 4935);
+    showQueue(m_Lv1, m_candidates);
+    showQueue(m_lv2, &printQueue());
 
     auto button = [this](QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h) {
         return place(new QPushButton(caption, parent), name, l, t, w, h);
@@ -191,8 +183,8 @@ void FrmKenaikanKelas::buildControls()
     connect(command9, &QPushButton::clicked, this, &FrmKenaikanKelas::Command9_Click);
     connect(preview, &QPushButton::clicked, this, &FrmKenaikanKelas::PushButton1_Click);
     connect(command5, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_Lv1, &QTreeWidget::itemDoubleClicked, this, &FrmKenaikanKelas::Lv1_DblClick);
-    connect(m_lv2, &QTreeWidget::itemDoubleClicked, this, &FrmKenaikanKelas::Command3_Click);
+    connect(m_Lv1, &QTreeView::doubleClicked, this, &FrmKenaikanKelas::Lv1_DblClick);
+    connect(m_lv2, &QTreeView::doubleClicked, this, &FrmKenaikanKelas::Command3_Click);
     connect(m_Text1, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text1_Change);
     connect(m_Text2, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text2_Change);
 }
@@ -201,20 +193,25 @@ void FrmKenaikanKelas::loadStep()
 {
     BukaData::OpenDatabaseFile();
     const QStringList headers = PrintStore::listHeaders();
-    setUpColumns(m_Lv1, headers);
-    setUpColumns(m_lv2, headers);
+    for (QTreeView *list : {m_Lv1, m_lv2}) {
+        static_cast<PrintQueueModel *>(list->model())->setCaptions(headers);
+        ReportList::setColumnWidths(list, columnWidths);
+    }
     const Result<QList<Student>> candidates = PrintStore::unprinted();
     fillCandidates(candidates ? *candidates : QList<Student>());
+    // A form loaded afresh starts with an empty print list.
+    printQueue().clear();
     writeCounters(siswaPrefix, siswaPrefix);
-    m_lv2->clear();
     Text2_Change();
     m_Label3->setText(QStringLiteral("Masukkan ") + headers.value(0));
 }
 
 void FrmKenaikanKelas::unload()
 {
-    if (loadedForm() == this)
-        loadedForm() = nullptr;
+    if (loadedForm.is(this)) {
+        loadedForm.forget(this);
+        printQueue().clear(); // the print list goes with the form
+    }
     deleteLater();
 }
 
@@ -243,32 +240,6 @@ bool FrmKenaikanKelas::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// ---- print list ----
-
-void FrmKenaikanKelas::clearPrintList()
-{
-    m_lv2->clear();
-}
-
-void FrmKenaikanKelas::addPrintListRow(const QString &nis, const QStringList &subItems)
-{
-    m_lv2->addTopLevelItem(makeRow(nis, subItems));
-}
-
-int FrmKenaikanKelas::printListCount() const
-{
-    return m_lv2->topLevelItemCount();
-}
-
-QStringList FrmKenaikanKelas::printListRow(int row) const
-{
-    QStringList cells;
-    if (const QTreeWidgetItem *item = m_lv2->topLevelItem(row - 1))
-        for (int c = 0; c < 10; ++c)
-            cells.append(item->text(c));
-    return cells;
-}
-
 int FrmKenaikanKelas::leadingNumber(const QString &text)
 {
     int i = 0;
@@ -290,6 +261,11 @@ int FrmKenaikanKelas::leadingNumber(const QString &text)
 
 // ---- helpers ----
 
+PrintQueue &FrmKenaikanKelas::printQueue()
+{
+    return PrintListService::instance().queue();
+}
+
 int FrmKenaikanKelas::limit() const
 {
     return leadingNumber(m_Text2->text());
@@ -297,60 +273,48 @@ int FrmKenaikanKelas::limit() const
 
 void FrmKenaikanKelas::fillCandidates(const QList<Student> &students)
 {
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(students.size());
-    for (const Student &student : students)
-        rows.append(makeRow(student.nis(), PrintStore::subItems(student)));
-    m_Lv1->setUpdatesEnabled(false);
-    m_Lv1->clear();
-    m_Lv1->addTopLevelItems(rows);
+    m_candidates->assign(students);
     ReportList::selectFirstRow(m_Lv1);
-    m_Lv1->setUpdatesEnabled(true);
 }
 
-QTreeWidgetItem *FrmKenaikanKelas::selectedRow(QTreeWidget *list)
+int FrmKenaikanKelas::selectedRow(QTreeView *list)
 {
-    const QList<QTreeWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-// Copies the row to the end of `to` and removes it from `from`; the row that
-// takes its place (or the new last row) becomes the selected one.
-void FrmKenaikanKelas::moveRow(QTreeWidget *from, QTreeWidgetItem *row, QTreeWidget *to)
+void FrmKenaikanKelas::selectRow(QTreeView *list, int row)
 {
-    const int index = from->indexOfTopLevelItem(row);
-    QTreeWidgetItem *copy = row->clone();
-    copy->setSelected(false);
-    to->addTopLevelItem(copy);
-    const QSignalBlocker block(from);
-    delete from->takeTopLevelItem(index);
-    from->clearSelection();
-    const int count = from->topLevelItemCount();
-    if (count > 0) {
-        QTreeWidgetItem *next = from->topLevelItem(std::min(index, count - 1));
-        from->setCurrentItem(next);
-        next->setSelected(true);
-    }
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FrmKenaikanKelas::moveRows(PrintQueue &from, QTreeView *fromList, const QList<int> &rows, PrintQueue &to)
+{
+    from.transfer(rows, to);
+    const int count = from.count();
+    if (count > 0)
+        selectRow(fromList, std::min(rows.first(), count - 1));
 }
 
 void FrmKenaikanKelas::writeCounters(const QString &candidatePrefix, const QString &printPrefix)
 {
-    m_Label6->setText(candidatePrefix + QString::number(m_Lv1->topLevelItemCount()));
-    m_Label8->setText(printPrefix + QString::number(m_lv2->topLevelItemCount()));
+    m_Label6->setText(candidatePrefix + QString::number(m_candidates->count()));
+    m_Label8->setText(printPrefix + QString::number(printQueue().count()));
 }
 
 // ---- operations ----
 
 void FrmKenaikanKelas::moveOneCandidate(const QString &limitMessage)
 {
-    if (m_lv2->topLevelItemCount() >= limit()) {
+    if (printQueue().count() >= limit()) {
         MsgBox(limitMessage, MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }
-    QTreeWidgetItem *row = selectedRow(m_Lv1);
-    if (!row)
+    const int row = selectedRow(m_Lv1);
+    if (row < 0)
         return;
-    moveRow(m_Lv1, row, m_lv2);
+    moveRows(*m_candidates, m_Lv1, {row}, printQueue());
     writeCounters(siswaPrefix, siswaPrefix);
 }
 
@@ -367,73 +331,80 @@ void FrmKenaikanKelas::Lv1_DblClick()
 void FrmKenaikanKelas::Command2_Click()
 {
     const int n = limit();
-    if (m_lv2->topLevelItemCount() >= n) {
+    if (printQueue().count() >= n) {
         MsgBox(QStringLiteral("Maksimal Query %1 , Silakan cetak terlebih dahulu").arg(n), MsgButtons::OKOnly,
                MsgIcon::Exclamation, velmora, this);
         return;
     }
-    if (m_Lv1->topLevelItemCount() == 0) {
+    if (m_candidates->isEmpty()) {
         MsgBox(QStringLiteral("Daftar Siswa Masih Kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation,
                QStringLiteral("Kenaikan Kelas"), this);
         return;
     }
-    m_lv2->setUpdatesEnabled(false);
-    for (int pass = 0; pass < n && m_lv2->topLevelItemCount() < n; ++pass) {
-        QTreeWidgetItem *row = selectedRow(m_Lv1);
-        if (!row)
-            break;
-        moveRow(m_Lv1, row, m_lv2);
+    // One at a time, the selected candidate goes and the one taking its place
+    // is selected: the rows from the selected one to the end, then those above
+    // it from the nearest up. They all move in one step.
+    const int start = selectedRow(m_Lv1);
+    if (start >= 0) {
+        const int candidates = m_candidates->count();
+        const int wanted = std::min(n - printQueue().count(), candidates);
+        const int below = candidates - start;
+        QList<int> rows;
+        rows.reserve(wanted);
+        for (int k = 0; k < wanted; ++k)
+            rows.append(k < below ? start + k : start - 1 - (k - below));
+        moveRows(*m_candidates, m_Lv1, rows, printQueue());
     }
-    m_lv2->setUpdatesEnabled(true);
     writeCounters(siswaPrefix, siswaPrefix);
 }
 
 void FrmKenaikanKelas::Command3_Click()
 {
-    QTreeWidgetItem *row = selectedRow(m_lv2);
-    if (!row)
+    const int row = selectedRow(m_lv2);
+    if (row < 0)
         return;
-    moveRow(m_lv2, row, m_Lv1);
+    moveRows(printQueue(), m_lv2, {row}, *m_candidates);
     writeCounters(dataPrefix, dataPrefix);
 }
 
 void FrmKenaikanKelas::Command4_Click()
 {
-    if (m_lv2->topLevelItemCount() == 0) {
+    if (printQueue().isEmpty()) {
         MsgBox(QStringLiteral("Daftar Siswa Masih Kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation,
                QStringLiteral("Kenaikan Kelas"), this);
         return;
     }
-    m_Lv1->addTopLevelItems(m_lv2->invisibleRootItem()->takeChildren());
+    m_candidates->append(printQueue().students());
+    printQueue().clear();
     ReportList::selectFirstRow(m_Lv1);
     writeCounters(QStringLiteral("Jumlah data: "), dataPrefix);
 }
 
 void FrmKenaikanKelas::Command8_Click()
 {
-    if (m_lv2->topLevelItemCount() == 0) {
+    if (printQueue().isEmpty()) {
         MsgBox(QStringLiteral("data masih kosong"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }
     // All rows or none: after a failure the list stays as it was, to be marked again.
     QStringList nisList;
-    for (int i = 0; i < m_lv2->topLevelItemCount(); ++i)
-        nisList.append(m_lv2->topLevelItem(i)->text(0));
+    for (const Student &student : printQueue().students())
+        nisList.append(student.nis());
     const Result<int> marked = PrintStore::markPrinted(nisList);
     if (!marked) {
         MsgBox(QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + marked.error(),
                MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }
-    qDeleteAll(m_lv2->invisibleRootItem()->takeChildren());
+    printQueue().clear();
     writeCounters(siswaPrefix, siswaPrefix);
-    MsgBox(QStringLiteral("Berhasil ditambahkan"), MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("velmora"),
+    MsgBox(QStringLiteral("Berhasil ditambahkan"), MsgButtons::OKOnly, MsgIcon::Information, Maker::name().toLower(),
            this);
 }
 
 void FrmKenaikanKelas::PushButton1_Click()
 {
-    if (m_lv2->topLevelItemCount() == 0) {
+    if (printQueue().isEmpty()) {
         MsgBox(QStringLiteral("silakan pindahkan data ke daftar cetak dulu"), MsgButtons::OKOnly,
                MsgIcon::Exclamation, QStringLiteral("Preview"), this);
         return;
@@ -455,7 +426,7 @@ void FrmKenaikanKelas::Text1_Change()
 {
     const Result<QList<Student>> found = PrintStore::searchUnprinted(m_Text1->text());
     fillCandidates(found ? *found : QList<Student>());
-    m_Label6->setText(QString::number(m_Lv1->topLevelItemCount()));
+    m_Label6->setText(QString::number(m_candidates->count()));
 }
 
 void FrmKenaikanKelas::Text2_Change()

@@ -5,17 +5,17 @@
 
 #include <functional>
 
+class PrintQueue;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class Student;
 
 // "Custome Print": the clerk picks unprinted students (candidates, `Lv1`) into
 // the print list (`lv2`), previews them through the print setup and marks them
-// printed. The print list is the program's one queue of students to print: the
-// entry form and the print-by-class dialog fill it too, through printList().
+// printed. `lv2` shows the program's print list (PrintListService's queue),
+// which the entry form and the print-by-class dialog fill too.
 //
 // The form is loaded once and stays loaded (hidden when another window touched
 // the print list first) until it is closed; loading reopens the database and
@@ -36,14 +36,6 @@ public:
     // What "Data sudah Cetak" opens (the printed-cards list, modal).
     static void setPrintedListOpener(std::function<void(QWidget *owner)> opener);
 
-    // The print list: item text NIS, sub-items 1..9 = nisn nama ttl agama
-    // kelamin alamat kelas data1 kelas2. Rows 1..count in print order.
-    void clearPrintList();
-    void addPrintListRow(const QString &nis, const QStringList &subItems);
-    int printListCount() const;
-    // Item text then the nine sub-items of row `row` (1-based).
-    QStringList printListRow(int row) const;
-
     // The leading whole number of a limit text ("007" -> 7, "" or "x" -> 0),
     // saturated at the int range.
     static int leadingNumber(const QString &text);
@@ -60,10 +52,15 @@ private:
     void loadStep();
     void unload();
 
+    static PrintQueue &printQueue();
     int limit() const;
     void fillCandidates(const QList<Student> &students);
-    static void moveRow(QTreeWidget *from, QTreeWidgetItem *row, QTreeWidget *to);
-    static QTreeWidgetItem *selectedRow(QTreeWidget *list);
+    // Moves the students at `rows` of `from` to the end of `to`; the row that
+    // takes the place of the last one moved (or the new last row) becomes the
+    // selected one of `fromList`.
+    static void moveRows(PrintQueue &from, QTreeView *fromList, const QList<int> &rows, PrintQueue &to);
+    static int selectedRow(QTreeView *list);
+    static void selectRow(QTreeView *list, int row);
     void writeCounters(const QString &candidatePrefix, const QString &printPrefix);
 
     void moveOneCandidate(const QString &limitMessage);
@@ -83,7 +80,8 @@ private:
     QLabel *m_Label8 = nullptr;
     QLineEdit *m_Text1 = nullptr;
     QLineEdit *m_Text2 = nullptr;
-    QTreeWidget *m_Lv1 = nullptr;
-    QTreeWidget *m_lv2 = nullptr;
+    PrintQueue *m_candidates = nullptr;
+    QTreeView *m_Lv1 = nullptr;
+    QTreeView *m_lv2 = nullptr;
     QPushButton *m_Command2 = nullptr;
 };

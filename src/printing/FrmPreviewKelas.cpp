@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "printing/FrmKenaikanKelas.h"
 #include "printing/PrintStore.h"
+#include "students/PrintListService.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,10 +56,9 @@ void FrmPreviewKelas::BTampil_Click()
         return;
     }
     // The first touch loads the custom-print form hidden (it empties the print list).
-    FrmKenaikanKelas *printList = FrmKenaikanKelas::printList();
-    for (const Student &student : *students)
-        printList->addPrintListRow(student.nis(), PrintStore::subItems(student));
+    FrmKenaikanKelas::printList();
+    PrintQueue &printList = PrintListService::instance().queue();
+    printList.append(*students);
     FrmKenaikanKelas::openPrintSetup(this);
-    if (FrmKenaikanKelas::isLoaded())
-        FrmKenaikanKelas::printList()->clearPrintList();
+    printList.clear();
 }

@@ -4,9 +4,9 @@
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "printing/CardReportFactory.h"
-#include "printing/FrmKenaikanKelas.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
+#include "students/PrintListService.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,16 +131,10 @@ void FrmPreviewTemp::BTampil_Click()
     WriteSetting(section, QStringLiteral("texttop"), m_c.TextTop->text());
     WriteSetting(section, QStringLiteral("textspasi"), m_c.TextSpasi->text());
 
-    QList<QStringList> rows;
-    FrmKenaikanKelas *printList = FrmKenaikanKelas::printList();
-    const int count = printList->printListCount();
-    for (int row = 1; row <= count; ++row)
-        rows.append(printList->printListRow(row));
-
     CardPrintRequest request;
     request.side = m_c.CmbPilihan->currentText();
     request.reportName = CardReportFactory::reportFor(request.side, m_c.CmbKertas->currentIndex());
-    request.students = studentListFromRows(rows);
+    request.students = studentListFrom(PrintListService::instance().printList().students());
     std::unique_ptr<reports::Report> report = CardReportFactory::instance().make(request);
     if (report)
         report->showModal(this);

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Transaction.h"
+#include "layout/CardCaptions.h"
 
 namespace PrintStore {
 
@@ -115,25 +116,7 @@ Result<int> markPrinted(const QStringList &nisList)
 
 QStringList listHeaders()
 {
-    QStringList headers(9);
-    headers.append(QStringLiteral("KELAS"));
-    Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from templete,templete2"));
-    if (!rs || rs->eof())
-        return headers;
-    const auto cell = [&](const Result<Value> &v) { return v && !v->isNull() ? v->displayText() : QString(); };
-    static const char *const names[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3"};
-    for (int i = 0; i < 8; ++i)
-        headers[i] = cell(rs->field(QString::fromLatin1(names[i])));
-    headers[8] = cell(rs->field(35));
-    return headers;
-}
-
-QStringList subItems(const Student &student)
-{
-    QStringList items;
-    for (int i = 1; i < 10; ++i)
-        items.append(student.valueAt(i));
-    return items;
+    return CardCaptions::readOrEmpty().all() + QStringList{QStringLiteral("KELAS")};
 }
 
 } // namespace PrintStore

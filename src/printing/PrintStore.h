@@ -47,7 +47,4 @@ Result<int> markPrinted(const QStringList &nisList);
 // the cells the card texts cannot give are empty.
 QStringList listHeaders();
 
-// The list row of a student: item text NIS, sub-items 1..9 (nisn .. kelas2).
-QStringList subItems(const Student &student);
-
 } // namespace PrintStore

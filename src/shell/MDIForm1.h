@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -18,7 +20,10 @@ class MDIForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    static QString caption() { return QStringLiteral("Zelvano V.1.9.7  Build08082024"); }
+    static QString caption()
+    {
+        return QStringLiteral("Zelvano V.") + Version::number() + QStringLiteral("  Build08082024");
+    }
 
     // commandLine: the program's arguments as one text, as the relaunch rule reads it.
     explicit MDIForm1(const QString &commandLine, QWidget *parent = nullptr);

@@ -1,8 +1,9 @@
 #include "students/Form4.h"
 
-#include "designer/Form12.h"
+#include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderPicker.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
@@ -22,14 +23,6 @@ namespace {
 const QString errorTitle = QStringLiteral("Error");
 
 using FormPlacement::twipsRect;
-
-QFont namedFont(const QString &family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
@@ -64,7 +57,7 @@ void Form4::buildControls()
     setWindowTitle(QStringLiteral("Import Foto"));
     setWindowIcon(StudentArt::windowIcon());
     setFixedSize(Twips::toPixels(7740), Twips::toPixels(3090));
-    setFont(namedFont(QStringLiteral("Tahoma"), 9));
+    setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
 
     m_Image1A = new QLabel(this);
     m_Image1A->setObjectName(QStringLiteral("Image1A"));
@@ -74,7 +67,7 @@ void Form4::buildControls()
 
     QLabel *label9 =
         label(this, "Label9", QStringLiteral("Untuk Import Foto Ke Database"), twipsRect(120, 120, 7215, 615));
-    label9->setFont(namedFont(QStringLiteral("Tahoma"), 14.25, true));
+    label9->setFont(Fonts::named(QStringLiteral("Tahoma"), 14.25, true));
     QPalette titleColour = label9->palette();
     titleColour.setColor(QPalette::WindowText, OleColor::toColor(0x80000001));
     label9->setPalette(titleColour);
@@ -84,13 +77,13 @@ void Form4::buildControls()
                                           "memasukkan foto kedalam database"),
                            twipsRect(120, 600, 7140, 480));
     label2->setWordWrap(true);
-    label2->setFont(namedFont(QStringLiteral("Tahoma"), 9.75));
+    label2->setFont(Fonts::named(QStringLiteral("Tahoma"), 9.75));
 
     label(this, "Label1", QStringLiteral("Nama Folder"), twipsRect(240, 1560, 1815, 255));
 
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setFont(namedFont(QStringLiteral("Trebuchet MS"), 8.25));
+    m_Text1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     m_Text1->setGeometry(twipsRect(1440, 1560, 4935, 375));
 
     m_cmdopen = button(this, "cmdopen", QStringLiteral("&Open"), twipsRect(6480, 1560, 1095, 375));
@@ -102,7 +95,7 @@ void Form4::buildControls()
 
     m_Label3 = label(this, "Label3", QString(), twipsRect(1680, 2160, 4695, 615));
     m_Label3->setWordWrap(true);
-    m_Label3->setFont(namedFont(QStringLiteral("Trebuchet MS"), 8.25));
+    m_Label3->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
 
     // How far an import is: a thin bar between the folder box and the hint, and
     // the count in the place of the (hidden) picture holder left of the hint.
@@ -114,16 +107,14 @@ void Form4::buildControls()
 
     m_Label4 = label(this, "Label4", QString(), twipsRect(240, 2160, 1335, 615));
     m_Label4->setWordWrap(true);
-    m_Label4->setFont(namedFont(QStringLiteral("Trebuchet MS"), 8.25));
+    m_Label4->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     m_Label4->hide();
 }
 
 void Form4::Form_Load()
 {
     m_Text1->clear();
-    // Reading the designer's caption loads the designer hidden when it is not
-    // loaded; it then stays loaded until it is closed.
-    const QString caption = Form12::instance()->text4(0).text();
+    const QString caption = CardCaptions::readOrEmpty().caption(CardCaptions::Nis);
     m_Label3->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption
                       + QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
 }

@@ -4,8 +4,11 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Vb.h"
+#include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/LoadedWindow.h"
+#include "platform/Maker.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/ClassStore.h"
@@ -34,10 +37,8 @@
 
 namespace {
 const QString allClasses = QStringLiteral("Semua Kelas");
-const QString maker = QStringLiteral("Velmora");
+const QString maker = Maker::name();
 const QString windowCaption = QStringLiteral("Data Siswa");
-const QString captionQuery = QStringLiteral("select * from templete,templete2");
-constexpr int data1CaptionOrdinal = 35;
 
 // The keyword as a contained text: LIKE's own wildcards in it are matched as
 // themselves. A NULL column counts as empty, so an empty keyword keeps every row.
@@ -62,32 +63,17 @@ QString containsPattern(const QString &keyword)
 
 using FormPlacement::place;
 
-QString captionAt(const Recordset &row, const char *source)
-{
-    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
-    if (!v || v->isNull())
-        return QString();
-    const Result<QString> text = Vb::toText(*v);
-    return text ? *text : QString();
-}
-
-QPointer<Frmcari> &loaded()
-{
-    static QPointer<Frmcari> form;
-    return form;
-}
+LoadedWindow<Frmcari> loaded;
 } // namespace
 
 Frmcari *Frmcari::instance()
 {
-    if (!loaded())
-        loaded() = new Frmcari();
-    return loaded();
+    return loaded.get([] { return new Frmcari(); });
 }
 
 bool Frmcari::isLoaded()
 {
-    return !loaded().isNull();
+    return loaded.isLoaded();
 }
 
 void Frmcari::showForm()
@@ -229,13 +215,8 @@ void Frmcari::Form_Load()
 
 void Frmcari::SetSearchListColumns()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
-    const Recordset row = rs ? *rs : Recordset();
-    const char *sources[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3", nullptr};
-    QStringList captions{QStringLiteral("NO")};
-    for (const char *source : sources)
-        captions << captionAt(row, source);
-    captions << QStringLiteral("KELAS");
+    const QStringList captions =
+        QStringList{QStringLiteral("NO")} + CardCaptions::readOrEmpty().all() + QStringList{QStringLiteral("KELAS")};
     m_model->setCaptions(captions);
     // NIS wide enough for ten digits ("2025000001") in the list's font.
     const int widths[] = {750, 1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
@@ -284,7 +265,7 @@ bool Frmcari::readRegister(ListedStudents *inNisOrder)
     QVector<int> byRowId(students->size());
     std::iota(byRowId.begin(), byRowId.end(), 0);
     std::stable_sort(byRowId.begin(), byRowId.end(),
-                     [&](int a, int b) { return students->at(a).rowId < students->at(b).rowId; });
+                     [&](int a, int b) { return students->at(a).id() < students->at(b).id(); });
     m_register = students;
     m_registerByRowId = std::move(byRowId);
     m_registerStamp = stamp;
@@ -391,19 +372,10 @@ int Frmcari::selectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-QStringList Frmcari::selectedValues() const
-{
-    const int row = selectedRow();
-    if (row < 0)
-        return {};
-    const StudentListModel::Row r = m_model->rowAt(row);
-    return QStringList(r.begin() + 1, r.end());
-}
-
 void Frmcari::PushButton2_Click()
 {
     const int row = selectedRow();
-    const QString nis = row < 0 ? QString() : m_model->studentAt(row).value(0);
+    const QString nis = row < 0 ? QString() : m_model->studentAt(row).nis();
     if (nis.isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker, this);
         return;
@@ -416,7 +388,7 @@ void Frmcari::PushButton2_Click()
         // The store deletes every row of that NIS; none of them stays listed.
         const QString key = StudentStore::trimmedNis(nis);
         for (int r = m_model->count() - 1; r >= 0; --r)
-            if (StudentStore::trimmedNis(m_model->studentAt(r).value(0)) == key)
+            if (StudentStore::trimmedNis(m_model->studentAt(r).nis()) == key)
                 m_model->removeRowAt(r);
     }
     updateTotal();
@@ -428,10 +400,10 @@ void Frmcari::PushButton2_Click()
 
 void Frmcari::PushButton1_Click()
 {
-    const QStringList values = selectedValues();
-    if (values.isEmpty())
+    const int row = selectedRow();
+    if (row < 0)
         return;
-    frmAggota::instance()->showStudent(values);
+    frmAggota::instance()->showStudent(m_model->studentAt(row));
 }
 
 void Frmcari::Cmdtutup_Click()

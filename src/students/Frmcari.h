@@ -50,7 +50,6 @@ private:
     bool registerIsCurrent();
     bool readRegister(ListedStudents *inNisOrder);
     void updateTotal();
-    QStringList selectedValues() const;
     int selectedRow() const;
 
     void cmbkelas_Click();

@@ -4,7 +4,10 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Vb.h"
+#include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "students/SheetReader.h"
@@ -30,47 +33,18 @@
 namespace {
 const QString windowCaption = QStringLiteral("Import File Excel");
 const QString importTitle = QStringLiteral("Import");
-const QString captionQuery = QStringLiteral("select * from templete,templete2");
-constexpr int data1CaptionOrdinal = 35;
 // Rows told one by one in the closing message; the rest are counted.
 constexpr int listedFailures = 20;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
-
-QFont makeFont(const QString &family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QString captionAt(const Recordset &row, const char *source)
-{
-    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
-    if (!v || v->isNull())
-        return QString();
-    const Result<QString> text = Vb::toText(*v);
-    return text ? *text : QString();
-}
+using FormPlacement::place;
 
 // "No", the captions of NIS to kelas and of data1 from the card texts, "Kelas".
 Result<QStringList> readHeadings()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
-    if (!rs)
-        return Result<QStringList>::failure(rs.error());
-    if (rs->eof())
-        return Result<QStringList>::failure(QStringLiteral("Teks kartu tidak ditemukan di database"));
-    const char *sources[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "text3", nullptr};
-    QStringList headings{QStringLiteral("No")};
-    for (const char *source : sources)
-        headings << captionAt(*rs, source);
-    headings << QStringLiteral("Kelas");
-    return headings;
+    const Result<CardCaptions> captions = CardCaptions::read();
+    if (!captions)
+        return Result<QStringList>::failure(captions);
+    return QStringList{QStringLiteral("No")} + captions->all() + QStringList{QStringLiteral("Kelas")};
 }
 
 // What the import does to every value before it is stored: "'" becomes "`" and
@@ -109,12 +83,12 @@ Frmimport::~Frmimport() = default;
 void Frmimport::buildControls()
 {
     StudentArt::dressWindow(this, windowCaption, Qt::Dialog, 12975, 7935);
-    setFont(makeFont(QStringLiteral("Tahoma"), 9));
+    setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
     StudentArt::addBanner(this, 0, 0, 12975, 975);
 
     auto *label9 = new QLabel(QStringLiteral("Digunakan Untuk Import File Excel"), this);
     label9->setObjectName(QStringLiteral("Label9"));
-    label9->setFont(makeFont(QStringLiteral("Tahoma"), 14.25, true));
+    label9->setFont(Fonts::named(QStringLiteral("Tahoma"), 14.25, true));
     QPalette title = label9->palette();
     title.setColor(QPalette::WindowText, OleColor::toColor(OleColor::Desktop));
     label9->setPalette(title);
@@ -126,7 +100,7 @@ void Frmimport::buildControls()
                                              "2003/2007"),
                               this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(makeFont(QStringLiteral("Trebuchet MS"), 9));
+    label1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9));
     label1->setWordWrap(true);
     label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label1, 240, 360, 9255, 495);
@@ -145,7 +119,7 @@ void Frmimport::buildControls()
 
     auto *labelpath = new QLabel(QStringLiteral("File Name"), this);
     labelpath->setObjectName(QStringLiteral("Labelpath"));
-    labelpath->setFont(makeFont(QStringLiteral("Trebuchet MS"), 9));
+    labelpath->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9));
     place(labelpath, 240, 1320, 975, 375);
     labelpath->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

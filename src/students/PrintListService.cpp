@@ -1,23 +1,24 @@
 #include "students/PrintListService.h"
 
+#include "platform/Installable.h"
 #include "students/MemoryPrintList.h"
 
 namespace {
-std::unique_ptr<PrintListService> &current()
-{
-    static std::unique_ptr<PrintListService> service;
-    return service;
-}
+using Service = Installable<PrintListService, MemoryPrintList>;
 } // namespace
+
+PrintQueue &PrintListService::printList()
+{
+    prepare();
+    return m_queue;
+}
 
 PrintListService &PrintListService::instance()
 {
-    if (!current())
-        current() = std::make_unique<MemoryPrintList>();
-    return *current();
+    return Service::instance();
 }
 
 void PrintListService::install(std::unique_ptr<PrintListService> service)
 {
-    current() = std::move(service);
+    Service::install(std::move(service));
 }

@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "students/PrintQueue.h"
 
 #include <memory>
 
 class QWidget;
 
-// What the entry form's Cetak needs of the printing windows: the print list
-// (the custom-print form's `lv2`) and the print-setup dialog that prints from it.
-// The printing code installs its implementation at start-up; until then a
-// default (MemoryPrintList) keeps the rows in memory and shows nothing.
+// The program's print list and the print-setup dialog that prints from it. The
+// entry form's Cetak, print by class and the custom-print form fill the list;
+// the print setup builds its print request from it. The printing code installs
+// its implementation at start-up; until then a default (MemoryPrintList) keeps
+// the list and shows nothing.
 class PrintListService
 {
 public:
     virtual ~PrintListService() = default;
 
-    // Empties the print list (the first use loads the custom-print form hidden).
-    virtual void clearPrintList() = 0;
-    // Appends one row: item text = NIS, `subItems` 1 to 9 = nisn, nama, ttl,
-    // agama, kelamin, alamat, kelas, data1, kelas2.
-    virtual void addPrintListRow(const QString &nis, const QStringList &subItems) = 0;
+    // The print list, made ready for use first (the program's service loads the
+    // custom-print form hidden, which empties the list when it was not loaded).
+    PrintQueue &printList();
+    // The print list as it stands, loading nothing: for the form that shows it.
+    PrintQueue &queue() { return m_queue; }
+
     // Shows the print-setup dialog modally, owned by `owner`; it prints from the
     // print list and returns when closed.
     virtual void showPrintSetup(QWidget *owner) = 0;
@@ -29,4 +29,10 @@ public:
     static PrintListService &instance();
     // Replaces the service; nullptr restores the default.
     static void install(std::unique_ptr<PrintListService> service);
+
+protected:
+    virtual void prepare() {}
+
+private:
+    PrintQueue m_queue;
 };

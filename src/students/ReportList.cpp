@@ -32,7 +32,7 @@ public:
 
 namespace ReportList {
 
-void setUp(QTreeWidget *list)
+void setUp(QTreeView *list)
 {
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
@@ -45,6 +45,11 @@ void setUp(QTreeWidget *list)
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void setUp(QTreeWidget *list)
+{
+    setUp(static_cast<QTreeView *>(list));
     list->setColumnCount(0);
 }
 
@@ -55,6 +60,12 @@ void selectFirstRow(QAbstractItemView *list)
         return;
     list->selectionModel()->setCurrentIndex(model->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void setColumnWidths(QTreeView *list, const QList<int> &widthsTwips)
+{
+    for (int c = 0; c < widthsTwips.size(); ++c)
+        list->header()->resizeSection(c, Twips::toPixels(widthsTwips[c]));
 }
 
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips)

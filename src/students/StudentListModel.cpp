@@ -5,7 +5,7 @@
 #include <numeric>
 
 namespace {
-const ListedStudents noStudents = std::make_shared<const QVector<ListedStudent>>();
+const ListedStudents noStudents = std::make_shared<const QList<Student>>();
 } // namespace
 
 StudentListModel::StudentListModel(QObject *parent) : QAbstractTableModel(parent), m_students(noStudents) {}
@@ -34,26 +34,10 @@ bool containsFolded(QStringView haystack, QStringView needle)
 
 ListedStudents StudentListModel::read(Recordset &rows)
 {
-    auto out = std::make_shared<QVector<ListedStudent>>();
-    out->reserve(rows.recordCount());
-    for (; !rows.eof(); rows.moveNext()) {
-        ListedStudent s;
-        const Result<Value> id = rows.field(0);
-        if (id && id->type() == Value::Type::Integer)
-            s.rowId = id->integer();
-        for (int c = 0; c < ListedStudent::values; ++c) {
-            const Result<Value> v = rows.field(c + 1);
-            if (v && v->type() == Value::Type::Text)
-                s.texts[size_t(c)] = v->text(); // nearly every cell: shared, nothing converted
-            else if (v)
-                s.texts[size_t(c)] = v->displayText();
-        }
-        out->append(std::move(s));
-    }
-    return out;
+    return std::make_shared<const QList<Student>>(Student::allRows(std::move(rows)));
 }
 
-QVector<int> StudentListModel::matching(const QVector<ListedStudent> &students, const QVector<int> &order,
+QVector<int> StudentListModel::matching(const QList<Student> &students, const QVector<int> &order,
                                         const QString &keyword)
 {
     if (keyword.isEmpty())
@@ -62,9 +46,9 @@ QVector<int> StudentListModel::matching(const QVector<ListedStudent> &students, 
     constexpr int searched = 5;
     QVector<int> out;
     for (int i : order) {
-        const ListedStudent &s = students[i];
+        const Student &s = students[i];
         for (int c = 0; c < searched; ++c) {
-            if (containsFolded(s.valueView(c), keyword)) {
+            if (containsFolded(s.valueAt(c), keyword)) {
                 out.append(i);
                 break;
             }
@@ -107,7 +91,7 @@ void StudentListModel::appendStudents(const ListedStudents &students)
         return;
     }
     // The rows shown and the new ones in one list, the shown ones keeping their numbers.
-    auto joined = std::make_shared<QVector<ListedStudent>>();
+    auto joined = std::make_shared<QList<Student>>();
     joined->reserve(m_shown.size() + students->size());
     QVector<Shown> shown;
     shown.reserve(joined->capacity());
@@ -116,7 +100,7 @@ void StudentListModel::appendStudents(const ListedStudents &students)
         joined->append(m_students->at(s.student));
     }
     int number = count() + 1;
-    for (const ListedStudent &s : *students) {
+    for (const Student &s : *students) {
         shown.append(Shown{int(joined->size()), number++});
         joined->append(s);
     }
@@ -143,7 +127,7 @@ void StudentListModel::removeRowAt(int row)
 QString StudentListModel::cell(int row, int column) const
 {
     const Shown &s = m_shown[row];
-    return column == 0 ? QString::number(s.number) : m_students->at(s.student).value(column - 1);
+    return column == 0 ? QString::number(s.number) : m_students->at(s.student).valueAt(column - 1);
 }
 
 StudentListModel::Row StudentListModel::rowAt(int row) const

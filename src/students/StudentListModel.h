@@ -1,5 +1,6 @@
 #pragma once
 
+#include "students/Student.h"
 #include "students/StudentRows.h"
 
 #include <QAbstractTableModel>
@@ -11,26 +12,13 @@
 
 class Recordset;
 
-// One student as a list shows it: the table's row id and positions 1 to 10 of
-// the row (NIS to kelas2) as text, a NULL as an empty text. The texts are the
-// ones the query read, shared, not copied.
-struct ListedStudent
-{
-    static constexpr int values = 10;
+// Students read once and shared by every list that shows them.
+using ListedStudents = std::shared_ptr<const QList<Student>>;
 
-    qint64 rowId = 0;
-    std::array<QString, values> texts;
-
-    QStringView valueView(int i) const { return texts[size_t(i)]; }
-    const QString &value(int i) const { return texts[size_t(i)]; }
-};
-
-using ListedStudents = std::shared_ptr<const QVector<ListedStudent>>;
-
-// The rows of the student list window over students read once: a filter or a
-// delete changes which of them are shown and with which running number, never
-// copies a student's texts. Rows keep the order they were shown in; the model
-// never sorts.
+// The rows of a student list (the student list window, the entry form) over
+// students read once: a filter or a delete changes which of them are shown and
+// with which running number, never copies a student's texts. Rows keep the
+// order they were shown in; the model never sorts.
 class StudentListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -41,12 +29,11 @@ public:
     explicit StudentListModel(QObject *parent = nullptr);
 
     // Reads every row of `rows` (a "select *" of the student table) from its
-    // current row on: position 0 the row id, 1 to 10 the shown values.
+    // current row on, by column name.
     static ListedStudents read(Recordset &rows);
     // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
     // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
-    static QVector<int> matching(const QVector<ListedStudent> &students, const QVector<int> &order,
-                                 const QString &keyword);
+    static QVector<int> matching(const QList<Student> &students, const QVector<int> &order, const QString &keyword);
 
     void setCaptions(const QStringList &captions);
     QString caption(int column) const { return m_captions.value(column); }
@@ -63,7 +50,7 @@ public:
     int count() const { return int(m_shown.size()); }
     // Column 0 the running number, 1 to 10 the values.
     Row rowAt(int row) const;
-    const ListedStudent &studentAt(int row) const { return m_students->at(m_shown[row].student); }
+    const Student &studentAt(int row) const { return m_students->at(m_shown[row].student); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -1,12 +1,11 @@
 #include "students/frmAggota.h"
 
-#include "data/BukaData.h"
-#include "data/Connection.h"
 #include "data/Files.h"
-#include "data/Vb.h"
+#include "layout/CardCaptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
 #include "platform/OleColor.h"
 #include "platform/Steps.h"
@@ -17,6 +16,7 @@
 #include "students/PrintListService.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
+#include "students/StudentListModel.h"
 #include "students/StudentStore.h"
 #include "students/frmkelas.h"
 
@@ -35,10 +35,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
-frmAggota *loadedForm = nullptr;
+LoadedWindow<frmAggota> loadedForm;
 
 std::function<void()> &webcamOpener()
 {
@@ -63,7 +63,6 @@ struct FieldSpec
     const char *name;
     const char *column;    // its column of tblanggota
     const char *caption;   // objectName of its caption label
-    const char *source;    // card-text column of the caption; nullptr: position 35
     int captionTop;
     int captionLeft;
     int captionWidth;
@@ -72,105 +71,57 @@ struct FieldSpec
 
 // In list order (sub-items 1 to 9); places in twips inside Frame3.
 constexpr std::array<FieldSpec, 9> fieldSpecs{{
-    {"TextNis", "NIS", "label3", "Label5", 480, 360, 1455, 360},
-    {"Textnisn", "nisn", "Label4", "Label6", 960, 360, 1455, 840},
-    {"Textnama", "nama", "Label5", "Label7", 1440, 360, 1455, 1320},
-    {"TextTTL", "ttl", "Label6", "Label8", 1920, 360, 1455, 1800},
-    {"Textagama", "agama", "Label12", "Label9", 2400, 360, 1455, 2280},
-    {"Textkelamin", "kelamin", "Label7", "Label10", 2760, 360, 1455, 2760},
-    {"Textalamat", "alamat", "Label8", "Label11", 3240, 240, 1575, 3240},
-    {"combo2", "kelas", "Label9", "text3", 3720, 360, 1455, 3700},
-    {"Textdata1", "data1", "Label11", nullptr, 4200, 360, 1455, 4150},
+    {"TextNis", "NIS", "label3", 480, 360, 1455, 360},
+    {"Textnisn", "nisn", "Label4", 960, 360, 1455, 840},
+    {"Textnama", "nama", "Label5", 1440, 360, 1455, 1320},
+    {"TextTTL", "ttl", "Label6", 1920, 360, 1455, 1800},
+    {"Textagama", "agama", "Label12", 2400, 360, 1455, 2280},
+    {"Textkelamin", "kelamin", "Label7", 2760, 360, 1455, 2760},
+    {"Textalamat", "alamat", "Label8", 3240, 240, 1575, 3240},
+    {"combo2", "kelas", "Label9", 3720, 360, 1455, 3700},
+    {"Textdata1", "data1", "Label11", 4200, 360, 1455, 4150},
 }};
 
 enum Field { Nis };
 
-// The list's sub-items 1 to 10 are the student's first ten columns (NIS to kelas2).
-constexpr int listedColumns = 10;
+// "No", then the fields' columns, then kelas2.
+const QList<int> listWidths{750, 1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
 const QString kelas2Column = QStringLiteral("kelas2");
-
-// Position of the data1 caption in "select * from templete,templete2".
-constexpr int data1CaptionOrdinal = 35;
-const QString captionQuery = QStringLiteral("select * from templete,templete2");
 
 constexpr int captionHeight = 255;
 
 using FormPlacement::place;
 
-// A caption from the card texts, blanks at both ends removed; empty when it cannot be read.
-QString captionAt(const Recordset &row, const char *source)
+// The fields' captions from the card texts, blanks at both ends removed.
+std::optional<QStringList> fieldCaptions()
 {
-    const Result<Value> v = source ? row.field(QLatin1String(source)) : row.field(data1CaptionOrdinal);
-    if (!v || v->isNull())
-        return QString();
-    const Result<QString> text = Vb::toText(*v);
-    return text ? text->trimmed() : QString();
+    const Result<CardCaptions> read = CardCaptions::read();
+    if (!read)
+        return std::nullopt;
+    QStringList captions = read->all();
+    for (QString &caption : captions)
+        caption = caption.trimmed();
+    return captions;
 }
 
 void showFailure(const QString &text, QWidget *owner)
 {
     MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString(), owner);
 }
-
-// A list row showing one stored student. It reads its cells from the list of
-// students the whole list shares instead of copying eleven texts into the
-// item's own cell data, which keeps filling a list of many thousand students quick.
-class StudentRow : public QTreeWidgetItem
-{
-public:
-    using Students = std::shared_ptr<QList<Student>>;
-
-    StudentRow(Students students, int index) : QTreeWidgetItem(UserType), m_students(std::move(students)), m_index(index)
-    {
-    }
-
-    QVariant data(int column, int role) const override
-    {
-        if (isCellText(column, role))
-            return column == 0 ? number() : student().valueAt(column - 1);
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant &value) override
-    {
-        if (!isCellText(column, role)) {
-            QTreeWidgetItem::setData(column, role, value);
-            return;
-        }
-        if (column == 0)
-            m_numberText = value.toString();
-        else
-            (*m_students)[m_index].setValueAt(column - 1, value.toString());
-        emitDataChanged();
-    }
-
-private:
-    static bool isCellText(int column, int role)
-    {
-        return (role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column <= listedColumns;
-    }
-    const Student &student() const { return m_students->at(m_index); }
-    // The running number: the row's place when the list was filled.
-    QString number() const { return m_numberText.isNull() ? QString::number(m_index + 1) : m_numberText; }
-
-    Students m_students;
-    int m_index;
-    QString m_numberText; // set only when someone writes the number cell
-};
 } // namespace
 
 frmAggota *frmAggota::instance()
 {
-    if (!loadedForm) {
-        loadedForm = new frmAggota();
-        loadedForm->Form_Load();
-    }
-    return loadedForm;
+    return loadedForm.get([] {
+        auto *form = new frmAggota();
+        form->Form_Load();
+        return form;
+    });
 }
 
 bool frmAggota::isLoaded()
 {
-    return loadedForm != nullptr;
+    return loadedForm.isLoaded();
 }
 
 void frmAggota::showForm()
@@ -194,8 +145,7 @@ frmAggota::frmAggota() : QWidget(nullptr)
 
 frmAggota::~frmAggota()
 {
-    if (loadedForm == this)
-        loadedForm = nullptr;
+    loadedForm.forget(this);
 }
 
 void frmAggota::buildControls()
@@ -295,8 +245,11 @@ void frmAggota::buildControls()
     label1->move(Twips::toPixels(120), Twips::toPixels(120));
     label1->adjustSize();
 
-    m_lv1 = new QTreeWidget(this);
+    m_model = new StudentListModel(this);
+    m_lv1 = new QTreeView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
+    ReportList::setUp(m_lv1);
+    m_lv1->setModel(m_model);
     place(m_lv1, 0, 5520, 9255, 1695);
     m_lv1->installEventFilter(this);
 
@@ -317,21 +270,21 @@ void frmAggota::buildControls()
         const char *caption;
         int left;
         int width;
+        void (frmAggota::*click)();
     };
-    const ButtonSpec buttons[] = {{"Cmdtambah", "&Tambah", 120, 1575},
-                                  {"Cmdsimpan", "&Simpan", 1800, 1215},
-                                  {"Cmdhapus", "&Hapus", 3120, 1575},
-                                  {"Cmdcetak", "&Cetak", 4800, 1695},
-                                  {"Cmdtutup", "T&utup", 7680, 1215}};
-    QList<QPushButton *> made;
+    const ButtonSpec buttons[] = {{"Cmdtambah", "&Tambah", 120, 1575, &frmAggota::Cmdtambah_Click},
+                                  {"Cmdsimpan", "&Simpan", 1800, 1215, &frmAggota::Cmdsimpan_Click},
+                                  {"Cmdhapus", "&Hapus", 3120, 1575, &frmAggota::Cmdhapus_Click},
+                                  {"Cmdcetak", "&Cetak", 4800, 1695, &frmAggota::Cmdcetak_Click},
+                                  {"Cmdtutup", "T&utup", 7680, 1215, &frmAggota::Cmdtutup_Click}};
     for (const ButtonSpec &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), frame2);
         button->setObjectName(QLatin1String(b.name));
         place(button, b.left, 240, b.width, 495);
-        made.append(button);
+        connect(button, &QPushButton::clicked, this, b.click);
     }
     line->raise();
-    m_Cmdsimpan = made[1];
+    m_Cmdsimpan = frame2->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"));
 
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
@@ -345,18 +298,13 @@ void frmAggota::buildControls()
     QAction *online = m_webcame->addAction(QStringLiteral("Online Webcame"));
     online->setObjectName(QStringLiteral("Online"));
 
-    connect(made[0], &QPushButton::clicked, this, &frmAggota::Cmdtambah_Click);
-    connect(made[1], &QPushButton::clicked, this, &frmAggota::Cmdsimpan_Click);
-    connect(made[2], &QPushButton::clicked, this, &frmAggota::Cmdhapus_Click);
-    connect(made[3], &QPushButton::clicked, this, &frmAggota::Cmdcetak_Click);
-    connect(made[4], &QPushButton::clicked, this, &frmAggota::Cmdtutup_Click);
     connect(command2, &QPushButton::clicked, this, &frmAggota::Command2_Click);
     connect(cmdfoto, &QPushButton::clicked, this, &frmAggota::cmdfoto_Click);
     connect(paste, &QPushButton::clicked, this, &frmAggota::lvButtons_H1_Click);
     connect(command1, &QPushButton::clicked, this, &frmAggota::Command1_Click);
     connect(local, &QAction::triggered, this, &frmAggota::Local_Click);
     connect(online, &QAction::triggered, this, &frmAggota::Online_Click);
-    connect(m_lv1, &QTreeWidget::itemClicked, this, &frmAggota::lv1_ItemClick);
+    connect(m_lv1, &QTreeView::clicked, this, &frmAggota::lv1_ItemClick);
 }
 
 // ---- start-up, activation, the list ----
@@ -370,13 +318,10 @@ void frmAggota::Form_Load()
 
 void frmAggota::Form_Activate()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
-    if (rs && !rs->eof()) {
-        for (int i = 0; i < int(fieldSpecs.size()); ++i) {
-            const QString caption = captionAt(*rs, fieldSpecs[i].source);
-            if (!caption.isEmpty())
-                setCaption(i, caption);
-        }
+    if (const std::optional<QStringList> captions = fieldCaptions()) {
+        for (int i = 0; i < int(fieldSpecs.size()); ++i)
+            if (!captions->at(i).isEmpty())
+                setCaption(i, captions->at(i));
     }
     updateCount();
 }
@@ -389,21 +334,16 @@ void frmAggota::setCaption(int field, const QString &caption)
 
 bool frmAggota::SetStudentListColumns()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(captionQuery);
-    const Recordset row = rs ? *rs : Recordset();
-    ReportList::setUp(m_lv1);
     // Without card texts the columns still come, without captions, so the students show.
-    ReportList::addColumn(m_lv1, QStringLiteral("No"), 750);
-    const int widths[] = {1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000};
-    for (int i = 0; i < int(fieldSpecs.size()); ++i) {
-        const QString caption = captionAt(row, fieldSpecs[i].source);
-        ReportList::addColumn(m_lv1, caption, widths[i]);
-        // The labels wait for the first activation; a screen reader names the fields at once.
-        if (!caption.isEmpty())
-            m_fields[i]->setAccessibleName(caption);
-    }
-    ReportList::addColumn(m_lv1, QStringLiteral("Kelas"), 1000);
-    return bool(rs);
+    const std::optional<QStringList> captions = fieldCaptions();
+    const QStringList fields = captions ? *captions : QStringList(int(fieldSpecs.size()));
+    m_model->setCaptions(QStringList{QStringLiteral("No")} + fields + QStringList{QStringLiteral("Kelas")});
+    ReportList::setColumnWidths(m_lv1, listWidths);
+    // The labels wait for the first activation; a screen reader names the fields at once.
+    for (int i = 0; i < int(fieldSpecs.size()); ++i)
+        if (!fields[i].isEmpty())
+            m_fields[i]->setAccessibleName(fields[i]);
+    return captions.has_value();
 }
 
 bool frmAggota::LoadStudentList()
@@ -411,30 +351,20 @@ bool frmAggota::LoadStudentList()
     Result<QList<Student>> stored = StudentStore().list();
     if (!stored)
         return false;
-    m_lv1->clear();
-    const auto students = std::make_shared<QList<Student>>(std::move(*stored));
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(students->size());
-    for (int i = 0; i < students->size(); ++i)
-        rows.append(new StudentRow(students, i));
-    m_lv1->addTopLevelItems(rows); // one insertion for the whole list
+    m_model->setStudents(std::make_shared<const QList<Student>>(std::move(*stored)));
     return true;
 }
 
 void frmAggota::updateCount()
 {
-    m_Textjumlah->setText(QString::number(m_lv1->topLevelItemCount()));
+    m_Textjumlah->setText(QString::number(m_model->count()));
 }
 
 void frmAggota::ShowSelectedStudent(bool byClick)
 {
-    const QList<QTreeWidgetItem *> selected = m_lv1->selectedItems();
-    if (!selected.isEmpty()) {
-        QTreeWidgetItem *row = selected.first();
-        for (int i = 0; i < int(m_fields.size()); ++i)
-            m_fields[i]->setText(row->text(i + 1));
-        m_combo1->setEditText(row->text(listedColumns));
-    }
+    const QModelIndexList selected = m_lv1->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        putInFields(m_model->studentAt(selected.first().row()));
     if (byClick)
         TextNis()->setEnabled(false);
     ShowStudentPhoto();
@@ -474,14 +404,6 @@ void frmAggota::Bersih()
         return;
     m_combo1->addItems(*classes);
     m_combo1->clearEditText();
-}
-
-void frmAggota::showStudent(const QStringList &values)
-{
-    Student student;
-    for (int i = 0; i < listedColumns; ++i)
-        student.setValueAt(i, values.value(i));
-    showStudent(student);
 }
 
 void frmAggota::showStudent(const Student &student)
@@ -600,12 +522,6 @@ void frmAggota::updateStudent()
         MsgBox(QStringLiteral("Data Terupdate"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
 }
 
-Result<bool> frmAggota::SimpanGambar()
-{
-    m_rememberedFile.clear();
-    return StudentStore().savePhoto(TextNis()->text(), photoInBox());
-}
-
 void frmAggota::Cmdhapus_Click()
 {
     const QString nis = StudentStore::trimmedNis(TextNis()->text());
@@ -626,9 +542,9 @@ void frmAggota::Cmdhapus_Click()
     }
     // Every row of that NIS went, whether it was clicked or typed; the others
     // keep their running numbers until the next fill.
-    for (int i = m_lv1->topLevelItemCount() - 1; i >= 0; --i)
-        if (StudentStore::trimmedNis(m_lv1->topLevelItem(i)->text(1)) == nis)
-            delete m_lv1->takeTopLevelItem(i);
+    for (int row = m_model->count() - 1; row >= 0; --row)
+        if (StudentStore::trimmedNis(m_model->studentAt(row).nis()) == nis)
+            m_model->removeRowAt(row);
     Bersih();
     showPlaceholder();
     if (deleted.done())
@@ -732,8 +648,9 @@ void frmAggota::Cmdcetak_Click()
                MsgIcon::Exclamation, QStringLiteral("Preview"), this);
         return;
     }
-    PrintListService &printList = PrintListService::instance();
-    printList.clearPrintList();
+    PrintListService &service = PrintListService::instance();
+    PrintQueue &printList = service.printList();
+    printList.clear();
     const Result<std::optional<Student>> stored = StudentStore().find(nis);
     if (!stored) {
         showFailure(stored.error(), this);
@@ -744,13 +661,9 @@ void frmAggota::Cmdcetak_Click()
                MsgIcon::Exclamation, QString(), this);
         return;
     }
-    const Student &student = **stored;
-    QStringList subItems;
-    for (int i = 1; i < listedColumns; ++i)
-        subItems.append(student.valueAt(i));
-    printList.addPrintListRow(student.nis(), subItems);
-    printList.showPrintSetup(this);
-    printList.clearPrintList();
+    printList.append(**stored);
+    service.showPrintSetup(this);
+    printList.clear();
 }
 
 // ---- events ----
@@ -807,8 +720,7 @@ void frmAggota::Field_KeyPress(QObject *watched)
 void frmAggota::closeEvent(QCloseEvent *e)
 {
     // From here on a touch loads a fresh form, even before this one is destroyed.
-    if (loadedForm == this)
-        loadedForm = nullptr;
+    loadedForm.forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -15,8 +15,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class StudentListModel;
 struct StoreOutcome;
 struct StudentPhoto;
 
@@ -48,9 +48,8 @@ public:
     AlphaImgCtl *image1() const { return m_image1; }
 
     // The student list's edit: the photo box gets the placeholder and then the
-    // student's photo, the fields take `values` (sub-items 1 to 10), the NIS is
-    // locked and the form shown.
-    void showStudent(const QStringList &values);
+    // student's photo, the fields take the student, the NIS is locked and the
+    // form shown.
     void showStudent(const Student &student);
     // A picture for the photo box from another window (the webcam's crop); the
     // fields keep what they hold, and the form is shown.
@@ -60,7 +59,6 @@ public:
     // here, as QWidget::update() repaints.
     void updateStudent();
     void Bersih();
-    Result<bool> SimpanGambar();
 
 protected:
     bool event(QEvent *e) override;
@@ -111,7 +109,8 @@ private:
     AlphaImgCtl *m_image1 = nullptr;
     QLabel *m_Picture1 = nullptr;
     QLineEdit *m_Textjumlah = nullptr;
-    QTreeWidget *m_lv1 = nullptr;
+    QTreeView *m_lv1 = nullptr;
+    StudentListModel *m_model = nullptr;
     QPushButton *m_Cmdsimpan = nullptr;
     QMenu *m_webcame = nullptr;
     QString m_rememberedFile; // the file dialog's last choice, until the next save

@@ -1,6 +1,7 @@
 #include "students/frmkelas.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
@@ -23,9 +24,7 @@ using FormPlacement::place;
 
 QFont trebuchet(qreal points)
 {
-    QFont f(QStringLiteral("Trebuchet MS"));
-    f.setPointSizeF(points);
-    return f;
+    return Fonts::named(QStringLiteral("Trebuchet MS"), points);
 }
 } // namespace
 

@@ -1,49 +1,57 @@
 #pragma once
 
+#include "students/Student.h"
+
 #include <QString>
 
-// One student as it travels from the print list to a card report: nine texts,
-// stored exactly as given (no trimming, no checks). A new record holds nine
-// empty texts. Records are shared (std::shared_ptr) between the builder and the
-// report's student list.
+#include <memory>
+
+// One student as a card report reads it: the report's view of a Student, nine
+// texts (NIS to data1) read and written exactly as given (no trimming, no
+// checks). A new record holds nine empty texts. Records are shared
+// (std::shared_ptr) between the builder and the report's student list.
 class mahasiswa
 {
 public:
-    void setNis(QString vData);
-    QString nis() const;
+    mahasiswa() = default;
+    explicit mahasiswa(Student student) : m_student(std::move(student)) {}
+    static std::shared_ptr<mahasiswa> from(const Student &student) { return std::make_shared<mahasiswa>(student); }
 
-    void setNisn(QString vData);
-    QString nisn() const;
+    const Student &student() const { return m_student; }
 
-    void setNama(QString vData);
-    QString nama() const;
+    void setNis(QString vData) { set(AtNis, std::move(vData)); }
+    QString nis() const { return get(AtNis); }
 
-    void setTtl(QString vData);
-    QString ttl() const;
+    void setNisn(QString vData) { set(AtNisn, std::move(vData)); }
+    QString nisn() const { return get(AtNisn); }
 
-    void setAgama(QString vData);
-    QString agama() const;
+    void setNama(QString vData) { set(AtNama, std::move(vData)); }
+    QString nama() const { return get(AtNama); }
 
-    void setKelamin(QString vData);
-    QString kelamin() const;
+    void setTtl(QString vData) { set(AtTtl, std::move(vData)); }
+    QString ttl() const { return get(AtTtl); }
 
-    void setAlamat(QString vData);
-    QString alamat() const;
+    void setAgama(QString vData) { set(AtAgama, std::move(vData)); }
+    QString agama() const { return get(AtAgama); }
 
-    void setKelas(QString vData);
-    QString kelas() const;
+    void setKelamin(QString vData) { set(AtKelamin, std::move(vData)); }
+    QString kelamin() const { return get(AtKelamin); }
 
-    void setData1(QString vData);
-    QString Data1() const;
+    void setAlamat(QString vData) { set(AtAlamat, std::move(vData)); }
+    QString alamat() const { return get(AtAlamat); }
+
+    void setKelas(QString vData) { set(AtKelas, std::move(vData)); }
+    QString kelas() const { return get(AtKelas); }
+
+    void setData1(QString vData) { set(AtData1, std::move(vData)); }
+    QString Data1() const { return get(AtData1); }
 
 private:
-    QString m_nis;
-    QString m_nisn;
-    QString m_nama;
-    QString m_ttl;
-    QString m_agama;
-    QString m_kelamin;
-    QString m_alamat;
-    QString m_kelas;
-    QString m_data1;
+    // Positions in Student::columns().
+    enum Column { AtNis, AtNisn, AtNama, AtTtl, AtAgama, AtKelamin, AtAlamat, AtKelas, AtData1 };
+
+    void set(Column c, QString value) { m_student.setValueAt(c, std::move(value)); }
+    QString get(Column c) const { return m_student.valueAt(c); }
+
+    Student m_student;
 };

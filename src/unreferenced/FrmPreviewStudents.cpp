@@ -130,19 +130,14 @@ void FrmPreviewStudents::BTampil_Click()
                QString(), this);
         return;
     }
-    for (const Student &student : *students) {
-        QStringList row; // NIS .. data1; kelas2 and status stay behind
-        for (int column = 0; column < 9; ++column)
-            row.append(student.valueAt(column));
-        m_Lv1.append(row);
-    }
+    m_Lv1 = *students;
 
     CardPrintRequest request;
     request.side = m_c.CmbPilihan->currentText();
     request.reportName = reportFor(m_mode, request.side);
     if (request.reportName.isEmpty())
         return;
-    request.students = studentListFromRows(m_Lv1);
+    request.students = studentListFrom(m_Lv1);
     std::unique_ptr<reports::Report> report = CardReportFactory::instance().make(request);
     if (report)
         report->showModal(this);

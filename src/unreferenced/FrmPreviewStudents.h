@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/CardPrintControls.h"
+#include "students/Student.h"
 
 #include <QDialog>
 #include <QList>
@@ -31,9 +32,8 @@ public:
     // aclapTempGanda whatever the paper; "" when the side prints nothing.
     static QString reportFor(Mode mode, const QString &side);
 
-    // The rows the last preview staged, in query order: NIS, then nisn, nama,
-    // ttl, agama, kelamin, alamat, kelas, data1. They stay until the next preview.
-    const QList<QStringList> &stagedRows() const { return m_Lv1; }
+    // The students the last preview staged, in query order. They stay until the next preview.
+    const QList<Student> &stagedRows() const { return m_Lv1; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,6 +47,6 @@ private:
     const Mode m_mode;
     CardPrintControls m_c;
     QComboBox *m_CmbNIS = nullptr;
-    QList<QStringList> m_Lv1;
+    QList<Student> m_Lv1;
     bool m_centred = false;
 };

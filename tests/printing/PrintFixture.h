@@ -5,12 +5,13 @@
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
 #include "printing/FrmKenaikanKelas.h"
+#include "students/PrintListService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 // A program folder with a database from the schema and scripted dialogs.
 class PrintFixture
@@ -61,12 +62,39 @@ public:
         return form->findChild<T *>(QString::fromLatin1(name));
     }
 
-    static QStringList itemTexts(QTreeWidget *list)
+    // The first cell of every row of a list.
+    static QStringList itemTexts(QAbstractItemView *list)
     {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts.append(list->topLevelItem(i)->text(0));
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            texts.append(list->model()->index(i, 0).data().toString());
         return texts;
+    }
+
+    // The print list; touching it loads the custom-print form hidden, as the program's service does.
+    static PrintQueue &printList()
+    {
+        FrmKenaikanKelas::printList();
+        return PrintListService::instance().queue();
+    }
+
+    // A student of that NIS with the other texts given in order (nisn .. kelas2).
+    static Student student(const QString &nis, const QStringList &rest = {})
+    {
+        Student s;
+        s.setValueAt(0, nis);
+        for (int i = 0; i < rest.size() && i + 1 < Student::columnCount; ++i)
+            s.setValueAt(i + 1, rest[i]);
+        return s;
+    }
+
+    // NIS then nisn .. kelas2 of a queued student.
+    static QStringList cells(const Student &s)
+    {
+        QStringList out;
+        for (int i = 0; i < 10; ++i)
+            out.append(s.valueAt(i));
+        return out;
     }
 
     TestFolder folder;

@@ -84,8 +84,8 @@ private slots:
         QFETCH(QString, side);
         PrintFixture fx;
         QVERIFY(fx.ok);
-        FrmKenaikanKelas::printList()->addPrintListRow("A1", {"", "Ani"});
-        FrmKenaikanKelas::printList()->addPrintListRow("B2", {"", "Budi"});
+        PrintFixture::printList().append(
+            {PrintFixture::student("A1", {"", "Ani"}), PrintFixture::student("B2", {"", "Budi"})});
         QString shown;
         int cards = -1;
         reports::ScopedPresenter presenter([&](reports::Report &report, const reports::Document &document, QWidget *) {

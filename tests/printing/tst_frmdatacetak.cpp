@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 class TestFrmDatacetak : public QObject
 {
@@ -78,8 +79,7 @@ private slots:
         QVERIFY(asked[1].title.isEmpty());
 
         // A released student is a candidate again and no longer a printed one.
-        QVERIFY(FrmKenaikanKelas::printList()->findChild<QTreeWidget *>("Lv1")->findItems("P2", Qt::MatchExactly).size()
-                == 1);
+        QCOMPARE(PrintFixture::itemTexts(FrmKenaikanKelas::printList()->findChild<QTreeView *>("Lv1")).count("P2"), 1);
         PrintFixture::child<QLineEdit>(&dialog, "Text1")->setText("P2");
         QCOMPARE(column(lv1, 1), (QStringList{"P1", "Q'3"}));
     }

@@ -12,18 +12,19 @@ class TestFrmKenaikanKelas : public QObject
 
 private:
     static FrmKenaikanKelas *form() { return FrmKenaikanKelas::printList(); }
-    static QTreeWidget *lv1() { return PrintFixture::child<QTreeWidget>(form(), "Lv1"); }
-    static QTreeWidget *lv2() { return PrintFixture::child<QTreeWidget>(form(), "lv2"); }
+    static QTreeView *lv1() { return PrintFixture::child<QTreeView>(form(), "Lv1"); }
+    static QTreeView *lv2() { return PrintFixture::child<QTreeView>(form(), "lv2"); }
+    static int rowCount(QTreeView *list) { return list->model()->rowCount(); }
     static QString label(const char *name) { return PrintFixture::child<QLabel>(form(), name)->text(); }
     static void click(const char *name) { PrintFixture::child<QPushButton>(form(), name)->click(); }
     static void setText(const char *name, const QString &text)
     {
         PrintFixture::child<QLineEdit>(form(), name)->setText(text);
     }
-    static void select(QTreeWidget *list, int row)
+    static void select(QTreeView *list, int row)
     {
-        list->clearSelection();
-        list->topLevelItem(row)->setSelected(true);
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
 private slots:
@@ -52,9 +53,41 @@ private slots:
         QCOMPARE(label("Label8"), QStringLiteral("Jumlah Siswa : %1").arg(printed.size()));
         QVERIFY(fx.dialogs->messageTexts().isEmpty());
         // Every cell travels with the row.
-        QCOMPARE(form()->printListRow(1),
+        QCOMPARE(PrintFixture::cells(PrintFixture::printList().at(0)),
                  (QStringList{printed[0], "N" + printed[0], "Nama " + printed[0], "Kota", "Islam", "L", "Jl. Mawar",
                               "X IPA", "ekstra", "X-1"}));
+    }
+
+    // ">>" up to the limit: the rows from the selected one down, then those
+    // above it; the candidate that takes the last one's place is selected.
+    void fillToLimitLeavesNextSelected_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::newRow("below the selection only") << 1 << "3" << QStringList{"B", "C", "D"} << "E";
+        QTest::newRow("last rows then upwards") << 3 << "4" << QStringList{"D", "E", "F", "C"} << "B";
+        QTest::newRow("from the last row") << 5 << "2" << QStringList{"F", "E"} << "D";
+    }
+    void fillToLimitLeavesNextSelected()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, limit);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, selectedAfter);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const char *nis : {"A", "B", "C", "D", "E", "F"})
+            QVERIFY(fx.addStudent(nis));
+        setText("Text2", limit);
+        select(lv1(), selected);
+        click("Command2");
+        QCOMPARE(PrintFixture::itemTexts(lv2()), printed);
+        const QModelIndexList now = lv1()->selectionModel()->selectedRows();
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now.first().data().toString(), selectedAfter);
+        QCOMPARE(label("Label6"), QStringLiteral("Jumlah Siswa : %1").arg(6 - printed.size()));
     }
 
     void limitMessages_data()
@@ -84,19 +117,19 @@ private slots:
         QVERIFY(fx.ok);
         QVERIFY(fx.addStudent("CAND"));
         for (int i = 0; i < rows; ++i)
-            form()->addPrintListRow(QString::number(i), {});
+            PrintFixture::printList().append(PrintFixture::student(QString::number(i)));
         setText("Text2", limitText);
         select(lv1(), 0);
         click("Command1");
-        emit lv1()->itemDoubleClicked(lv1()->topLevelItem(0), 0);
+        emit lv1()->doubleClicked(lv1()->model()->index(0, 0));
         click("Command2");
         QCOMPARE(fx.dialogs->messageTexts(), expected);
         for (const auto &asked : fx.dialogs->messages()) {
             QCOMPARE(asked.title, QStringLiteral("Velmora"));
             QCOMPARE(asked.icon, MsgIcon::Exclamation);
         }
-        QCOMPARE(form()->printListCount(), rows);
-        QCOMPARE(lv1()->topLevelItemCount(), 1);
+        QCOMPARE(PrintFixture::printList().count(), rows);
+        QCOMPARE(rowCount(lv1()), 1);
     }
 
     void limitBox()
@@ -159,7 +192,7 @@ private slots:
         setText("Text1", "zzz");
         QCOMPARE(label("Label6"), QStringLiteral("0"));
         setText("Text1", "");
-        QCOMPARE(lv1()->topLevelItemCount(), 3);
+        QCOMPARE(rowCount(lv1()), 3);
     }
 
     void markPrinted()
@@ -179,7 +212,7 @@ private slots:
         QCOMPARE(fx.status("A"), QStringLiteral("Tercetak"));
         QCOMPARE(fx.status("C"), QStringLiteral("Tercetak"));
         QCOMPARE(fx.status("D"), QStringLiteral("0"));
-        QCOMPARE(form()->printListCount(), 0);
+        QCOMPARE(PrintFixture::printList().count(), 0);
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Berhasil ditambahkan"});
         QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("velmora"));
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Information);
@@ -236,12 +269,13 @@ private slots:
         QVERIFY(fx.ok);
         QVERIFY(fx.addStudent("A"));
         QVERIFY(!FrmKenaikanKelas::isLoaded());
-        FormPrintList service;
-        service.clearPrintList(); // loads the form hidden
+        FormPrintList::install();
+        PrintListService &service = PrintListService::instance();
+        service.printList().clear(); // loads the form hidden
         QVERIFY(FrmKenaikanKelas::isLoaded());
         QVERIFY(!form()->isVisible());
-        service.addPrintListRow("A", {"NA"});
-        QCOMPARE(form()->printListCount(), 1);
+        service.printList().append(PrintFixture::student("A", {"NA"}));
+        QCOMPARE(PrintFixture::itemTexts(lv2()), QStringList{"A"});
         QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"A"});
 
         // A later showing does not load again.
@@ -250,14 +284,16 @@ private slots:
         form()->show();
         QCOMPARE(form(), before);
         QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"A"});
-        QCOMPARE(form()->printListCount(), 1);
+        QCOMPARE(PrintFixture::printList().count(), 1);
 
         // Closing unloads: the next touch loads afresh, with an empty print list.
         click("Command5");
         QVERIFY(!FrmKenaikanKelas::isLoaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(service.queue().count(), 0);
+        QCOMPARE(service.printList().count(), 0);
         QCOMPARE(PrintFixture::itemTexts(lv1()), (QStringList{"A", "B"}));
-        QCOMPARE(form()->printListCount(), 0);
+        PrintListService::install(nullptr);
     }
 
     void previewNeedsRows()
@@ -272,10 +308,10 @@ private slots:
         click("PushButton1");
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{"silakan pindahkan data ke daftar cetak dulu"});
         QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Preview"));
-        form()->addPrintListRow("A", {});
+        PrintFixture::printList().append(PrintFixture::student("A"));
         click("PushButton1");
         QCOMPARE(opened, 1);
-        QCOMPARE(form()->printListCount(), 1);
+        QCOMPARE(PrintFixture::printList().count(), 1);
         FrmKenaikanKelas::setPrintSetupOpener(nullptr);
     }
 
@@ -283,10 +319,10 @@ private slots:
     {
         PrintFixture fx;
         QVERIFY(fx.ok);
-        QTreeWidgetItem *header = lv2()->headerItem();
-        QCOMPARE(lv2()->columnCount(), 10);
-        QCOMPARE(header->text(9), QStringLiteral("KELAS"));
-        QCOMPARE(label("Label3"), QStringLiteral("Masukkan ") + lv1()->headerItem()->text(0));
+        QCOMPARE(lv2()->model()->columnCount(), 10);
+        QCOMPARE(lv2()->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("KELAS"));
+        QCOMPARE(label("Label3"),
+                 QStringLiteral("Masukkan ") + lv1()->model()->headerData(0, Qt::Horizontal).toString());
     }
 };
 

@@ -16,9 +16,8 @@ private:
     {
         seen.clear();
         FrmKenaikanKelas::setPrintSetupOpener([this](QWidget *) {
-            FrmKenaikanKelas *list = FrmKenaikanKelas::printList();
-            for (int row = 1; row <= list->printListCount(); ++row)
-                seen.append(list->printListRow(row));
+            for (const Student &s : PrintFixture::printList().students())
+                seen.append(PrintFixture::cells(s));
         });
     }
 
@@ -65,7 +64,7 @@ private slots:
         QCOMPARE(seen.first(), (QStringList{"S00", "NS00", "Nama S00", "Kota", "Islam", "L", "Jl. Mawar", "X IPA",
                                             "ekstra", kelas}));
         QCOMPARE(seen.last().first(), QStringLiteral("S%1").arg(students - 1, 2, 10, QLatin1Char('0')));
-        QCOMPARE(FrmKenaikanKelas::printList()->printListCount(), 0);
+        QCOMPARE(PrintFixture::printList().count(), 0);
         QVERIFY(fx.dialogs->messages().isEmpty());
     }
 

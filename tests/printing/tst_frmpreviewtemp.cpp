@@ -188,9 +188,9 @@ private slots:
     {
         PrintFixture fx;
         QVERIFY(fx.ok);
-        FrmKenaikanKelas *list = FrmKenaikanKelas::printList();
         for (const QString nis : {"A", "B", "C"})
-            list->addPrintListRow(nis, {"n" + nis, "nama" + nis, "t", "ag", "k", "al", "kls", "d" + nis, "X-" + nis});
+            PrintFixture::printList().append(PrintFixture::student(
+                nis, {"n" + nis, "nama" + nis, "t", "ag", "k", "al", "kls", "d" + nis, "X-" + nis}));
         FrmPreviewTemp dialog(nullptr);
         child<QPushButton>(&dialog, "BTampil")->click();
         child<QPushButton>(&dialog, "BTampil")->click();
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(students.Item("2")->nama(), QStringLiteral("namaB"));
         QCOMPARE(students.Item("3")->Data1(), QStringLiteral("dC"));
         QCOMPARE(requests[1].side, QStringLiteral("Depan"));
-        QCOMPARE(list->printListCount(), 3);
+        QCOMPARE(PrintFixture::printList().count(), 3);
     }
 
     void keyFilter_data()
@@ -245,7 +245,7 @@ private slots:
         PrintFixture fx;
         QVERIFY(fx.ok);
         CardReportFactory::install(nullptr);
-        FrmKenaikanKelas::printList()->addPrintListRow("A", {"", "Ani"});
+        PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         int shown = 0;
         QWidget *shownOwner = nullptr;
         reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {

@@ -229,10 +229,8 @@ private slots:
         QCOMPARE(title, QStringLiteral("Import Foto"));
         QCOMPARE(owner, static_cast<QWidget *>(m_window.get()));
         QVERIFY(modal);
-        // Its hint loaded the designer hidden; the designer stays loaded.
-        QVERIFY(Form12::isLoaded());
-        Form12::instance()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Its hint comes from the card texts: the designer is not loaded for it.
+        QVERIFY(!Form12::isLoaded());
     }
 
     void unregisteredWindowDoesNothing()

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cerrno>
@@ -178,8 +178,8 @@ private slots:
                                   "insert into tblanggota (NIS, nama) values ('8', 'Dewi');"));
         registerProgramWindows();
         frmAggota::showForm();
-        auto *list = frmAggota::instance()->findChild<QTreeWidget *>(QStringLiteral("lv1"));
-        QCOMPARE(list->topLevelItemCount(), 1);
+        auto *list = frmAggota::instance()->findChild<QTreeView *>(QStringLiteral("lv1"));
+        QCOMPARE(list->model()->rowCount(), 1);
 
         bool ran = false;
         QTimer::singleShot(0, this, [&] {
@@ -212,9 +212,9 @@ private slots:
         QVERIFY(frmAggota::isLoaded());
         frmAggota *form = frmAggota::instance();
         QVERIFY(form->isVisible());
-        list = form->findChild<QTreeWidget *>(QStringLiteral("lv1"));
-        QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("Citra"));
+        list = form->findChild<QTreeView *>(QStringLiteral("lv1"));
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(0, 3).data().toString(), QStringLiteral("Citra"));
     }
 
     void anOlderBackupGainsTheUpgradedColumns()

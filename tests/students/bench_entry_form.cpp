@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -93,7 +93,7 @@ bool runOne(int count)
         frmAggota::showForm();
         settle(); // first layout and paint
         const double shownWall = t.wallMs(), shownCpu = t.cpuMs();
-        rows = form->findChild<QTreeWidget *>(QStringLiteral("lv1"))->topLevelItemCount();
+        rows = form->findChild<QTreeView *>(QStringLiteral("lv1"))->model()->rowCount();
 
         auto *tambah = form->findChild<QPushButton *>(QStringLiteral("Cmdtambah"));
         t.restart();

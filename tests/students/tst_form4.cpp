@@ -2,7 +2,6 @@
 // asks, and what it refuses while it runs.
 #include "StudentFixture.h"
 
-#include "designer/Form12.h"
 #include "students/Form4.h"
 #include "students/PicSave.h"
 
@@ -106,29 +105,28 @@ private slots:
 
     void cleanup()
     {
-        if (Form12::isLoaded())
-            Form12::instance()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_source.reset();
         m_fx.reset();
     }
 
-    void loadShowsTheDesignersFirstCaption_data()
+    void loadShowsTheNisCaption_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("caption");
         QTest::newRow("shipped caption") << QString() << QStringLiteral("NIS");
         QTest::newRow("caption renamed") << QStringLiteral("update templete set Label5 = 'No. Induk'")
                                          << QStringLiteral("No. Induk");
+        QTest::newRow("blanks kept") << QStringLiteral("update templete set Label5 = ' Nomor Siswa '")
+                                     << QStringLiteral(" Nomor Siswa ");
+        QTest::newRow("no card texts") << QStringLiteral("delete from templete") << QString();
     }
 
-    void loadShowsTheDesignersFirstCaption()
+    void loadShowsTheNisCaption()
     {
         QFETCH(QString, sql);
         QFETCH(QString, caption);
         if (!sql.isEmpty())
             QVERIFY(m_fx->folder.execRaw(sql));
-        QVERIFY(!Form12::isLoaded());
         {
             Form4 form(nullptr);
             QCOMPARE(form.windowTitle(), QStringLiteral("Import Foto"));
@@ -137,16 +135,6 @@ private slots:
                      QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption
                          + QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
         }
-        // Reading the caption loaded the designer hidden, and it stays loaded.
-        QVERIFY(Form12::isLoaded());
-        QVERIFY(!Form12::instance()->isVisible());
-    }
-
-    void loadedDesignerIsReadAsItStands()
-    {
-        Form12::instance()->text4(0).setText(QStringLiteral("Nomor Siswa"));
-        Form4 form(nullptr);
-        QVERIFY(control<QLabel>(form, "Label3")->text().contains(QLatin1String(" sama dengan Nomor Siswa masing")));
     }
 
     void openFillsTheFolderBoxUnlessCancelled()

@@ -3,13 +3,13 @@
 #include "students/AlphaImgCtl.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -28,9 +28,9 @@ QComboBox *combo1()
     return form()->findChild<QComboBox *>(QStringLiteral("combo1"));
 }
 
-QTreeWidget *lv1()
+QTreeView *lv1()
 {
-    return form()->findChild<QTreeWidget *>(QStringLiteral("lv1"));
+    return form()->findChild<QTreeView *>(QStringLiteral("lv1"));
 }
 
 void click(const char *button)
@@ -41,9 +41,9 @@ void click(const char *button)
 void clickRow(int index)
 {
     frmAggota::showForm();
-    QTreeWidgetItem *item = lv1()->topLevelItem(index);
-    QVERIFY(item);
-    QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualItemRect(item).center());
+    const QModelIndex item = lv1()->model()->index(index, 0);
+    QVERIFY(item.isValid());
+    QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualRect(item).center());
 }
 
 void activate()
@@ -55,8 +55,8 @@ void activate()
 QStringList column(int c)
 {
     QStringList out;
-    for (int i = 0; i < lv1()->topLevelItemCount(); ++i)
-        out << lv1()->topLevelItem(i)->text(c);
+    for (int i = 0; i < lv1()->model()->rowCount(); ++i)
+        out << lv1()->model()->index(i, c).data().toString();
     return out;
 }
 
@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(form(), f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Entry Data"));
         QStringList headers;
-        for (int c = 0; c < lv1()->columnCount(); ++c)
-            headers << lv1()->headerItem()->text(c);
+        for (int c = 0; c < lv1()->model()->columnCount(); ++c)
+            headers << lv1()->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{"No", "NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas",
                                        "Keterangan", "Kelas"}));
         QCOMPARE(column(0), (QStringList{"1", "2"}));
@@ -526,7 +526,7 @@ private slots:
         StudentFixture fx{QLatin1String(classes)};
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
         form();
-        QTreeWidgetItem *row = lv1()->topLevelItem(0);
+        const QPersistentModelIndex row = lv1()->model()->index(0, 1);
         auto classList = [] {
             QStringList out;
             for (int i = 0; i < combo1()->count(); ++i)
@@ -540,7 +540,7 @@ private slots:
         form()->Bersih();
         QCOMPARE(classList(), (QStringList{"IX", "X", "XI", "XII"}));
         QVERIFY(combo1()->currentText().isEmpty());
-        QCOMPARE(lv1()->topLevelItem(0), row); // nothing changed in the table: the list is not refilled
+        QVERIFY(row.isValid()); // nothing changed in the table: the list is not refilled
         QCOMPARE(column(1), QStringList{QStringLiteral("1001")});
     }
 
@@ -754,7 +754,7 @@ private slots:
         QVERIFY(fx.writePhoto(QStringLiteral("1002.jpg"), Qt::blue));
         frmAggota::showForm();
         lv1()->setFocus();
-        lv1()->setCurrentItem(lv1()->topLevelItem(0));
+        lv1()->setCurrentIndex(lv1()->model()->index(0, 0));
         QTest::keyClick(lv1(), Qt::Key_Down);
         QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
         QCOMPARE(edit("Textnama")->text(), QStringLiteral("Budi"));
@@ -785,11 +785,11 @@ private slots:
     {
         StudentFixture fx;
         QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
-        QStringList values;
-        for (int i = 1; i <= 10; ++i)
-            values << QStringLiteral("v%1").arg(i);
-        values[0] = QStringLiteral("1001");
-        form()->showStudent(values);
+        Student student;
+        for (int i = 1; i < 10; ++i)
+            student.setValueAt(i, QStringLiteral("v%1").arg(i + 1));
+        student.setValueAt(0, QStringLiteral("1001"));
+        form()->showStudent(student);
         QVERIFY(form()->isVisible());
         QVERIFY(!edit("TextNis")->isEnabled());
         QCOMPARE(edit("Textdata1")->text(), QStringLiteral("v9"));

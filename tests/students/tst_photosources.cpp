@@ -53,10 +53,10 @@ class FakePrintList : public MemoryPrintList
 public:
     void showPrintSetup(QWidget *owner) override
     {
-        seenAtSetup.append(rows());
+        seenAtSetup.append(queue().students());
         this->owner = owner;
     }
-    QList<QList<Row>> seenAtSetup;
+    QList<QList<Student>> seenAtSetup;
     QWidget *owner = nullptr;
 };
 
@@ -331,14 +331,16 @@ private slots:
     {
         StudentFixture fx;
         FakePrintList &print = installFakePrintList();
-        print.addPrintListRow(QStringLiteral("9999"), {});
+        Student stale;
+        stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
+        print.queue().append(stale);
         activate();
         click("Cmdcetak");
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Pilih NIS Terlebih dahulu")});
         QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Preview"));
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QVERIFY(print.seenAtSetup.isEmpty());
-        QCOMPARE(print.rows().size(), 1);
+        QCOMPARE(print.queue().count(), 1);
     }
 
     void cetakOfUnknownNis_data()
@@ -354,7 +356,9 @@ private slots:
         StudentFixture fx;
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
         FakePrintList &print = installFakePrintList();
-        print.addPrintListRow(QStringLiteral("9999"), {}); // picked earlier in the custom-print form
+        Student stale;
+        stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
+        print.queue().append(stale); // picked earlier in the custom-print form
         form();
         edit("TextNis")->setText(nis);
         click("Cmdcetak");
@@ -363,7 +367,7 @@ private slots:
         QVERIFY(fx.dialogs->messages().first().title.isEmpty());
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QVERIFY(print.seenAtSetup.isEmpty());
-        QVERIFY(print.rows().isEmpty());
+        QVERIFY(print.queue().isEmpty());
     }
 
     void cetakPrintsTheStoredRowOnly_data()
@@ -381,7 +385,9 @@ private slots:
         QVERIFY(fx.addStudent(nis, QStringLiteral("Ani"), QStringLiteral("0"), QStringLiteral("XI-2")));
         QVERIFY(fx.addStudent(nis, QStringLiteral("Second of that NIS")));
         FakePrintList &print = installFakePrintList();
-        print.addPrintListRow(QStringLiteral("9999"), {});
+        Student stale;
+        stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
+        print.queue().append(stale);
         form();
         edit("TextNis")->setText(nis);
         edit("Textnama")->setText(QStringLiteral("Not saved"));
@@ -390,13 +396,14 @@ private slots:
         QVERIFY(fx.dialogs->messages().isEmpty());
         QCOMPARE(print.seenAtSetup.size(), 1);
         QCOMPARE(print.owner, static_cast<QWidget *>(form()));
-        const QList<MemoryPrintList::Row> printed = print.seenAtSetup.first();
+        const QList<Student> printed = print.seenAtSetup.first();
         QCOMPARE(printed.size(), 1);
-        QCOMPARE(printed.first().nis, nis);
-        QCOMPARE(printed.first().subItems,
-                 (QStringList{QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L", "Jl. Mawar", "X IPA",
-                              "ekstra", "XI-2"}));
-        QVERIFY(print.rows().isEmpty()); // emptied again once the dialog closed
+        QStringList cells;
+        for (int i = 0; i < 10; ++i)
+            cells.append(printed.first().valueAt(i));
+        QCOMPARE(cells, (QStringList{nis, QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L",
+                                     "Jl. Mawar", "X IPA", "ekstra", "XI-2"}));
+        QVERIFY(print.queue().isEmpty()); // emptied again once the dialog closed
     }
 };
 

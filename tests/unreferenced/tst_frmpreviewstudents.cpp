@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(students.Item("2")->nisn(), QString()); // NULL
         QCOMPARE(students.Item("2")->Data1(), QString());
         QCOMPARE(dialog.stagedRows().size(), 2);
-        QCOMPARE(dialog.stagedRows()[0].size(), 9); // kelas2 and status are not carried
+        QCOMPARE(dialog.stagedRows()[1].value(QStringLiteral("kelas2")), QStringLiteral("XI"));
         QVERIFY(fx.dialogs->messages().isEmpty());
     }
 

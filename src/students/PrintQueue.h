@@ -1,0 +1,49 @@
+#pragma once
+
+#include "students/Student.h"
+
+#include <QList>
+#include <QObject>
+
+// An ordered list of students waiting to be printed (or to be picked for
+// printing). Windows show it through PrintQueueModel and build their print
+// requests from students(); nothing reads it back out of a widget. Every call
+// that changes it announces the change once, however many students it moves:
+// an append as the rows it adds, anything else as a new list.
+class PrintQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PrintQueue(QObject *parent = nullptr);
+
+    int count() const { return int(m_students.size()); }
+    bool isEmpty() const { return m_students.isEmpty(); }
+    // The student at `index` (0-based); asserted in range.
+    const Student &at(int index) const { return m_students.at(index); }
+    const QList<Student> &students() const { return m_students; }
+
+    void append(const Student &student);
+    void append(const QList<Student> &students);
+    // Replaces every student.
+    void assign(QList<Student> students);
+    void clear();
+    // Moves the student at `from` to `to` (both in range); false and nothing moved otherwise.
+    bool move(int from, int to);
+    // Removes and returns the students at `indexes`, in the order given; indexes
+    // out of range or given twice are skipped.
+    QList<Student> take(const QList<int> &indexes);
+    // Removes the student at `index` when it is in range.
+    void remove(int index);
+
+    // Moves the students at `indexes` (as take() picks them) to the end of `to`.
+    void transfer(const QList<int> &indexes, PrintQueue &to);
+
+signals:
+    void aboutToAppend(int first, int last);
+    void appended();
+    void aboutToReset();
+    void wasReset();
+
+private:
+    QList<Student> m_students;
+};
