@@ -396,7 +396,9 @@ private slots:
         }
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
-        limits.wallMs = 300;
+        // Only the helper that never ends meets the wall-time limit; the others end by
+        // themselves, however slowly on a busy machine.
+        limits.wallMs = outcome == int(MetafileHelper::Outcome::TimedOut) ? 300 : 600000;
         limits.outputBytes = 1024 * 1024;
         MetafileHelper::setLimits(limits);
         MetafileHelper::setProgram(path);
