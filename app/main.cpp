@@ -1,8 +1,8 @@
+#include "platform/Translations.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramWindows.h"
-#include "platform/Translations.h"
 
 #include <QApplication>
 

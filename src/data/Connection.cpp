@@ -84,9 +84,9 @@ QString quoteIdentifier(const QString &name)
 
 bool isRowIdName(const QString &name)
 {
-    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
+    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
 }
 
 constexpr int kGiveUpAtOnceMs = 3000;
@@ -118,8 +118,9 @@ int waitForLock(void *state, int count)
 
 SqlError rowNotFound()
 {
-    return {QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
-            0};
+    return {
+        QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
+        0};
 }
 
 } // namespace
@@ -215,7 +216,8 @@ Result<bool> Connection::openDatabase(const QString &path)
 
     sqlite3 *raw = nullptr;
     // One thread uses a connection; without the per-call mutex a large query reads a third faster.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabasePtr db(raw);
     if (rc != SQLITE_OK) {
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -327,8 +329,8 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
         const char *t = sqlite3_column_table_name(st.get(), i);
         const char *origin = sqlite3_column_origin_name(st.get(), i);
         const char *schema = sqlite3_column_database_name(st.get(), i);
-        if (!t || !origin || qstrcmp(schema, "main") != 0
-            || (!table.isEmpty() && table.compare(QString::fromUtf8(t), Qt::CaseInsensitive) != 0))
+        if (!t || !origin || qstrcmp(schema, "main") != 0 ||
+            (!table.isEmpty() && table.compare(QString::fromUtf8(t), Qt::CaseInsensitive) != 0))
             singleTable = false;
         else
             table = QString::fromUtf8(t);
@@ -344,7 +346,8 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
             int keys = 0;
             while (sqlite3_step(info.get()) == SQLITE_ROW) {
                 ++keys;
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
                 if (type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
                     alias = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 0)));
             }
@@ -457,7 +460,8 @@ Result<Value> Recordset::field(int i) const
     if (!m_pending.empty())
         return m_pending[size_t(i)];
     if (eof())
-        return Result<Value>::failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        return Result<Value>::failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     return m_rows[size_t(m_pos)][size_t(i)];
 }
 
@@ -480,7 +484,8 @@ Result<bool> Recordset::setField(const QString &name, const Value &value)
         return Result<bool>::failure(QStringLiteral("Item cannot be found in the collection: '%1'.").arg(name));
     if (m_pending.empty()) {
         if (eof())
-            return Result<bool>::failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+            return Result<bool>::failure(
+                QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
         m_pending = m_rows[size_t(m_pos)];
         m_touched.assign(size_t(m_names.size()), false);
     }
@@ -506,9 +511,10 @@ Result<qint64> Recordset::currentRowId()
         params.append(m_bits[size_t(i)] ? m_rawBits[pos][bit++] : m_rows[pos][size_t(i)]);
     }
     SqlError error;
-    const StatementPtr st = m_connection->prepare(QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 LIMIT 1")
-                                                      .arg(quoteIdentifier(m_table), criteria.join(QStringLiteral(" AND "))),
-                                                  params, &error);
+    const StatementPtr st =
+        m_connection->prepare(QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 LIMIT 1")
+                                  .arg(quoteIdentifier(m_table), criteria.join(QStringLiteral(" AND "))),
+                              params, &error);
     if (!st)
         return error.as<qint64>();
     const int rc = sqlite3_step(st.get());

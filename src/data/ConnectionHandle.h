@@ -28,11 +28,7 @@ struct SqlError
     QString message;
     int code = 0;
 
-    template<typename T>
-    Result<T> as() const
-    {
-        return Result<T>::failure(message, code);
-    }
+    template <typename T> Result<T> as() const { return Result<T>::failure(message, code); }
 };
 
 // The open SQLite handle, shared by a connection and the editable recordsets it made.

@@ -74,8 +74,8 @@ Result<QStringList> firstColumn(sqlite3 *db, const QString &sql, const QString &
         return Result<QStringList>::failure(errorOf(db));
     Statement st(raw);
     const QByteArray bound = parameter.toUtf8();
-    if (!parameter.isNull()
-        && sqlite3_bind_text(st.get(), 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (!parameter.isNull() &&
+        sqlite3_bind_text(st.get(), 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         return Result<QStringList>::failure(errorOf(db));
     QStringList out;
     int rc;

@@ -12,8 +12,8 @@ namespace DatabaseRestore {
 
 QString keptName(const QDateTime &when)
 {
-    const QString stem = AppPaths::file(QStringLiteral("database/base-before-restore-"))
-        + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = AppPaths::file(QStringLiteral("database/base-before-restore-")) +
+                         when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = stem + QStringLiteral(".db");
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = stem + QStringLiteral("-%1.db").arg(n);

@@ -42,8 +42,8 @@ QString findPhotoFile(const QString &nis)
 QString fileInFolder(const QString &folder, const QString &storedName)
 {
     const QString name = storedName.trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
         return QString();
     return QDir(folder).filePath(name);
 }

@@ -149,8 +149,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         const QString &line = lines.at(keyLine);
         entry = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
         lines[keyLine] = entry;
-    }
-    else if (sectionLine >= 0)
+    } else if (sectionLine >= 0)
         lines.insert(lastKeyLine + 1, entry);
     else {
         lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));

@@ -66,7 +66,7 @@ private:
     QString m_table;
     QStringList m_originNames;
     int m_rowIdColumn = -1;
-    std::vector<qint64> m_rowIds; // -1 until known
+    std::vector<qint64> m_rowIds;              // -1 until known
     std::vector<std::vector<Value>> m_rawBits; // per row, the stored values of the bit columns
     std::shared_ptr<ConnectionHandle> m_connection;
     bool m_adding = false;

@@ -1,8 +1,8 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/Connection.h"
-#include "data/Transaction.h"
 #include "data/ShippedSchema.h"
+#include "data/Transaction.h"
 #include "platform/Steps.h"
 
 #include <algorithm>
@@ -122,8 +122,8 @@ int addMissingFromSchema(Connection &connection, const QString &schema)
                 const QStringList create =
                     firstColumn(shipped, QStringLiteral("select sql from sqlite_master where name = ?"), {table});
                 Transaction transaction(connection);
-                return transaction.began() && !create.isEmpty() && connection.execute(create.first())
-                    && copyRows(shipped, connection, table) && transaction.commit();
+                return transaction.began() && !create.isEmpty() && connection.execute(create.first()) &&
+                       copyRows(shipped, connection, table) && transaction.commit();
             });
             continue;
         }
@@ -153,9 +153,9 @@ int addMissingFromSchema(Connection &connection, const QString &schema)
                 Transaction transaction(connection);
                 if (!transaction.began() || !connection.execute(sql))
                     return false;
-                if (!shippedValue.isNull()
-                    && !connection.execute(QStringLiteral("update %1 set %2 = ?").arg(quoted(table), quoted(column)),
-                                           {shippedValue}))
+                if (!shippedValue.isNull() &&
+                    !connection.execute(QStringLiteral("update %1 set %2 = ?").arg(quoted(table), quoted(column)),
+                                        {shippedValue}))
                     return false;
                 return transaction.commit().ok();
             });

@@ -42,8 +42,7 @@ private:
 };
 
 // A result that is either a value or a failure with its description.
-template<typename T>
-class Result
+template <typename T> class Result
 {
 public:
     Result(T value) : m_value(std::move(value)), m_ok(true) {}
@@ -57,11 +56,7 @@ public:
         return r;
     }
     // The same failure carried over to another result type.
-    template<typename U>
-    static Result failure(const Result<U> &other)
-    {
-        return failure(other.error(), other.code());
-    }
+    template <typename U> static Result failure(const Result<U> &other) { return failure(other.error(), other.code()); }
 
     explicit operator bool() const { return m_ok; }
     bool ok() const { return m_ok; }

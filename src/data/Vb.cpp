@@ -118,9 +118,9 @@ double val(const QString &text)
         } else if (c == QLatin1Char('.') && !seenDot && !seenExp) {
             digits += c;
             seenDot = true;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && seenDigit && !seenExp && i + 1 < t.size()
-                   && (t[i + 1].isDigit() || ((t[i + 1] == QLatin1Char('-') || t[i + 1] == QLatin1Char('+'))
-                                               && i + 2 < t.size() && t[i + 2].isDigit()))) {
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && seenDigit && !seenExp && i + 1 < t.size() &&
+                   (t[i + 1].isDigit() || ((t[i + 1] == QLatin1Char('-') || t[i + 1] == QLatin1Char('+')) &&
+                                           i + 2 < t.size() && t[i + 2].isDigit()))) {
             digits += c;
             digits += t[++i];
             seenExp = true;

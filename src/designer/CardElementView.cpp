@@ -59,7 +59,7 @@ void CardElementView::paintEvent(QPaintEvent *)
         p.setPen(OleColor::toColor(m_element->foreColor()));
         int flags = m_element->alignment() == CardElement::Right    ? Qt::AlignRight
                     : m_element->alignment() == CardElement::Centre ? Qt::AlignHCenter
-                                                                      : Qt::AlignLeft;
+                                                                    : Qt::AlignLeft;
         flags |= Qt::AlignTop;
         if (m_element->wordWrap())
             flags |= Qt::TextWordWrap;

@@ -3,9 +3,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-ShowBox::ShowBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
-{
-}
+ShowBox::ShowBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent) {}
 
 int ShowBox::value() const
 {
@@ -44,9 +42,7 @@ void OptionButton::setValue(bool value)
     emit Click();
 }
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
-{
-}
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
 {

@@ -16,7 +16,6 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -26,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include <optional>
 #include <utility>
@@ -83,26 +83,86 @@ QList<int> Form12::frontLineIndices()
     return {0, 1, 2, 3, 11, 12, 13, 14};
 }
 
-CheckControl &Form12::Check1(int i) { return *m_Check1.value(i); }
-CheckControl &Form12::Check11(int i) { return *m_Check11.value(i); }
-CheckControl &Form12::Check12(int i) { return *m_Check12.value(i); }
-CheckControl &Form12::Check4(int i) { return *m_Check4.value(i); }
-CheckControl &Form12::Check2() { return *m_Check2; }
-CheckControl &Form12::Check3() { return *m_Check3; }
-CheckControl &Form12::Check5() { return *m_Check5; }
-CheckControl &Form12::Check6() { return *m_Check6; }
-CheckControl &Form12::Check7() { return *m_Check7; }
-CheckControl &Form12::Check8() { return *m_Check8; }
-CheckControl &Form12::Check9() { return *m_Check9; }
-CheckControl &Form12::Check13() { return *m_Check13; }
-OptionControl &Form12::Option1() { return *m_Option1; }
-OptionControl &Form12::Option2() { return *m_Option2; }
-ListControl &Form12::CmbBarcode() { return *m_CmbBarcode; }
-ListControl &Form12::CmbNilaiBarcode() { return *m_CmbNilaiBarcode; }
-TextControl &Form12::text1(int i) { return *m_text1.value(i); }
-TextControl &Form12::text3(int i) { return *m_text3.value(i); }
-TextControl &Form12::text4(int i) { return *m_text4.value(i); }
-TextControl &Form12::Text5(int i) { return *m_Text5.value(i); }
+CheckControl &Form12::Check1(int i)
+{
+    return *m_Check1.value(i);
+}
+CheckControl &Form12::Check11(int i)
+{
+    return *m_Check11.value(i);
+}
+CheckControl &Form12::Check12(int i)
+{
+    return *m_Check12.value(i);
+}
+CheckControl &Form12::Check4(int i)
+{
+    return *m_Check4.value(i);
+}
+CheckControl &Form12::Check2()
+{
+    return *m_Check2;
+}
+CheckControl &Form12::Check3()
+{
+    return *m_Check3;
+}
+CheckControl &Form12::Check5()
+{
+    return *m_Check5;
+}
+CheckControl &Form12::Check6()
+{
+    return *m_Check6;
+}
+CheckControl &Form12::Check7()
+{
+    return *m_Check7;
+}
+CheckControl &Form12::Check8()
+{
+    return *m_Check8;
+}
+CheckControl &Form12::Check9()
+{
+    return *m_Check9;
+}
+CheckControl &Form12::Check13()
+{
+    return *m_Check13;
+}
+OptionControl &Form12::Option1()
+{
+    return *m_Option1;
+}
+OptionControl &Form12::Option2()
+{
+    return *m_Option2;
+}
+ListControl &Form12::CmbBarcode()
+{
+    return *m_CmbBarcode;
+}
+ListControl &Form12::CmbNilaiBarcode()
+{
+    return *m_CmbNilaiBarcode;
+}
+TextControl &Form12::text1(int i)
+{
+    return *m_text1.value(i);
+}
+TextControl &Form12::text3(int i)
+{
+    return *m_text3.value(i);
+}
+TextControl &Form12::text4(int i)
+{
+    return *m_text4.value(i);
+}
+TextControl &Form12::Text5(int i)
+{
+    return *m_Text5.value(i);
+}
 
 void Form12::connectHandlers()
 {
@@ -176,7 +236,10 @@ void Form12::Form_Load()
     // Every load starts with the panels at their design places and the bars at 0.
     resetScrolling();
     Steps::runEach({
-        [this] { BukaTblSpasi(); return true; },
+        [this] {
+            BukaTblSpasi();
+            return true;
+        },
         [this] {
             m_VScroll1->move(findChild<QWidget *>(QStringLiteral("Frame1"))->x(), m_VScroll1->y());
             return true;
@@ -186,19 +249,46 @@ void Form12::Form_Load()
                 m_CmbBarcode->addEntry(kind);
             return m_CmbBarcode->setText(code128);
         },
-        [this] { loadPictureSettings(); return true; },
+        [this] {
+            loadPictureSettings();
+            return true;
+        },
         [this] {
             pictureLoader = std::make_unique<imaging::stdPicEx2>();
             return true;
         },
-        [this] { loadCardPictures(); return true; },
-        [this] { loadBackgrounds(); return true; },
-        [this] { loadCardTexts(); return true; },
-        [this] { LayoutStore::loadUkuran(*this); return true; },
-        [this] { LayoutStore::loadUkuran2(*this); return true; },
-        [this] { arrangeWindow(); return true; },
-        [this] { TampilComboNIlaiBarcode(); return true; },
-        [this] { BukaUkuran3(); return true; },
+        [this] {
+            loadCardPictures();
+            return true;
+        },
+        [this] {
+            loadBackgrounds();
+            return true;
+        },
+        [this] {
+            loadCardTexts();
+            return true;
+        },
+        [this] {
+            LayoutStore::loadUkuran(*this);
+            return true;
+        },
+        [this] {
+            LayoutStore::loadUkuran2(*this);
+            return true;
+        },
+        [this] {
+            arrangeWindow();
+            return true;
+        },
+        [this] {
+            TampilComboNIlaiBarcode();
+            return true;
+        },
+        [this] {
+            BukaUkuran3();
+            return true;
+        },
     });
     // The sliders stand at the loaded sizes, so their first click is one small step.
     m_sliders->preset();
@@ -286,9 +376,10 @@ void Form12::arrangeWindow()
             return true;
         },
         [this] {
-            m_Label2.value(1)->setText(QStringLiteral("Width : ") + SizeSliders::centimetres(m_Photo->width()) + QStringLiteral(" Cm"));
-            m_Label2.value(0)->setText(QStringLiteral("Height : ") + SizeSliders::centimetres(m_Photo->height())
-                                       + QStringLiteral(" Cm"));
+            m_Label2.value(1)->setText(QStringLiteral("Width : ") + SizeSliders::centimetres(m_Photo->width()) +
+                                       QStringLiteral(" Cm"));
+            m_Label2.value(0)->setText(QStringLiteral("Height : ") + SizeSliders::centimetres(m_Photo->height()) +
+                                       QStringLiteral(" Cm"));
             return true;
         },
     });
@@ -310,8 +401,8 @@ void Form12::resizeEvent(QResizeEvent *event)
 void Form12::ScrollPanelsHorizontally()
 {
     const int value = m_VScroll1->value();
-    for (const char *name : {"Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6", "Frame8",
-                             "Frame14"})
+    for (const char *name :
+         {"Frame11", "Frame12", "Frame13_0", "Frame2", "Frame7", "Frame4", "frame6", "Frame8", "Frame14"})
         if (QWidget *panel = findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
             m_panelShift[panel].rx() += lastHScrollValue - value;
     lastHScrollValue = value;

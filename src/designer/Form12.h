@@ -26,8 +26,7 @@ class stdPicEx2;
 }
 
 // A control array: the members that exist, by index (gaps allowed).
-template<typename T>
-using ControlArray = QMap<int, T *>;
+template <typename T> using ControlArray = QMap<int, T *>;
 
 // "Setting Card": the card designer. Both faces of the card at real size with
 // every element, and the panels that edit them. One window at a time: touching
@@ -178,14 +177,14 @@ private:
     QWidget *m_CardB = nullptr;
     ControlArray<CardElement> m_label3, m_Label10, m_Label9, m_label6;
     CardElement *m_Photo = nullptr, *m_logo = nullptr, *m_Logo2 = nullptr, *m_Image5 = nullptr, *m_ttd = nullptr,
-                *m_Image3 = nullptr, *m_image4 = nullptr, *m_Image1 = nullptr, *m_Image2 = nullptr,
-                *m_image6 = nullptr, *m_Image7 = nullptr, *m_Image8 = nullptr;
+                *m_Image3 = nullptr, *m_image4 = nullptr, *m_Image1 = nullptr, *m_Image2 = nullptr, *m_image6 = nullptr,
+                *m_Image7 = nullptr, *m_Image8 = nullptr;
     QMap<CardElement *, CardElementView *> m_views;
 
     // Editing controls.
     ControlArray<ShowBox> m_Check1, m_Check11, m_Check12, m_Check4;
-    ShowBox *m_Check2 = nullptr, *m_Check3 = nullptr, *m_Check5 = nullptr, *m_Check6 = nullptr,
-            *m_Check7 = nullptr, *m_Check8 = nullptr, *m_Check9 = nullptr, *m_Check13 = nullptr;
+    ShowBox *m_Check2 = nullptr, *m_Check3 = nullptr, *m_Check5 = nullptr, *m_Check6 = nullptr, *m_Check7 = nullptr,
+            *m_Check8 = nullptr, *m_Check9 = nullptr, *m_Check13 = nullptr;
     OptionButton *m_Option1 = nullptr, *m_Option2 = nullptr;
     ListBox *m_CmbBarcode = nullptr, *m_CmbNilaiBarcode = nullptr;
     ControlArray<TextBox> m_text1, m_text3, m_text4, m_Text5;

@@ -10,8 +10,8 @@
 #include "platform/Twips.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -30,8 +30,7 @@ QString indexed(const char *name, int i)
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i);
 }
 
-template<typename T>
-T *place(T *widget, const QString &name, int left, int top, int width, int height)
+template <typename T> T *place(T *widget, const QString &name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
     widget->setGeometry(twips(left, top, width, height));
@@ -54,8 +53,8 @@ QLabel *label(QWidget *parent, const QString &name, const QString &caption, int 
     return l;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left, int top,
-                    int width = 855, int height = buttonHeight)
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width = 855,
+                    int height = buttonHeight)
 {
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
@@ -73,8 +72,8 @@ void colour(QWidget *w, quint32 ole)
 }
 
 // A panel; its caption (if any) in the given colour and font, its contents in the window's font.
-QGroupBox *panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width,
-                 int height, quint32 captionColour = 0x00FF0000, const QFont &captionFont = fontOf("MS Sans Serif", 8.25, true))
+QGroupBox *panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width, int height,
+                 quint32 captionColour = 0x00FF0000, const QFont &captionFont = fontOf("MS Sans Serif", 8.25, true))
 {
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFont(captionFont);
@@ -96,8 +95,8 @@ void plainContents(QGroupBox *box, const QFont &windowFont)
 }
 } // namespace
 
-CardElement *Form12::element(CardElement::Kind kind, const QString &name, int index, float left, float top,
-                             float width, float height)
+CardElement *Form12::element(CardElement::Kind kind, const QString &name, int index, float left, float top, float width,
+                             float height)
 {
     const QString spoken = index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
     auto *e = new CardElement(kind, spoken, this);
@@ -121,8 +120,8 @@ void Form12::buildControls()
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Setting Card"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setFont(fontOf("MS Sans Serif", 8.25));
     resize(Twips::toPixels(designWidth), Twips::toPixels(designHeight));
@@ -185,8 +184,8 @@ void Form12::buildCardPanel()
     }
 
     QGroupBox *help = panel(frame1, QStringLiteral("Frame9"), QStringLiteral("Help"), 120, 6720, 4935, 615);
-    QLabel *l14 = label(help, QStringLiteral("Label14"), QStringLiteral("Drag Obyek pada Desaign untuk mengubah posisi"),
-                        120, 120, 4695);
+    QLabel *l14 = label(help, QStringLiteral("Label14"),
+                        QStringLiteral("Drag Obyek pada Desaign untuk mengubah posisi"), 120, 120, 4695);
     QLabel *l15 = label(help, QStringLiteral("Label15_0"),
                         QStringLiteral("Double Klik tulisan pada desaign untuk mengubah lebar obyek"), 120, 360, 4695);
     for (QLabel *l : {l14, l15}) {
@@ -195,8 +194,8 @@ void Form12::buildCardPanel()
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
 
-    QGroupBox *proses = panel(this, QStringLiteral("Frame16"), QStringLiteral("Proses"), 0, 7440, 5265, 1215, 0x00C00000,
-                              fontOf("Trebuchet MS", 9, true));
+    QGroupBox *proses = panel(this, QStringLiteral("Frame16"), QStringLiteral("Proses"), 0, 7440, 5265, 1215,
+                              0x00C00000, fontOf("Trebuchet MS", 9, true));
     for (QPushButton *b : {button(proses, QStringLiteral("Command3"), QStringLiteral("&Simpan"), 480, 240, 1335, 495),
                            button(proses, QStringLiteral("Command2"), QStringLiteral("&Tutup"), 3240, 240, 1335, 495)})
         b->setFont(fontOf("Trebuchet MS", 9.75, true));
@@ -205,14 +204,18 @@ void Form12::buildCardPanel()
 void Form12::buildPhotoPanels()
 {
     QGroupBox *frame2 = panel(this, QStringLiteral("Frame2"), QStringLiteral("Photo:"), 5280, 0, 1845, 2000);
-    m_Check2 = place(new ShowBox(QStringLiteral("Visible"), frame2), QStringLiteral("Check2"), 120, 240, 840, checkHeight);
-    m_Check3 = place(new ShowBox(QStringLiteral("Border"), frame2), QStringLiteral("Check3"), 960, 240, 840, checkHeight);
+    m_Check2 =
+        place(new ShowBox(QStringLiteral("Visible"), frame2), QStringLiteral("Check2"), 120, 240, 840, checkHeight);
+    m_Check3 =
+        place(new ShowBox(QStringLiteral("Border"), frame2), QStringLiteral("Check3"), 960, 240, 840, checkHeight);
     m_Label2.insert(0, label(frame2, indexed("Label2", 0), QStringLiteral("Height"), 120, 600, 1605));
     slider(frame2, QStringLiteral("HScroll1"), 120, 840, 1605);
     m_Label2.insert(1, label(frame2, indexed("Label2", 1), QStringLiteral("Width"), 120, 1140, 1605));
     slider(frame2, QStringLiteral("HScroll4"), 120, 1380, 1605);
-    m_Option1 = place(new OptionButton(QStringLiteral("Front"), frame2), QStringLiteral("Option1"), 120, 1680, 840, checkHeight);
-    m_Option2 = place(new OptionButton(QStringLiteral("back"), frame2), QStringLiteral("Option2"), 960, 1680, 840, checkHeight);
+    m_Option1 = place(new OptionButton(QStringLiteral("Front"), frame2), QStringLiteral("Option1"), 120, 1680, 840,
+                      checkHeight);
+    m_Option2 =
+        place(new OptionButton(QStringLiteral("back"), frame2), QStringLiteral("Option2"), 960, 1680, 840, checkHeight);
     m_Option1->setPartner(m_Option2);
     m_Option2->setPartner(m_Option1);
     m_Option1->setChecked(true);
@@ -224,13 +227,15 @@ void Form12::buildPhotoPanels()
 
     QGroupBox *frame6 = panel(this, QStringLiteral("frame6"), QStringLiteral("TTD dan Stempel"), 7080, 0, 2055, 3195);
     button(frame6, QStringLiteral("Command5"), QStringLiteral("Load"), 120, 240);
-    m_Check13 = place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check13"), 1080, 270, 855, checkHeight);
+    m_Check13 =
+        place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check13"), 1080, 270, 855, checkHeight);
     label(frame6, QStringLiteral("Label11"), QStringLiteral("Height"), 120, 660);
     slider(frame6, QStringLiteral("HScroll9"), 120, 870, 1815);
     label(frame6, QStringLiteral("Label12"), QStringLiteral("Width"), 120, 1170);
     slider(frame6, QStringLiteral("HScroll10"), 120, 1380, 1815);
     button(frame6, QStringLiteral("Command10"), QStringLiteral("Load"), 120, 1800);
-    m_Check9 = place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check9"), 1080, 1830, 855, checkHeight);
+    m_Check9 =
+        place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check9"), 1080, 1830, 855, checkHeight);
     label(frame6, QStringLiteral("Label19"), QStringLiteral("Height"), 120, 2190);
     slider(frame6, QStringLiteral("HScroll14"), 120, 2400, 1815);
     label(frame6, QStringLiteral("Label18"), QStringLiteral("Width"), 120, 2670);
@@ -241,7 +246,8 @@ void Form12::buildPicturePanels()
 {
     QGroupBox *frame8 = panel(this, QStringLiteral("Frame8"), QStringLiteral("Logo 1 dan Logo 2"), 9120, 0, 2445, 3250);
     button(frame8, QStringLiteral("lvButtons_H5"), QStringLiteral("Load"), 120, 240);
-    m_Check5 = place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check5"), 1080, 270, 855, checkHeight);
+    m_Check5 =
+        place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check5"), 1080, 270, 855, checkHeight);
     m_Label2.insert(2, label(frame8, indexed("Label2", 2), QStringLiteral("Height"), 120, 660));
     slider(frame8, QStringLiteral("HScroll3"), 120, 870, 2205);
     m_Label2.insert(3, label(frame8, indexed("Label2", 3), QStringLiteral("Width"), 120, 1170));
@@ -250,7 +256,8 @@ void Form12::buildPicturePanels()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     button(frame8, QStringLiteral("Command8"), QStringLiteral("Load"), 120, 1920);
-    m_Check6 = place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check6"), 1080, 1950, 855, checkHeight);
+    m_Check6 =
+        place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check6"), 1080, 1950, 855, checkHeight);
     label(frame8, QStringLiteral("Label23"), QStringLiteral("Height"), 120, 2310);
     slider(frame8, QStringLiteral("HScroll11"), 120, 2505, 2205);
     label(frame8, QStringLiteral("Label24"), QStringLiteral("Width"), 120, 2760);
@@ -258,8 +265,10 @@ void Form12::buildPicturePanels()
 
     QGroupBox *frame13 = panel(this, indexed("Frame13", 0), QStringLiteral("Image Tambahan:"), 11640, 0, 4605, 1275);
     button(frame13, QStringLiteral("lvButtons_H8"), QStringLiteral("Open"), 120, 240, 735);
-    m_Check7 = place(new ShowBox(QStringLiteral("Show"), frame13), QStringLiteral("Check7"), 960, 270, 735, checkHeight);
-    m_Check8 = place(new ShowBox(QStringLiteral("Border"), frame13), QStringLiteral("Check8"), 1740, 270, 855, checkHeight);
+    m_Check7 =
+        place(new ShowBox(QStringLiteral("Show"), frame13), QStringLiteral("Check7"), 960, 270, 735, checkHeight);
+    m_Check8 =
+        place(new ShowBox(QStringLiteral("Border"), frame13), QStringLiteral("Check8"), 1740, 270, 855, checkHeight);
     m_Label2.insert(4, label(frame13, indexed("Label2", 4), QStringLiteral("Height"), 120, 660, 600));
     slider(frame13, QStringLiteral("HScroll5"), 720, 630, 1935);
     m_Label2.insert(5, label(frame13, indexed("Label2", 5), QStringLiteral("Width"), 120, 960, 600));
@@ -268,9 +277,10 @@ void Form12::buildPicturePanels()
     // The hint stands beside the extra picture's controls, where it covers none
     // (over the stamp's panel it hid the stamp's Load, Show and sliders).
     QGroupBox *frame14 = panel(this, QStringLiteral("Frame14"), QString(), 11640 + 2760, 60, 1785, 1155);
-    QLabel *hint = label(frame14, QStringLiteral("Label7"),
-                         QStringLiteral("Gunakan Label 5 sebagai Primary Key ( Nomor unik) contoh : No. Induk/ No. anggota"),
-                         60, 60, 1665, 1035);
+    QLabel *hint =
+        label(frame14, QStringLiteral("Label7"),
+              QStringLiteral("Gunakan Label 5 sebagai Primary Key ( Nomor unik) contoh : No. Induk/ No. anggota"), 60,
+              60, 1665, 1035);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     colour(hint, 0x000000C0);
@@ -296,7 +306,8 @@ void Form12::buildTextRows()
 
     auto frontLine = [&](int i, int captionIndex, const QString &captionName, const QString &caption, int captionTop,
                          int top) {
-        label(frame4, captionName.isEmpty() ? indexed("Label4", captionIndex) : captionName, caption, 60, captionTop + 45, 780);
+        label(frame4, captionName.isEmpty() ? indexed("Label4", captionIndex) : captionName, caption, 60,
+              captionTop + 45, 780);
         m_text1.insert(i, place(new TextBox(frame4), indexed("text1", i), 840, top, 3615, boxHeight));
         m_Check1.insert(i, place(new ShowBox(QStringLiteral("show"), frame4), indexed("Check1", i), 4560, top + 15, 855,
                                  checkHeight));
@@ -307,12 +318,12 @@ void Form12::buildTextRows()
 
     static const int fieldTops[] = {1680, 2000, 2330, 2650, 3000, 3330, 3670, 4000, 4320};
     static const int fieldCaptionIndex[] = {4, 5, 6, 7, 16, 17, 18, 19, 23};
-    static const char *const fieldCaptions[] = {"Label 5:", "Label 6:", "Label 7:", "Label 8:", "Label9:",
-                                                "Label10:", "Label11",  "Label12",  "Label12"};
+    static const char *const fieldCaptions[] = {
+        "Label 5:", "Label 6:", "Label 7:", "Label 8:", "Label9:", "Label10:", "Label11", "Label12", "Label12"};
     for (int i = 0; i <= 8; ++i) {
         const int top = fieldTops[i];
-        QLabel *caption = label(frame4, indexed("Label4", fieldCaptionIndex[i]), QLatin1String(fieldCaptions[i]), 60,
-                                top + 45, 780);
+        QLabel *caption =
+            label(frame4, indexed("Label4", fieldCaptionIndex[i]), QLatin1String(fieldCaptions[i]), 60, top + 45, 780);
         if (i == 0)
             colour(caption, 0x00FF0000);
         // The caption box gives the show box the room its text needs here.
@@ -366,8 +377,8 @@ void Form12::buildBackRows()
             m_text2.insert(i, box);
             m_text2Widgets.insert(i, box);
         }
-        m_Check4.insert(i, place(new ShowBox(QStringLiteral("show"), frame11), indexed("Check4", i), 3150, top + 15, 675,
-                                 checkHeight));
+        m_Check4.insert(i, place(new ShowBox(QStringLiteral("show"), frame11), indexed("Check4", i), 3150, top + 15,
+                                 675, checkHeight));
         button(frame11, indexed("cmd1", i), i <= 7 ? QStringLiteral("Font") : QStringLiteral("font"), 3840, top, 615,
                boxHeight);
     }
@@ -390,7 +401,10 @@ void Form12::buildElements()
     for (int i = 0; i <= 8; ++i) {
         const bool fixed = i >= 7;
         CardElement *value = textLabel("Label9", i, 2520, fixed ? 2040 + 240 * (i - 7) : 360 + 240 * i,
-                                       i == 0 ? 480 : fixed ? 615 : 570, fixed ? 255 : 195, K::PlainLabel);
+                                       i == 0  ? 480
+                                       : fixed ? 615
+                                               : 570,
+                                       fixed ? 255 : 195, K::PlainLabel);
         value->setWordWrap(true);
         m_Label9.insert(i, value);
         CardElement *caption = textLabel("Label10", i, 1200, fixed ? 2040 + 240 * (i - 7) : 360 + 240 * i,

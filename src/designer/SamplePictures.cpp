@@ -35,7 +35,8 @@ QImage drawPhoto()
     hair.cubicTo(112, 56, 60, 52, 46, 86);
     p.drawPath(hair);
     p.setBrush(QColor(0x80, 0x10, 0x10));
-    p.drawPolygon(QPolygonF({QPointF(78, 150), QPointF(88, 150), QPointF(92, 200), QPointF(83, 210), QPointF(74, 200)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(78, 150), QPointF(88, 150), QPointF(92, 200), QPointF(83, 210), QPointF(74, 200)}));
     return image;
 }
 

@@ -45,7 +45,7 @@ QByteArray encodePage(const QImage &canvas)
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(50);   // a middle zlib level: pages are written once, read when selected
+    writer.setQuality(50); // a middle zlib level: pages are written once, read when selected
     return writer.write(canvas) ? out : QByteArray();
 }
 
@@ -100,7 +100,7 @@ int ApngFrames::ReadAnimationControl(const QByteArray &file, qint64 length, qint
     if (frames < 2 || frames > MaxFrames)
         return 1;
     m_declared = frames;
-    m_frames.resize(frames);   // a record filled by an earlier fcTL stays
+    m_frames.resize(frames); // a record filled by an earlier fcTL stays
     const qint32 plays = qint32(be32(file, typeOffset + 8));
     m_plays = plays < 0 ? 0 : quint32(plays);
     return 0;
@@ -153,8 +153,7 @@ int ApngFrames::ReadFrameData(const QByteArray &file, qint64 length, qint64 type
     return 0;
 }
 
-quint32 ApngFrames::ParseApngChunks(const QByteArray &file, qint64 byteCount, qint32 canvasWidth,
-                                    qint32 canvasHeight)
+quint32 ApngFrames::ParseApngChunks(const QByteArray &file, qint64 byteCount, qint32 canvasWidth, qint32 canvasHeight)
 {
     release();
     m_canvasWidth = canvasWidth;
@@ -231,7 +230,7 @@ GpImagePtr ApngFrames::BuildApngFrames(GpImage *decoded, const QByteArray &file,
     qint64 work = 0;
     for (const Frame &f : std::as_const(m_frames)) {
         if (!f.controlled || f.pieces.isEmpty())
-            return nullptr;   // a declared frame without its control or data cannot be shown
+            return nullptr; // a declared frame without its control or data cannot be shown
         work += f.width * f.height * 4 + canvasBytes;
         if (work > MaxTotalDecodedBytes)
             return nullptr;

@@ -18,17 +18,17 @@ class ApngFrames
 public:
     struct Piece
     {
-        qint64 offset = 0;   // of the compressed data in the file
+        qint64 offset = 0; // of the compressed data in the file
         qint64 length = 0;
     };
     struct Frame
     {
         QList<Piece> pieces;
-        quint32 delay = 0;   // hundredths of a second
+        quint32 delay = 0; // hundredths of a second
         qint64 x = 0, y = 0, width = 0, height = 0;
-        quint8 disposeOp = 0;   // 0 none, 1 background, 2 previous
-        quint8 blendOp = 0;     // 0 source, 1 over
-        bool controlled = false;   // its fcTL was read
+        quint8 disposeOp = 0;    // 0 none, 1 background, 2 previous
+        quint8 blendOp = 0;      // 0 source, 1 over
+        bool controlled = false; // its fcTL was read
     };
 
     static constexpr quint32 MaxFrames = 4095;

@@ -3,9 +3,9 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/Graphics.h"
 #include "imaging/standin/Win32Math.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QPainter>
 
@@ -13,10 +13,7 @@ namespace imaging {
 
 using namespace standin;
 
-HookedRoutines::HookedRoutines(std::shared_ptr<SharedState> state)
-    : m_state(std::move(state))
-{
-}
+HookedRoutines::HookedRoutines(std::shared_ptr<SharedState> state) : m_state(std::move(state)) {}
 
 qint32 HookedRoutines::getAttributes(const StdPicture &picture, quint32 *attributes)
 {
@@ -91,7 +88,7 @@ qint32 HookedRoutines::render(StdPicture &picture, QPainter *hdc, int x, int y, 
     }
 
     if (style == ImageFlag::Style3) {
-        e.srcCy = 0;   // the owner draws
+        e.srcCy = 0; // the owner draws
         raiseRenderEvent(picture, Phase::Pre, e);
         return StdPicture::S_Ok;
     }
@@ -100,8 +97,8 @@ qint32 HookedRoutines::render(StdPicture &picture, QPainter *hdc, int x, int y, 
 
     auto stretches = [&](int dcx, int dcy) { return qAbs(srcCx) != qAbs(dcx) || qAbs(srcCy) != qAbs(dcy); };
     const bool styled = style == ImageFlag::Style2 || style == ImageFlag::Style3;
-    bool gdip = (flags & (ImageFlag::HasGdipImage | ImageFlag::HasAttributes | ImageFlag::ForceGdiplus))
-             || (quality && styled && stretches(cx, cy));
+    bool gdip = (flags & (ImageFlag::HasGdipImage | ImageFlag::HasAttributes | ImageFlag::ForceGdiplus)) ||
+                (quality && styled && stretches(cx, cy));
 
     GpImagePtr image;
     auto enterImagePath = [&] {

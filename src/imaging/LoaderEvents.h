@@ -23,7 +23,7 @@ struct PreLoadPictureEvent
     qint32 iconCx = 0;
     qint32 iconCy = 0;
     qint32 iconDepth = 0;
-    quint32 transparencyFillColor = 0;   // OLE colour; high bit set: system colour
+    quint32 transparencyFillColor = 0; // OLE colour; high bit set: system colour
     bool abortLoading = false;
     QVariant *loadPicEventParam = nullptr;
 };

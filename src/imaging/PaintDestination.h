@@ -9,8 +9,15 @@ namespace imaging {
 
 // Scale modes of a drawing surface (form or picture box).
 enum ScaleModeCode : qint32 {
-    ScaleUser = 0, ScaleTwips = 1, ScalePoints = 2, ScalePixels = 3, ScaleCharacters = 4, ScaleInches = 5,
-    ScaleMillimeters = 6, ScaleCentimeters = 7, ScaleHimetric = 8
+    ScaleUser = 0,
+    ScaleTwips = 1,
+    ScalePoints = 2,
+    ScalePixels = 3,
+    ScaleCharacters = 4,
+    ScaleInches = 5,
+    ScaleMillimeters = 6,
+    ScaleCentimeters = 7,
+    ScaleHimetric = 8
 };
 
 // A surface stdPicEx2::PaintPictureEx draws on: its painter and the conversions between its

@@ -4,11 +4,7 @@
 
 namespace imaging {
 
-PicProps::PicProps(int columns)
-    : m_columns(qMax(0, columns))
-    , m_values(3 * qMax(0, columns), 0)
-{
-}
+PicProps::PicProps(int columns) : m_columns(qMax(0, columns)), m_values(3 * qMax(0, columns), 0) {}
 
 int PicProps::index(int row, int column) const
 {

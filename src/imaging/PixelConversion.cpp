@@ -124,8 +124,8 @@ int PixelConversion::RenderImageToDib(GpImage *image, Handle *bitmap, quint32 fi
     if (!image || !bitmap)
         return 3;
     const QRect r = roundedBounds(*image);
-    if (r.width() <= 0 || r.height() <= 0 || r.width() > GpImage::MaxSide || r.height() > GpImage::MaxSide
-        || qint64(r.width()) * r.height() * 4 > GpImage::MaxPixelBytes)
+    if (r.width() <= 0 || r.height() <= 0 || r.width() > GpImage::MaxSide || r.height() > GpImage::MaxSide ||
+        qint64(r.width()) * r.height() * 4 > GpImage::MaxPixelBytes)
         return 3;
     const QImage pixels = image->pixels();
     if (pixels.isNull())
@@ -176,8 +176,7 @@ bool PixelConversion::GdiplusImageToPicture(GpImage *image, PicturePtr &picture,
     return picture != nullptr;
 }
 
-quint32 PixelConversion::BitmapHandleToPicture(Handle &handle, PicturePtr &picture, bool detectAlpha,
-                                               bool wrapHandle)
+quint32 PixelConversion::BitmapHandleToPicture(Handle &handle, PicturePtr &picture, bool detectAlpha, bool wrapHandle)
 {
     BitmapInfo bm;
     if (!GdiHandles::getObject(handle, &bm))
@@ -225,7 +224,7 @@ PicturePtr PixelConversion::RemoveAlphaChannel(const PicturePtr &picture)
     for (int y = 0; y < pixels.height(); ++y) {
         uchar *row = pixels.scanLine(y);
         for (int x = 0; x < pixels.width(); ++x)
-            row[x * 4 + 3] = 255;   // colour bytes stay as stored
+            row[x * 4 + 3] = 255; // colour bytes stay as stored
     }
     pixels.reinterpretAsFormat(QImage::Format_RGB32);
     const Handle opaque = GdiHandles::createDibSection(pixels);

@@ -40,7 +40,7 @@ void put32(QByteArray &b, qint64 offset, quint32 v)
 QByteArray ResourceFiles::bitmapFile(const QByteArray &packed)
 {
     qint64 headerSize = le32(packed, 0);
-    qint64 pixels = 0;   // offset of the pixels within the packed bitmap
+    qint64 pixels = 0; // offset of the pixels within the packed bitmap
     if (headerSize == 12) {
         const int bits = le16(packed, 10);
         pixels = bits <= 8 ? 12 + 3 * (qint64(1) << bits) : 12;
@@ -49,7 +49,7 @@ QByteArray ResourceFiles::bitmapFile(const QByteArray &packed)
         const qint64 used = le32(packed, 32);
         if (bits > 8) {
             if (*at(packed, 16, 1) == 3 && (bits == 16 || bits == 32) && headerSize == 40)
-                headerSize = 52;   // three colour masks follow the header
+                headerSize = 52; // three colour masks follow the header
             pixels = headerSize + 4 * used;
         } else {
             pixels = headerSize + 4 * (used ? used : qint64(1) << bits);
@@ -101,9 +101,9 @@ QByteArray ResourceFiles::iconFile(const QByteArray &group, const QList<QByteArr
             const int declared = entries[i].bitCount;
             const int colourType = *at(image, 25, 1);
             bits = !cursor && declared >= 1 && declared <= 32 ? declared
-                 : colourType == 4 || colourType == 6       ? 32
-                 : colourType == 2                          ? 24
-                                                            : *at(image, 24, 1);
+                   : colourType == 4 || colourType == 6       ? 32
+                   : colourType == 2                          ? 24
+                                                              : *at(image, 24, 1);
         } else {
             width = qint32(le32(image, 4));
             height = qint32(le32(image, 8)) / 2;

@@ -17,8 +17,8 @@ public:
 
     struct GroupEntry
     {
-        int bitCount = 0;        // low byte of the group entry's bit count
-        quint16 imageId = 0;     // identifier of the image resource
+        int bitCount = 0;    // low byte of the group entry's bit count
+        quint16 imageId = 0; // identifier of the image resource
     };
     // The entries of a group resource, as many 14-byte entries as it holds after its header.
     static QList<GroupEntry> groupEntries(const QByteArray &group);

@@ -7,8 +7,7 @@
 namespace imaging {
 
 RuntimeError::RuntimeError(int number)
-    : std::runtime_error("run-time error " + std::to_string(number))
-    , m_number(number)
+    : std::runtime_error("run-time error " + std::to_string(number)), m_number(number)
 {
 }
 

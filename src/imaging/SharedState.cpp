@@ -28,10 +28,7 @@ constexpr int SlotGrowth = 3;
 
 } // namespace
 
-SharedState::SharedState()
-    : m_screenDpi(SystemInfo::screenDpi())
-{
-}
+SharedState::SharedState() : m_screenDpi(SystemInfo::screenDpi()) {}
 
 std::shared_ptr<SharedState> SharedState::acquire()
 {
@@ -165,8 +162,8 @@ std::shared_ptr<HookedRoutines> SharedState::routines()
     return r;
 }
 
-bool SharedState::hookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream,
-                              qint64 byteCount, int ownerVersion)
+bool SharedState::hookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount,
+                              int ownerVersion)
 {
     if (findRecord(&picture) > 0)
         unhookPicture(picture);

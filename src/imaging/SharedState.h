@@ -19,16 +19,16 @@ class HookedRoutines;
 // What a managed picture keeps beside its own bitmap or icon.
 struct ImageDataRecord
 {
-    standin::GpImagePtr gdipImage;                              // drawn for the picture
-    std::shared_ptr<standin::ImageAttributes> gdipAttributes;   // used when drawing
-    standin::StreamPtr originalStream;                          // the original file bytes
+    standin::GpImagePtr gdipImage;                            // drawn for the picture
+    std::shared_ptr<standin::ImageAttributes> gdipAttributes; // used when drawing
+    standin::StreamPtr originalStream;                        // the original file bytes
     qint64 originalSize = 0;
 };
 
 struct CallbackRecord
 {
     QString pictureKey;
-    QPointer<stdPicEx2> owner;   // not kept alive by the picture
+    QPointer<stdPicEx2> owner; // not kept alive by the picture
 };
 
 struct HookRecord
@@ -76,8 +76,8 @@ public:
     QList<const standin::StdPicture *> managedPictures() const;
 
     // Makes the picture managed: its drawing and release go through the shared routines.
-    bool hookPicture(standin::StdPicture &picture, quint32 flags, standin::GpImagePtr image,
-                     standin::StreamPtr stream, qint64 byteCount, int ownerVersion);
+    bool hookPicture(standin::StdPicture &picture, quint32 flags, standin::GpImagePtr image, standin::StreamPtr stream,
+                     qint64 byteCount, int ownerVersion);
     // Takes the picture back: callbacks removed, plain drawing restored, record removed.
     void unhookPicture(standin::StdPicture &picture);
     // Removes a record and everything it holds; true when there was one.

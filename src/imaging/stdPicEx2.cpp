@@ -25,23 +25,21 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 
 bool isHandleType(int typeId)
 {
-    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::Short
-        || typeId == QMetaType::UShort;
+    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::Short ||
+           typeId == QMetaType::UShort;
 }
 
 bool isObject(const QMetaType &type)
 {
-    return type.flags()
-         & (QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject
-            | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject | QMetaType::PointerToGadget);
+    return type.flags() &
+           (QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject |
+            QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject | QMetaType::PointerToGadget);
 }
 
 } // namespace
 
 stdPicEx2::stdPicEx2(QObject *parent)
-    : QObject(parent)
-    , m_shared(SharedState::acquire())
-    , m_gdiplusVersion(m_shared ? m_shared->gdiplusVersion() : 0.f)
+    : QObject(parent), m_shared(SharedState::acquire()), m_gdiplusVersion(m_shared ? m_shared->gdiplusVersion() : 0.f)
 {
 }
 
@@ -62,8 +60,8 @@ stdPicEx2::~stdPicEx2()
 }
 
 PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat,
-                                    qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
-                                    qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
+                                    qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx,
+                                    qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
     m_lastFailure = LoadFailure::None;
     PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
@@ -75,9 +73,9 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
     return picture;
 }
 
-PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat,
-                                  qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx,
-                                  qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
+PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
+                                  quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
+                                  qint32 iconDepth, QVariant *loadPicEventParam)
 {
     qint32 style = manageStyle;
     bool keep = keepOriginalFormat;
@@ -125,8 +123,7 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
                 return pic;
             byteCount = stream->size();
             break;
-        default:
-            return pic;
+        default: return pic;
         }
     } else if (typeId == QMetaType::QString) {
         const QString path = source.toString();
@@ -211,8 +208,8 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
             keep = false;
         PicturePtr picture;
         GpImagePtr iconImage;
-        quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy,
-                                           iconDepth, keep, loadPicEventParam);
+        quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy, iconDepth,
+                                     keep, loadPicEventParam);
         if (flags != 0) {
             if (!picture)
                 return nullptr;
@@ -225,9 +222,9 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     GpImage::Status why = GpImage::Ok;
     GpImagePtr image = GpImage::loadFromStream(*stream, &why);
     if (!image) {
-        m_lastFailure = why == GpImage::OutOfMemory  ? LoadFailure::TooLarge
-                      : why == GpImage::GenericError ? LoadFailure::Damaged
-                                                     : LoadFailure::Undecodable;
+        m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
+                        : why == GpImage::GenericError ? LoadFailure::Damaged
+                                                       : LoadFailure::Undecodable;
         return nullptr;
     }
     const bool realDpi = image->flags() & GpImage::ImageFlagsHasRealDPI;
@@ -239,8 +236,7 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
         if (imageDpi)
             *imageDpi = 0;
         return LoadGifData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
-    case PicTypeJpeg:
-        return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam);
+    case PicTypeJpeg: return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam);
     case PicTypePng:
         return LoadPngData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
     case PicTypeTiff:
@@ -249,8 +245,8 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     case PicTypeEmf:
         if (!realDpi && imageDpi)
             *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
-        return LoadMetafileData(style, stream, byteCount, GetPictureTypeFromRawFormat(image->rawFormat()), image,
-                                keep, loadPicEventParam);
+        return LoadMetafileData(style, stream, byteCount, GetPictureTypeFromRawFormat(image->rawFormat()), image, keep,
+                                loadPicEventParam);
     default: {
         Handle dib = 0;
         const int rc = PixelConversion::RenderImageToDib(image.get(), &dib, ColorToARGB(transparencyFillColor));
@@ -307,8 +303,7 @@ PicturePtr stdPicEx2::HandleToPicture(Handle handle, int type)
     return StdPicture::fromHandle(handle, type, true);
 }
 
-bool stdPicEx2::HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream,
-                            qint64 byteCount)
+bool stdPicEx2::HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount)
 {
     if (!m_shared)
         return false;

@@ -3,9 +3,9 @@
 #include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/PaintDestination.h"
-#include "imaging/standin/Graphics.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
+#include "imaging/standin/Graphics.h"
 #include "imaging/standin/StdPicture.h"
 
 #include <QObject>
@@ -15,13 +15,12 @@
 #include <functional>
 #include <memory>
 
-
 namespace imaging {
 
 using standin::GpImage;
 using standin::GpImagePtr;
-using standin::ImageAttributes;
 using standin::Handle;
+using standin::ImageAttributes;
 using standin::PicturePtr;
 using standin::StdPicture;
 using standin::StreamPtr;
@@ -63,11 +62,11 @@ public:
     // Why the last LoadPictureEx gave no picture (None after one that gave a picture).
     enum class LoadFailure {
         None,
-        Missing,      // no such file, or not a regular file
-        Unreadable,   // the file could not be read
-        TooLarge,     // over the loader's caps (file bytes or image pixels)
-        Damaged,      // a known format whose structure is broken
-        Undecodable   // no known format, or the decoder gave up
+        Missing,    // no such file, or not a regular file
+        Unreadable, // the file could not be read
+        TooLarge,   // over the loader's caps (file bytes or image pixels)
+        Damaged,    // a known format whose structure is broken
+        Undecodable // no known format, or the decoder gave up
     };
     LoadFailure lastFailure() const { return m_lastFailure; }
 
@@ -75,8 +74,8 @@ public:
     // and loaded like one; null for other types and for a missing bitmap or group. A missing
     // image of a group raises a RuntimeError.
     PicturePtr LoadResPictureEx(const QVariant &resId, qint32 resType, qint32 manageStyle = -1,
-                                qint32 *imageDpi = nullptr, qint32 iconIndex = 0, qint32 iconCx = 0,
-                                qint32 iconCy = 0, qint32 iconDepth = 0);
+                                qint32 *imageDpi = nullptr, qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0,
+                                qint32 iconDepth = 0);
     // Reads a resource by identifier and type (2 bitmap, 3 icon image, 14 icon group, 1 cursor
     // image, 12 cursor group); raises a RuntimeError when there is none.
     using ResourceReader = std::function<QByteArray(const QVariant &id, qint32 type)>;
@@ -125,9 +124,8 @@ public:
     // or Height1 0: the picture's own size; negative: mirrored on that axis. The source
     // rectangle (X2, Y2, Width2, Height2; 0 sizes: the whole picture) picks the part drawn.
     // Reports nothing.
-    void PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1,
-                        float width1 = 0, float height1 = 0, float x2 = 0, float y2 = 0, float width2 = 0,
-                        float height2 = 0);
+    void PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1, float width1 = 0,
+                        float height1 = 0, float x2 = 0, float y2 = 0, float width2 = 0, float height2 = 0);
     // Makes a managed picture raise the render events on this loader. Mode 0 removes them; 1
     // PreRender, 2 PostRender, 3 both (styles 1 and 2); 4 OwnerDrawn (style 3 only). A mode
     // above 0 first raises EventHandler: unless a handler sets isHandled, error 438 is raised.
@@ -163,16 +161,16 @@ signals:
 
 private:
     // Loading steps (stdPicEx2Formats.cpp).
-    PicturePtr LoadGifData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
-                           bool &keep, quint32 &fillColor, QVariant *param);
-    PicturePtr LoadJpegData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
-                            bool &keep, QVariant *param);
-    PicturePtr LoadPngData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
-                           bool &keep, quint32 &fillColor, QVariant *param);
-    PicturePtr LoadTiffData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
-                            bool &keep, quint32 &fillColor, QVariant *param);
-    PicturePtr LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &stream, qint64 &byteCount,
-                             GpImagePtr &image, bool &keep, quint32 &fillColor, QVariant *param);
+    PicturePtr LoadGifData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
+                           quint32 &fillColor, QVariant *param);
+    PicturePtr LoadJpegData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
+                            QVariant *param);
+    PicturePtr LoadPngData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
+                           quint32 &fillColor, QVariant *param);
+    PicturePtr LoadTiffData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
+                            quint32 &fillColor, QVariant *param);
+    PicturePtr LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
+                             bool &keep, quint32 &fillColor, QVariant *param);
     PicturePtr ManageBitmapPicture(PicturePtr picture, qint32 style, const StreamPtr &stream, qint64 byteCount,
                                    quint32 flags, bool keep);
     bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly);
@@ -196,8 +194,8 @@ private:
     quint32 ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImagePtr &bitmap, qint32 mode, qint32 &cx,
                                 qint32 &cy, const uchar *bytes, qint64 byteCount, bool &isIcon, quint16 hotX,
                                 quint16 hotY);
-    PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type,
-                                GpImagePtr &image, bool keep, QVariant *param);
+    PicturePtr LoadMetafileData(qint32 style, const StreamPtr &stream, qint64 byteCount, qint32 type, GpImagePtr &image,
+                                bool keep, QVariant *param);
     PicturePtr ConvertIconHandle(Handle handle, qint32 style, qint32 cx, qint32 cy);
     bool EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image);
 
@@ -225,10 +223,10 @@ private:
     std::shared_ptr<SharedState> m_shared;
     float m_gdiplusVersion = 0;
     bool m_apngSupport = false;
-    ApngFrames m_apng;   // the frame table of the PNG being loaded
+    ApngFrames m_apng; // the frame table of the PNG being loaded
     LoadFailure m_lastFailure = LoadFailure::None;
-    QUuid m_frameDimensionTime;   // the GIF frame dimension, once read from a GIF
-    QUuid m_frameDimensionPage;   // the page dimension, once needed
+    QUuid m_frameDimensionTime; // the GIF frame dimension, once read from a GIF
+    QUuid m_frameDimensionPage; // the page dimension, once needed
     ResourceReader m_resourceReader = &stdPicEx2::readQtResource;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr quint32 BitmapType = 0x01000000;
 constexpr qint64 FileHeaderBytes = 14;
-constexpr int RecordBytes = 124;   // the largest header the decoder reads
+constexpr int RecordBytes = 124; // the largest header the decoder reads
 
 quint16 le16(const uchar *p)
 {
@@ -79,8 +79,8 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
     auto overCaps = [](qint64 width, qint64 height) {
         width = qAbs(width);
         height = qAbs(height);
-        return width > 0 && height > 0
-            && (width > GpImage::MaxSide || height > GpImage::MaxSide || width * height * 4 > GpImage::MaxPixelBytes);
+        return width > 0 && height > 0 &&
+               (width > GpImage::MaxSide || height > GpImage::MaxSide || width * height * 4 > GpImage::MaxPixelBytes);
     };
 
     auto raise = [&](qint32 width, qint32 height, qint32 alphaCode) {
@@ -96,8 +96,8 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
     const qint64 headerSize = le32(d + 14);
     PackedDib::Format format;
     qint64 pixelOffset = 0;
-    qint64 pixelBytes = 0;   // what the pixel data may take, from pixelOffset
-    bool viaPlainLoader = false;   // made the way the plain picture loader makes a bitmap
+    qint64 pixelBytes = 0;       // what the pixel data may take, from pixelOffset
+    bool viaPlainLoader = false; // made the way the plain picture loader makes a bitmap
     quint32 flags = 0;
 
     if (headerSize == 12) {
@@ -171,25 +171,21 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         case 24:
         case 32:
             switch (format.compression) {
-            case PackedDib::Rgb:
-                break;
+            case PackedDib::Rgb: break;
             case PackedDib::BitFields:
                 if (headerSize <= 40 && format.bitCount != 24)
                     computed += 12;
                 break;
             case 4:
-            case 5:
-                return BitmapType;
-            default:
-                return 0;
+            case 5: return BitmapType;
+            default: return 0;
             }
             if (h.colorsUsed() > 0)
                 computed += 4 * qint64(h.colorsUsed());
             pixelBytes = rows;
             needed = computed + rows;
             break;
-        default:
-            return 0;
+        default: return 0;
         }
 
         flags = BitmapType;
@@ -243,9 +239,9 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
 
 // Bit count 0: the pixels are a JPEG or PNG file after the headers. An image size of 0 takes
 // everything from there to the end of the data.
-quint32 stdPicEx2::LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start,
-                                           quint32 compression, quint32 imageSize, qint32 &style,
-                                           PicturePtr &picture, bool &keep, quint32 fillColor, QVariant *param)
+quint32 stdPicEx2::LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start, quint32 compression,
+                                           quint32 imageSize, qint32 &style, PicturePtr &picture, bool &keep,
+                                           quint32 fillColor, QVariant *param)
 {
     if (compression != 4 && compression != 5)
         return 0;
@@ -288,8 +284,7 @@ quint32 stdPicEx2::LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size,
             overWhite();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return flags;
 }

@@ -28,8 +28,8 @@ PicturePtr stdPicEx2::CopyStdPicture(const PicturePtr &thePicture, qint32 width,
     PicturePtr copy;
     GpImagePtr copyImage, none;
     quint32 fillColor = fillTransparencyColor;
-    quint32 flags = CreatePictureCopy(thePicture, copy, copyImage, sendToEvents, width, height, copyStyle,
-                                      returnAsIcon, bmpAlphaTypeAsPARGB, fillTransparency, fillColor, none);
+    quint32 flags = CreatePictureCopy(thePicture, copy, copyImage, sendToEvents, width, height, copyStyle, returnAsIcon,
+                                      bmpAlphaTypeAsPARGB, fillTransparency, fillColor, none);
     if (!copy)
         return nullptr;
     if (copy->type() == StdPicture::TypeIcon) {
@@ -40,9 +40,8 @@ PicturePtr stdPicEx2::CopyStdPicture(const PicturePtr &thePicture, qint32 width,
 }
 
 quint32 stdPicEx2::CreatePictureCopy(const PicturePtr &source, PicturePtr &copy, GpImagePtr &copyImage,
-                                     bool &sendToEvents, qint32 &width, qint32 &height, qint32 style,
-                                     bool returnAsIcon, bool premultiplied, bool fill, quint32 &fillColor,
-                                     GpImagePtr &image)
+                                     bool &sendToEvents, qint32 &width, qint32 &height, qint32 style, bool returnAsIcon,
+                                     bool premultiplied, bool fill, quint32 &fillColor, GpImagePtr &image)
 {
     copy.reset();
     copyImage.reset();
@@ -62,7 +61,7 @@ quint32 stdPicEx2::CreatePictureCopy(const PicturePtr &source, PicturePtr &copy,
         return 0;
     }
 
-    GpImagePtr from;           // the image drawn, when not the picture's own rendering
+    GpImagePtr from; // the image drawn, when not the picture's own rendering
     bool hasAlpha = false;
     bool throughPicture = false;
     bool metafile = false;
@@ -72,8 +71,8 @@ quint32 stdPicEx2::CreatePictureCopy(const PicturePtr &source, PicturePtr &copy,
     } else if (source) {
         const bool managed = findRecord(source) > 0;
         const quint32 recordFlags = managed ? m_shared->flags(source.get()) : 0;
-        sendToEvents = sendToEvents && managed
-                    && (recordFlags & (ImageFlag::PreRender | ImageFlag::PostRender | ImageFlag::PixelSource));
+        sendToEvents = sendToEvents && managed &&
+                       (recordFlags & (ImageFlag::PreRender | ImageFlag::PostRender | ImageFlag::PixelSource));
         if (!sendToEvents) {
             const int type = source->type();
             const ImageDataRecord *data = managed ? m_shared->imageData(source.get()) : nullptr;
@@ -98,7 +97,8 @@ quint32 stdPicEx2::CreatePictureCopy(const PicturePtr &source, PicturePtr &copy,
                 if (!managed && (attributes & StdPicture::Transparent)) {
                     hasAlpha = true;
                 } else if (GdiHandles::getObject(source->handle(), &bm)) {
-                    const qint32 kind = bm.bitsPixel == 32 ? PixelConversion::GetAlphaType(nullptr, source->handle()) : 0;
+                    const qint32 kind =
+                        bm.bitsPixel == 32 ? PixelConversion::GetAlphaType(nullptr, source->handle()) : 0;
                     if (kind != AlphaKindNone) {
                         PicturePtr borrowed = source;
                         if (!PixelConversion::Convert32bppImage(from, borrowed, kind == AlphaKindStraight))

@@ -31,8 +31,8 @@ int exifTransform(int orientation)
 
 } // namespace
 
-PicturePtr stdPicEx2::ManageBitmapPicture(PicturePtr picture, qint32 style, const StreamPtr &stream,
-                                          qint64 byteCount, quint32 flags, bool keep)
+PicturePtr stdPicEx2::ManageBitmapPicture(PicturePtr picture, qint32 style, const StreamPtr &stream, qint64 byteCount,
+                                          quint32 flags, bool keep)
 {
     if (style == -1) {
         style = 2;
@@ -168,9 +168,9 @@ bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, boo
         int transform = 0;
         quint32 size = 0;
         GpImage::PropertyItem item;
-        if (image->propertyItemSize(GpImage::PropertyTagOrientation, &size) == GpImage::Ok && size == 18
-            && image->propertyItem(GpImage::PropertyTagOrientation, &item) == GpImage::Ok && item.length == 2
-            && item.type == 3 && item.value.size() >= 2) {
+        if (image->propertyItemSize(GpImage::PropertyTagOrientation, &size) == GpImage::Ok && size == 18 &&
+            image->propertyItem(GpImage::PropertyTagOrientation, &item) == GpImage::Ok && item.length == 2 &&
+            item.type == 3 && item.value.size() >= 2) {
             transform = exifTransform(quint8(item.value[0]) | quint8(item.value[1]) << 8);
         }
         if (transform) {
@@ -184,7 +184,7 @@ bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, boo
                     GdiHandles::deleteObject(bitmap);
                     bitmap = 0;
                 } else {
-                    rotate = false;   // the upright turn is lost; the unturned bitmap is used
+                    rotate = false; // the upright turn is lost; the unturned bitmap is used
                 }
             }
             if (rotate && image) {
@@ -249,7 +249,7 @@ PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint6
                 return picture;
         }
     }
-    image.reset();   // a JPEG draws from its bitmap, never from the decoded image
+    image.reset(); // a JPEG draws from its bitmap, never from the decoded image
 
     if (!keep)
         return ManageBitmapPicture(picture, style, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
@@ -304,8 +304,7 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
         }
     } releaseFrames{apng ? &m_apng : nullptr};
     if (apng) {
-        const quint32 declared = m_apng.ParseApngChunks(stream->data(), byteCount, e.picProps(0, 1),
-                                                        e.picProps(1, 1));
+        const quint32 declared = m_apng.ParseApngChunks(stream->data(), byteCount, e.picProps(0, 1), e.picProps(1, 1));
         frames = declared >= 2 ? declared : 1;
     }
     if (style == -1)
@@ -363,7 +362,7 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
         GpImagePtr built = apng ? m_apng.BuildApngFrames(image.get(), stream->data(), byteCount) : nullptr;
         if (built)
             image = std::move(built);
-        else   // the frames cannot be built: a still PNG
+        else // the frames cannot be built: a still PNG
             flags = (flags & 0xE7FFFFFF) | ImageFlag::typeBits(PicTypePng);
     }
     GpImagePtr handed;

@@ -23,8 +23,8 @@ struct Entry
 {
     qint64 byteCount = 0;
     qint64 offset = 0;
-    quint16 field4 = 0;   // planes, or a cursor's hot spot x
-    quint16 field6 = 0;   // bit count, or a cursor's hot spot y
+    quint16 field4 = 0; // planes, or a cursor's hot spot x
+    quint16 field6 = 0; // bit count, or a cursor's hot spot y
 };
 
 // Reads a header field of an image; a field past the end of the data is a subscript error.
@@ -114,14 +114,14 @@ QImage maskedPixels(const IconResource::Bits &bits, quint32 &flags)
 } // namespace
 
 quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
-                                GpImagePtr &image, qint32 &iconIndex, qint32 &iconCx, qint32 &iconCy,
-                                qint32 &iconDepth, bool &keep, QVariant *param)
+                                GpImagePtr &image, qint32 &iconIndex, qint32 &iconCx, qint32 &iconCy, qint32 &iconDepth,
+                                bool &keep, QVariant *param)
 {
     picture.reset();
     image.reset();
     if (!stream)
         return 0;
-    const QByteArray &bytes = stream->data();   // read in place, never written
+    const QByteArray &bytes = stream->data(); // read in place, never written
     const qint64 size = qMin(byteCount, qint64(bytes.size()));
     if (size < 56)
         return 0;
@@ -158,9 +158,9 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
             const int declared = entries[n].field6 & 0xFF;
             const int colourType = ihdr[9];
             e.picProps(2, n + 1) = iconFile && declared >= 1 && declared <= 32 ? declared
-                                 : colourType == 4 || colourType == 6        ? 32
-                                 : colourType == 2                           ? 24
-                                                                             : ihdr[8];
+                                   : colourType == 4 || colourType == 6        ? 32
+                                   : colourType == 2                           ? 24
+                                                                               : ihdr[8];
         } else {
             const uchar *header = field(d, size, at, 16);
             e.picProps(0, n + 1) = qint32(qFromLittleEndian<quint32>(header + 4));
@@ -242,8 +242,8 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
     quint32 result = 0;
     if (IconResource::isPng(imageBytes, entry.byteCount)) {
         result = typeFlags | quint32(AlphaKindStraight);
-        if (const Handle h = systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx,
-                                        iconCy))
+        if (const Handle h =
+                systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx, iconCy))
             picture = ownedIcon(h);
         if (picture && style != 2)
             return result;
@@ -283,9 +283,9 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
     return result;
 }
 
-quint32 stdPicEx2::ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImagePtr &bitmap, qint32 mode,
-                                       qint32 &cx, qint32 &cy, const uchar *bytes, qint64 byteCount, bool &isIcon,
-                                       quint16 hotX, quint16 hotY)
+quint32 stdPicEx2::ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImagePtr &bitmap, qint32 mode, qint32 &cx,
+                                       qint32 &cy, const uchar *bytes, qint64 byteCount, bool &isIcon, quint16 hotX,
+                                       quint16 hotY)
 {
     picture.reset();
     bitmap.reset();
@@ -348,8 +348,8 @@ quint32 stdPicEx2::ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImage
     return flags;
 }
 
-PicturePtr stdPicEx2::ManageIconPicture(PicturePtr picture, qint32 &style, const StreamPtr &stream,
-                                        qint64 byteCount, GpImagePtr &image, quint32 &flags, bool &keep)
+PicturePtr stdPicEx2::ManageIconPicture(PicturePtr picture, qint32 &style, const StreamPtr &stream, qint64 byteCount,
+                                        GpImagePtr &image, quint32 &flags, bool &keep)
 {
     if (style == -1) {
         style = 2;

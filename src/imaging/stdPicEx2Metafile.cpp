@@ -54,8 +54,8 @@ bool stdPicEx2::EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image)
         if (!Metafile::drawSvg(svg, &p, QRectF(drawn.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg))))
             return false;
     }
-    ByteStream wmf(Metafile::placeableHeader(box.width(), box.height())
-                   + Metafile::wmfBodyWithImage(drawn, box.width(), box.height()));
+    ByteStream wmf(Metafile::placeableHeader(box.width(), box.height()) +
+                   Metafile::wmfBodyWithImage(drawn, box.width(), box.height()));
     PicturePtr made = LoadPictureFromStream(wmf, false, 0);
     if (!made)
         return false;

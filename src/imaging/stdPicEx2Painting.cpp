@@ -42,8 +42,8 @@ double PainterDestination::ScaleY(double value, qint32 fromScale, qint32 toScale
     return ScaleX(value, fromScale, toScale);
 }
 
-void stdPicEx2::PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1,
-                               float width1, float height1, float x2, float y2, float width2, float height2)
+void stdPicEx2::PaintPictureEx(const QVariant &destination, const PicturePtr &picture, float x1, float y1, float width1,
+                               float height1, float x2, float y2, float width2, float height2)
 {
     if (!picture || picture->handle() == 0)
         return;
@@ -74,7 +74,7 @@ void stdPicEx2::PaintPictureEx(const QVariant &destination, const PicturePtr &pi
             if (W1 == 0)
                 W1 = toLong(pictureWidth / 2540 * d);
             if (H1 == 0)
-                H1 = toLong(pictureHeight / 2540 * d);   // the horizontal resolution, as the screen reports it
+                H1 = toLong(pictureHeight / 2540 * d); // the horizontal resolution, as the screen reports it
             X2 = toLong(X2 * 2540 / d);
             Y2 = toLong(Y2 * 2540 / d);
             W2 = W2 == 0 ? pictureWidth : toLong(W2 * 2540 / d);
@@ -102,8 +102,7 @@ void stdPicEx2::PaintPictureEx(const QVariant &destination, const PicturePtr &pi
     }
 }
 
-bool stdPicEx2::SetCallBacks(const PicturePtr &picture, const QString &pictureKey, qint32 mode,
-                             bool keepHimetricValues)
+bool stdPicEx2::SetCallBacks(const PicturePtr &picture, const QString &pictureKey, qint32 mode, bool keepHimetricValues)
 {
     if (!picture || picture->handle() == 0 || mode < 0 || mode > 4 || !m_shared)
         return false;

@@ -204,8 +204,8 @@ PicturePtr stdPicEx2::SetPageTIF(const PicturePtr &picture, qint32 pageNumber, Q
     if (image->selectActiveFrame(m_frameDimensionPage, quint32(pageNumber - 1)) != GpImage::Ok)
         return picture;
     const QRectF after = image->bounds();
-    if (roundHalfEven(before.width()) == roundHalfEven(after.width())
-        && roundHalfEven(before.height()) == roundHalfEven(after.height())) {
+    if (roundHalfEven(before.width()) == roundHalfEven(after.width()) &&
+        roundHalfEven(before.height()) == roundHalfEven(after.height())) {
         refreshHost(host);
         return picture;
     }
@@ -290,17 +290,16 @@ bool stdPicEx2::GetGifPngAnimationInfo(const PicturePtr &picture, QList<qint32> 
 
     quint32 bufferSize = 0;
     GpImage::PropertyItem item;
-    if (image.propertyItemSize(GpImage::PropertyTagFrameDelay, &bufferSize) != GpImage::Ok
-        || image.propertyItem(GpImage::PropertyTagFrameDelay, &item) != GpImage::Ok)
+    if (image.propertyItemSize(GpImage::PropertyTagFrameDelay, &bufferSize) != GpImage::Ok ||
+        image.propertyItem(GpImage::PropertyTagFrameDelay, &item) != GpImage::Ok)
         return true;
     const qint64 copy = qMin<qint64>(qMin<qint64>(item.length, qint64(4) * n), item.value.size());
     for (qint64 k = 0; k < copy; ++k)
         reinterpret_cast<uchar *>(frameDurations.data() + 1)[k] = uchar(item.value[k]);
 
     quint32 loopSize = 0;
-    if (image.propertyItemSize(GpImage::PropertyTagLoopCount, &loopSize) == GpImage::Ok
-        && loopSize < bufferSize - 1 && image.propertyItem(GpImage::PropertyTagLoopCount, &item) == GpImage::Ok
-        && item.length < 5) {
+    if (image.propertyItemSize(GpImage::PropertyTagLoopCount, &loopSize) == GpImage::Ok && loopSize < bufferSize - 1 &&
+        image.propertyItem(GpImage::PropertyTagLoopCount, &item) == GpImage::Ok && item.length < 5) {
         qint32 loop = 0;
         for (int k = 0; k < int(item.length) && k < item.value.size(); ++k)
             loop |= qint32(quint8(item.value[k])) << (8 * k);
@@ -368,15 +367,14 @@ PicturePtr stdPicEx2::UnmanagePicture(const PicturePtr &picture, bool purgeOrigi
             const ImageDataRecord *data = m_shared->imageData(picture.get());
             auto flatten = [&](GpImage *image) {
                 Handle dib = 0;
-                if (image
-                    && PixelConversion::RenderImageToDib(image, &dib, ColorToARGB(transparencyFillColor)) == 0) {
+                if (image && PixelConversion::RenderImageToDib(image, &dib, ColorToARGB(transparencyFillColor)) == 0) {
                     replacement = HandleToPicture(dib, StdPicture::TypeBitmap);
                     if (!replacement)
                         GdiHandles::deleteObject(dib);
                 }
             };
-            if ((code == PicTypeBitmap || code == PicTypePng || code == PicTypeTiff)
-                && (flags & ImageFlag::AlphaOrFrames)) {
+            if ((code == PicTypeBitmap || code == PicTypePng || code == PicTypeTiff) &&
+                (flags & ImageFlag::AlphaOrFrames)) {
                 GpImagePtr image = data ? data->gdipImage : nullptr;
                 if (!image) {
                     if (code == PicTypeBitmap) {

@@ -24,9 +24,8 @@ QByteArray stdPicEx2::readQtResource(const QVariant &id, qint32 type)
     return file.readAll();
 }
 
-PicturePtr stdPicEx2::LoadResPictureEx(const QVariant &resId, qint32 resType, qint32 manageStyle,
-                                       qint32 *imageDpi, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
-                                       qint32 iconDepth)
+PicturePtr stdPicEx2::LoadResPictureEx(const QVariant &resId, qint32 resType, qint32 manageStyle, qint32 *imageDpi,
+                                       qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth)
 {
     if (resType < 0 || resType > 2 || !m_resourceReader)
         return nullptr;

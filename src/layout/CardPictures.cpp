@@ -49,10 +49,9 @@ QString fixedFileName(PictureSlot slot)
 const QStringList &reservedNames()
 {
     // The five fixed pictures, the placeholder photo and the main window's wallpaper.
-    static const QStringList names = {QStringLiteral("logo.gif"), QStringLiteral("logo2.gif"),
-                                      QStringLiteral("ttd.gif"),  QStringLiteral("ttd2.gif"),
-                                      QStringLiteral("lain.gif"), QStringLiteral("temp.jpg"),
-                                      QStringLiteral("latar.jpg")};
+    static const QStringList names = {
+        QStringLiteral("logo.gif"), QStringLiteral("logo2.gif"), QStringLiteral("ttd.gif"),  QStringLiteral("ttd2.gif"),
+        QStringLiteral("lain.gif"), QStringLiteral("temp.jpg"),  QStringLiteral("latar.jpg")};
     return names;
 }
 
@@ -64,8 +63,8 @@ bool isReservedName(const QString &name)
 void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
 {
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
-    for (PictureSlot slot : {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra,
-                             PictureSlot::Stamp})
+    for (PictureSlot slot :
+         {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra, PictureSlot::Stamp})
         element(s, slot).setPicture(read(images + fixedFileName(slot)));
 }
 
@@ -139,9 +138,9 @@ StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m
         return;
     }
     const QString staged = file.fileName();
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0
-                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0 &&
+                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
     if (!written)
         m_error = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
     file.close();

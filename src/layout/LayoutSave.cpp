@@ -45,8 +45,7 @@ Value fontSize(float points, bool fourDecimals)
     return Value(std::round(double(points) * 10000.0) / 10000.0);
 }
 
-template<typename Row>
-void writeFamily(Row &row, DesignerSurface &s, const QString &n, FlagForm form)
+template <typename Row> void writeFamily(Row &row, DesignerSurface &s, const QString &n, FlagForm form)
 {
     const std::optional<layout::FamilyTarget> target = layout::familyTarget(s, n);
     if (!target)
@@ -63,15 +62,14 @@ void writeFamily(Row &row, DesignerSurface &s, const QString &n, FlagForm form)
     row.set(QStringLiteral("Left") + n, twips(e.left()));
 }
 
-template<typename Row>
-void writeFamilies(Row &row, DesignerSurface &s, int first, int last)
+template <typename Row> void writeFamilies(Row &row, DesignerSurface &s, int first, int last)
 {
     for (int n = first; n <= last; ++n)
         writeFamily(row, s, QString::number(n), FlagForm::Number);
 }
 
 // Top, Left, Width, Height of a picture under four columns.
-template<typename Row>
+template <typename Row>
 void writeFrame(Row &row, const CardElement &e, const char *top, const char *left, const char *width,
                 const char *height)
 {
@@ -82,8 +80,7 @@ void writeFrame(Row &row, const CardElement &e, const char *top, const char *lef
 }
 
 // Visibility, height, width, left, top (the order ukuran3 keeps them in).
-template<typename Row>
-void writeVhwlt(Row &row, const CardElement &e, const QString &prefix)
+template <typename Row> void writeVhwlt(Row &row, const CardElement &e, const QString &prefix)
 {
     row.set(prefix + QStringLiteral("V"), Value(e.visible()));
     row.set(prefix + QStringLiteral("H"), twips(e.height()));
@@ -103,8 +100,7 @@ RowWriter layoutRow(const char *table)
 
 // What each table's row holds of the surface; Save writes it, and the same
 // fill tells whether anything changed since the last load or Save.
-template<typename Row>
-void fillUkuran(Row &row, DesignerSurface &s)
+template <typename Row> void fillUkuran(Row &row, DesignerSurface &s)
 {
     const FlagForm n = FlagForm::Number;
     row.set(QStringLiteral("PhotoShow"), flag(s.Photo().visible(), n));
@@ -119,8 +115,7 @@ void fillUkuran(Row &row, DesignerSurface &s)
     writeFamilies(row, s, 1, 24);
 }
 
-template<typename Row>
-void fillUkuran2(Row &row, DesignerSurface &s)
+template <typename Row> void fillUkuran2(Row &row, DesignerSurface &s)
 {
     const FlagForm n = FlagForm::Number;
     writeFamilies(row, s, 25, 30);
@@ -132,8 +127,7 @@ void fillUkuran2(Row &row, DesignerSurface &s)
     writeFamilies(row, s, 31, 36);
 }
 
-template<typename Row>
-void fillUkuran3(Row &row, DesignerSurface &s)
+template <typename Row> void fillUkuran3(Row &row, DesignerSurface &s)
 {
     writeFamily(row, s, QStringLiteral("37"), FlagForm::Boolean);
     writeFamily(row, s, QStringLiteral("37a"), FlagForm::Boolean);
@@ -162,8 +156,7 @@ void fillUkuran3(Row &row, DesignerSurface &s)
     row.set(QStringLiteral("check9"), Value(s.Check9().value()));
 }
 
-template<typename Row>
-void fillTblSpasi(Row &row, DesignerSurface &s)
+template <typename Row> void fillTblSpasi(Row &row, DesignerSurface &s)
 {
     for (int i = 0; i <= 8; ++i)
         row.set(QStringLiteral("text5_%1").arg(i), Value(s.Text5(i).text()));
@@ -310,8 +303,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     };
     stageBackground(PictureSlot::Background1, 1,
                     picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
-    stageBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()),
-                    backName);
+    stageBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()), backName);
 
     // Every table in one transaction.
     auto write = [&outcome](const char *table, const Result<bool> &written) {

@@ -16,8 +16,7 @@ bool attempt(const Step &step)
 }
 
 namespace {
-template<typename List>
-int countFailures(const List &steps)
+template <typename List> int countFailures(const List &steps)
 {
     int failed = 0;
     for (const Step &s : steps)
@@ -26,8 +25,7 @@ int countFailures(const List &steps)
     return failed;
 }
 
-template<typename List>
-bool allSucceed(const List &steps)
+template <typename List> bool allSucceed(const List &steps)
 {
     for (const Step &s : steps)
         if (!attempt(s))

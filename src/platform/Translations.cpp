@@ -17,9 +17,9 @@ bool installQtTranslations(QCoreApplication &app, const QLocale &locale)
 {
     auto translator = std::make_unique<QTranslator>();
     // Our own catalogue first (qt_id.qm), then the ones Qt ships.
-    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"), qtCatalogueFolder())
-        && !translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"), qtCatalogueFolder()) &&
+        !translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     if (!QCoreApplication::installTranslator(translator.get()))
         return false;

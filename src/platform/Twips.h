@@ -14,8 +14,17 @@ constexpr int toPixels(int twips)
 {
     return twips >= 0 ? (twips + perPixel / 2) / perPixel : -((-twips + perPixel / 2) / perPixel);
 }
-constexpr int fromPixels(int pixels) { return pixels * perPixel; }
+constexpr int fromPixels(int pixels)
+{
+    return pixels * perPixel;
+}
 // For devices other than the screen (printer, PDF, images at a given resolution).
-inline double toDevice(double twips, double dpi) { return twips * dpi / perInch; }
-inline double fromCentimetres(double cm) { return cm * perCentimetre; }
+inline double toDevice(double twips, double dpi)
+{
+    return twips * dpi / perInch;
+}
+inline double fromCentimetres(double cm)
+{
+    return cm * perCentimetre;
+}
 } // namespace Twips

@@ -31,9 +31,8 @@ protected:
         if (text.isEmpty())
             return false;
         const QChar c = text[0];
-        const bool passes = text.size() == 1
-            && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) || c == QLatin1Char('.')
-                || c == QLatin1Char(' '));
+        const bool passes = text.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) ||
+                                                 c == QLatin1Char('.') || c == QLatin1Char(' '));
         if (passes)
             return false;
         MsgBox(QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"), MsgButtons::OKOnly,

@@ -30,10 +30,11 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
     auto *frame1 = place(new QGroupBox(this), "frame1", 120, 840, 10335, 6255);
     m_lv1 = place(new QTreeWidget(frame1), "lv1", 120, 240, 9975, 5895);
     auto *frame3 = place(new QGroupBox(this), "Frame3", 120, 7080, 8895, 615);
-    QLabel *hint = place(new QLabel(QStringLiteral("Double Klik pada data yang dipilih untuk mengeluarkan dari data sudah "
-                                                   "di cetak agar bisa di cetak ulang"),
-                                    frame3),
-                         "Label1", 120, 240, 8415, 255);
+    QLabel *hint =
+        place(new QLabel(QStringLiteral("Double Klik pada data yang dipilih untuk mengeluarkan dari data sudah "
+                                        "di cetak agar bisa di cetak ulang"),
+                         frame3),
+              "Label1", 120, 240, 8415, 255);
     hint->setStyleSheet(QStringLiteral("color: #0000C0"));
     auto *close = place(new QPushButton(QStringLiteral("Tutup"), this), "Command1", 9120, 7200, 1335, 495);
     close->setAutoDefault(false);
@@ -91,8 +92,8 @@ void FrmDatacetak::lv1_DblClick()
     QTreeWidgetItem *row = selected.first();
     const Result<int> released = PrintStore::setStatus(row->text(1), PrintStore::notPrinted);
     if (!released) {
-        MsgBox(QStringLiteral("Data tidak dapat dikeluarkan dari daftar cetak: ") + released.error(), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, QString(), this);
+        MsgBox(QStringLiteral("Data tidak dapat dikeluarkan dari daftar cetak: ") + released.error(),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
         return;
     }
     delete row;

@@ -46,8 +46,7 @@ const QString dataPrefix = QStringLiteral("Jumlah data : ");
 
 using FormPlacement::twipsRect;
 
-template<typename W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
+template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(twipsRect(left, top, width, height));
@@ -132,7 +131,8 @@ void FrmKenaikanKelas::buildControls()
     auto *frame3 = place(new QGroupBox(this), "Frame3", 7080, 960, 5175, 855);
     frame3->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     place(new QLabel(QStringLiteral("Jumlah maksimal Cetak"), frame3), "Label1", 240, 360, 2295, 375);
-    m_Text2 = place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2640, 360, 855, 375); // clear of Label1's text
+    m_Text2 =
+        place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2640, 360, 855, 375); // clear of Label1's text
     m_Text2->setAlignment(Qt::AlignRight);
     m_Text2->installEventFilter(this);
 
@@ -159,17 +159,19 @@ void FrmKenaikanKelas::buildControls()
     QPushButton *preview = button(this, "PushButton1", QStringLiteral("Preview"), 8040, 7440, 2655, 495);
 
     auto *frame1 = place(new QGroupBox(QStringLiteral("-**********"), this), "Frame1", 120, 7440, 6135, 1215);
-    QLabel *help = place(
-        new QLabel(QStringLiteral("Fasilitas ini memungkinkan anda untuk mencetak kartu anggota secara acak, dan jika "
-                                  "sudah dicetak anda bisa memasukkan ke dalam daftar sudah tercetak sehingga data yang "
-                                  "sudah tercetak tidak akan tercetak lagi. Fasilitas ini bisa anda gunakan jika "
-                                  "Spesifikasi PC anda Minim."),
-                   frame1),
-        "Label4", 120, 240, 5895, 855);
+    QLabel *help =
+        place(new QLabel(
+                  QStringLiteral("Fasilitas ini memungkinkan anda untuk mencetak kartu anggota secara acak, dan jika "
+                                 "sudah dicetak anda bisa memasukkan ke dalam daftar sudah tercetak sehingga data yang "
+                                 "sudah tercetak tidak akan tercetak lagi. Fasilitas ini bisa anda gunakan jika "
+                                 "Spesifikasi PC anda Minim."),
+                  frame1),
+              "Label4", 120, 240, 5895, 855);
     help->setWordWrap(true);
 
     // Two lines, as the original's buttons wrapped captions wider than themselves.
-    QPushButton *command8 = button(this, "Command8", QStringLiteral("Tambahkan ke Data\nsudah Cetak"), 6840, 8040, 2055, 615);
+    QPushButton *command8 =
+        button(this, "Command8", QStringLiteral("Tambahkan ke Data\nsudah Cetak"), 6840, 8040, 2055, 615);
     QPushButton *command9 = button(this, "Command9", QStringLiteral("Data sudah\nCetak"), 9000, 8040, 1335, 615);
     QPushButton *command5 = button(this, "Command5", QStringLiteral("Tutup"), 10440, 8040, 1815, 615);
     for (QPushButton *b : findChildren<QPushButton *>())
@@ -405,8 +407,8 @@ void FrmKenaikanKelas::Command8_Click()
 void FrmKenaikanKelas::PushButton1_Click()
 {
     if (printQueue().isEmpty()) {
-        MsgBox(QStringLiteral("silakan pindahkan data ke daftar cetak dulu"), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, QStringLiteral("Preview"), this);
+        MsgBox(QStringLiteral("silakan pindahkan data ke daftar cetak dulu"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Preview"), this);
         return;
     }
     openPrintSetup(this);

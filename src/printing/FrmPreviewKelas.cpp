@@ -25,8 +25,8 @@ FrmPreviewKelas::FrmPreviewKelas(QWidget *owner) : QDialog(owner)
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     auto *frame1 = place(new QGroupBox(this), "Frame1", 0, 0, 4455, 3855);
-    place(new QLabel(QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya"), frame1), "Label2", 120, 120, 3975,
-          255);
+    place(new QLabel(QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya"), frame1), "Label2", 120, 120,
+          3975, 255);
     m_cmbnis = place(new QComboBox(frame1), "cmbnis", 120, 480, 4215, 330);
     auto *frame2 = place(new QGroupBox(this), "Frame2", 0, 3840, 4455, 855);
     auto *show = place(new QPushButton(QStringLiteral("Preview"), frame2), "BTampil", 120, 240, 1455, 495);

@@ -99,7 +99,8 @@ Result<int> markPrinted(const QStringList &nisList)
         return Result<int>::failure(transaction.error());
     int changed = 0;
     for (const QString &nis : nisList) {
-        const Result<int> one = db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {printed, nis});
+        const Result<int> one =
+            db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {printed, nis});
         if (!one) {
             // The guard takes back the rows already marked.
             if (Connection::isBusyCode(one.code()))

@@ -13,10 +13,16 @@ namespace reports {
 namespace {
 constexpr int lineCount = 12;
 
-QString lineName(int line) { return QStringLiteral("Label%1").arg(line); }
+QString lineName(int line)
+{
+    return QStringLiteral("Label%1").arg(line);
+}
 
 // The layout family of back line 1..12: 23, 24 in ukuran; 25..30 and 33..36 in ukuran2.
-int familyOf(int line) { return line <= 8 ? line + 22 : line + 24; }
+int familyOf(int line)
+{
+    return line <= 8 ? line + 22 : line + 24;
+}
 } // namespace
 
 BackReport::BackReport() : CardSideReport(QStringLiteral("Cetak Kartu"))
@@ -30,8 +36,8 @@ BackReport::BackReport() : CardSideReport(QStringLiteral("Cetak Kartu"))
         float left, top, width, height;
     };
     static constexpr Stored lines[lineCount] = {
-        {270, 90, 1170, 270},  {270, 360, 1170, 270}, {270, 630, 1170, 270},  {270, 900, 1080, 180},
-        {1530, 90, 990, 270},  {1530, 360, 990, 180}, {1530, 540, 990, 180},  {1530, 720, 990, 180},
+        {270, 90, 1170, 270},   {270, 360, 1170, 270},  {270, 630, 1170, 270},  {270, 900, 1080, 180},
+        {1530, 90, 990, 270},   {1530, 360, 990, 180},  {1530, 540, 990, 180},  {1530, 720, 990, 180},
         {540, 1980, 1080, 180}, {630, 2160, 1170, 270}, {630, 2430, 1260, 270}, {630, 2700, 1170, 180},
     };
     for (int line = 1; line <= lineCount; ++line) {
@@ -63,7 +69,9 @@ void BackReport::loadPictures()
         [&] {
             // Any format the picture loader reads, without transparency: drawn onto white.
             // A name from the database stays inside the images folder.
-            detail().image(QStringLiteral("front")).setPicture(onWhite(loadPicture(fileInFolder(images, m_backBackgroundName))));
+            detail()
+                .image(QStringLiteral("front"))
+                .setPicture(onWhite(loadPicture(fileInFolder(images, m_backBackgroundName))));
             return true;
         },
         [&] {

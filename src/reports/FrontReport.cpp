@@ -73,15 +73,15 @@ FrontReport::FrontReport() : CardSideReport(QStringLiteral("Cetak Kartu Double")
         float left, top, width, height;
     };
     static constexpr Stored labels[] = {
-        {"Label1", 270, 180, 1170, 270},   {"Label2", 270, 450, 1170, 270},   {"Label3", 270, 720, 1170, 270},
-        {"Label4", 270, 990, 1080, 180},   {"Label19", 4230, 1980, 900, 180}, {"Label20", 4230, 2160, 900, 180},
-        {"Label21", 4230, 2340, 900, 180}, {"Label22", 4230, 2520, 900, 180}, {"Label5", 1530, 180, 990, 270},
-        {"Label6", 1530, 450, 990, 180},   {"Label7", 1530, 630, 990, 180},   {"Label8", 1530, 810, 990, 180},
-        {"Label9", 1530, 990, 990, 270},   {"Label10", 1530, 1260, 900, 180}, {"Label11", 1530, 1440, 1080, 180},
-        {"Label12", 3690, 270, 900, 270},  {"Label13", 3690, 540, 900, 180},  {"Label14", 3690, 720, 900, 180},
-        {"Label15", 3690, 900, 900, 180},  {"Label16", 3690, 1080, 900, 180}, {"Label17", 3690, 1260, 900, 180},
+        {"Label1", 270, 180, 1170, 270},    {"Label2", 270, 450, 1170, 270},   {"Label3", 270, 720, 1170, 270},
+        {"Label4", 270, 990, 1080, 180},    {"Label19", 4230, 1980, 900, 180}, {"Label20", 4230, 2160, 900, 180},
+        {"Label21", 4230, 2340, 900, 180},  {"Label22", 4230, 2520, 900, 180}, {"Label5", 1530, 180, 990, 270},
+        {"Label6", 1530, 450, 990, 180},    {"Label7", 1530, 630, 990, 180},   {"Label8", 1530, 810, 990, 180},
+        {"Label9", 1530, 990, 990, 270},    {"Label10", 1530, 1260, 900, 180}, {"Label11", 1530, 1440, 1080, 180},
+        {"Label12", 3690, 270, 900, 270},   {"Label13", 3690, 540, 900, 180},  {"Label14", 3690, 720, 900, 180},
+        {"Label15", 3690, 900, 900, 180},   {"Label16", 3690, 1080, 900, 180}, {"Label17", 3690, 1260, 900, 180},
         {"Label23", 1530, 1710, 1170, 360}, {"Label18", 3690, 1530, 900, 180}, {"Label24", 3780, 1800, 900, 270},
-        {"Label34", 1417, 2126, 992, 283}, {"Label40", 3260, 2126, 850, 283},
+        {"Label34", 1417, 2126, 992, 283},  {"Label40", 3260, 2126, 850, 283},
     };
     for (const Stored &s : labels)
         d.addLabel(QString::fromLatin1(s.name), s.left, s.top, s.width, s.height);
@@ -144,7 +144,8 @@ void FrontReport::applyPictureFit()
 {
     bool isNumber = false;
     const double number = m_photoOption.trimmed().toDouble(&isNumber);
-    const bool on = m_photoOption.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (isNumber && number != 0);
+    const bool on =
+        m_photoOption.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (isNumber && number != 0);
     if (on) {
         detail().image(QStringLiteral("photo")).setPictureFit(Image::Zoom);
         detail().image(QStringLiteral("ImageBarcode")).setPictureFit(Image::Zoom);
@@ -274,10 +275,14 @@ int FrontReport::BukaUkuran3()
     step([&] { extra.setHeight(row().single(QStringLiteral("label9_8_H"))); });
 
     for (int i = 0; i < 9; ++i)
-        step([&, i] { d.label(QString::fromLatin1(valueLines[i].value)).setWidth(row().single(QStringLiteral("label9_%1_w").arg(i))); });
+        step([&, i] {
+            d.label(QString::fromLatin1(valueLines[i].value))
+                .setWidth(row().single(QStringLiteral("label9_%1_w").arg(i)));
+        });
     for (int i = 0; i < 9; ++i)
         step([&, i] {
-            d.label(QString::fromLatin1(valueLines[i].value)).setAlignment(row().whole(QStringLiteral("label9_%1_al").arg(i)));
+            d.label(QString::fromLatin1(valueLines[i].value))
+                .setAlignment(row().whole(QStringLiteral("label9_%1_al").arg(i)));
         });
 
     Image &logo2 = d.image(QStringLiteral("logo2"));
@@ -329,7 +334,8 @@ int FrontReport::BukaTblSpasi()
         step([&, i] {
             if (!opened)
                 throw ReadFailed("tblspasi could not be read");
-            d.label(QString::fromLatin1(valueLines[i].separator)).setCaption(opened->text(QStringLiteral("text5_%1").arg(i)));
+            d.label(QString::fromLatin1(valueLines[i].separator))
+                .setCaption(opened->text(QStringLiteral("text5_%1").arg(i)));
         });
     for (const ValueLine &line : valueLines) {
         Label *sep = &d.label(QString::fromLatin1(line.separator));
@@ -361,7 +367,8 @@ FrontReport::BarcodeCaptions FrontReport::readBarcodeCaptions()
     } catch (const ReadFailed &) {
         return captions;
     }
-    static const char *const columns[] = {"label5", "label6", "label7", "label8", "label9", "label10", "label11", "text3"};
+    static const char *const columns[] = {"label5", "label6",  "label7",  "label8",
+                                          "label9", "label10", "label11", "text3"};
     for (size_t i = 0; i < captions.size(); ++i) {
         try {
             captions[i] = row->text(QString::fromLatin1(columns[i]));
@@ -411,14 +418,15 @@ void FrontReport::fetchData(bool &eof)
 
     Section &d = detail();
     const std::pair<const char *, QString> values[] = {
-        {"Label12", s.nis()},    {"Label13", s.nisn()},    {"Label14", s.nama()},
-        {"Label15", s.ttl()},    {"Label16", s.agama()},   {"Label17", s.kelamin()},
-        {"Label18", s.alamat()}, {"Label24", s.kelas()},   {"Label40", s.Data1()},
+        {"Label12", s.nis()},    {"Label13", s.nisn()},  {"Label14", s.nama()},
+        {"Label15", s.ttl()},    {"Label16", s.agama()}, {"Label17", s.kelamin()},
+        {"Label18", s.alamat()}, {"Label24", s.kelas()}, {"Label40", s.Data1()},
     };
     for (const auto &[name, value] : values)
         d.label(QString::fromLatin1(name)).setCaption(withoutCrLf(value));
 
-    const QString code = barcodeValue(s.nis(), s.nisn(), s.nama(), s.ttl(), s.agama(), s.kelamin(), s.alamat(), s.kelas());
+    const QString code =
+        barcodeValue(s.nis(), s.nisn(), s.nama(), s.ttl(), s.agama(), s.kelamin(), s.alamat(), s.kelas());
     d.barcode(QStringLiteral("Barcode1")).setCaption(code);
     // A value no symbol can carry leaves the box empty, never the previous card's code.
     d.image(QStringLiteral("ImageBarcode")).setPicture(QrCode::picture(code));

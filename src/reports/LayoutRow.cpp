@@ -26,15 +26,30 @@ LayoutRow::LayoutRow(const QString &sql)
     m_rs = std::move(rs.value());
 }
 
-Value LayoutRow::value(const QString &name) const { return checked(m_rs.field(name)); }
+Value LayoutRow::value(const QString &name) const
+{
+    return checked(m_rs.field(name));
+}
 
-Value LayoutRow::value(int ordinal) const { return checked(m_rs.field(ordinal)); }
+Value LayoutRow::value(int ordinal) const
+{
+    return checked(m_rs.field(ordinal));
+}
 
-bool LayoutRow::flag(const QString &name) const { return checked(Vb::toBool(value(name))); }
+bool LayoutRow::flag(const QString &name) const
+{
+    return checked(Vb::toBool(value(name)));
+}
 
-QString LayoutRow::text(const QString &name) const { return checked(Vb::toText(value(name))); }
+QString LayoutRow::text(const QString &name) const
+{
+    return checked(Vb::toText(value(name)));
+}
 
-QString LayoutRow::text(int ordinal) const { return checked(Vb::toText(value(ordinal))); }
+QString LayoutRow::text(int ordinal) const
+{
+    return checked(Vb::toText(value(ordinal)));
+}
 
 float LayoutRow::single(const QString &name) const
 {

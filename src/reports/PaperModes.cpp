@@ -23,16 +23,25 @@ Steps::Step step(std::function<void()> assignment)
 }
 } // namespace
 
-QString setting(const QString &key) { return ReadSetting(section, key, QString()); }
+QString setting(const QString &key)
+{
+    return ReadSetting(section, key, QString());
+}
 
-QString settingOr(const QString &key, const QString &defaultText) { return ReadSetting(section, key, defaultText); }
+QString settingOr(const QString &key, const QString &defaultText)
+{
+    return ReadSetting(section, key, defaultText);
+}
 
 float margin(const QString &key, float currentTwips)
 {
     return float(Vb::val(ReadSetting(section, key, double(currentTwips) / twipsPerCm)) * twipsPerCm);
 }
 
-float spacing(const QString &centimetres) { return float(Vb::val(centimetres) * twipsPerCm); }
+float spacing(const QString &centimetres)
+{
+    return float(Vb::val(centimetres) * twipsPerCm);
+}
 
 bool isA4(const QString &paper)
 {
@@ -44,7 +53,9 @@ void setUp(Report &report, Image &card, const QString &paper, const QString &sid
 {
     PageSettings &page = report.pageSettings();
     Section &d = report.detail();
-    auto printWidthFromPage = [&] { report.setPrintWidth(page.pageWidth() - (page.leftMargin() + page.rightMargin())); };
+    auto printWidthFromPage = [&] {
+        report.setPrintWidth(page.pageWidth() - (page.leftMargin() + page.rightMargin()));
+    };
 
     if (isA4(paper)) {
         Steps::runEach({

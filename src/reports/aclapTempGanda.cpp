@@ -30,13 +30,20 @@ aclapTempGanda::aclapTempGanda()
     detail().setHeight(4410);
     detail().setColumnCount(1);
     detail().addSubReport(QStringLiteral("SubReport1"), 0, 0, 5130, 1710).setReport(std::make_unique<aclapTemp>());
-    detail().addSubReport(QStringLiteral("SubReport2"), 5670, 0, 5130, 1710)
+    detail()
+        .addSubReport(QStringLiteral("SubReport2"), 5670, 0, 5130, 1710)
         .setReport(std::make_unique<card_belakangTemp>());
 }
 
-SubReport &aclapTempGanda::frontPart() const { return detail().subReport(QStringLiteral("SubReport1")); }
+SubReport &aclapTempGanda::frontPart() const
+{
+    return detail().subReport(QStringLiteral("SubReport1"));
+}
 
-SubReport &aclapTempGanda::backPart() const { return detail().subReport(QStringLiteral("SubReport2")); }
+SubReport &aclapTempGanda::backPart() const
+{
+    return detail().subReport(QStringLiteral("SubReport2"));
+}
 
 void aclapTempGanda::reportStart()
 {

@@ -9,12 +9,12 @@
 
 #include <cmath>
 
-#include "ribbon/ImageList.h"
-#include "ribbon/RibbonAccessible.h"
-#include "ribbon/PropertyBag.h"
-#include "ribbon/RibbonTheme.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "ribbon/ImageList.h"
+#include "ribbon/PropertyBag.h"
+#include "ribbon/RibbonAccessible.h"
+#include "ribbon/RibbonTheme.h"
 #include "ribbon/ThemeArt.h"
 
 namespace {
@@ -103,10 +103,7 @@ bool isTabPiece(RibbonPiece piece)
 
 } // namespace
 
-ACPRibbon::ACPRibbon(QWidget *parent)
-    : QWidget(parent)
-    , m_backColor(DefaultBackColor)
-    , m_foreColor(DefaultForeColor)
+ACPRibbon::ACPRibbon(QWidget *parent) : QWidget(parent), m_backColor(DefaultBackColor), m_foreColor(DefaultForeColor)
 {
     RibbonAccessible::install();
     setMouseTracking(true);
@@ -343,9 +340,7 @@ QPixmap ACPRibbon::piecePicture(RibbonPiece role, int element) const
 QPoint ACPRibbon::toTwips(const QPointF &pixels) const
 {
     // The middle of the pixel, so that the pointer hits what is drawn there.
-    auto middle = [](qreal v) {
-        return int(std::floor(v)) * Twips::perPixel + Twips::perPixel / 2;
-    };
+    auto middle = [](qreal v) { return int(std::floor(v)) * Twips::perPixel + Twips::perPixel / 2; };
     return QPoint(middle(pixels.x()), middle(pixels.y()));
 }
 
@@ -364,8 +359,7 @@ void ACPRibbon::paintEvent(QPaintEvent *)
         switch (p.piece) {
         case RibbonPiece::TabMouse:
         case RibbonPiece::CatMouse:
-        case RibbonPiece::ButMouse:
-            break; // hit areas draw nothing
+        case RibbonPiece::ButMouse: break; // hit areas draw nothing
         case RibbonPiece::Tab_caption:
         case RibbonPiece::Cat_Caption:
         case RibbonPiece::Button_Caption: {
@@ -444,8 +438,7 @@ void ACPRibbon::pointerMoved(const PlacedPiece *hit)
         m_state.HoverCategory(m_state.buttons().at(hit->element).categoryElement);
         m_state.HoverButton(hit->element);
         break;
-    default:
-        break; // captions, pictures and frames lie under the hit areas
+    default: break; // captions, pictures and frames lie under the hit areas
     }
     if (!(m_state == before)) {
         restack();
@@ -502,22 +495,14 @@ void ACPRibbon::mouseReleaseEvent(QMouseEvent *event)
         update();
     }
     const PlacedPiece *hit = RibbonScene::hitTest(m_pieces, toTwips(event->position()));
-    if (!m_clickAllowed || event->button() != Qt::LeftButton || !hit || hit->piece != role
-        || hit->element != element)
+    if (!m_clickAllowed || event->button() != Qt::LeftButton || !hit || hit->piece != role || hit->element != element)
         return;
 
     switch (role) {
-    case RibbonPiece::TabMouse:
-        pressTab(element);
-        break;
-    case RibbonPiece::Cat_Dlg_over:
-        pressLauncher(element);
-        break;
-    case RibbonPiece::ButMouse:
-        pressButton(element);
-        break;
-    default:
-        break;
+    case RibbonPiece::TabMouse: pressTab(element); break;
+    case RibbonPiece::Cat_Dlg_over: pressLauncher(element); break;
+    case RibbonPiece::ButMouse: pressButton(element); break;
+    default: break;
     }
 }
 

@@ -119,9 +119,9 @@ private:
     QColor m_tabCaptionColor;
     QColor m_selectedTabCaptionColor;
 
-    Art m_template;  // element 0 of every family, as the theme set it
-    Art m_tabArt;    // copied into the tab elements above 0 when they were built
-    Art m_bandArt;   // copied into the category and button elements above 0
+    Art m_template; // element 0 of every family, as the theme set it
+    Art m_tabArt;   // copied into the tab elements above 0 when they were built
+    Art m_bandArt;  // copied into the category and button elements above 0
     QList<QColor> m_tabCaptionColors;
 
     QList<RibbonLayout::TabGeometry> m_tabs;

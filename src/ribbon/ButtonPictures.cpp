@@ -280,10 +280,10 @@ void landscape(QPainter &p, const QRectF &r)
     p.setBrush(Yellow);
     p.drawEllipse(QPointF(view.right() - 6, view.top() + 6), 3.2, 3.2);
     p.setBrush(QColor(0x3f, 0x9a, 0x52));
-    p.drawPolygon(QPolygonF({view.bottomLeft(), QPointF(view.left() + view.width() * 0.35, view.top() + 8),
-                             QPointF(view.left() + view.width() * 0.62, view.bottom() - 6),
-                             QPointF(view.left() + view.width() * 0.78, view.top() + view.height() * 0.45),
-                             view.bottomRight()}));
+    p.drawPolygon(
+        QPolygonF({view.bottomLeft(), QPointF(view.left() + view.width() * 0.35, view.top() + 8),
+                   QPointF(view.left() + view.width() * 0.62, view.bottom() - 6),
+                   QPointF(view.left() + view.width() * 0.78, view.top() + view.height() * 0.45), view.bottomRight()}));
 }
 
 void folder(QPainter &p, const QRectF &r, bool open)
@@ -646,8 +646,7 @@ void draw(QPainter &p, int number)
     case 41: // other applications on the maker's site
         globe(p, QPointF(20, 20), 15);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,9 +1,6 @@
 #include "ribbon/ImageList.h"
 
-ImageList::ImageList(QObject *parent)
-    : QObject(parent)
-{
-}
+ImageList::ImageList(QObject *parent) : QObject(parent) {}
 
 void ImageList::add(const QPixmap &picture)
 {

@@ -41,12 +41,9 @@ public:
         if (!m_ribbon)
             return false;
         switch (m_kind) {
-        case Kind::Tab:
-            return m_index >= 0 && m_index < m_ribbon->model().TabCount();
-        case Kind::Button:
-            return m_index >= 1 && m_index <= m_ribbon->band().buttons.size();
-        case Kind::Launcher:
-            return launchers(*m_ribbon).contains(m_index);
+        case Kind::Tab: return m_index >= 0 && m_index < m_ribbon->model().TabCount();
+        case Kind::Button: return m_index >= 1 && m_index <= m_ribbon->band().buttons.size();
+        case Kind::Launcher: return launchers(*m_ribbon).contains(m_index);
         }
         return false;
     }
@@ -66,8 +63,7 @@ public:
             return QString();
         const RibbonModel &model = m_ribbon->model();
         switch (m_kind) {
-        case Kind::Tab:
-            return t == QAccessible::Name ? oneLine(model.tabs().at(m_index).Caption) : QString();
+        case Kind::Tab: return t == QAccessible::Name ? oneLine(model.tabs().at(m_index).Caption) : QString();
         case Kind::Button: {
             const RibbonButton &b = model.buttons().at(m_ribbon->band().buttons.at(m_index - 1).button);
             if (t == QAccessible::Name)
@@ -90,10 +86,7 @@ public:
         return QString();
     }
 
-    QAccessible::Role role() const override
-    {
-        return m_kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button;
-    }
+    QAccessible::Role role() const override { return m_kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button; }
 
     QAccessible::State state() const override
     {
@@ -120,12 +113,8 @@ public:
             if (const PlacedPiece *p = m_ribbon->piece(RibbonPiece::TabMouse, m_index))
                 twips = p->rect;
             break;
-        case Kind::Button:
-            twips = m_ribbon->band().buttons.at(m_index - 1).mouse;
-            break;
-        case Kind::Launcher:
-            twips = m_ribbon->band().categories.at(m_index).dlg;
-            break;
+        case Kind::Button: twips = m_ribbon->band().buttons.at(m_index - 1).mouse; break;
+        case Kind::Launcher: twips = m_ribbon->band().categories.at(m_index).dlg; break;
         }
         const QRect pixels(Twips::toPixels(twips.left()), Twips::toPixels(twips.top()), Twips::toPixels(twips.width()),
                            Twips::toPixels(twips.height()));
@@ -144,15 +133,9 @@ public:
         if (action != pressAction() || !isValid())
             return;
         switch (m_kind) {
-        case Kind::Tab:
-            m_ribbon->pressTab(m_index);
-            break;
-        case Kind::Button:
-            m_ribbon->pressButton(m_index);
-            break;
-        case Kind::Launcher:
-            m_ribbon->pressLauncher(m_index);
-            break;
+        case Kind::Tab: m_ribbon->pressTab(m_index); break;
+        case Kind::Button: m_ribbon->pressButton(m_index); break;
+        case Kind::Launcher: m_ribbon->pressLauncher(m_index); break;
         }
     }
 

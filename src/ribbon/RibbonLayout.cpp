@@ -1,7 +1,7 @@
 #include "ribbon/RibbonLayout.h"
 
-#include "ribbon/RibbonModel.h"
 #include "platform/Twips.h"
+#include "ribbon/RibbonModel.h"
 
 namespace RibbonLayout {
 
@@ -55,16 +55,15 @@ BandLayout BuildCategories(const RibbonModel &model, bool buttonCenter, const Ca
         g.mouse = QRect(left, CatFrameTop, CatLeftWidth + CatRightWidth + centerWidth, CatMouseHeight);
         // The launcher sits 60 above the frame's bottom and reaches 15 into
         // the right end piece.
-        g.dlg = QRect(rightLeft - DlgWidth + 15, CatFrameTop + CatFrameHeight - (DlgHeight + 60), DlgWidth,
-                      DlgHeight);
+        g.dlg = QRect(rightLeft - DlgWidth + 15, CatFrameTop + CatFrameHeight - (DlgHeight + 60), DlgWidth, DlgHeight);
         band.categories.append(g);
         left = rightLeft + CatRightWidth;
     }
     return band;
 }
 
-int LayoutButtons(const RibbonModel &model, const QString &categoryId, int left, int categoryElement,
-                  bool buttonCenter, const CaptionMeasure &measure, QList<ButtonGeometry> &buttons)
+int LayoutButtons(const RibbonModel &model, const QString &categoryId, int left, int categoryElement, bool buttonCenter,
+                  const CaptionMeasure &measure, QList<ButtonGeometry> &buttons)
 {
     int row = 0;
     int mouseLeft = left;

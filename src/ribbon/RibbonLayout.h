@@ -16,7 +16,7 @@ struct RibbonTab;
 namespace RibbonLayout {
 
 // Sizes of the theme pieces in twips; the same in every theme.
-inline constexpr int TabEdgeWidth = 150;       // selected and hovered tab ends
+inline constexpr int TabEdgeWidth = 150; // selected and hovered tab ends
 inline constexpr int TabHeight = 360;
 inline constexpr int TabCaptionTop = 60;
 inline constexpr int FirstTabLeft = 90;
@@ -56,7 +56,7 @@ struct TabGeometry
 
 struct CategoryGeometry
 {
-    int category = -1; // index into the model's categories
+    int category = -1;         // index into the model's categories
     QRect left, center, right; // frame; the hovered frame shares it
     QRect caption;
     QRect mouse;
@@ -65,8 +65,8 @@ struct CategoryGeometry
 
 struct ButtonGeometry
 {
-    int button = -1;        // index into the model's buttons
-    int categoryElement = 0; // position of the category in the band
+    int button = -1;           // index into the model's buttons
+    int categoryElement = 0;   // position of the category in the band
     QRect left, center, right; // hovered and pressed backgrounds share them
     QRect icon;
     QRect caption;
@@ -88,7 +88,7 @@ BandLayout BuildCategories(const RibbonModel &model, bool buttonCenter, const Ca
 // Lays out the buttons of one category as a row from `left`, appending them
 // to `buttons`, and returns the row's width (-30 for a category without
 // buttons).
-int LayoutButtons(const RibbonModel &model, const QString &categoryId, int left, int categoryElement,
-                  bool buttonCenter, const CaptionMeasure &measure, QList<ButtonGeometry> &buttons);
+int LayoutButtons(const RibbonModel &model, const QString &categoryId, int left, int categoryElement, bool buttonCenter,
+                  const CaptionMeasure &measure, QList<ButtonGeometry> &buttons);
 
 } // namespace RibbonLayout

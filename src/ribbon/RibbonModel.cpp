@@ -21,8 +21,7 @@ RibbonStatus RibbonModel::AddTab(const QString &zID, const QString &zCaption)
     return RibbonStatus::Ok;
 }
 
-RibbonStatus RibbonModel::AddCat(const QString &zID, const QString &zTab, const QString &zCaption,
-                                 bool zDlgButton)
+RibbonStatus RibbonModel::AddCat(const QString &zID, const QString &zTab, const QString &zCaption, bool zDlgButton)
 {
     if (m_categories.size() >= MaxCategories)
         return RibbonStatus::SubscriptOutOfRange;
@@ -31,8 +30,7 @@ RibbonStatus RibbonModel::AddCat(const QString &zID, const QString &zTab, const 
 }
 
 RibbonStatus RibbonModel::AddButton(const QString &zID, const QString &zSubCat, const QString &zCaption,
-                                    const ImageList *imageList, int zPicture, bool zMore,
-                                    const QString &zToolTip)
+                                    const ImageList *imageList, int zPicture, bool zMore, const QString &zToolTip)
 {
     if (m_buttons.size() >= MaxButtons)
         return RibbonStatus::SubscriptOutOfRange;

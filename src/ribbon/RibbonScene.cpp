@@ -86,10 +86,8 @@ bool isStretched(RibbonPiece piece)
     case RibbonPiece::Cat_Center_off:
     case RibbonPiece::Cat_Center_on:
     case RibbonPiece::Button_center:
-    case RibbonPiece::Button_center_over:
-        return true;
-    default:
-        return false;
+    case RibbonPiece::Button_center_over: return true;
+    default: return false;
     }
 }
 

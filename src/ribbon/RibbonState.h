@@ -56,4 +56,3 @@ private:
     QList<Category> m_categories;
     QList<Button> m_buttons;
 };
-

@@ -15,21 +15,21 @@ struct Gradient
 // Everything that differs between the themes; the drawing is shared.
 struct Palette
 {
-    Gradient band;     // behind the tab strip
-    Gradient body;     // the bar under the tabs
+    Gradient band; // behind the tab strip
+    Gradient body; // the bar under the tabs
     QColor barEdge;
-    Gradient frame;    // a category box
-    Gradient caption;  // the caption band along the box's foot
+    Gradient frame;   // a category box
+    Gradient caption; // the caption band along the box's foot
     QColor frameBorder;
     Gradient frameOn;
     Gradient captionOn;
     QColor frameOnBorder;
-    Gradient tab;      // the selected tab
+    Gradient tab; // the selected tab
     QColor tabBorder;
-    Gradient tabOver;  // a hovered tab
+    Gradient tabOver; // a hovered tab
     QColor tabOverBorder;
-    QColor glow;       // at the foot of a hovered tab
-    QColor launcher;   // arrow and box of the dialog launcher
+    QColor glow;     // at the foot of a hovered tab
+    QColor launcher; // arrow and box of the dialog launcher
     QColor glyph;
     QColor glyphOn;
     Gradient sweepBase; // the main window's background picture

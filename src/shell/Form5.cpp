@@ -35,8 +35,8 @@ QString Form5::yearLine(int year)
     return QStringLiteral("Hak Cipta \u00A9 %1 %2").arg(year).arg(Maker::name());
 }
 
-Form5::Form5(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                                  | Qt::WindowCloseButtonHint)
+Form5::Form5(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("About"));

@@ -120,13 +120,12 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
 {
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     auto part = [&](const backup::CopyReport &copy, const QString &what) {
-        const QString reason = copy.diskFull()
-            ? QStringLiteral("disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(copy.errorNumber)))
-            : copy.error;
+        const QString reason =
+            copy.diskFull() ? QStringLiteral("disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(copy.errorNumber)))
+                            : copy.error;
         if (copy.matched == 0)
             return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
-        return QStringLiteral("%1 %2 tidak dapat disalin: %3")
-            .arg(indonesian.toString(copy.notCopied()), what, reason);
+        return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
     };
     QStringList lines;
     if (photos.complete() && pictures.complete()) {

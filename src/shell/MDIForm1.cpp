@@ -125,9 +125,9 @@ bool MDIForm1::MDIForm_Load()
 {
     if (needsRelaunch(m_commandLine)) {
         // No elevation here: the shell layer starts the program again with the same rights.
-        Dialogs::instance().shellExecute(
-            this, ShellRequest{QStringLiteral("runas"), QCoreApplication::applicationFilePath(),
-                               relaunchParameters(m_commandLine)});
+        Dialogs::instance().shellExecute(this,
+                                         ShellRequest{QStringLiteral("runas"), QCoreApplication::applicationFilePath(),
+                                                      relaunchParameters(m_commandLine)});
         return false;
     }
 

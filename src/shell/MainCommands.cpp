@@ -37,8 +37,7 @@ bool EmptyFolder(const QString &path)
 void Reset(QWidget *owner)
 {
     if (MsgBox(QStringLiteral("Semua Record Akan dihapus?"), MsgButtons::YesNo, MsgIcon::None, QStringLiteral("hapus"),
-               owner)
-        != MsgResult::Yes)
+               owner) != MsgResult::Yes)
         return;
     const Result<int> deleted = BukaData::db().execute(QStringLiteral("DELETE FROM TblAnggota"));
     if (!deleted) {

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-AlphaImgCtl::AlphaImgCtl(QWidget *parent) : QWidget(parent)
-{
-}
+AlphaImgCtl::AlphaImgCtl(QWidget *parent) : QWidget(parent) {}
 
 void AlphaImgCtl::setPicture(const QImage &picture, const QString &sourceFile)
 {

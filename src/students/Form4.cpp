@@ -115,8 +115,8 @@ void Form4::Form_Load()
 {
     m_Text1->clear();
     const QString caption = CardCaptions::readOrEmpty().caption(CardCaptions::Nis);
-    m_Label3->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption
-                      + QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
+    m_Label3->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption +
+                      QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
 }
 
 void Form4::showEvent(QShowEvent *event)
@@ -198,10 +198,8 @@ void Form4::cmdimport_Click()
         const Result<PhotoImport::Outcome> done = PhotoImport::importPicture(folder, files->at(i));
         showCount(i + 1, total);
         QCoreApplication::processEvents();
-        if (!done
-            && MsgBox(done.error() + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None, errorTitle,
-                      this)
-                   != MsgResult::Yes) {
+        if (!done && MsgBox(done.error() + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None,
+                            errorTitle, this) != MsgResult::Yes) {
             setImporting(false);
             return;
         }

@@ -222,8 +222,8 @@ void Frmcari::SetSearchListColumns()
     const int widths[] = {750, 1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
     for (int c = 0; c < StudentListModel::columns; ++c)
         m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
-    m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2]
-                      + QStringLiteral(" atau ") + captions[3] + QStringLiteral(" atau ") + captions[4]);
+    m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2] +
+                      QStringLiteral(" atau ") + captions[3] + QStringLiteral(" atau ") + captions[4]);
 }
 
 void Frmcari::LoadAllStudents()
@@ -237,9 +237,9 @@ void Frmcari::LoadAllStudents()
 bool Frmcari::stampNow(Stamp *stamp)
 {
     const std::shared_ptr<Connection> connection = BukaData::dbConnection();
-    const Result<Recordset> rs = connection->openRecordset(QStringLiteral(
-        "select total_changes() || ',' || (select data_version from pragma_data_version) || ','"
-        " || (select schema_version from pragma_schema_version)"));
+    const Result<Recordset> rs = connection->openRecordset(
+        QStringLiteral("select total_changes() || ',' || (select data_version from pragma_data_version) || ','"
+                       " || (select schema_version from pragma_schema_version)"));
     if (!rs || rs->eof())
         return false;
     const Result<Value> changes = rs->field(0);
@@ -275,8 +275,8 @@ bool Frmcari::readRegister(ListedStudents *inNisOrder)
 bool Frmcari::registerIsCurrent()
 {
     Stamp now;
-    return m_register && stampNow(&now) && now.connection.lock() == m_registerStamp.connection.lock()
-        && now.changes == m_registerStamp.changes;
+    return m_register && stampNow(&now) && now.connection.lock() == m_registerStamp.connection.lock() &&
+           now.changes == m_registerStamp.changes;
 }
 
 bool Frmcari::fill(const QString &sql, const QList<Value> &params)
@@ -299,8 +299,8 @@ void Frmcari::cmbkelas_Click()
 {
     const QString kelas = m_cmbkelas->currentText();
     const bool found = kelas == allClasses
-        ? fill(studentQuery(QStringLiteral(" order by 1")), {})
-        : fill(studentQuery(QStringLiteral(" where kelas2 = ? order by 1")), {kelas});
+                           ? fill(studentQuery(QStringLiteral(" order by 1")), {})
+                           : fill(studentQuery(QStringLiteral(" where kelas2 = ? order by 1")), {kelas});
     if (!found)
         MsgBox(QStringLiteral("Tidak ditemukan data untuk kelas tersebut"), MsgButtons::OKOnly, MsgIcon::Exclamation,
                maker, this);
@@ -324,11 +324,10 @@ void Frmcari::Command1_Click()
 {
     const QString kelas = m_cmbkelas->currentText();
     const QString pattern = containsPattern(m_Text1->text());
-    const bool found = kelas == allClasses
-        ? fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {pattern})
-        : fill(studentQuery(QStringLiteral(" where kelas2 = ?2 and (")) + keywordCondition
-                   + QStringLiteral(") order by 1"),
-               {pattern, kelas});
+    const bool found = kelas == allClasses ? fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {pattern})
+                                           : fill(studentQuery(QStringLiteral(" where kelas2 = ?2 and (")) +
+                                                      keywordCondition + QStringLiteral(") order by 1"),
+                                                  {pattern, kelas});
     if (!found)
         MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
                this);
@@ -377,11 +376,12 @@ void Frmcari::PushButton2_Click()
     const int row = selectedRow();
     const QString nis = row < 0 ? QString() : m_model->studentAt(row).nis();
     if (nis.isEmpty()) {
-        MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker, this);
+        MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
+               this);
         return;
     }
-    if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus ") + nis, MsgButtons::YesNo, MsgIcon::None, maker, this)
-        != MsgResult::Yes)
+    if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus ") + nis, MsgButtons::YesNo, MsgIcon::None, maker, this) !=
+        MsgResult::Yes)
         return;
     const StoreOutcome outcome = StudentStore().remove(nis);
     if (outcome.rows > 0) {
@@ -441,14 +441,14 @@ void Frmcari::Export_Click()
     }
     const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
     if (!written) {
-        MsgBox(QStringLiteral("Unexpected error. Err ") + QString::number(written.code()) + QStringLiteral(" : ")
-                   + written.error(),
+        MsgBox(QStringLiteral("Unexpected error. Err ") + QString::number(written.code()) + QStringLiteral(" : ") +
+                   written.error(),
                MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
     MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);
     if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
-        MsgBox(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral(", but no program to open it was found."),
+        MsgBox(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(", but no program to open it was found."),
                MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
 }

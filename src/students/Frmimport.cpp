@@ -95,10 +95,11 @@ void Frmimport::buildControls()
     label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label9, 240, 0, 7215, 615);
 
-    auto *label1 = new QLabel(QStringLiteral("Untuk Import file Excel, Gunakan File Excel 2003/2007. Jika Anda Menggunakan "
-                                             "Excel 2010, sebelum di import save as terlebih dahulu menjadi format axcel "
-                                             "2003/2007"),
-                              this);
+    auto *label1 =
+        new QLabel(QStringLiteral("Untuk Import file Excel, Gunakan File Excel 2003/2007. Jika Anda Menggunakan "
+                                  "Excel 2010, sebelum di import save as terlebih dahulu menjadi format axcel "
+                                  "2003/2007"),
+                   this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9));
     label1->setWordWrap(true);
@@ -243,8 +244,8 @@ void Frmimport::Command2_Click()
         return;
     }
     if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
-        MsgBox(QStringLiteral("Templete disimpan sebagai ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral(", tetapi tidak ada program untuk membukanya."),
+        MsgBox(QStringLiteral("Templete disimpan sebagai ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(", tetapi tidak ada program untuk membukanya."),
                MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
 }
 
@@ -298,8 +299,8 @@ QString Frmimport::unvaluedProblem(const QList<int> &columns) const
             named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), m_model->caption(c).trimmed());
     if (named.isEmpty())
         return QString();
-    return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", "))
-        + QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
+    return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", ")) +
+           QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
 }
 
 void Frmimport::cmdImportToAccess_Click()
@@ -314,7 +315,8 @@ void Frmimport::cmdImportToAccess_Click()
     }
     for (int i = 0; i < total; ++i) {
         if (m_model->rowAt(i)[1].isEmpty() && m_problems.value(i).isEmpty()) {
-            MsgBox(m_model->caption(1) + QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
+            MsgBox(m_model->caption(1) +
+                       QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
                    MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
             return;
         }
@@ -362,8 +364,8 @@ void Frmimport::cmdImportToAccess_Click()
     const Result<bool> committed = batch.lost() ? Result<bool>::failure(batch.error()) : batch.commit();
     setBusy(false);
     if (!committed) {
-        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + committed.error()
-                   + QStringLiteral("\r\nTidak ada data yang tersimpan."),
+        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + committed.error() +
+                   QStringLiteral("\r\nTidak ada data yang tersimpan."),
                MsgButtons::OKOnly, MsgIcon::Critical, importTitle, this);
         return;
     }
@@ -387,7 +389,8 @@ void Frmimport::cmdImportToAccess_Click()
                MsgIcon::Information, QString(), this);
         return;
     }
-    const QString nisCaption = m_model->caption(1).trimmed().isEmpty() ? QStringLiteral("NIS") : m_model->caption(1).trimmed();
+    const QString nisCaption =
+        m_model->caption(1).trimmed().isEmpty() ? QStringLiteral("NIS") : m_model->caption(1).trimmed();
     QStringList lines;
     lines << (stored > 0 ? QStringLiteral("Data berhasil diimport\r\n%1 data tersimpan.").arg(stored)
                          : QStringLiteral("Tidak ada data yang diimport."));

@@ -1,5 +1,3 @@
 #include "students/MemoryPrintList.h"
 
-void MemoryPrintList::showPrintSetup(QWidget *)
-{
-}
+void MemoryPrintList::showPrintSetup(QWidget *) {}

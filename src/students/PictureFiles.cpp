@@ -40,8 +40,8 @@ QtMessageHandler previousHandler = nullptr;
 
 void countDecoderWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (decoderWarnings && type == QtWarningMsg && context.category
-        && qstrncmp(context.category, "qt.gui.imageio", 14) == 0) {
+    if (decoderWarnings && type == QtWarningMsg && context.category &&
+        qstrncmp(context.category, "qt.gui.imageio", 14) == 0) {
         ++*decoderWarnings;
         return;
     }
@@ -135,14 +135,15 @@ Result<QImage> load(const QString &path)
         return Result<QImage>::failure(QStringLiteral("File tidak ditemukan: %1").arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<QImage>::failure(QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));
+        return Result<QImage>::failure(
+            QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true); // Paste's scratch file is a bitmap named .jpg
+    reader.setDecideFormatFromContent(true);   // Paste's scratch file is a bitmap named .jpg
     const QByteArray format = reader.format(); // known only before the read
     QImage image;
     int warnings = 0;
@@ -152,7 +153,8 @@ Result<QImage> load(const QString &path)
         warnings = counted.count();
     }
     if (image.isNull())
-        return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)").arg(shown, reader.errorString()));
+        return Result<QImage>::failure(
+            QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)").arg(shown, reader.errorString()));
     if (warnings > 0 || !looksComplete(format, bytes))
         return Result<QImage>::failure(
             QStringLiteral("Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1").arg(shown));
@@ -179,8 +181,8 @@ Result<bool> save(const QImage &picture, const QString &path, Format format)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Result<bool>::failure(
-            QStringLiteral("Gambar tidak dapat disimpan ke %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return Result<bool>::failure(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
+                                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
 }
 

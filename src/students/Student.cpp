@@ -4,9 +4,9 @@
 
 const QStringList &Student::columns()
 {
-    static const QStringList names{QStringLiteral("NIS"),     QStringLiteral("nisn"),   QStringLiteral("nama"),
-                                   QStringLiteral("ttl"),     QStringLiteral("agama"),  QStringLiteral("kelamin"),
-                                   QStringLiteral("alamat"),  QStringLiteral("kelas"),  QStringLiteral("data1"),
+    static const QStringList names{QStringLiteral("NIS"),    QStringLiteral("nisn"),  QStringLiteral("nama"),
+                                   QStringLiteral("ttl"),    QStringLiteral("agama"), QStringLiteral("kelamin"),
+                                   QStringLiteral("alamat"), QStringLiteral("kelas"), QStringLiteral("data1"),
                                    QStringLiteral("kelas2"), QStringLiteral("status")};
     return names;
 }

@@ -62,8 +62,8 @@ void dressWindow(QWidget *window, const QString &caption, Qt::WindowType kind, i
 {
     window->setWindowTitle(caption);
     window->setWindowIcon(windowIcon());
-    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     window->setFixedSize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips));
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));

@@ -59,8 +59,10 @@ public:
             const QFileInfo info(stale);
             QString target = QStringLiteral("%1/%2-%3.%4").arg(aside, info.completeBaseName(), stamp, info.suffix());
             for (int n = 2; QFileInfo::exists(target); ++n)
-                target = QStringLiteral("%1/%2-%3-%4.%5").arg(aside, info.completeBaseName(), stamp).arg(n).arg(
-                    info.suffix());
+                target = QStringLiteral("%1/%2-%3-%4.%5")
+                             .arg(aside, info.completeBaseName(), stamp)
+                             .arg(n)
+                             .arg(info.suffix());
             if (!QFile::rename(stale, target))
                 return QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
                     .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
@@ -112,8 +114,9 @@ Student StudentStore::cleanedForUpdate(Student student)
 
 Result<bool> StudentStore::exists(const QString &nis) const
 {
-    const Result<Recordset> rs = db().openRecordset(
-        QStringLiteral("Select NIS From tblanggota where %1 = ? limit 1").arg(trimmedNisColumn), {Value(trimmedNis(nis))});
+    const Result<Recordset> rs =
+        db().openRecordset(QStringLiteral("Select NIS From tblanggota where %1 = ? limit 1").arg(trimmedNisColumn),
+                           {Value(trimmedNis(nis))});
     if (!rs)
         return Result<bool>::failure(rs.error());
     return !rs->eof();
@@ -233,10 +236,9 @@ StoreOutcome StudentStore::update(const Student &student, const StudentPhoto &ph
     if (!tx.began())
         return StoreOutcome::failed(nis, tx.error());
     auto text = [&student](const char *column) { return Value(student.value(QLatin1String(column))); };
-    const Result<int> updated =
-        connection.execute(updateSql, {Value(nis), text("kelamin"), text("nama"), text("ttl"), text("nisn"),
-                                       text("agama"), text("alamat"), text("kelas"), text("data1"), text("kelas2"),
-                                       Value(nis)});
+    const Result<int> updated = connection.execute(
+        updateSql, {Value(nis), text("kelamin"), text("nama"), text("ttl"), text("nisn"), text("agama"), text("alamat"),
+                    text("kelas"), text("data1"), text("kelas2"), Value(nis)});
     if (!updated)
         return StoreOutcome::failed(nis, updated.error());
     if (*updated == 0)

@@ -127,7 +127,7 @@ public:
 private:
     Connection &m_db;
     std::unique_ptr<Transaction> m_tx;
-    QSet<QString> m_nis;       // stored NIS, trimmed
+    QSet<QString> m_nis;                 // stored NIS, trimmed
     QHash<QString, QString> m_photoKeys; // photo key -> the NIS holding it
     bool m_ready = false;
     bool m_lost = false;

@@ -39,7 +39,7 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
             longest[c] = std::max(longest[c], int(row[c].size()));
             const QByteArray utf8 = row[c].toUtf8();
             failed = lxw->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
-                                            textColumns.contains(c) ? text : nullptr);
+                                                 textColumns.contains(c) ? text : nullptr);
         }
     }
     for (int c = 0; c < width && !failed; ++c) {

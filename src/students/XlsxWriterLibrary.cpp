@@ -24,8 +24,7 @@ struct Loaded
     bool ok = false;
 };
 
-template<typename F>
-bool resolve(void *handle, F &slot, const char *name, QString &error)
+template <typename F> bool resolve(void *handle, F &slot, const char *name, QString &error)
 {
     slot = reinterpret_cast<F>(dlsym(handle, name));
     if (!slot)
@@ -45,16 +44,16 @@ Loaded load()
         return out;
     }
     XlsxWriterLibrary &a = out.api;
-    out.ok = resolve(handle, a.workbook_new, "workbook_new", out.error)
-        && resolve(handle, a.workbook_add_worksheet, "workbook_add_worksheet", out.error)
-        && resolve(handle, a.workbook_add_format, "workbook_add_format", out.error)
-        && resolve(handle, a.format_set_num_format, "format_set_num_format", out.error)
-        && resolve(handle, a.worksheet_write_string, "worksheet_write_string", out.error)
-        && resolve(handle, a.worksheet_write_number, "worksheet_write_number", out.error)
-        && resolve(handle, a.worksheet_write_formula_num, "worksheet_write_formula_num", out.error)
-        && resolve(handle, a.worksheet_set_column, "worksheet_set_column", out.error)
-        && resolve(handle, a.workbook_close, "workbook_close", out.error)
-        && resolve(handle, a.lxw_strerror, "lxw_strerror", out.error);
+    out.ok = resolve(handle, a.workbook_new, "workbook_new", out.error) &&
+             resolve(handle, a.workbook_add_worksheet, "workbook_add_worksheet", out.error) &&
+             resolve(handle, a.workbook_add_format, "workbook_add_format", out.error) &&
+             resolve(handle, a.format_set_num_format, "format_set_num_format", out.error) &&
+             resolve(handle, a.worksheet_write_string, "worksheet_write_string", out.error) &&
+             resolve(handle, a.worksheet_write_number, "worksheet_write_number", out.error) &&
+             resolve(handle, a.worksheet_write_formula_num, "worksheet_write_formula_num", out.error) &&
+             resolve(handle, a.worksheet_set_column, "worksheet_set_column", out.error) &&
+             resolve(handle, a.workbook_close, "workbook_close", out.error) &&
+             resolve(handle, a.lxw_strerror, "lxw_strerror", out.error);
     // The library stays loaded for the rest of the run.
     return out;
 }

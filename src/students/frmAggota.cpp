@@ -61,8 +61,8 @@ constexpr qint64 maxPhotoFileBytes = 302400;
 struct FieldSpec
 {
     const char *name;
-    const char *column;    // its column of tblanggota
-    const char *caption;   // objectName of its caption label
+    const char *column;  // its column of tblanggota
+    const char *caption; // objectName of its caption label
     int captionTop;
     int captionLeft;
     int captionWidth;
@@ -531,8 +531,7 @@ void frmAggota::Cmdhapus_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus %1 ?").arg(nis), MsgButtons::YesNo, MsgIcon::None, velmora,
-               this)
-        != MsgResult::Yes)
+               this) != MsgResult::Yes)
         return;
     const StoreOutcome deleted = StudentStore().remove(nis);
     if (deleted.rows == 0) {
@@ -584,8 +583,8 @@ void frmAggota::cmdfoto_Click()
         return;
     }
     if (info.size() > maxPhotoFileBytes) {
-        MsgBox(QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, velmora, this);
+        MsgBox(QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               velmora, this);
         return;
     }
     const Result<QImage> picture = PictureFiles::load(file);
@@ -627,10 +626,10 @@ void frmAggota::Local_Click()
 
 void frmAggota::Online_Click()
 {
-    if (MsgBox(QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, dan seting google "
-                              "chrome sebagai default browser, Klik yes untuk melanjutkan"),
-               MsgButtons::YesNo, MsgIcon::None, velmora, this)
-        != MsgResult::Yes)
+    if (MsgBox(
+            QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, dan seting google "
+                           "chrome sebagai default browser, Klik yes untuk melanjutkan"),
+            MsgButtons::YesNo, MsgIcon::None, velmora, this) != MsgResult::Yes)
         return;
     const QString page = onlinePhotoPage();
     if (!Dialogs::instance().shellExecute(this, ShellRequest{QStringLiteral("open"), page, QString()}))

@@ -43,8 +43,8 @@ void frmkelas::buildControls()
 {
     setWindowTitle(QStringLiteral("Master Kelas"));
     setWindowIcon(StudentArt::windowIcon());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Twips::toPixels(6495), Twips::toPixels(5235));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, OleColor::toColor(OleColor::Light3D));
@@ -158,8 +158,7 @@ void frmkelas::CMDHapus_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Konfirmasi"), this)
-        != MsgResult::Yes)
+               QStringLiteral("Konfirmasi"), this) != MsgResult::Yes)
         return;
     const StoreOutcome deleted = ClassStore().remove(name);
     if (deleted.status == StoreOutcome::Status::NotFound) {

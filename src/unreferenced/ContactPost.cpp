@@ -15,8 +15,8 @@ QUrl configuredBase()
 {
     const QString text = ReadSetting(settingsSection, settingsKey, "").trimmed();
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (text.isEmpty() || !url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return QUrl();
     return url;
 }

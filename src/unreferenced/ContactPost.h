@@ -26,7 +26,7 @@ struct Answer
 {
     bool reached = false; // false: no answer (refused, time-out, network error)
     int status = 0;
-    QString text;         // the body, cut at maxAnswerBytes
+    QString text; // the body, cut at maxAnswerBytes
 };
 
 // POST of the full address to itself as body, with the form's two headers.

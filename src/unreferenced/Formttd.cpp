@@ -55,8 +55,8 @@ Formttd::Formttd(QWidget *owner) : QDialog(owner)
 void Formttd::buildControls()
 {
     setWindowTitle(QStringLiteral("Import Foto"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Twips::toPixels(7860), Twips::toPixels(3090));
 
     auto label = [this](const char *name, const QString &text, const QFont &font, int l, int t, int w, int h) {
@@ -106,8 +106,8 @@ void Formttd::Form_Load()
 {
     m_Text1->clear();
     const QString caption = captionSource() ? captionSource()() : storedFieldCaption();
-    m_Label3->setText(QStringLiteral("Catatatan : Nama File ttd harus sama dengan ") + caption
-                      + QStringLiteral(" masing-masing siswa dan berformat *.gif."));
+    m_Label3->setText(QStringLiteral("Catatatan : Nama File ttd harus sama dengan ") + caption +
+                      QStringLiteral(" masing-masing siswa dan berformat *.gif."));
 }
 
 void Formttd::cmdopen_Click()
@@ -132,7 +132,9 @@ void Formttd::cmdimport_Click()
     const SignatureImport::Outcome outcome = SignatureImport::run(source, destination);
     switch (outcome.status) {
     case Status::SourceMissing: warn(this, source + QStringLiteral(" folder tidak ditemukan")); return;
-    case Status::DestinationMissing: warn(this, destination + QStringLiteral("tidak ditemukan"), MsgIcon::Critical); return;
+    case Status::DestinationMissing:
+        warn(this, destination + QStringLiteral("tidak ditemukan"), MsgIcon::Critical);
+        return;
     case Status::NoMatch:
         warn(this, QStringLiteral("File ttd berformat *.gif tidak ditemukan di folder tersebut"));
         return;

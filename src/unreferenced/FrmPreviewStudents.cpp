@@ -65,8 +65,8 @@ void FrmPreviewStudents::buildControls()
         place(new QLabel(QStringLiteral("Silakan Pilih NIS Siswa"), upper), "Label1", 120, 120, 3015, 255);
         m_CmbNIS = place(new QComboBox(upper), "CmbNIS", 120, 480, 4215, 330);
     }
-    m_c = CardPrintControls::build(upper, {.sideTop = byNis ? 1080 : 240, .spasiTop = byNis ? 3480 : 2640,
-                                           .captionWidth = 495});
+    m_c = CardPrintControls::build(
+        upper, {.sideTop = byNis ? 1080 : 240, .spasiTop = byNis ? 3480 : 2640, .captionWidth = 495});
     // All four boxes take numbers only, the top margin of print-all too.
     CardPrintControls::filterNumberKeys({m_c.TextTop, m_c.TextLeft, m_c.TextRight, m_c.TextSpasi}, this);
 

@@ -21,7 +21,7 @@ class FrmPreviewStudents : public QDialog
 public:
     enum class Mode {
         ByNis, // FrmPreviewNis: the rows of the NIS chosen in CmbNIS; front, back or both side by side
-        All, // FrmPreviewAll: every row, ordered by NIS; front or back
+        All,   // FrmPreviewAll: every row, ordered by NIS; front or back
     };
 
     FrmPreviewStudents(Mode mode, QWidget *owner);

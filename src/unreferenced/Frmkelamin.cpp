@@ -44,8 +44,8 @@ void Frmkelamin::buildControls()
 {
     setWindowTitle(QStringLiteral("Master Kelamin"));
     setWindowIcon(StudentArt::windowIcon());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Twips::toPixels(4695), Twips::toPixels(4380));
 
     auto *image1 = new QLabel(this);
@@ -167,8 +167,7 @@ void Frmkelamin::CMDHapus_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Apakah Anda Yakin Menghapus?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Konfirmasi"), this)
-        != MsgResult::Yes)
+               QStringLiteral("Konfirmasi"), this) != MsgResult::Yes)
         return;
     const Result<int> deleted = SexListStore::remove(value);
     if (!deleted) {

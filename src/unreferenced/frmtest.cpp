@@ -22,9 +22,7 @@
 
 // ---------------------------------------------------------------- PictureBox
 
-PictureBox::PictureBox(QWidget *parent, ScaleMode scale) : QWidget(parent), m_scale(scale)
-{
-}
+PictureBox::PictureBox(QWidget *parent, ScaleMode scale) : QWidget(parent), m_scale(scale) {}
 
 void PictureBox::setPicture(const QImage &picture)
 {
@@ -197,7 +195,10 @@ std::unique_ptr<QPrinter> defaultPrinter()
 
 // ---------------------------------------------------------------- frmtest
 
-void frmtest::setPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
+void frmtest::setPrinterFactory(PrinterFactory factory)
+{
+    printerFactory() = std::move(factory);
+}
 
 frmtest::frmtest(QWidget *owner) : QWidget(owner, Qt::Window)
 {
@@ -272,8 +273,8 @@ void frmtest::Command1_Click()
     const PrinterFactory &factory = printerFactory();
     std::unique_ptr<QPrinter> printer = factory ? factory() : defaultPrinter();
     if (!printer) {
-        MsgBox(QStringLiteral("Tidak ada printer yang terpasang"), MsgButtons::OKOnly, MsgIcon::Exclamation,
-               QString(), this);
+        MsgBox(QStringLiteral("Tidak ada printer yang terpasang"), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
+               this);
         return;
     }
 
@@ -294,9 +295,8 @@ void frmtest::Command1_Click()
     const QImage picture = m_picWorking->picture();
     for (const QWidget *frame : {static_cast<QWidget *>(m_picWorking), static_cast<QWidget *>(m_AlphaImgCtl1)}) {
         const QPoint at = reportedPosition(frame);
-        reports::Image &image = page.detail().addImage(frame->objectName(), at.x(), at.y(),
-                                                       Twips::fromPixels(frame->width()),
-                                                       Twips::fromPixels(frame->height()));
+        reports::Image &image = page.detail().addImage(
+            frame->objectName(), at.x(), at.y(), Twips::fromPixels(frame->width()), Twips::fromPixels(frame->height()));
         image.setPictureFit(reports::Image::Stretch);
         image.setPicture(picture);
     }
@@ -310,8 +310,8 @@ void frmtest::Command1_Click()
         const QPoint at = reportedPosition(label);
         if (at.x() >= pageWidth || at.y() >= pageHeight)
             continue; // off the page
-        reports::Label &text = page.detail().addLabel(label->objectName(), at.x(), at.y(), pageWidth - at.x(),
-                                                      pageHeight - at.y());
+        reports::Label &text =
+            page.detail().addLabel(label->objectName(), at.x(), at.y(), pageWidth - at.x(), pageHeight - at.y());
         text.setCaption(label->text());
         text.setFont(reports::Font(label->font().family(), float(label->font().pointSizeF()), label->font().bold()));
         text.setForeColor(OleColor::fromColor(label->palette().color(QPalette::WindowText)));

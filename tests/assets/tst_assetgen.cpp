@@ -14,10 +14,10 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
-#include <QTest>
 
 #include <sqlite3.h>
 
@@ -208,7 +208,8 @@ void tst_AssetGen::backgroundsNamedByTheSettingsShip()
 {
     Layout layout;
     QVERIFY(layout.run());
-    for (const char *sql : {"select latar1 from tblsetting where id = 1", "select latar2 from tblsetting where id = 1"}) {
+    for (const char *sql :
+         {"select latar1 from tblsetting where id = 1", "select latar2 from tblsetting where id = 1"}) {
         const QString name = queryText(layout.database(), sql);
         QVERIFY2(QFile::exists(layout.program(QStringLiteral("images/") + name)), qPrintable(name));
         QVERIFY2(QFile::exists(layout.program(QStringLiteral("background/") + name)), qPrintable(name));
@@ -371,7 +372,8 @@ void tst_AssetGen::guideMarks()
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks << QStringLiteral("%1%2:%3")
                       .arg(b.blockFormat().headingLevel())
-                      .arg(b.textList() ? (b.textList()->format().style() == QTextListFormat::ListDecimal ? "o" : "u") : "")
+                      .arg(b.textList() ? (b.textList()->format().style() == QTextListFormat::ListDecimal ? "o" : "u")
+                                        : "")
                       .arg(b.text());
     QCOMPARE(blocks, QStringList({"1:Judul", "2:Bagian", "0:satu dua", "0u:a", "0u:b", "0o:x lanjut", "0o:y",
                                   "0:Klik Simpan & \"x\""}));

@@ -74,7 +74,8 @@ QString declTypeOf(sqlite3 *db, const QString &table, const QString &column)
 QStringList family(const QString &n)
 {
     QStringList out;
-    for (const char *prefix : {"Label", "FontBold", "FontItalic", "FontUnderline", "FontName", "Color", "FontSize", "Top", "Left"})
+    for (const char *prefix :
+         {"Label", "FontBold", "FontItalic", "FontUnderline", "FontName", "Color", "FontSize", "Top", "Left"})
         out << QLatin1String(prefix) + n;
     return out;
 }
@@ -148,12 +149,16 @@ void tst_Schema::cleanup()
 
 void tst_Schema::schemaRunsCleanly()
 {
-    const QStringList expected = {QStringLiteral("t_kelamin"), QStringLiteral("t_kelas"), QStringLiteral("tblanggota"),
-                                  QStringLiteral("tblsetting"), QStringLiteral("tblspasi"), QStringLiteral("templete"),
-                                  QStringLiteral("templete2"), QStringLiteral("ukuran"), QStringLiteral("ukuran2"),
-                                  QStringLiteral("ukuran3")};
+    const QStringList expected = {QStringLiteral("t_kelamin"),  QStringLiteral("t_kelas"),
+                                  QStringLiteral("tblanggota"), QStringLiteral("tblsetting"),
+                                  QStringLiteral("tblspasi"),   QStringLiteral("templete"),
+                                  QStringLiteral("templete2"),  QStringLiteral("ukuran"),
+                                  QStringLiteral("ukuran2"),    QStringLiteral("ukuran3")};
     QStringList tables;
-    Stmt st = prepare(m_db.get(), QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
+    Stmt st =
+        prepare(m_db.get(),
+                QStringLiteral(
+                    "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         tables << text(st.get(), 0);
     QCOMPARE(tables, expected);
@@ -167,46 +172,50 @@ void tst_Schema::columnsReadByTheProgramExist_data()
     QTest::addColumn<QStringList>("columns");
 
     QTest::newRow("tblanggota") << "tblanggota"
-                                << QStringList{"id", "NIS", "nisn", "nama", "ttl", "agama", "kelamin", "alamat",
-                                               "kelas", "data1", "kelas2", "status"};
+                                << QStringList{"id",      "NIS",    "nisn",  "nama",  "ttl",    "agama",
+                                               "kelamin", "alamat", "kelas", "data1", "kelas2", "status"};
     QTest::newRow("t_kelas") << "t_kelas" << QStringList{"id", "kelas"};
     QTest::newRow("t_kelamin") << "t_kelamin" << QStringList{"id", "kelamin"};
-    QTest::newRow("tblsetting") << "tblsetting" << QStringList{"id", "latar1", "latar2", "logo", "logo2", "ttd", "lain"};
-    QTest::newRow("templete by name")
-        << "templete"
-        << QStringList{"Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "Label16", "Label17",
-                       "Label18", "Label19", "Label20", "Label21", "Label22", "Label23"};
+    QTest::newRow("tblsetting") << "tblsetting"
+                                << QStringList{"id", "latar1", "latar2", "logo", "logo2", "ttd", "lain"};
+    QTest::newRow("templete by name") << "templete"
+                                      << QStringList{"Label5",  "Label6",  "Label7",  "Label8",  "Label9",
+                                                     "Label10", "Label11", "Label16", "Label17", "Label18",
+                                                     "Label19", "Label20", "Label21", "Label22", "Label23"};
     QTest::newRow("templete2 by name") << "templete2" << QStringList{"text3"};
-    QTest::newRow("tblspasi") << "tblspasi"
-                              << QStringList{"text5_0", "text5_1", "text5_2", "text5_3", "text5_4", "text5_5",
-                                             "text5_6", "text5_7", "text5_8"};
+    QTest::newRow("tblspasi") << "tblspasi" << QStringList{"text5_0", "text5_1", "text5_2", "text5_3", "text5_4",
+                                                           "text5_5", "text5_6", "text5_7", "text5_8"};
 
-    QTest::newRow("ukuran pictures")
-        << "ukuran"
-        << QStringList{"idukuran", "PhotoShow", "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH", "PhotoB", "Photob",
-                       "LogoShow", "LogoTop", "LogoLeft", "LogoW", "LogoH", "LogoB", "IM1Show", "IM1Top", "IM1Left",
-                       "IM1W", "IM1H", "IM1B", "IM2Show", "IM2Top", "IM2Left", "IM2W", "IM2H", "IM2B", "BarSig"};
+    QTest::newRow("ukuran pictures") << "ukuran"
+                                     << QStringList{"idukuran", "PhotoShow", "PhotoTop", "PhotoLeft", "PhotoW",
+                                                    "PhotoH",   "PhotoB",    "Photob",   "LogoShow",  "LogoTop",
+                                                    "LogoLeft", "LogoW",     "LogoH",    "LogoB",     "IM1Show",
+                                                    "IM1Top",   "IM1Left",   "IM1W",     "IM1H",      "IM1B",
+                                                    "IM2Show",  "IM2Top",    "IM2Left",  "IM2W",      "IM2H",
+                                                    "IM2B",     "BarSig"};
     QTest::newRow("ukuran families 1-24") << "ukuran" << families(1, 24);
     QTest::newRow("ukuran2 families 25-36") << "ukuran2" << families(25, 36);
     QTest::newRow("ukuran2 signature and barcode box")
-        << "ukuran2"
-        << QStringList{"idukuran", "ttdTop", "ttdLeft", "ttdW", "ttdH", "ttdShow", "barcodeTop", "barcodeLeft",
-                       "barcodeShow"};
-    QTest::newRow("ukuran3 families 37, 37a") << "ukuran3" << family(QStringLiteral("37")) + family(QStringLiteral("37a"));
+        << "ukuran2" << QStringList{"idukuran", "ttdTop",     "ttdLeft",     "ttdW",       "ttdH",
+                                    "ttdShow",  "barcodeTop", "barcodeLeft", "barcodeShow"};
+    QTest::newRow("ukuran3 families 37, 37a")
+        << "ukuran3" << family(QStringLiteral("37")) + family(QStringLiteral("37a"));
     QTest::newRow("ukuran3 barcode and photo")
-        << "ukuran3"
-        << QStringList{"idukuran", "option_1", "OPTION_1", "option_2", "image3_h", "Image3_H", "image3_H", "Image3_w",
-                       "image3_W", "barcode", "nilaibarcode"};
-    QTest::newRow("ukuran3 value sizes as saved") << "ukuran3" << sizeTriples(QStringLiteral("label9"), 9, QStringLiteral("w"));
-    QTest::newRow("ukuran3 value sizes as read") << "ukuran3" << sizeTriples(QStringLiteral("label9"), 9, QStringLiteral("W"))
-                                                              + QStringList{"label9_8_H"};
-    QTest::newRow("ukuran3 back line sizes as saved") << "ukuran3" << sizeTriples(QStringLiteral("label6"), 12, QStringLiteral("w"));
-    QTest::newRow("ukuran3 back line sizes as read") << "ukuran3" << sizeTriples(QStringLiteral("label6"), 12, QStringLiteral("W"));
-    QTest::newRow("ukuran3 pictures")
-        << "ukuran3"
-        << QStringList{"check_6", "Check_6", "image7_V", "image7_H", "image7_W", "image7_L", "image7_T", "logo2_V",
-                       "logo2_v", "logo2_H", "logo2_W", "logo2_L", "logo2_T", "ttd_V", "ttd_H", "ttd_W", "ttd_L",
-                       "ttd_T", "check9", "Check9"};
+        << "ukuran3" << QStringList{"idukuran", "option_1", "OPTION_1", "option_2", "image3_h",    "Image3_H",
+                                    "image3_H", "Image3_w", "image3_W", "barcode",  "nilaibarcode"};
+    QTest::newRow("ukuran3 value sizes as saved")
+        << "ukuran3" << sizeTriples(QStringLiteral("label9"), 9, QStringLiteral("w"));
+    QTest::newRow("ukuran3 value sizes as read")
+        << "ukuran3" << sizeTriples(QStringLiteral("label9"), 9, QStringLiteral("W")) + QStringList{"label9_8_H"};
+    QTest::newRow("ukuran3 back line sizes as saved")
+        << "ukuran3" << sizeTriples(QStringLiteral("label6"), 12, QStringLiteral("w"));
+    QTest::newRow("ukuran3 back line sizes as read")
+        << "ukuran3" << sizeTriples(QStringLiteral("label6"), 12, QStringLiteral("W"));
+    QTest::newRow("ukuran3 pictures") << "ukuran3"
+                                      << QStringList{"check_6",  "Check_6",  "image7_V", "image7_H", "image7_W",
+                                                     "image7_L", "image7_T", "logo2_V",  "logo2_v",  "logo2_H",
+                                                     "logo2_W",  "logo2_L",  "logo2_T",  "ttd_V",    "ttd_H",
+                                                     "ttd_W",    "ttd_L",    "ttd_T",    "check9",   "Check9"};
 }
 
 void tst_Schema::columnsReadByTheProgramExist()
@@ -228,24 +237,60 @@ void tst_Schema::declaredTypes_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("declType");
 
-    QTest::newRow("NIS") << "tblanggota" << "NIS" << "text(50)";
-    QTest::newRow("status") << "tblanggota" << "status" << "text(20)";
-    QTest::newRow("photo shown") << "ukuran" << "PhotoShow" << "bit";
-    QTest::newRow("photo border") << "ukuran" << "PhotoB" << "bit";
-    QTest::newRow("photo top") << "ukuran" << "PhotoTop" << "integer";
-    QTest::newRow("label flag") << "ukuran" << "Label1" << "bit";
-    QTest::newRow("bold flag") << "ukuran2" << "FontBold36" << "bit";
-    QTest::newRow("colour") << "ukuran" << "Color5" << "integer";
-    QTest::newRow("font size") << "ukuran3" << "FontSize37a" << "real";
-    QTest::newRow("signature shown") << "ukuran2" << "ttdShow" << "bit";
-    QTest::newRow("option_1") << "ukuran3" << "option_1" << "bit";
-    QTest::newRow("logo 2 show box") << "ukuran3" << "check_6" << "integer";
-    QTest::newRow("value alignment") << "ukuran3" << "label9_3_al" << "integer";
-    QTest::newRow("stamp shown") << "ukuran3" << "ttd_v" << "bit";
-    QTest::newRow("stamp height") << "ukuran3" << "ttd_h" << "integer";
-    QTest::newRow("stamp show box") << "ukuran3" << "check9" << "bit";
-    QTest::newRow("front background") << "tblsetting" << "latar1" << "text(100)";
-    QTest::newRow("unused lain") << "tblsetting" << "lain" << "text(100)";
+    QTest::newRow("NIS") << "tblanggota"
+                         << "NIS"
+                         << "text(50)";
+    QTest::newRow("status") << "tblanggota"
+                            << "status"
+                            << "text(20)";
+    QTest::newRow("photo shown") << "ukuran"
+                                 << "PhotoShow"
+                                 << "bit";
+    QTest::newRow("photo border") << "ukuran"
+                                  << "PhotoB"
+                                  << "bit";
+    QTest::newRow("photo top") << "ukuran"
+                               << "PhotoTop"
+                               << "integer";
+    QTest::newRow("label flag") << "ukuran"
+                                << "Label1"
+                                << "bit";
+    QTest::newRow("bold flag") << "ukuran2"
+                               << "FontBold36"
+                               << "bit";
+    QTest::newRow("colour") << "ukuran"
+                            << "Color5"
+                            << "integer";
+    QTest::newRow("font size") << "ukuran3"
+                               << "FontSize37a"
+                               << "real";
+    QTest::newRow("signature shown") << "ukuran2"
+                                     << "ttdShow"
+                                     << "bit";
+    QTest::newRow("option_1") << "ukuran3"
+                              << "option_1"
+                              << "bit";
+    QTest::newRow("logo 2 show box") << "ukuran3"
+                                     << "check_6"
+                                     << "integer";
+    QTest::newRow("value alignment") << "ukuran3"
+                                     << "label9_3_al"
+                                     << "integer";
+    QTest::newRow("stamp shown") << "ukuran3"
+                                 << "ttd_v"
+                                 << "bit";
+    QTest::newRow("stamp height") << "ukuran3"
+                                  << "ttd_h"
+                                  << "integer";
+    QTest::newRow("stamp show box") << "ukuran3"
+                                    << "check9"
+                                    << "bit";
+    QTest::newRow("front background") << "tblsetting"
+                                      << "latar1"
+                                      << "text(100)";
+    QTest::newRow("unused lain") << "tblsetting"
+                                 << "lain"
+                                 << "text(100)";
 }
 
 void tst_Schema::declaredTypes()
@@ -282,9 +327,10 @@ void tst_Schema::cardTextPositions()
     QCOMPARE(sqlite3_step(st.get()), SQLITE_DONE);
 
     // The reports' own caption query.
-    Stmt captionsQuery = prepare(m_db.get(), QStringLiteral(
-        "SELECT Templete.label5, Templete.label6, Templete.label7, Templete.label8, Templete.label9, "
-        "Templete.label10, Templete.label11, templete2.text3 FROM Templete, templete2"));
+    Stmt captionsQuery = prepare(
+        m_db.get(),
+        QStringLiteral("SELECT Templete.label5, Templete.label6, Templete.label7, Templete.label8, Templete.label9, "
+                       "Templete.label10, Templete.label11, templete2.text3 FROM Templete, templete2"));
     QVERIFY(captionsQuery);
     QCOMPARE(sqlite3_step(captionsQuery.get()), SQLITE_ROW);
     QCOMPARE(text(captionsQuery.get(), 7), QStringLiteral("Kelas"));
@@ -308,18 +354,29 @@ void tst_Schema::oneRowTables_data()
     QTest::addColumn<QString>("countSql");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("ukuran") << "select count(*) from ukuran where idukuran = 1" << "1";
-    QTest::newRow("ukuran2") << "select count(*) from ukuran2 where idukuran = 1" << "1";
-    QTest::newRow("ukuran3") << "select count(*) from ukuran3 where idukuran = 1" << "1";
-    QTest::newRow("tblsetting") << "select count(*) from tblsetting where id = 1" << "1";
-    QTest::newRow("templete") << "select count(*) from templete" << "1";
-    QTest::newRow("templete2") << "select count(*) from templete2" << "1";
-    QTest::newRow("tblspasi") << "select count(*) from tblspasi" << "1";
-    QTest::newRow("no students") << "select count(*) from tblanggota" << "0";
-    QTest::newRow("layout has no other rows") << "select (select count(*) from ukuran) + (select count(*) from ukuran2) "
-                                                 "+ (select count(*) from ukuran3)" << "3";
+    QTest::newRow("ukuran") << "select count(*) from ukuran where idukuran = 1"
+                            << "1";
+    QTest::newRow("ukuran2") << "select count(*) from ukuran2 where idukuran = 1"
+                             << "1";
+    QTest::newRow("ukuran3") << "select count(*) from ukuran3 where idukuran = 1"
+                             << "1";
+    QTest::newRow("tblsetting") << "select count(*) from tblsetting where id = 1"
+                                << "1";
+    QTest::newRow("templete") << "select count(*) from templete"
+                              << "1";
+    QTest::newRow("templete2") << "select count(*) from templete2"
+                               << "1";
+    QTest::newRow("tblspasi") << "select count(*) from tblspasi"
+                              << "1";
+    QTest::newRow("no students") << "select count(*) from tblanggota"
+                                 << "0";
+    QTest::newRow("layout has no other rows")
+        << "select (select count(*) from ukuran) + (select count(*) from ukuran2) "
+           "+ (select count(*) from ukuran3)"
+        << "3";
     // A writer appends the layout row without its key; the table must give it 1.
-    QTest::newRow("key default") << "select dflt_value from pragma_table_info('ukuran3') where name = 'idukuran'" << "1";
+    QTest::newRow("key default") << "select dflt_value from pragma_table_info('ukuran3') where name = 'idukuran'"
+                                 << "1";
 }
 
 void tst_Schema::oneRowTables()
@@ -338,10 +395,9 @@ void tst_Schema::upgradeColumnsStandAtTheEnd_data()
 
     QTest::newRow("tblsetting") << "tblsetting"
                                 << QStringList{"latar1 text(100)", "latar2 text(100)", "logo text(100)",
-                                               "logo2 text(100)", "ttd text(100)", "lain text(100)"};
-    QTest::newRow("ukuran3") << "ukuran3"
-                             << QStringList{"ttd_v bit", "ttd_h integer", "ttd_w integer", "ttd_l integer",
-                                            "ttd_t integer", "check9 bit"};
+                                               "logo2 text(100)",  "ttd text(100)",    "lain text(100)"};
+    QTest::newRow("ukuran3") << "ukuran3" << QStringList{"ttd_v bit",     "ttd_h integer", "ttd_w integer",
+                                                         "ttd_l integer", "ttd_t integer", "check9 bit"};
 }
 
 void tst_Schema::upgradeColumnsStandAtTheEnd()
@@ -374,12 +430,13 @@ void tst_Schema::upgradeStatementsFindEveryColumn()
 
 void tst_Schema::studentTextsKeepLeadingZeros()
 {
-    QVERIFY(m_folder->execRaw(QStringLiteral(
-        "Insert Into tblanggota (NIS,nisn,Nama,ttl,agama,kelamin,alamat,kelas,data1,KELAS2,status) "
-        "values ('00123','0045','A','B','C','D','E','F','007','G','0')")));
+    QVERIFY(m_folder->execRaw(
+        QStringLiteral("Insert Into tblanggota (NIS,nisn,Nama,ttl,agama,kelamin,alamat,kelas,data1,KELAS2,status) "
+                       "values ('00123','0045','A','B','C','D','E','F','007','G','0')")));
     QCOMPARE(m_folder->queryRaw(QStringLiteral("select NIS from tblanggota")), QStringLiteral("00123"));
-    QCOMPARE(m_folder->queryRaw(QStringLiteral("select typeof(nisn) || typeof(data1) || typeof(status) from tblanggota")),
-             QStringLiteral("texttexttext"));
+    QCOMPARE(
+        m_folder->queryRaw(QStringLiteral("select typeof(nisn) || typeof(data1) || typeof(status) from tblanggota")),
+        QStringLiteral("texttexttext"));
     QCOMPARE(m_folder->queryRaw(QStringLiteral("select id from tblanggota")), QStringLiteral("1"));
 }
 
@@ -387,7 +444,8 @@ void tst_Schema::duplicateNisIsAccepted()
 {
     QVERIFY(m_folder->execRaw(QStringLiteral("insert into tblanggota (NIS, status) values ('1', '0')")));
     QVERIFY(m_folder->execRaw(QStringLiteral("insert into tblanggota (NIS, status) values ('1', '0')")));
-    QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota where NIS = '1'")), QStringLiteral("2"));
+    QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota where NIS = '1'")),
+             QStringLiteral("2"));
 }
 
 // A place outside the face (or a Top over 3000, which the designer pulls back)
@@ -443,7 +501,6 @@ void tst_Schema::systemColourIsStoredNegative()
     QCOMPARE(m_folder->queryRaw(QStringLiteral("select typeof(FontSize5) from ukuran")), QStringLiteral("real"));
 }
 
-
 // The first card a school prints: no text line of the shipped layout sits on the
 // background's header band, and lines set one under the other do not touch.
 // A line takes its font size (points) x 20 twips x 1.2 of height.
@@ -452,10 +509,14 @@ void tst_Schema::shippedLinesStandClear_data()
     QTest::addColumn<QString>("above");   // bottom edge of what is above, in twips
     QTest::addColumn<QString>("lineTop"); // top of the line below it
     // The front background's navy band and gold rule: 38 of its 638 pixel rows, on a 3060-twip face.
-    QTest::newRow("top line under the header band") << "select 182" << "select Top1 from ukuran";
-    QTest::newRow("front line 2 under line 1") << "select Top1 + FontSize1 * 24 from ukuran" << "select Top2 from ukuran";
-    QTest::newRow("front line 3 under line 2") << "select Top2 + FontSize2 * 24 from ukuran" << "select Top3 from ukuran";
-    QTest::newRow("front line 4 under line 3") << "select Top3 + FontSize3 * 24 from ukuran" << "select Top4 from ukuran";
+    QTest::newRow("top line under the header band") << "select 182"
+                                                    << "select Top1 from ukuran";
+    QTest::newRow("front line 2 under line 1") << "select Top1 + FontSize1 * 24 from ukuran"
+                                               << "select Top2 from ukuran";
+    QTest::newRow("front line 3 under line 2") << "select Top2 + FontSize2 * 24 from ukuran"
+                                               << "select Top3 from ukuran";
+    QTest::newRow("front line 4 under line 3") << "select Top3 + FontSize3 * 24 from ukuran"
+                                               << "select Top4 from ukuran";
     QTest::newRow("first field under line 4") << "select Top4 + FontSize4 * 24 from ukuran"
                                               << "select min(Top5, PhotoTop) from ukuran";
     QTest::newRow("back line 12 under line 11") << "select Top35 + FontSize35 * 24 from ukuran2"

@@ -29,8 +29,8 @@ int main(int argc, char *argv[])
         const QString source = args.at(3 + round % 2);
         std::printf("round %d\n", round);
         std::fflush(stdout);
-        const Result<bool> done = restore ? DatabaseRestore::restoreDatabase(source)
-                                          : DatabaseFile::copyTo(source, args.at(2));
+        const Result<bool> done =
+            restore ? DatabaseRestore::restoreDatabase(source) : DatabaseFile::copyTo(source, args.at(2));
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.error()));
             return 1;

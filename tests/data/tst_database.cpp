@@ -83,7 +83,8 @@ private slots:
         const QStringList templete2 = columnsOf(c, QStringLiteral("templete2"));
         QCOMPARE(templete.size(), 30);
         QVERIFY(templete2.size() >= 6);
-        QVERIFY(c.execute(QStringLiteral("update templete2 set %1 = ?").arg(templete2.at(5)), {QStringLiteral("Ekstra")}));
+        QVERIFY(
+            c.execute(QStringLiteral("update templete2 set %1 = ?").arg(templete2.at(5)), {QStringLiteral("Ekstra")}));
 
         auto rs = c.openRecordset(QStringLiteral("select * from templete,templete2"));
         QVERIFY2(rs, qPrintable(rs.error()));
@@ -165,8 +166,9 @@ private slots:
     void storedRowReadsBackLikeAFreshQuery()
     {
         QFETCH(QString, sql);
-        Connection &c = openFixture(QStringLiteral("update ukuran3 set check9 = -1, ttd_v = 'True';"
-                                                   "insert into ukuran3 (check9, ttd_v) select check9, ttd_v from ukuran3;"));
+        Connection &c =
+            openFixture(QStringLiteral("update ukuran3 set check9 = -1, ttd_v = 'True';"
+                                       "insert into ukuran3 (check9, ttd_v) select check9, ttd_v from ukuran3;"));
         auto rs = c.openRecordset(sql);
         QVERIFY2(rs && rs->isUpdatable(), qPrintable(rs.error()));
         rs->moveNext(); // the second row: without a row id it is told from the first by ttd_h alone
@@ -187,7 +189,8 @@ private slots:
         QCOMPARE(rs->field(QStringLiteral("ttd_v"))->boolean(), true);
         QCOMPARE(rs->field(QStringLiteral("ttd_h"))->integer(), qint64(120));
         // only the second row changed
-        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(check9, ',') from ukuran3")), QStringLiteral("-1,0"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(check9, ',') from ukuran3")),
+                 QStringLiteral("-1,0"));
 
         // a new row reads back its defaults and its key
         auto kelas = c.openRecordset(QStringLiteral("select * from t_kelas"));
@@ -244,7 +247,8 @@ private slots:
         before.reset();
         QCOMPARE(rs->field(QStringLiteral("kelas"))->text(), QStringLiteral("X1"));
         // the next statement runs on the new connection
-        QVERIFY(BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {QStringLiteral("X2")}));
+        QVERIFY(
+            BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values (?)"), {QStringLiteral("X2")}));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("2"));
     }
 
@@ -267,7 +271,8 @@ private slots:
         QCOMPARE(found->field(QStringLiteral("nama"))->text(), value);
         const Result<int> deleted = c.execute(QStringLiteral("delete from tblanggota where NIS = ?"), {value});
         QCOMPARE(deleted.value(), 1);
-        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(NIS) from tblanggota")), QStringLiteral("keep"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(NIS) from tblanggota")),
+                 QStringLiteral("keep"));
     }
 
     void secondStatementIsRefused()
@@ -284,14 +289,16 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected"); // first column of each row, joined by "|"
-        QTest::newRow("distinct order by position") << QStringLiteral("Select Distinct kelas From t_kelas order By 1")
-                                                    << QStringLiteral("7A|7B");
-        QTest::newRow("like and or") << QStringLiteral("select nama from tblanggota where (nama like '%an%' or NIS like '3%') and kelas2 = '7B' order by nama")
+        QTest::newRow("distinct order by position")
+            << QStringLiteral("Select Distinct kelas From t_kelas order By 1") << QStringLiteral("7A|7B");
+        QTest::newRow("like and or") << QStringLiteral("select nama from tblanggota where (nama like '%an%' or NIS "
+                                                       "like '3%') and kelas2 = '7B' order by nama")
                                      << QStringLiteral("Budi|Wulan");
-        QTest::newRow("sub-query in from") << QStringLiteral("select count(*) from (select * from tblanggota where status = '0')")
-                                           << QStringLiteral("2");
-        QTest::newRow("like ignores case") << QStringLiteral("select nama from tblanggota where nama like 'bUD%'")
-                                           << QStringLiteral("Budi");
+        QTest::newRow("sub-query in from")
+            << QStringLiteral("select count(*) from (select * from tblanggota where status = '0')")
+            << QStringLiteral("2");
+        QTest::newRow("like ignores case")
+            << QStringLiteral("select nama from tblanggota where nama like 'bUD%'") << QStringLiteral("Budi");
     }
 
     void sqlFormsTheProgramUses()
@@ -397,9 +404,9 @@ private slots:
     {
         m_folder = std::make_unique<TestFolder>();
         // An old file: the two tables without the columns the upgrade adds.
-        QVERIFY(m_folder->execRaw(QStringLiteral(
-            "create table tblsetting (id integer primary key); insert into tblsetting (id) values (1);"
-            "create table ukuran3 (idukuran integer); insert into ukuran3 values (1);")));
+        QVERIFY(m_folder->execRaw(
+            QStringLiteral("create table tblsetting (id integer primary key); insert into tblsetting (id) values (1);"
+                           "create table ukuran3 (idukuran integer); insert into ukuran3 values (1);")));
         QVERIFY(BukaData::OpenDatabaseFile());
         Connection &c = BukaData::db();
         QCOMPARE(SchemaUpgrade::TambahField(c), 1);
@@ -426,17 +433,18 @@ private slots:
     // A file made by an older build gains what the current schema adds, and keeps its data.
     void olderFileGainsWhatTheSchemaAdds()
     {
-        Connection &c = openFixture(QStringLiteral(
-            "insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
-            "alter table tblspasi drop column text5_8; alter table templete2 drop column Label28;"
-            "drop table t_kelamin;"));
+        Connection &c = openFixture(
+            QStringLiteral("insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
+                           "alter table tblspasi drop column text5_8; alter table templete2 drop column Label28;"
+                           "drop table t_kelamin;"));
         QVERIFY(!columnsOf(c, QStringLiteral("tblspasi")).contains(QStringLiteral("text5_8"), Qt::CaseInsensitive));
         QCOMPARE(SchemaUpgrade::addMissingFromSchema(c), 3);
 
         TestFolder current;
         QVERIFY(current.createDatabase());
-        const QString schemaOf = QStringLiteral("select group_concat(name || ' ' || type || ' ' || ifnull(dflt_value, ''), ',') "
-                                                "from pragma_table_info('%1')");
+        const QString schemaOf =
+            QStringLiteral("select group_concat(name || ' ' || type || ' ' || ifnull(dflt_value, ''), ',') "
+                           "from pragma_table_info('%1')");
         for (const char *table : {"tblspasi", "templete2", "t_kelamin"}) {
             const QString sql = schemaOf.arg(QLatin1String(table));
             QCOMPARE(m_folder->queryRaw(sql), current.queryRaw(sql));
@@ -472,9 +480,11 @@ private slots:
     {
         QFETCH(QStringList, statements);
         QFETCH(bool, inTransaction);
-        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
-                                                   "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', '0');"));
-        const QString contents = QStringLiteral("select count(*) || ':' || group_concat(nis || nama || ifnull(status, ''), ',') from tblanggota");
+        Connection &c =
+            openFixture(QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
+                                       "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', '0');"));
+        const QString contents = QStringLiteral(
+            "select count(*) || ':' || group_concat(nis || nama || ifnull(status, ''), ',') from tblanggota");
         const QString before = m_folder->queryRaw(contents);
 
         auto runAll = [&]() -> Result<bool> {

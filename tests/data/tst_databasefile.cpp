@@ -8,8 +8,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Whole database files: the check a restore makes, the consistent copy a backup
@@ -54,18 +54,15 @@ private slots:
         QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tables missing: tblanggota");
         QTest::newRow("student table without its columns")
             << QByteArray("columns") << QStringLiteral("Columns missing in tblanggota: kelas2");
-        QTest::newRow("class column renamed")
-            << QByteArray("alter table t_kelas rename column kelas to nama_kelas;")
-            << QStringLiteral("Columns missing in t_kelas: kelas");
+        QTest::newRow("class column renamed") << QByteArray("alter table t_kelas rename column kelas to nama_kelas;")
+                                              << QStringLiteral("Columns missing in t_kelas: kelas");
         QTest::newRow("card layout reduced to a key")
             << QByteArray("drop table ukuran; create table ukuran (id integer);")
             << QStringLiteral("Columns missing in ukuran: idukuran, PhotoShow, PhotoTop");
-        QTest::newRow("card texts lack their last caption")
-            << QByteArray("alter table templete2 drop column Label28;")
-            << QStringLiteral("Columns missing in templete2: Label28");
-        QTest::newRow("separators lack one")
-            << QByteArray("alter table tblspasi drop column text5_8;")
-            << QStringLiteral("Columns missing in tblspasi: text5_8");
+        QTest::newRow("card texts lack their last caption") << QByteArray("alter table templete2 drop column Label28;")
+                                                            << QStringLiteral("Columns missing in templete2: Label28");
+        QTest::newRow("separators lack one") << QByteArray("alter table tblspasi drop column text5_8;")
+                                             << QStringLiteral("Columns missing in tblspasi: text5_8");
         QTest::newRow("sex list of another shape")
             << QByteArray("drop table t_kelamin; create table t_kelamin (id integer, jenis text);")
             << QStringLiteral("Columns missing in t_kelamin: kelamin");
@@ -205,7 +202,8 @@ private slots:
     void restoreKeepsTheReplacedDatabaseUnderADatedName()
     {
         const QString backup = other(QStringLiteral("backup.db"));
-        QVERIFY(DbFiles::createFromSchema(backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
+        QVERIFY(DbFiles::createFromSchema(backup,
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
         const QByteArray before = bytesOf(live());
         QStringList kept;
         for (int round = 0; round < 2; ++round) {
@@ -243,7 +241,8 @@ private slots:
     void restoreRefusesWhileAnotherProgramHoldsTheDatabase()
     {
         const QString backup = other(QStringLiteral("backup.db"));
-        QVERIFY(DbFiles::createFromSchema(backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
+        QVERIFY(DbFiles::createFromSchema(backup,
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
         const QByteArray before = bytesOf(live());
         {
             Connection other;

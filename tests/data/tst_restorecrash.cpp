@@ -86,14 +86,9 @@ class tst_RestoreCrash : public QObject
                      qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
 
             switch (identify(target)) {
-            case 'A':
-                ++sawA;
-                break;
-            case 'B':
-                ++sawB;
-                break;
-            default:
-                QFAIL(qPrintable(QStringLiteral("round %1 left '%2' damaged or mixed").arg(round).arg(target)));
+            case 'A': ++sawA; break;
+            case 'B': ++sawB; break;
+            default: QFAIL(qPrintable(QStringLiteral("round %1 left '%2' damaged or mixed").arg(round).arg(target)));
             }
         }
         qInfo("after %d kills: %d times the first file, %d the second", round, sawA, sawB);

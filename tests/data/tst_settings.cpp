@@ -1,9 +1,9 @@
 #include "TestFolder.h"
 
 #include "data/Files.h"
-#include "platform/FolderPicker.h"
 #include "data/IniFile.h"
 #include "data/Settings.h"
+#include "platform/FolderPicker.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QDir>
@@ -31,7 +31,8 @@ private slots:
     {
         TestFolder folder;
         QCOMPARE(SettingsPath(), folder.file(QStringLiteral("setting.ini")));
-        QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2")), QStringLiteral("1.2"));
+        QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2")),
+                 QStringLiteral("1.2"));
         QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), 1440), QStringLiteral("1440"));
         QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), 0.5), QStringLiteral("0.5"));
         QVERIFY(!QFile::exists(SettingsPath()));
@@ -59,13 +60,25 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        const QByteArray f = "[Other]\r\ntextleft=9\r\n[form12]\r\n  TextLeft =  1.5  \r\ncmbkertas=\"A4 HVS\"\r\nbad line\r\n";
-        QTest::newRow("case-blind section and key, blanks trimmed") << f << "FORM12" << "textleft" << "1.5";
-        QTest::newRow("quotes stripped") << f << "Form12" << "cmbkertas" << "A4 HVS";
-        QTest::newRow("other section not read") << f << "Form12" << "textright" << "def";
-        QTest::newRow("missing section") << f << "Nothing" << "textleft" << "def";
-        QTest::newRow("LF line ends") << QByteArray("[Form12]\ntexttop=2\n") << "Form12" << "texttop" << "2";
-        QTest::newRow("8-bit text") << QByteArray("[Form12]\nnama=Jos\xe9\n") << "Form12" << "nama" << QString::fromUtf8("José");
+        const QByteArray f =
+            "[Other]\r\ntextleft=9\r\n[form12]\r\n  TextLeft =  1.5  \r\ncmbkertas=\"A4 HVS\"\r\nbad line\r\n";
+        QTest::newRow("case-blind section and key, blanks trimmed") << f << "FORM12"
+                                                                    << "textleft"
+                                                                    << "1.5";
+        QTest::newRow("quotes stripped") << f << "Form12"
+                                         << "cmbkertas"
+                                         << "A4 HVS";
+        QTest::newRow("other section not read") << f << "Form12"
+                                                << "textright"
+                                                << "def";
+        QTest::newRow("missing section") << f << "Nothing"
+                                         << "textleft"
+                                         << "def";
+        QTest::newRow("LF line ends") << QByteArray("[Form12]\ntexttop=2\n") << "Form12"
+                                      << "texttop"
+                                      << "2";
+        QTest::newRow("8-bit text") << QByteArray("[Form12]\nnama=Jos\xe9\n") << "Form12"
+                                    << "nama" << QString::fromUtf8("José");
     }
 
     void reads()
@@ -87,8 +100,9 @@ private slots:
         QVERIFY(WriteSetting(QStringLiteral("Form12"), QStringLiteral("textspasi"), QStringLiteral("0.3")));
         QVERIFY(WriteSetting(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b")));
         QCOMPARE(readFile(SettingsPath()),
-                 QByteArray("; comment\r\n[Form12]\r\ntextleft=1.25\r\ntextright=2\r\ntextspasi=0.3\r\n\r\n[Other]\r\nk=v\r\n"
-                            "[New]\r\na=b\r\n"));
+                 QByteArray(
+                     "; comment\r\n[Form12]\r\ntextleft=1.25\r\ntextright=2\r\ntextspasi=0.3\r\n\r\n[Other]\r\nk=v\r\n"
+                     "[New]\r\na=b\r\n"));
         QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("textleft"), QString()), QStringLiteral("1.25"));
     }
 
@@ -99,12 +113,28 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("new line makes a section") << "Form12" << "cmbkertas" << "A4\n[Form12]\ntextleft=9" << "line break";
-        QTest::newRow("carriage return") << "Form12" << "cmbkertas" << "A4\rtextleft=9" << "line break";
-        QTest::newRow("outside 8 bits") << "Form12" << "cmbkertas" << QString::fromUtf8("Kertas \u20ac 山") << "8-bit";
-        QTest::newRow("key with line break") << "Form12" << "a\nb" << "1" << "line break";
-        QTest::newRow("key with equals") << "Form12" << "a=b" << "1" << "=";
-        QTest::newRow("section with bracket") << "Form]12" << "a" << "1" << "]";
+        QTest::newRow("new line makes a section") << "Form12"
+                                                  << "cmbkertas"
+                                                  << "A4\n[Form12]\ntextleft=9"
+                                                  << "line break";
+        QTest::newRow("carriage return") << "Form12"
+                                         << "cmbkertas"
+                                         << "A4\rtextleft=9"
+                                         << "line break";
+        QTest::newRow("outside 8 bits") << "Form12"
+                                        << "cmbkertas" << QString::fromUtf8("Kertas \u20ac 山") << "8-bit";
+        QTest::newRow("key with line break") << "Form12"
+                                             << "a\nb"
+                                             << "1"
+                                             << "line break";
+        QTest::newRow("key with equals") << "Form12"
+                                         << "a=b"
+                                         << "1"
+                                         << "=";
+        QTest::newRow("section with bracket") << "Form]12"
+                                              << "a"
+                                              << "1"
+                                              << "]";
     }
 
     void textTheFileCannotHoldIsRefused()
@@ -136,10 +166,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("simple") << "foto.jpg" << "jpg";
-        QTest::newRow("leftmost dot") << "a.b.c" << "b.c";
-        QTest::newRow("leading dot skipped") << ".hidden.png" << "png";
-        QTest::newRow("path") << "/tmp/x.y/z.gif" << "y/z.gif";
+        QTest::newRow("simple") << "foto.jpg"
+                                << "jpg";
+        QTest::newRow("leftmost dot") << "a.b.c"
+                                      << "b.c";
+        QTest::newRow("leading dot skipped") << ".hidden.png"
+                                             << "png";
+        QTest::newRow("path") << "/tmp/x.y/z.gif"
+                              << "y/z.gif";
     }
 
     void fileExtension()
@@ -153,9 +187,12 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("cancelled") << "" << "";
-        QTest::newRow("root keeps separator") << "/" << "/";
-        QTest::newRow("folder without trailing separator") << "/home/tu/foto/" << "/home/tu/foto";
+        QTest::newRow("cancelled") << ""
+                                   << "";
+        QTest::newRow("root keeps separator") << "/"
+                                              << "/";
+        QTest::newRow("folder without trailing separator") << "/home/tu/foto/"
+                                                           << "/home/tu/foto";
     }
 
     void selectDirectory()

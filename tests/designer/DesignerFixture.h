@@ -37,11 +37,7 @@ public:
 
     static Form12 *form() { return Form12::instance(); }
 
-    template<typename T = QWidget>
-    static T *control(const QString &name)
-    {
-        return form()->findChild<T *>(name);
-    }
+    template <typename T = QWidget> static T *control(const QString &name) { return form()->findChild<T *>(name); }
 
     TestFolder folder;
     ScriptedDialogs *dialogs = nullptr;

@@ -612,7 +612,8 @@ private slots:
                 continue;
             ++overlapping;
             QWidget *top = form()->childAt(overlap.center());
-            QVERIFY2(top && (top == frame1 || top == frame16 || frame1->isAncestorOf(top) || frame16->isAncestorOf(top)),
+            QVERIFY2(top &&
+                         (top == frame1 || top == frame16 || frame1->isAncestorOf(top) || frame16->isAncestorOf(top)),
                      name);
         }
         QVERIFY(overlapping >= 4); // Frame2, Frame7, Frame4, frame6 at least

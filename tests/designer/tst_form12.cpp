@@ -111,19 +111,22 @@ private slots:
 
     void stackingOfBothFaces()
     {
-        QStringList front{"ttd", "label3_14", "label3_13", "label3_12", "label3_11", "label3_3", "label3_2", "label3_1",
-                          "label3_0", "Label10_8", "Label9_8", "Logo2", "Label9_7", "Label10_7", "Image3", "Label9_5",
-                          "Label9_6", "Image5", "logo"};
+        QStringList front{"ttd",      "label3_14", "label3_13", "label3_12", "label3_11", "label3_3", "label3_2",
+                          "label3_1", "label3_0",  "Label10_8", "Label9_8",  "Logo2",     "Label9_7", "Label10_7",
+                          "Image3",   "Label9_5",  "Label9_6",  "Image5",    "logo"};
         for (int i = 6; i >= 0; --i)
             front << QStringLiteral("Label10_%1").arg(i);
         for (int i = 4; i >= 0; --i)
             front << QStringLiteral("Label9_%1").arg(i);
-        front << "Photo" << "image4";
+        front << "Photo"
+              << "image4";
         QCOMPARE(faceOrder("CardF"), front);
         QStringList back;
         for (int i = 11; i >= 0; --i)
             back << QStringLiteral("label6_%1").arg(i);
-        back << "Image2" << "Image1" << "image6";
+        back << "Image2"
+             << "Image1"
+             << "image6";
         QCOMPARE(faceOrder("CardB"), back);
     }
 
@@ -131,29 +134,50 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("help 1") << "Label14" << "Drag Obyek pada Desaign untuk mengubah posisi";
-        QTest::newRow("help 2") << "Label15_0" << "Double Klik tulisan pada desaign untuk mengubah lebar obyek";
+        QTest::newRow("help 1") << "Label14"
+                                << "Drag Obyek pada Desaign untuk mengubah posisi";
+        QTest::newRow("help 2") << "Label15_0"
+                                << "Double Klik tulisan pada desaign untuk mengubah lebar obyek";
         QTest::newRow("hint") << "Label7"
                               << "Gunakan Label 5 sebagai Primary Key ( Nomor unik) contoh : No. Induk/ No. anggota";
-        QTest::newRow("save") << "Command3" << "&Simpan";
-        QTest::newRow("close") << "Command2" << "&Tutup";
-        QTest::newRow("front bg") << "Command6" << "Depan";
-        QTest::newRow("back bg") << "Command7" << "Belakang";
-        QTest::newRow("reload") << "Command9" << "Reload";
-        QTest::newRow("extra open") << "lvButtons_H8" << "Open";
-        QTest::newRow("stamp load") << "Command10" << "Load";
-        QTest::newRow("back font 7") << "cmd1_7" << "Font";
-        QTest::newRow("back font 8") << "cmd1_8" << "font";
-        QTest::newRow("photo show") << "Check2" << "Visible";
-        QTest::newRow("front show") << "Check1_11" << "show";
-        QTest::newRow("option front") << "Option1" << "Front";
-        QTest::newRow("option back") << "Option2" << "back";
-        QTest::newRow("field 5") << "Label4_16" << "Label9:";
-        QTest::newRow("field 9") << "Label4_23" << "Label12";
-        QTest::newRow("front line 8") << "Label8" << "Label16";
-        QTest::newRow("back line 11") << "Label1" << "Label 11";
-        QTest::newRow("barcode kind") << "Label13" << "Jenis Barcode";
-        QTest::newRow("barcode value") << "Label25" << "Nilai Barcode";
+        QTest::newRow("save") << "Command3"
+                              << "&Simpan";
+        QTest::newRow("close") << "Command2"
+                               << "&Tutup";
+        QTest::newRow("front bg") << "Command6"
+                                  << "Depan";
+        QTest::newRow("back bg") << "Command7"
+                                 << "Belakang";
+        QTest::newRow("reload") << "Command9"
+                                << "Reload";
+        QTest::newRow("extra open") << "lvButtons_H8"
+                                    << "Open";
+        QTest::newRow("stamp load") << "Command10"
+                                    << "Load";
+        QTest::newRow("back font 7") << "cmd1_7"
+                                     << "Font";
+        QTest::newRow("back font 8") << "cmd1_8"
+                                     << "font";
+        QTest::newRow("photo show") << "Check2"
+                                    << "Visible";
+        QTest::newRow("front show") << "Check1_11"
+                                    << "show";
+        QTest::newRow("option front") << "Option1"
+                                      << "Front";
+        QTest::newRow("option back") << "Option2"
+                                     << "back";
+        QTest::newRow("field 5") << "Label4_16"
+                                 << "Label9:";
+        QTest::newRow("field 9") << "Label4_23"
+                                 << "Label12";
+        QTest::newRow("front line 8") << "Label8"
+                                      << "Label16";
+        QTest::newRow("back line 11") << "Label1"
+                                      << "Label 11";
+        QTest::newRow("barcode kind") << "Label13"
+                                      << "Jenis Barcode";
+        QTest::newRow("barcode value") << "Label25"
+                                       << "Nilai Barcode";
     }
 
     void textsAndCaptions()
@@ -172,14 +196,20 @@ private slots:
 
     void panelsAtTheirPlaces()
     {
-        const struct {
+        const struct
+        {
             const char *name, *title;
             QRect place;
-        } panels[] = {{"Frame1", "Card:", {0, 0, 5265, 7455}},        {"Frame16", "Proses", {0, 7440, 5265, 1215}},
-                      {"Frame2", "Photo:", {5280, 0, 1845, 2000}},     {"Frame7", "Background", {5280, 1920, 1815, 1215}},
-                      {"frame6", "TTD dan Stempel", {7080, 0, 2055, 3195}}, {"Frame8", "Logo 1 dan Logo 2", {9120, 0, 2445, 3250}},
-                      {"Frame13_0", "Image Tambahan:", {11640, 0, 4605, 1275}}, {"Frame12", "", {11640, 1200, 4605, 1575}},
-                      {"Frame11", "", {11640, 2760, 4605, 6525}},    {"Frame4", "", {5280, 3240, 6285, 6165}}};
+        } panels[] = {{"Frame1", "Card:", {0, 0, 5265, 7455}},
+                      {"Frame16", "Proses", {0, 7440, 5265, 1215}},
+                      {"Frame2", "Photo:", {5280, 0, 1845, 2000}},
+                      {"Frame7", "Background", {5280, 1920, 1815, 1215}},
+                      {"frame6", "TTD dan Stempel", {7080, 0, 2055, 3195}},
+                      {"Frame8", "Logo 1 dan Logo 2", {9120, 0, 2445, 3250}},
+                      {"Frame13_0", "Image Tambahan:", {11640, 0, 4605, 1275}},
+                      {"Frame12", "", {11640, 1200, 4605, 1575}},
+                      {"Frame11", "", {11640, 2760, 4605, 6525}},
+                      {"Frame4", "", {5280, 3240, 6285, 6165}}};
         for (const auto &p : panels) {
             auto *box = form()->findChild<QGroupBox *>(QLatin1String(p.name));
             QVERIFY2(box, p.name);
@@ -223,17 +253,28 @@ private slots:
         QTest::addColumn<float>("startTop");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QPointF>("place"); // Left, Top after the click
-        QTest::newRow("front line, on the face") << "Check1_0" << "label3_0" << 3000.f << false << QPointF(120, 3000);
-        QTest::newRow("front line, below") << "Check1_12" << "label3_12" << 3000.5f << false << QPointF(100, 100);
-        QTest::newRow("caption, below") << "Check11_3" << "Label10_3" << 3100.f << false << QPointF(100, 100);
-        QTest::newRow("value, below") << "Check12_8" << "Label9_8" << 3100.f << false << QPointF(100, 100);
-        QTest::newRow("back line, below") << "Check4_5" << "label6_5" << 4000.f << false << QPointF(100, 100);
-        QTest::newRow("photo, below") << "Check2" << "Photo" << 3100.f << false << QPointF(3360, 200);
-        QTest::newRow("logo, far below") << "Check5" << "logo" << 5000.f << false << QPointF(1800, 200);
-        QTest::newRow("logo 2, below") << "Check6" << "Logo2" << 3001.f << false << QPointF(3120, 200);
-        QTest::newRow("extra picture hidden") << "Check7" << "Image1" << 3100.f << false << QPointF(120, 200);
-        QTest::newRow("signature, below") << "Check13" << "Image5" << 3100.f << false << QPointF(3720, 2800);
-        QTest::newRow("stamp never moves") << "Check9" << "ttd" << 5000.f << false << QPointF(2280, 5000);
+        QTest::newRow("front line, on the face") << "Check1_0"
+                                                 << "label3_0" << 3000.f << false << QPointF(120, 3000);
+        QTest::newRow("front line, below") << "Check1_12"
+                                           << "label3_12" << 3000.5f << false << QPointF(100, 100);
+        QTest::newRow("caption, below") << "Check11_3"
+                                        << "Label10_3" << 3100.f << false << QPointF(100, 100);
+        QTest::newRow("value, below") << "Check12_8"
+                                      << "Label9_8" << 3100.f << false << QPointF(100, 100);
+        QTest::newRow("back line, below") << "Check4_5"
+                                          << "label6_5" << 4000.f << false << QPointF(100, 100);
+        QTest::newRow("photo, below") << "Check2"
+                                      << "Photo" << 3100.f << false << QPointF(3360, 200);
+        QTest::newRow("logo, far below") << "Check5"
+                                         << "logo" << 5000.f << false << QPointF(1800, 200);
+        QTest::newRow("logo 2, below") << "Check6"
+                                       << "Logo2" << 3001.f << false << QPointF(3120, 200);
+        QTest::newRow("extra picture hidden") << "Check7"
+                                              << "Image1" << 3100.f << false << QPointF(120, 200);
+        QTest::newRow("signature, below") << "Check13"
+                                          << "Image5" << 3100.f << false << QPointF(3720, 2800);
+        QTest::newRow("stamp never moves") << "Check9"
+                                           << "ttd" << 5000.f << false << QPointF(2280, 5000);
     }
 
     void showBoxClick()
@@ -354,12 +395,18 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("name");
-        QTest::newRow("front line") << "text1_12" << "label3_12";
-        QTest::newRow("back line") << "text2_9" << "label6_9";
-        QTest::newRow("multi-line back line") << "text2_11" << "label6_11";
-        QTest::newRow("caption") << "text3_4" << "Label10_4";
-        QTest::newRow("sample value") << "text4_4" << "Label9_4";
-        QTest::newRow("separator") << "Text5_4" << "Label9_4";
+        QTest::newRow("front line") << "text1_12"
+                                    << "label3_12";
+        QTest::newRow("back line") << "text2_9"
+                                   << "label6_9";
+        QTest::newRow("multi-line back line") << "text2_11"
+                                              << "label6_11";
+        QTest::newRow("caption") << "text3_4"
+                                 << "Label10_4";
+        QTest::newRow("sample value") << "text4_4"
+                                      << "Label9_4";
+        QTest::newRow("separator") << "Text5_4"
+                                   << "Label9_4";
     }
 
     void doubleClicksMoveToTheCorner()
@@ -435,8 +482,8 @@ private slots:
         registerProgramWindows();
         bool shownModal = false;
         QTimer::singleShot(0, [&] {
-            shownModal = loaded && loaded->isVisible() && loaded->isModal() && loaded->parentWidget() == &owner
-                         && loaded->text1(1).text() == QLatin1String("changed here");
+            shownModal = loaded && loaded->isVisible() && loaded->isModal() && loaded->parentWidget() == &owner &&
+                         loaded->text1(1).text() == QLatin1String("changed here");
             loaded->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         });
         QVERIFY(WindowRegistry::open(QStringLiteral("Form12"), &owner));

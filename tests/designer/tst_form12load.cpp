@@ -1,5 +1,5 @@
-#include "DesignerFixture.h"
 #include "../layout/LayoutFixture.h"
+#include "DesignerFixture.h"
 
 #include "designer/SamplePictures.h"
 
@@ -41,12 +41,14 @@ private slots:
         QTest::addColumn<QSizeF>("barcodeBox");
         // The shipped layout stores its own barcode box size; without it the kind's default stays.
         QTest::newRow("shipped rows") << QString() << QSizeF(-1, -1);
-        QTest::newRow("empty tables") << QStringLiteral(
-            "delete from tblsetting; delete from templete; delete from templete2; delete from ukuran;"
-            "delete from ukuran2; delete from ukuran3; delete from tblspasi;") << QSizeF(1200, 300);
-        QTest::newRow("missing tables") << QStringLiteral(
-            "drop table tblsetting; drop table templete; drop table templete2; drop table ukuran;"
-            "drop table ukuran2; drop table ukuran3; drop table tblspasi;") << QSizeF(1200, 300);
+        QTest::newRow("empty tables")
+            << QStringLiteral("delete from tblsetting; delete from templete; delete from templete2; delete from ukuran;"
+                              "delete from ukuran2; delete from ukuran3; delete from tblspasi;")
+            << QSizeF(1200, 300);
+        QTest::newRow("missing tables")
+            << QStringLiteral("drop table tblsetting; drop table templete; drop table templete2; drop table ukuran;"
+                              "drop table ukuran2; drop table ukuran3; drop table tblspasi;")
+            << QSizeF(1200, 300);
     }
 
     void loadEndsTheSameWhateverTheTables()
@@ -157,9 +159,10 @@ private slots:
 
     void nullLeavesItsBoxUnchanged()
     {
-        DesignerFixture fixture(distinctTextsSql()
-                                + QStringLiteral("update templete set Label6 = null, Label16 = null;"
-                                                 "update templete2 set Label28 = null; update tblspasi set text5_2 = null;"));
+        DesignerFixture fixture(
+            distinctTextsSql() +
+            QStringLiteral("update templete set Label6 = null, Label16 = null;"
+                           "update templete2 set Label28 = null; update tblspasi set text5_2 = null;"));
         QVERIFY(fixture.ok);
         Form12 *f = form();
         QCOMPARE(f->text3(1).text(), QStringLiteral("Label10"));
@@ -176,7 +179,8 @@ private slots:
 
     void picturesAndBackgroundsFromTheImagesFolder()
     {
-        DesignerFixture fixture(QStringLiteral("update tblsetting set latar1 = 'front.png', latar2 = '../outside.png';"));
+        DesignerFixture fixture(
+            QStringLiteral("update tblsetting set latar1 = 'front.png', latar2 = '../outside.png';"));
         QVERIFY(fixture.ok);
         QVERIFY(QDir(fixture.folder.path()).mkpath(QStringLiteral("images")));
         auto solid = [](QColor c) {
@@ -192,7 +196,7 @@ private slots:
         QCOMPARE(f->frontBackgroundName, QStringLiteral("front.png"));
         QCOMPARE(f->logo().picture().pixelColor(5, 5), QColor(Qt::red));
         QCOMPARE(f->Image5().picture().pixelColor(5, 5), QColor(Qt::blue)); // the signature
-        QVERIFY(f->ttd().picture().isNull()); // no stamp file: the sample goes
+        QVERIFY(f->ttd().picture().isNull());                               // no stamp file: the sample goes
         QVERIFY(f->Logo2().picture().isNull());
         QCOMPARE(f->image4().picture().pixelColor(5, 5), QColor(Qt::green));
         QVERIFY(f->image6().picture().isNull()); // a name reaching outside the folder gives nothing
@@ -288,9 +292,9 @@ private slots:
 
     void absurdStoredValuesAreRefused()
     {
-        DesignerFixture fixture(QStringLiteral(
-            "update ukuran set FontSize5=0, FontSize6=5000, PhotoW=-5, Top12=1e39, Left13='abc';"
-            "update ukuran3 set Image3_w=-1, label9_0_w=-10, label6_0_al=7;"));
+        DesignerFixture fixture(
+            QStringLiteral("update ukuran set FontSize5=0, FontSize6=5000, PhotoW=-5, Top12=1e39, Left13='abc';"
+                           "update ukuran3 set Image3_w=-1, label9_0_w=-10, label6_0_al=7;"));
         QVERIFY(fixture.ok);
         Form12 *f = form();
         QCOMPARE(f->Label10(0).fontSize(), 8.25f);

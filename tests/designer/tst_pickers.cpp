@@ -404,7 +404,7 @@ private slots:
         click(QStringLiteral("Command3"));
         QCOMPARE(dialogs()->messageTexts(), QStringList{QStringLiteral("Pengaturan kartu telah disimpan.")});
         const QString name = CardPictures::fixedFileName(slot.slot).isEmpty() ? QStringLiteral("tukar.jpg")
-                                                                               : CardPictures::fixedFileName(slot.slot);
+                                                                              : CardPictures::fixedFileName(slot.slot);
         QCOMPARE(fileBytes(AppPaths::imagesFolder() + QLatin1Char('/') + name), checked);
     }
 };

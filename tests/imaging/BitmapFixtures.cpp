@@ -103,7 +103,7 @@ QByteArray patternRle(int bits, int width, int height)
     for (int s = 0; s < height; ++s) {
         const int y = height - 1 - s;
         int x = 0;
-        if (width >= 3) {   // a literal run of three pixels
+        if (width >= 3) { // a literal run of three pixels
             out.append('\0').append('\3');
             if (bits == 8) {
                 out.append(char(paletteIndex(8, 0, y))).append(char(paletteIndex(8, 1, y)));
@@ -164,8 +164,8 @@ QByteArray bmp(const BmpSpec &spec)
         for (quint32 m : spec.masks)
             put32(header, m);
     const int entries = spec.paletteEntries >= 0 ? spec.paletteEntries
-                      : spec.colorsUsed          ? int(spec.colorsUsed)
-                      : spec.bits <= 8           ? 1 << spec.bits
+                        : spec.colorsUsed        ? int(spec.colorsUsed)
+                        : spec.bits <= 8         ? 1 << spec.bits
                                                  : 0;
     for (int i = 0; i < entries; ++i) {
         const QRgb c = patternColor(i % 8);

@@ -21,24 +21,23 @@ QRgb expectedPattern(int bits, int x, int y);
 
 // Stored pixel rows of the pattern (bottom-up unless topDown) for 1, 4, 8, 16 (5-5-5 or,
 // with rgb565, 5-6-5 bit fields), 24 and 32 bits; alpha is the fourth byte of 32-bit pixels.
-QByteArray patternRows(int bits, int width, int height, bool topDown = false, bool rgb565 = false,
-                       quint8 alpha = 0);
+QByteArray patternRows(int bits, int width, int height, bool topDown = false, bool rgb565 = false, quint8 alpha = 0);
 // The pattern as run-length data (8 or 4 bits): a literal run, then repeated runs, per row.
 QByteArray patternRle(int bits, int width, int height);
 
 struct BmpSpec
 {
-    int headerSize = 40;          // 12: core header; 16 and up: info header
+    int headerSize = 40; // 12: core header; 16 and up: info header
     int bits = 24;
     quint32 compression = 0;
     int width = 5;
-    int height = 3;               // negative: top-down
+    int height = 3; // negative: top-down
     quint32 colorsUsed = 0;
-    int paletteEntries = -1;      // entries written; -1: colorsUsed, or 2^bits for 8 bits and fewer
-    QList<quint32> masks;         // after a header of 40 bytes or fewer, inside a larger one
+    int paletteEntries = -1; // entries written; -1: colorsUsed, or 2^bits for 8 bits and fewer
+    QList<quint32> masks;    // after a header of 40 bytes or fewer, inside a larger one
     qint32 xPelsPerMeter = 0;
-    int gap = 0;                  // bytes between the colour table and the pixels
-    qint64 imageSize = -1;        // -1: the length of pixels
+    int gap = 0;           // bytes between the colour table and the pixels
+    qint64 imageSize = -1; // -1: the length of pixels
     QByteArray pixels;
 };
 // A BMP file; its pixel offset field points at the pixels (after the gap).
@@ -48,7 +47,7 @@ QByteArray patternBmp(int headerSize, int bits, quint32 compression = 0, int wid
 
 struct IconImage
 {
-    QByteArray data;      // a DIB (header, table, colour rows, mask rows) or a PNG file
+    QByteArray data; // a DIB (header, table, colour rows, mask rows) or a PNG file
     quint16 planesOrHotX = 1;
     quint16 bitsOrHotY = 32;
 };

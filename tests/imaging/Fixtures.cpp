@@ -8,10 +8,10 @@
 #include <QtEndian>
 
 #include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -177,7 +177,7 @@ QByteArray gif(const QList<QImage> &frames, const QList<int> &delaysCs, std::opt
     }
     for (int f = 0; f < frames.size(); ++f) {
         const QImage img = frames[f].convertToFormat(QImage::Format_ARGB32);
-        QList<QRgb> palette{0};   // index 0 is the transparent colour
+        QList<QRgb> palette{0}; // index 0 is the transparent colour
         QHash<QRgb, int> index;
         QList<GifPixelType> pixels(w * h);
         bool transparent = false;
@@ -333,9 +333,9 @@ QByteArray png16TransparentColour(int colourType, int width, const QList<quint16
     const int rowWidth = interlaced ? 1 : width;
     for (int y = 0; y < rowCount; ++y)
         rows += '\0' + be16(samples.mid(qsizetype(y) * rowWidth * channels, qsizetype(rowWidth) * channels));
-    const QByteArray zlib = qCompress(rows).mid(4);   // without Qt's length prefix
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("tRNS", be16(transparent))
-         + pngChunk("IDAT", zlib) + pngChunk("IEND", {});
+    const QByteArray zlib = qCompress(rows).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("tRNS", be16(transparent)) +
+           pngChunk("IDAT", zlib) + pngChunk("IEND", {});
 }
 
 QByteArray interlacedPng(const QImage &image)
@@ -351,17 +351,17 @@ QByteArray interlacedPng(const QImage &image)
             for (int x = start[pass][0]; x < w; x += step[pass][0])
                 row.append(reinterpret_cast<const char *>(rgba.constScanLine(y)) + x * 4, 4);
             if (!row.isEmpty())
-                raw += '\0' + row;   // filter type none
+                raw += '\0' + row; // filter type none
         }
     }
     QByteArray ihdr(13, '\0');
     qToBigEndian(quint32(w), ihdr.data());
     qToBigEndian(quint32(h), ihdr.data() + 4);
-    ihdr[8] = 8;    // bits per channel
-    ihdr[9] = 6;    // RGBA
-    ihdr[12] = 1;   // Adam7
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(raw).mid(4))
-         + pngChunk("IEND", {});
+    ihdr[8] = 8;  // bits per channel
+    ihdr[9] = 6;  // RGBA
+    ihdr[12] = 1; // Adam7
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(raw).mid(4)) +
+           pngChunk("IEND", {});
 }
 
 QByteArray pngImageData(const QImage &image)
@@ -385,7 +385,7 @@ QByteArray pngImageData16(const QImage &image)
         const uchar *line = rgba.constScanLine(y);
         for (int i = 0; i < rgba.width() * 4; ++i) {
             rows += char(line[i]);
-            rows += char(line[i]);   // v * 257
+            rows += char(line[i]); // v * 257
         }
     }
     return qCompress(rows).mid(4);
@@ -409,12 +409,12 @@ QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays, 
     };
     QByteArray ihdr = be(canvas.width()) + be(canvas.height());
     ihdr += sixteenBit ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x06\x00\x00\x00", 5);
-    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
-                   + pngChunk("acTL", be(quint32(frames.size())) + be(quint32(plays)));
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+                     pngChunk("acTL", be(quint32(frames.size())) + be(quint32(plays)));
     quint32 sequence = 0;
     auto control = [&](const ApngFrame &f) {
-        QByteArray d = be(sequence++) + be(f.image.width()) + be(f.image.height()) + be(f.x) + be(f.y)
-                     + be16(quint16(f.delayNum)) + be16(quint16(f.delayDen));
+        QByteArray d = be(sequence++) + be(f.image.width()) + be(f.image.height()) + be(f.x) + be(f.y) +
+                       be16(quint16(f.delayNum)) + be16(quint16(f.delayDen));
         d += char(f.dispose);
         d += char(f.blend);
         return pngChunk("fcTL", d);

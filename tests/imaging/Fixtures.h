@@ -48,9 +48,9 @@ QByteArray png1Bit(const QImage &image);
 QByteArray png16TransparentColour(int colourType, int width, const QList<quint16> &samples,
                                   const QList<quint16> &transparent, bool interlaced = false);
 QByteArray interlacedPng(const QImage &image);
-// An animated PNG (8-bit RGBA, or 16-bit RGBA of the same values). Each frame: its pixels, place, delay and operations. With
-// defaultIsFirst the first frame is also the default image (its fcTL before IDAT); else
-// the default image is `fallback` and every frame travels in fdAT chunks.
+// An animated PNG (8-bit RGBA, or 16-bit RGBA of the same values). Each frame: its pixels, place, delay and operations.
+// With defaultIsFirst the first frame is also the default image (its fcTL before IDAT); else the default image is
+// `fallback` and every frame travels in fdAT chunks.
 struct ApngFrame
 {
     QImage image;

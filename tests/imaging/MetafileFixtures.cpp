@@ -45,10 +45,10 @@ QByteArray wmf(const QSize &size, int inch, const QRect &filled, QRgb color)
             put16(b, v);
         return b;
     };
-    QByteArray brush = words({0});                        // solid
+    QByteArray brush = words({0}); // solid
     put32(brush, colorRef(color));
     brush += words({0});
-    QByteArray pen = words({5, 0, 0});                    // no outline
+    QByteArray pen = words({5, 0, 0}); // no outline
     put32(pen, 0);
     record(0x020B, words({0, 0}));                        // SetWindowOrg(y, x)
     record(0x020C, words({size.height(), size.width()})); // SetWindowExt(y, x)
@@ -56,8 +56,8 @@ QByteArray wmf(const QSize &size, int inch, const QRect &filled, QRgb color)
     record(0x012D, words({0}));                           // SelectObject(brush)
     record(0x02FA, pen);                                  // CreatePenIndirect
     record(0x012D, words({1}));                           // SelectObject(pen)
-    record(0x041B, words({filled.bottom() + 1, filled.right() + 1, filled.top(), filled.left()}));   // Rectangle
-    record(0x0000, {});                                   // end
+    record(0x041B, words({filled.bottom() + 1, filled.right() + 1, filled.top(), filled.left()})); // Rectangle
+    record(0x0000, {});                                                                            // end
 
     QByteArray header = words({1, 9, 0x0300});
     put32(header, quint32((18 + body.size()) / 2));
@@ -97,7 +97,7 @@ QByteArray emfWith(const QSize &size, const QList<QByteArray> &records)
     QByteArray header;
     put32(header, 1);
     put32(header, 88);
-    for (int v : {0, 0, size.width() - 1, size.height() - 1})   // bounds, device pixels
+    for (int v : {0, 0, size.width() - 1, size.height() - 1}) // bounds, device pixels
         put32(header, quint32(v));
     // Frame in 0.01 mm: 2540 / 96 per pixel.
     for (int v : {0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96})
@@ -106,9 +106,9 @@ QByteArray emfWith(const QSize &size, const QList<QByteArray> &records)
     put32(header, 0x10000);
     put32(header, total);
     put32(header, quint32(records.size() + 2));
-    put16(header, 3);   // handles
+    put16(header, 3); // handles
     put16(header, 0);
-    put32(header, 0);   // description
+    put32(header, 0); // description
     put32(header, 0);
     put32(header, 0);   // palette entries
     put32(header, 960); // device: 960 x 960 pixels on 254 x 254 mm, 96 dpi
@@ -118,16 +118,16 @@ QByteArray emfWith(const QSize &size, const QList<QByteArray> &records)
     QByteArray out = header;
     for (const QByteArray &r : records)
         out += r;
-    return out + emfRecord(14, {0, 16, 20});   // end
+    return out + emfRecord(14, {0, 16, 20}); // end
 }
 
 QList<QByteArray> emfRectangle(const QRect &filled, QRgb color)
 {
-    return {emfRecord(39, {1, 0, colorRef(color), 0}),   // CreateBrushIndirect(1): solid
-            emfRecord(37, {1}),                          // SelectObject(brush)
-            emfRecord(37, {0x80000008}),                 // SelectObject(NULL_PEN)
+    return {emfRecord(39, {1, 0, colorRef(color), 0}), // CreateBrushIndirect(1): solid
+            emfRecord(37, {1}),                        // SelectObject(brush)
+            emfRecord(37, {0x80000008}),               // SelectObject(NULL_PEN)
             emfRecord(43, {quint32(filled.left()), quint32(filled.top()), quint32(filled.right() + 1),
-                           quint32(filled.bottom() + 1)})};   // Rectangle
+                           quint32(filled.bottom() + 1)})}; // Rectangle
 }
 
 } // namespace
@@ -149,8 +149,8 @@ QByteArray emfWithText(const QSize &size, const QRect &filled, QRgb color, const
     for (int i = 0; i < qMin(31, int(face.size())); ++i)
         qToLittleEndian(quint16(face.at(i).unicode()), faceName.data() + 2 * i);
     records.append(emfRecord(82, {2}, logFont + faceName));
-    records.append(emfRecord(37, {2}));                 // SelectObject(font)
-    records.append(emfRecord(24, {colorRef(0xFF000000)}));   // SetTextColor
+    records.append(emfRecord(37, {2}));                    // SelectObject(font)
+    records.append(emfRecord(24, {colorRef(0xFF000000)})); // SetTextColor
     // ExtTextOutW at the top left: bounds, graphics mode, scales, then the text record
     // with its string and advances after it.
     const int chars = int(text.size());
@@ -158,7 +158,7 @@ QByteArray emfWithText(const QSize &size, const QRect &filled, QRgb color, const
     QByteArray fields;
     for (quint32 v : {0u, 0u, quint32(size.width()), quint32(size.height()), 1u})
         put32(fields, v);
-    put32(fields, 0);   // scales (0.0f: unused in the advanced mode)
+    put32(fields, 0); // scales (0.0f: unused in the advanced mode)
     put32(fields, 0);
     for (quint32 v : {2u, 2u, quint32(chars), 76u, 0u, 0u, 0u, 0u, 0u, quint32(76 + stringBytes)})
         put32(fields, v);
@@ -190,14 +190,14 @@ QByteArray emfPlusHeader()
     QByteArray data;
     for (quint32 v : {0xDBC01002u, 0u, 96u, 96u})
         put32(data, v);
-    return emfPlusRecord(0x4001, 1, data);   // dual: the EMF records draw the same
+    return emfPlusRecord(0x4001, 1, data); // dual: the EMF records draw the same
 }
 
 QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const QByteArray &plusRecords,
                        qint32 commentSizeError)
 {
     QByteArray data;
-    put32(data, 0x2B464D45);   // "EMF+"
+    put32(data, 0x2B464D45); // "EMF+"
     data += plusRecords;
     QList<QByteArray> records{emfRecord(70, {quint32(data.size() + commentSizeError)}, data)};
     records += emfRectangle(filled, color);

@@ -24,8 +24,7 @@ double cpuMs()
 }
 
 // Runs both loads in turn, round after round, and keeps each one's best processor and wall time.
-template<typename LoadA, typename LoadB>
-bool bestMs(int rounds, LoadA a, LoadB b, double *bestA, double *bestB)
+template <typename LoadA, typename LoadB> bool bestMs(int rounds, LoadA a, LoadB b, double *bestA, double *bestB)
 {
     bestA[0] = bestA[1] = bestB[0] = bestB[1] = 1e300;
     for (int i = 0; i < rounds; ++i) {

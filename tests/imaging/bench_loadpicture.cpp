@@ -126,7 +126,8 @@ void run(imaging::stdPicEx2 &loader, const QString &path, int count, const char 
         }
     }
     const double totalMs = timer.nsecsElapsed() / 1e6;
-    std::printf("%-16s %4d loaded of %4d: %8.2f ms per picture (of which drawing %.2f ms, repaint %.2f ms); peak %ld MiB, now %ld MiB\n",
+    std::printf("%-16s %4d loaded of %4d: %8.2f ms per picture (of which drawing %.2f ms, repaint %.2f ms); peak %ld "
+                "MiB, now %ld MiB\n",
                 label, loaded, count, totalMs / qMax(1, count), drawNs / 1e6 / qMax(1, count), repaintNs / 1e6,
                 peakKiB() / 1024, currentKiB() / 1024);
 }
@@ -149,8 +150,8 @@ int main(int argc, char **argv)
         return 1;
     const QString small = photoPath(dir.path(), 600, 800);
     const QString large = photoPath(dir.path(), 4000, 3000);
-    std::printf("photos: %lld and %lld bytes; before loading: peak %ld MiB\n", QFile(small).size(),
-                QFile(large).size(), peakKiB() / 1024);
+    std::printf("photos: %lld and %lld bytes; before loading: peak %ld MiB\n", QFile(small).size(), QFile(large).size(),
+                peakKiB() / 1024);
     imaging::stdPicEx2 loader;
     run(loader, small, count, "600x800");
     run(loader, photoPath(dir.path(), 600, 800, "exif6"), count, "600x800 exif 6");

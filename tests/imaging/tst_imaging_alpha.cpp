@@ -3,8 +3,8 @@
 
 #include "imaging/ImageFlags.h"
 #include "imaging/PixelConversion.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QtTest>
 
@@ -36,20 +36,19 @@ private slots:
         QTest::addColumn<QList<quint32>>("pixels");
         QTest::addColumn<qint32>("kind");
         QTest::newRow("all opaque") << QList<quint32>{0xFF102030, 0xFF405060, 0xFF102030} << AlphaKindNone;
-        QTest::newRow("alpha all 0, colours vary") << QList<quint32>{0x00102030, 0x00405060, 0x00000001}
-                                                   << AlphaKindNone;
+        QTest::newRow("alpha all 0, colours vary")
+            << QList<quint32>{0x00102030, 0x00405060, 0x00000001} << AlphaKindNone;
         QTest::newRow("only zero pixels") << QList<quint32>{0, 0, 0} << AlphaKindNone;
         QTest::newRow("zeros and opaque") << QList<quint32>{0, 0xFF102030, 0, 0xFFFFFFFF} << AlphaKindStraight;
         QTest::newRow("red above alpha, straight at once")
             << QList<quint32>{0x80C80000, 0x10101010} << AlphaKindStraight;
-        QTest::newRow("semi-transparent within alpha") << QList<quint32>{0x80404040, 0x20101010}
-                                                       << AlphaKindPremultiplied;
+        QTest::newRow("semi-transparent within alpha")
+            << QList<quint32>{0x80404040, 0x20101010} << AlphaKindPremultiplied;
         QTest::newRow("premultiplied with zeros and opaque")
             << QList<quint32>{0, 0xFF123456, 0x80404040, 0, 0xFFFFFFFF} << AlphaKindPremultiplied;
         QTest::newRow("opaque then one run of one clear value at the end")
             << QList<quint32>{0xFF102030, 0xFF405060, 0x00AABBCC, 0x00AABBCC} << AlphaKindNone;
-        QTest::newRow("clear then a different opaque") << QList<quint32>{0x00AABBCC, 0xFF405060}
-                                                       << AlphaKindStraight;
+        QTest::newRow("clear then a different opaque") << QList<quint32>{0x00AABBCC, 0xFF405060} << AlphaKindStraight;
         QTest::newRow("partial then clear") << QList<quint32>{0x80404040, 0x00AABBCC} << AlphaKindStraight;
     }
     void alphaType()
@@ -116,11 +115,11 @@ private slots:
         QVERIFY(pic);
         QCOMPARE(pic->type(), int(StdPicture::TypeBitmap));
         if (wrap) {
-            QCOMPARE(pic->handle(), original);   // owned by the picture now
+            QCOMPARE(pic->handle(), original); // owned by the picture now
         } else {
             QVERIFY(pic->handle() != original);
             QCOMPARE(pic->handle(), h);
-            QVERIFY(GdiHandles::deleteObject(original));   // still the caller's
+            QVERIFY(GdiHandles::deleteObject(original)); // still the caller's
         }
         Handle none = 0x7FFF0001;
         PicturePtr nothing;
@@ -153,13 +152,13 @@ private slots:
         const PicturePtr opaque24 = StdPicture::fromHandle(
             GdiHandles::createDibSection(row({0x80C80000, 0xFF000000}), 24), StdPicture::TypeBitmap);
         QCOMPARE(loader.RemoveAlphaChannel(opaque24), opaque24);
-        const PicturePtr noAlpha = StdPicture::fromHandle(
-            GdiHandles::createDibSection(row({0xFF102030, 0xFF000000})), StdPicture::TypeBitmap);
+        const PicturePtr noAlpha =
+            StdPicture::fromHandle(GdiHandles::createDibSection(row({0xFF102030, 0xFF000000})), StdPicture::TypeBitmap);
         QCOMPARE(loader.RemoveAlphaChannel(noAlpha), noAlpha);
         QVERIFY(!loader.RemoveAlphaChannel(nullptr));
 
-        const PicturePtr withAlpha = StdPicture::fromHandle(
-            GdiHandles::createDibSection(row({0x80C80000, 0x00000000})), StdPicture::TypeBitmap);
+        const PicturePtr withAlpha =
+            StdPicture::fromHandle(GdiHandles::createDibSection(row({0x80C80000, 0x00000000})), StdPicture::TypeBitmap);
         const PicturePtr flat = loader.RemoveAlphaChannel(withAlpha);
         QVERIFY(flat && flat != withAlpha);
         const QImage px = GdiHandles::bitmapPixels(flat->handle());
@@ -190,8 +189,8 @@ private slots:
     void convertBothWays()
     {
         // Picture to image: the image reads the picture's own pixels.
-        const PicturePtr pic = StdPicture::fromHandle(GdiHandles::createDibSection(row({0x80C80000, 0xFF000000})),
-                                                      StdPicture::TypeBitmap);
+        const PicturePtr pic =
+            StdPicture::fromHandle(GdiHandles::createDibSection(row({0x80C80000, 0xFF000000})), StdPicture::TypeBitmap);
         GpImagePtr image;
         PicturePtr p = pic;
         QVERIFY(PixelConversion::Convert32bppImage(image, p, true));
@@ -206,8 +205,8 @@ private slots:
         QCOMPARE(reinterpret_cast<const quint32 *>(px.constScanLine(0))[1], 0xFF00FF00u);
 
         // A 24-bit picture has no 32-bit pixels to share.
-        const PicturePtr rgb = StdPicture::fromHandle(GdiHandles::createDibSection(row({0xFF000000}), 24),
-                                                      StdPicture::TypeBitmap);
+        const PicturePtr rgb =
+            StdPicture::fromHandle(GdiHandles::createDibSection(row({0xFF000000}), 24), StdPicture::TypeBitmap);
         GpImagePtr none;
         PicturePtr q = rgb;
         QVERIFY(!PixelConversion::Convert32bppImage(none, q, true));

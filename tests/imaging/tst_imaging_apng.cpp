@@ -8,8 +8,8 @@
 #include "imaging/stdPicEx2.h"
 
 #include <QElapsedTimer>
-#include <QtEndian>
 #include <QPainter>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace imaging;
@@ -48,8 +48,8 @@ QRgb pagePixel(GpImage &image, int page, int x, int y)
 
 bool nearRgba(QRgb a, QRgb b)
 {
-    return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2
-        && qAbs(qAlpha(a) - qAlpha(b)) <= 2;
+    return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2 &&
+           qAbs(qAlpha(a) - qAlpha(b)) <= 2;
 }
 
 // Byte offset of the n-th chunk of a type (its length field).
@@ -108,11 +108,11 @@ private slots:
         QCOMPARE(loader.GetFramePageCount(pic), 3);
         const standin::GpImagePtr image = framesOf(pic);
         QVERIFY(image);
-        QCOMPARE(image->bounds().size(), QSizeF(4, 4));   // every page the full canvas
+        QCOMPARE(image->bounds().size(), QSizeF(4, 4)); // every page the full canvas
         QVERIFY(nearRgba(pagePixel(*image, 0, 3, 3), Red));
         QVERIFY(nearRgba(pagePixel(*image, 1, 3, 3), qRgba(127, 0, 128, 255)));
         QVERIFY(nearRgba(pagePixel(*image, 1, 0, 0), Red));
-        QVERIFY(nearRgba(pagePixel(*image, 2, 0, 0), Clear));   // blend source replaces
+        QVERIFY(nearRgba(pagePixel(*image, 2, 0, 0), Clear)); // blend source replaces
         QVERIFY(nearRgba(pagePixel(*image, 2, 1, 3), Red));
         const QRgb corner = pagePixel(*image, 2, 3, 3);
         QVERIFY2(nearRgba(corner, cornerOnLastPage), qPrintable(QString::number(corner, 16)));
@@ -173,7 +173,7 @@ private slots:
     {
         QList<ApngFrame> frames = threeFrames(0);
         frames[0].dispose = 2;
-        frames[1] = ApngFrame{fixtures::solid(2, 2, 0x00000000), 2, 2, 1, 10, 0, 1};   // draws nothing
+        frames[1] = ApngFrame{fixtures::solid(2, 2, 0x00000000), 2, 2, 1, 10, 0, 1}; // draws nothing
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
         const PicturePtr pic = loader.LoadPictureEx(fixtures::apng(QSize(4, 4), frames));
@@ -228,7 +228,7 @@ private slots:
     void defaultImageExcluded()
     {
         QList<ApngFrame> frames = threeFrames(0);
-        frames[0].image = fixtures::solid(4, 4, 0xFF00FF00);   // green frame 0
+        frames[0].image = fixtures::solid(4, 4, 0xFF00FF00); // green frame 0
         const QByteArray file = fixtures::apng(QSize(4, 4), frames, 0, false, fixtures::solid(4, 4, 0xFFFFFFFF));
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
@@ -251,11 +251,11 @@ private slots:
             return f;
         };
         QTest::newRow("support off") << good << false;
-        QTest::newRow("bad acTL crc") << corrupt("acTL", 0, 12) << true;   // the play count byte
-        QTest::newRow("bad fcTL crc") << corrupt("fcTL", 1, 30) << true;   // the delay
+        QTest::newRow("bad acTL crc") << corrupt("acTL", 0, 12) << true; // the play count byte
+        QTest::newRow("bad fcTL crc") << corrupt("fcTL", 1, 30) << true; // the delay
         QTest::newRow("bad fdAT crc") << corrupt("fdAT", 0, 14) << true;
         {
-            QByteArray f = good;   // the second fcTL skips a sequence number
+            QByteArray f = good; // the second fcTL skips a sequence number
             const qint64 pos = chunkAt(f, "fcTL", 1);
             qToBigEndian(quint32(9), f.data() + pos + 8);
             fixtures::repairPngCrcs(f);
@@ -263,7 +263,7 @@ private slots:
         }
         {
             QList<ApngFrame> frames = threeFrames(0);
-            frames[1].x = 3;   // 3 + 2 > 4
+            frames[1].x = 3; // 3 + 2 > 4
             QTest::newRow("frame outside the canvas") << fixtures::apng(QSize(4, 4), frames) << true;
         }
         {
@@ -273,7 +273,7 @@ private slots:
         }
         {
             QByteArray f = good;
-            qToBigEndian(quint32(0xFFFFFFF0), f.data() + chunkAt(f, "fcTL", 1) + 8 + 12);   // x offset
+            qToBigEndian(quint32(0xFFFFFFF0), f.data() + chunkAt(f, "fcTL", 1) + 8 + 12); // x offset
             fixtures::repairPngCrcs(f);
             QTest::newRow("offset that wraps in 32 bits") << f << true;
         }
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(typeOf(pic) != quint32(PicTypeAnimatedPng));
         QVERIFY(loader.GetFramePageCount(pic) <= 1);
         QImage canvas = pic->toImage();
-        QVERIFY(nearRgba(canvas.pixel(1, 1), Red));   // the default image
+        QVERIFY(nearRgba(canvas.pixel(1, 1), Red)); // the default image
     }
 
     // An animation asking for far more work than the cap gives the plain PNG, quickly.
@@ -342,7 +342,7 @@ private slots:
         // The IEND chunk's CRC is AE 42 60 82 in the file.
         QCOMPARE(ApngFrames::CheckChunkCrc(QByteArray("IEND"), 0, 4), 0x826042AEu);
         QCOMPARE(ApngFrames::ReverseLongBytes(0x11223344u), 0x44332211u);
-        QCOMPARE(ApngFrames::CheckChunkCrc(QByteArray("IEND"), 2, 4), 0u);   // outside the bytes
+        QCOMPARE(ApngFrames::CheckChunkCrc(QByteArray("IEND"), 2, 4), 0u); // outside the bytes
     }
 };
 

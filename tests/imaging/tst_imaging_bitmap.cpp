@@ -5,8 +5,8 @@
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QtTest>
 
@@ -22,7 +22,7 @@ namespace {
 struct BitmapEvents
 {
     QList<QList<qint32>> props;
-    int abortAt = 0;   // 1-based event that aborts; 0 none
+    int abortAt = 0; // 1-based event that aborts; 0 none
 
     void connect(stdPicEx2 &loader)
     {
@@ -74,7 +74,7 @@ private slots:
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("compression");
         QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("section");   // built in the file's own format (else a plain bitmap)
+        QTest::addColumn<bool>("section"); // built in the file's own format (else a plain bitmap)
         for (int bits : {1, 4, 8, 24})
             QTest::addRow("core %d", bits) << 12 << bits << 0 << 3 << false;
         for (int bits : {1, 4, 8, 16, 24, 32})
@@ -312,7 +312,7 @@ private slots:
         const PicturePtr pic = loader.LoadPictureEx(file);
         QCOMPARE(seen.props.size(), events);
         if (pic)
-            QCOMPARE(pic->type(), int(standin::StdPicture::TypeBitmap));   // another reader's bitmap
+            QCOMPARE(pic->type(), int(standin::StdPicture::TypeBitmap)); // another reader's bitmap
         QCOMPARE(file, before);
         QVERIFY(!pic || pic->pixelSize().width() <= 32768);
     }

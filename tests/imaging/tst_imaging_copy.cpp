@@ -3,8 +3,8 @@
 #include "Fixtures.h"
 
 #include "imaging/ImageFlags.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QtTest>
 
@@ -69,8 +69,7 @@ private slots:
         const PicturePtr source =
             loader.LoadPictureEx(alphaSource ? fixtures::pngPartialAlpha() : fixtures::patternBmp(40, 24));
         QVERIFY(source);
-        const PicturePtr copy =
-            loader.CopyStdPicture(source, 0, 0, -1, false, false, premultiplied, fill, 0x000000FF);
+        const PicturePtr copy = loader.CopyStdPicture(source, 0, 0, -1, false, false, premultiplied, fill, 0x000000FF);
         QVERIFY(copy);
         QCOMPARE(flagsOf(copy) & Kind, flags);
         QCOMPARE(loader.IsManaged(copy), 2);
@@ -103,11 +102,12 @@ private slots:
         QCOMPARE(qAlpha(icon->toImage().pixel(2, 2)), 0);
         standin::IconData info;
         QVERIFY(standin::GdiHandles::getIconInfo(icon->handle(), &info));
-        QVERIFY(info.mask.isNull());   // a clear mask: the colour's alpha is the transparency
+        QVERIFY(info.mask.isNull()); // a clear mask: the colour's alpha is the transparency
 
         // An icon copied to a bitmap keeps the mask's transparency as alpha.
-        const PicturePtr loaded = loader.LoadPictureEx(
-            fixtures::iconFile(1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4}}), 0, false, nullptr, 0x80000005, 0, 8, 8);
+        const PicturePtr loaded =
+            loader.LoadPictureEx(fixtures::iconFile(1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4}}), 0, false,
+                                 nullptr, 0x80000005, 0, 8, 8);
         QVERIFY(loaded);
         const PicturePtr bitmap = loader.CopyStdPicture(loaded);
         QVERIFY(bitmap);

@@ -4,8 +4,8 @@
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -27,8 +27,9 @@ QImage uprightPhoto()
     QImage img(48, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
-            img.setPixel(x, y, y < 16 ? (x < 24 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
-                                      : (x < 24 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
+            img.setPixel(x, y,
+                         y < 16 ? (x < 24 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                : (x < 24 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
     return img;
 }
 
@@ -47,7 +48,7 @@ QImage storedFor(const QImage &upright, int orientation)
     case 3: return upright.mirrored(true, true);
     case 4: return upright.mirrored(false, true);
     case 5: return transpose(upright);
-    case 6: return transpose(upright).mirrored(false, true);   // stored a quarter turn anticlockwise
+    case 6: return transpose(upright).mirrored(false, true); // stored a quarter turn anticlockwise
     case 7: return transpose(upright).mirrored(true, true);
     case 8: return transpose(upright).mirrored(true, false);
     default: return upright;
@@ -56,8 +57,8 @@ QImage storedFor(const QImage &upright, int orientation)
 
 bool near(QColor a, QColor b, int tolerance = 40)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 struct Recorder
@@ -80,18 +81,19 @@ private slots:
         QTest::addColumn<QByteArray>("png");
         QTest::addColumn<QList<QRgb>>("expected");
         const QRgb clear = 0;
-        QTest::newRow("rgb")
-            << fixtures::png16TransparentColour(2, 3, {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC, 0xFFFF, 0, 0x8080,
-                                                       0x1234, 0x5678, 0x9ABC, 0, 0, 0, 0x1234, 0x5600, 0x9ABC},
-                                                {0x1234, 0x5678, 0x9ABC})
-            << QList<QRgb>{clear, qRgba(19, 86, 154, 255), qRgba(255, 0, 128, 255),
-                           clear, qRgba(0, 0, 0, 255), qRgba(18, 86, 154, 255)};
-        QTest::newRow("grey")
-            << fixtures::png16TransparentColour(0, 2, {0x8000, 0x80FF, 0xFFFF, 0x8000}, {0x8000})
-            << QList<QRgb>{clear, qRgba(129, 129, 129, 255), qRgba(255, 255, 255, 255), clear};
-        QTest::newRow("rgb, interlaced")
-            << fixtures::png16TransparentColour(2, 2, {0x0000, 0xFFFF, 0x0000, 0x0000, 0xFFFF, 0x0001}, {0, 0xFFFF, 0}, true)
-            << QList<QRgb>{clear, qRgba(0, 255, 0, 255)};
+        QTest::newRow("rgb") << fixtures::png16TransparentColour(2, 3,
+                                                                 {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC,
+                                                                  0xFFFF, 0, 0x8080, 0x1234, 0x5678, 0x9ABC, 0, 0, 0,
+                                                                  0x1234, 0x5600, 0x9ABC},
+                                                                 {0x1234, 0x5678, 0x9ABC})
+                             << QList<QRgb>{clear, qRgba(19, 86, 154, 255), qRgba(255, 0, 128, 255),
+                                            clear, qRgba(0, 0, 0, 255),     qRgba(18, 86, 154, 255)};
+        QTest::newRow("grey") << fixtures::png16TransparentColour(0, 2, {0x8000, 0x80FF, 0xFFFF, 0x8000}, {0x8000})
+                              << QList<QRgb>{clear, qRgba(129, 129, 129, 255), qRgba(255, 255, 255, 255), clear};
+        QTest::newRow("rgb, interlaced") << fixtures::png16TransparentColour(
+                                                2, 2, {0x0000, 0xFFFF, 0x0000, 0x0000, 0xFFFF, 0x0001}, {0, 0xFFFF, 0},
+                                                true)
+                                         << QList<QRgb>{clear, qRgba(0, 255, 0, 255)};
     }
     void sixteenBitTransparentColour()
     {
@@ -100,16 +102,17 @@ private slots:
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(png);
         QVERIFY(pic);
-        QCOMPARE(loader.HasTransparency(pic), std::any_of(expected.cbegin(), expected.cend(), [](QRgb c) { return qAlpha(c) == 0; }));
+        QCOMPARE(loader.HasTransparency(pic),
+                 std::any_of(expected.cbegin(), expected.cend(), [](QRgb c) { return qAlpha(c) == 0; }));
         const QImage image = pic->toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(int(image.width() * image.height()), int(expected.size()));
         for (int i = 0; i < expected.size(); ++i) {
             const QRgb seen = image.pixel(i % image.width(), i / image.width());
             const QRgb want = expected[i];
-            const bool same = qAlpha(want) == 0 ? qAlpha(seen) == 0
-                                                : qAlpha(seen) == 255 && qAbs(qRed(seen) - qRed(want)) <= 1
-                                                      && qAbs(qGreen(seen) - qGreen(want)) <= 1
-                                                      && qAbs(qBlue(seen) - qBlue(want)) <= 1;
+            const bool same = qAlpha(want) == 0
+                                  ? qAlpha(seen) == 0
+                                  : qAlpha(seen) == 255 && qAbs(qRed(seen) - qRed(want)) <= 1 &&
+                                        qAbs(qGreen(seen) - qGreen(want)) <= 1 && qAbs(qBlue(seen) - qBlue(want)) <= 1;
             QVERIFY2(same, qPrintable(QStringLiteral("pixel %1: %2, expected %3")
                                           .arg(i)
                                           .arg(seen, 8, 16, QLatin1Char('0'))
@@ -135,15 +138,16 @@ private slots:
         QTest::newRow("opaque PNG") << fixtures::encode(red, "png") << 7 << 16 << false << 0x01001300u << 1;
         QTest::newRow("JPEG") << fixtures::jpegWithOrientation(uprightPhoto(), 0) << 6 << 0 << false << 0x01001300u
                               << 1;
-        QTest::newRow("JPEG turned by EXIF") << fixtures::jpegWithOrientation(uprightPhoto(), 6) << 6 << -1 << false
-                                             << 0x01001300u << 1;
+        QTest::newRow("JPEG turned by EXIF")
+            << fixtures::jpegWithOrientation(uprightPhoto(), 6) << 6 << -1 << false << 0x01001300u << 1;
         QTest::newRow("animated GIF, 3 frames")
             << fixtures::gif({halfClear, red, fixtures::solid(8, 8, 0xFF0000FF)}, {10, 20, 30}, 0) << 8 << 48 + 1
             << true << (0x20000001u | 0x10000001u | 0x08000000u | 0x2u | 0x300u | 0x1000u) << 8;
-        QTest::newRow("TIFF, 3 pages")
-            << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000),
-                               fixtures::solid(6, 6, 0xFF0000FF)})
-            << 9 << 48 << false << (0x10000001u | 0x09000000u | 0x2u | 0x300u | 0x1000u) << 9;
+        QTest::newRow("TIFF, 3 pages") << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00),
+                                                          fixtures::solid(6, 6, 0xFFFF0000),
+                                                          fixtures::solid(6, 6, 0xFF0000FF)})
+                                       << 9 << 48 << false << (0x10000001u | 0x09000000u | 0x2u | 0x300u | 0x1000u)
+                                       << 9;
     }
     void defaults()
     {
@@ -180,9 +184,9 @@ private slots:
     void animatedGifKeepsItsBytesAndFrames()
     {
         stdPicEx2 loader;
-        const QByteArray bytes = fixtures::gif({fixtures::solid(8, 8, 0xFFFF0000), fixtures::solid(8, 8, 0xFF00FF00),
-                                                fixtures::solid(8, 8, 0xFF0000FF)},
-                                               {10, 10, 10});
+        const QByteArray bytes = fixtures::gif(
+            {fixtures::solid(8, 8, 0xFFFF0000), fixtures::solid(8, 8, 0xFF00FF00), fixtures::solid(8, 8, 0xFF0000FF)},
+            {10, 10, 10});
         const PicturePtr pic = loader.LoadPictureEx(bytes);
         QCOMPARE(loader.GetFramePageCount(pic), 3);
         QVERIFY(loader.HasOriginalFormat(pic));
@@ -280,7 +284,7 @@ private slots:
         QPainter p(&canvas);
         QVERIFY(pic->render(p, QRectF(0, 0, 8, 8)));
         p.end();
-        QCOMPARE(canvas.pixelColor(1, 1), QColor(0, 0, 0));   // its stored colour, alpha ignored
+        QCOMPARE(canvas.pixelColor(1, 1), QColor(0, 0, 0)); // its stored colour, alpha ignored
         QCOMPARE(pic->toImage().pixelColor(1, 1), QColor(0, 0, 0));
         QCOMPARE(pic->toImage().pixelColor(6, 6), QColor(0, 0, 255));
     }
@@ -288,10 +292,10 @@ private slots:
     void tiffPages()
     {
         stdPicEx2 loader;
-        const PicturePtr pic = loader.LoadPictureEx(
-            fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000),
-                            fixtures::solid(6, 6, 0x00000000)}),
-            -1, false, nullptr, 0x000000FF);   // fill: red
+        const PicturePtr pic =
+            loader.LoadPictureEx(fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000),
+                                                 fixtures::solid(6, 6, 0x00000000)}),
+                                 -1, false, nullptr, 0x000000FF); // fill: red
         QVERIFY(pic);
         QCOMPARE(loader.GetFramePageCount(pic), 3);
         QVERIFY(near(pic->toImage().pixelColor(3, 3), Qt::green, 0));

@@ -6,8 +6,8 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -91,7 +91,7 @@ private slots:
     void acceptance_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("eventType");   // 0: not taken as an icon or cursor file
+        QTest::addColumn<int>("eventType"); // 0: not taken as an icon or cursor file
         const QByteArray icon = fixtures::iconFile(1, {{fixtures::iconDib(8, 4, 4), 1, 8}});
         QTest::newRow("icon") << icon << 3;
         QTest::newRow("55 bytes") << icon.left(55) << 0;
@@ -168,7 +168,8 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(QSize, size);
         stdPicEx2 loader;
-        const PicturePtr pic = loader.LoadPictureEx(selectionFile(), 0, false, nullptr, 0x80000005, index, cx, cy, depth);
+        const PicturePtr pic =
+            loader.LoadPictureEx(selectionFile(), 0, false, nullptr, 0x80000005, index, cx, cy, depth);
         QVERIFY(pic);
         QCOMPARE(pic->pixelSize(), size);
         const QImage img = pic->toImage();
@@ -241,11 +242,11 @@ private slots:
     void oneBitWhiteUnderTheMask()
     {
         QByteArray img = fixtures::iconDib(1, 8, 8, 0, true);
-        img[44] = img[45] = img[46] = char(0xFF);   // palette entry 1 white
-        img[48] = char(0xFF);                       // bottom row of colour bits: all entry 1
+        img[44] = img[45] = img[46] = char(0xFF); // palette entry 1 white
+        img[48] = char(0xFF);                     // bottom row of colour bits: all entry 1
         stdPicEx2 loader;
-        const PicturePtr pic = loader.LoadPictureEx(fixtures::iconFile(1, {{img, 1, 1}}), 2, false, nullptr,
-                                                    0x80000005, 0, 8, 8);
+        const PicturePtr pic =
+            loader.LoadPictureEx(fixtures::iconFile(1, {{img, 1, 1}}), 2, false, nullptr, 0x80000005, 0, 8, 8);
         QVERIFY(pic);
         QImage px;
         QCOMPARE(recordImage(pic)->lockBits(QRect(0, 0, 8, 8), standin::GpImage::Format32bppARGB, &px),
@@ -285,8 +286,7 @@ private slots:
         QTest::newRow("last image 2 bytes") << shortLast << 9;
         QByteArray wide = fixtures::iconPng(8, 8);
         qToBigEndian<quint32>(0x7FFFFFFF, wide.data() + 16);
-        QTest::newRow("two huge png sizes")
-            << fixtures::iconFile(1, {{wide, 1, 32}, {wide, 1, 32}}) << 6;
+        QTest::newRow("two huge png sizes") << fixtures::iconFile(1, {{wide, 1, 32}, {wide, 1, 32}}) << 6;
     }
     void damagedImageFields()
     {
@@ -325,7 +325,7 @@ private slots:
             QCOMPARE(loader.IsManaged(pic), 2);
             QCOMPARE(pic->toImage().pixel(6, 6), 0xFF00FF00u);
         }
-        QVERIFY(GdiHandles::getIconInfo(h, nullptr));   // the caller's handle stays the caller's
+        QVERIFY(GdiHandles::getIconInfo(h, nullptr)); // the caller's handle stays the caller's
         GdiHandles::deleteObject(h);
     }
 };

@@ -5,8 +5,8 @@
 #include "imaging/PicProps.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 #include "platform/OleColor.h"
 
 #include <QFile>
@@ -50,37 +50,62 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank path") << "blank" << "empty";
-        QTest::newRow("leading blank is not trimmed") << "leadingBlank" << "null";
-        QTest::newRow("missing file") << "missing" << "null";
-        QTest::newRow("empty file") << "emptyFile" << "null";
-        QTest::newRow("folder") << "folder" << "null";
-        QTest::newRow("no bytes") << "bytes0" << "empty";
-        QTest::newRow("one byte") << "bytes1" << "empty";
-        QTest::newRow("bytes of no picture") << "garbage" << "null";
-        QTest::newRow("bytes of a PNG") << "pngBytes" << "picture";
-        QTest::newRow("path of a PNG") << "pngPath" << "picture";
-        QTest::newRow("a number of another kind") << "double" << "null";
-        QTest::newRow("an object") << "object" << "null";
-        QTest::newRow("nothing") << "invalid" << "null";
+        QTest::newRow("blank path") << "blank"
+                                    << "empty";
+        QTest::newRow("leading blank is not trimmed") << "leadingBlank"
+                                                      << "null";
+        QTest::newRow("missing file") << "missing"
+                                      << "null";
+        QTest::newRow("empty file") << "emptyFile"
+                                    << "null";
+        QTest::newRow("folder") << "folder"
+                                << "null";
+        QTest::newRow("no bytes") << "bytes0"
+                                  << "empty";
+        QTest::newRow("one byte") << "bytes1"
+                                  << "empty";
+        QTest::newRow("bytes of no picture") << "garbage"
+                                             << "null";
+        QTest::newRow("bytes of a PNG") << "pngBytes"
+                                        << "picture";
+        QTest::newRow("path of a PNG") << "pngPath"
+                                       << "picture";
+        QTest::newRow("a number of another kind") << "double"
+                                                  << "null";
+        QTest::newRow("an object") << "object"
+                                   << "null";
+        QTest::newRow("nothing") << "invalid"
+                                 << "null";
     }
     void sources()
     {
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         QVariant source;
-        if (kind == "blank") source = QStringLiteral("   ");
-        else if (kind == "leadingBlank") source = QStringLiteral(" ") + m_dir.filePath("alpha.png");
-        else if (kind == "missing") source = m_dir.filePath("nothere.png");
-        else if (kind == "emptyFile") source = m_dir.filePath("empty.png");
-        else if (kind == "folder") source = m_dir.path();
-        else if (kind == "bytes0") source = QByteArray();
-        else if (kind == "bytes1") source = QByteArray("\x89");
-        else if (kind == "garbage") source = QByteArray("this is not a picture at all");
-        else if (kind == "pngBytes") source = fixtures::pngPartialAlpha();
-        else if (kind == "pngPath") source = m_dir.filePath("alpha.png");
-        else if (kind == "double") source = 3.5;
-        else if (kind == "object") source = QVariant::fromValue(static_cast<QObject *>(this));
+        if (kind == "blank")
+            source = QStringLiteral("   ");
+        else if (kind == "leadingBlank")
+            source = QStringLiteral(" ") + m_dir.filePath("alpha.png");
+        else if (kind == "missing")
+            source = m_dir.filePath("nothere.png");
+        else if (kind == "emptyFile")
+            source = m_dir.filePath("empty.png");
+        else if (kind == "folder")
+            source = m_dir.path();
+        else if (kind == "bytes0")
+            source = QByteArray();
+        else if (kind == "bytes1")
+            source = QByteArray("\x89");
+        else if (kind == "garbage")
+            source = QByteArray("this is not a picture at all");
+        else if (kind == "pngBytes")
+            source = fixtures::pngPartialAlpha();
+        else if (kind == "pngPath")
+            source = m_dir.filePath("alpha.png");
+        else if (kind == "double")
+            source = 3.5;
+        else if (kind == "object")
+            source = QVariant::fromValue(static_cast<QObject *>(this));
 
         stdPicEx2 loader;
         qint32 dpi = 1234;
@@ -176,8 +201,8 @@ private slots:
         QVERIFY(!loader.LoadPictureEx(fixtures::tiff({fixtures::solid(4, 4, qRgb(1, 2, 3))})));
 
         // A JPEG loads plain, as stored (no upright turn), and keeps no bytes.
-        const PicturePtr jpeg = loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(6, 4, qRgb(9, 9, 9)), 6),
-                                                     2, true);
+        const PicturePtr jpeg =
+            loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(6, 4, qRgb(9, 9, 9)), 6), 2, true);
         QVERIFY(jpeg);
         QCOMPARE(loader.IsManaged(jpeg), 0);
         QCOMPARE(jpeg->pixelSize(), QSize(6, 4));
@@ -201,7 +226,7 @@ private slots:
         QVERIFY(!loader.LoadPictureEx(0, -1));
 
         QImage straight(2, 1, QImage::Format_ARGB32);
-        straight.setPixel(0, 0, 0x80C80000);   // red 200 above alpha 128: straight
+        straight.setPixel(0, 0, 0x80C80000); // red 200 above alpha 128: straight
         straight.setPixel(1, 0, 0xFF000000);
         const Handle mine = GdiHandles::createDibSection(straight);
         const PicturePtr pic = loader.LoadPictureEx(uint(mine));
@@ -211,7 +236,7 @@ private slots:
         GdiHandles::deleteObject(mine);
         QCOMPARE(pic->toImage().pixelColor(1, 0), QColor(0, 0, 0));
 
-        QVERIFY(!loader.LoadPictureEx(int(0x7FFF1234)));   // neither a bitmap nor an icon
+        QVERIFY(!loader.LoadPictureEx(int(0x7FFF1234))); // neither a bitmap nor an icon
     }
 
     void twoLoadersShareTheRegistry()
@@ -314,7 +339,7 @@ private slots:
         const QColor expected = OleColor::toColor(0x80000000u | (ole & 0xFF));
         QCOMPARE(stdPicEx2::ColorToARGB(ole), 0xFF000000u | expected.rgb());
         if ((ole & 0xFF) == 0x0C)
-            QCOMPARE(stdPicEx2::ColorToARGB(ole), 0xFFA0A0A0u);   // the palette's mid tone
+            QCOMPARE(stdPicEx2::ColorToARGB(ole), 0xFFA0A0A0u); // the palette's mid tone
     }
 
     void helpers()
@@ -328,7 +353,7 @@ private slots:
         QUuid near = jpeg;
         near.data4[7] ^= 0xFF;
         QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(near), 6);
-        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CB2)), 0);   // EXIF
+        QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CB2)), 0); // EXIF
         QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CB5)), 3);
         QCOMPARE(stdPicEx2::GetPictureTypeFromRawFormat(GpImage::rawFormatId(0xB96B3CAA)), 1);
 
@@ -349,7 +374,7 @@ private slots:
     {
         QTest::addColumn<quint32>("address");
         QTest::addColumn<double>("offset");
-        QTest::addColumn<qint64>("result");   // -6: overflow
+        QTest::addColumn<qint64>("result"); // -6: overflow
         QTest::newRow("top address, no offset") << 0xFFFFFFFFu << 0.0 << qint64(0xFFFFFFFF);
         QTest::newRow("into the top bit") << 0x7FFFFFFFu << 1.0 << qint64(0x80000000);
         QTest::newRow("out of the top bit") << 0x80000000u << -1.0 << qint64(0x7FFFFFFF);

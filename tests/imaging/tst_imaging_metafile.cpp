@@ -5,10 +5,10 @@
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "imaging/standin/PlainPictureLoader.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QFile>
 #include <QPainter>
@@ -28,8 +28,8 @@ const QRgb Red = qRgb(255, 0, 0);
 
 bool near(QColor a, QColor b, int tolerance = 8)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 quint32 flagsOf(const PicturePtr &pic)
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(qAbs(pic->pixelSize().width() - pixels.width()) <= 1);
         QVERIFY(qAbs(pic->pixelSize().height() - pixels.height()) <= 1);
 
-        for (const QSize &drawn : {pixels, pixels * 2}) {   // own size and stretched
+        for (const QSize &drawn : {pixels, pixels * 2}) { // own size and stretched
             QImage canvas(drawn, QImage::Format_RGB32);
             canvas.fill(Qt::white);
             QPainter p(&canvas);
@@ -143,8 +143,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("style");
-        QTest::addColumn<int>("listenerStyle");   // -9: the listener leaves it
-        QTest::addColumn<quint32>("flags");       // 0: not managed
+        QTest::addColumn<int>("listenerStyle"); // -9: the listener leaves it
+        QTest::addColumn<quint32>("flags");     // 0: not managed
         QTest::newRow("wmf, automatic") << leftHalfWmf() << -1 << -9 << 0u;
         QTest::newRow("wmf, style 1") << leftHalfWmf() << 1 << -9 << 0x02000000u;
         QTest::newRow("emf, style 2") << leftHalfEmf() << 2 << -9 << 0x04000000u;
@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(flagsOf(pic), flags);
         QCOMPARE(seen.picType, pic->type() == StdPicture::TypeMetafile ? PicTypeWmf : PicTypeEmf);
         QCOMPARE(seen.manageStyle, style == -1 ? 0 : style == 2 ? 1 : style);
-        QVERIFY(seen.keepOriginalFormat);   // straight from the file
+        QVERIFY(seen.keepOriginalFormat); // straight from the file
         QCOMPARE(seen.picProps(0, 1), pic->pixelSize().width());
         QCOMPARE(seen.picProps(1, 1), pic->pixelSize().height());
         QCOMPARE(seen.picProps(2, 1), 0);
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(!seen.keepOriginalFormat);
         QCOMPARE(pic->type(), int(StdPicture::TypeMetafile));
         QCOMPARE(flagsOf(pic), 0x02000400u);
-        QCOMPARE(pic->pixelSize(), QSize(256, 144));   // 16:9 kept, 256 pixels wide
+        QCOMPARE(pic->pixelSize(), QSize(256, 144)); // 16:9 kept, 256 pixels wide
         QByteArray kept;
         QVERIFY(loader.GetImageData(pic, kept));
         QCOMPARE(kept, bytes);
@@ -305,7 +305,9 @@ private slots:
         const QSize size(120, 60);
         const QRect half(0, 0, 60, 60);
         const QByteArray end = fixtures::emfPlusRecord(0x4002, 0, {});
-        const QByteArray rect = QByteArray::fromHex("0000000002000000" "0000000000000000" "0000803f0000803f");
+        const QByteArray rect = QByteArray::fromHex("0000000002000000"
+                                                    "0000000000000000"
+                                                    "0000803f0000803f");
         QTest::newRow("header and end") << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end)
                                         << true;
         QTest::newRow("comment of another kind")
@@ -319,12 +321,15 @@ private slots:
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0, rect, 0, 4) + end)
             << false;
         QTest::newRow("record shorter than its own fields")
-            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x4002, 0, {}, -4))
+            << fixtures::emfWithPlus(size, half, Red,
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x4002, 0, {}, -4))
             << false;
         QTest::newRow("record cut by the comment's end")
-            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + QByteArray("\x02\x40\0\0", 4)) << false;
+            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + QByteArray("\x02\x40\0\0", 4))
+            << false;
         QTest::newRow("unknown record type")
-            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x7001, 0, {}))
+            << fixtures::emfWithPlus(size, half, Red,
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x7001, 0, {}))
             << false;
         QTest::newRow("comment data past its record")
             << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end, 8) << false;
@@ -357,7 +362,8 @@ private slots:
     {
         QFETCH(QString, face);
         const QSize size(160, 60);
-        const QByteArray bytes = fixtures::emfWithText(size, QRect(0, 30, 80, 30), Red, face, QStringLiteral("Nama Siswa"));
+        const QByteArray bytes =
+            fixtures::emfWithText(size, QRect(0, 30, 80, 30), Red, face, QStringLiteral("Nama Siswa"));
         for (int round = 0; round < 3; ++round) {
             MetafileHelper::clearCache();
             checkLeftHalfRed(bytes);
@@ -413,14 +419,14 @@ private slots:
         QCOMPARE(int(seen), outcome);
         QVERIFY(!pic);
         QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Undecodable);
-        checkLeftHalfRed(emf);   // the real helper again
+        checkLeftHalfRed(emf); // the real helper again
     }
 
     // A file of megabytes goes through the pipe whole while the helper answers.
     void largeFileThroughTheHelper()
     {
-        QByteArray emf = fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red,
-                                               QByteArray(6 * 1024 * 1024, 'x'));
+        QByteArray emf =
+            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red, QByteArray(6 * 1024 * 1024, 'x'));
         emf.replace(88 + 12, 4, "GDIC");
         checkLeftHalfRed(emf);
     }
@@ -436,8 +442,8 @@ private slots:
         limits.memoryMiB = 1;
         MetafileHelper::setLimits(limits);
         // A comment of 8 MiB that the helper must hold.
-        QByteArray emf = fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red,
-                                               QByteArray(8 * 1024 * 1024, 'x'));
+        QByteArray emf =
+            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red, QByteArray(8 * 1024 * 1024, 'x'));
         emf.replace(88 + 12, 4, "GDIC");
         QVERIFY(Metafile::readHeader(emf));
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;

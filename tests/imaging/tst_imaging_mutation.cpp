@@ -7,9 +7,9 @@
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/Metafile.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -38,11 +38,11 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
     for (int i = 0; i < count; ++i) {
         QByteArray m = original;
         switch (i % 5) {
-        case 0:   // a few random bytes
+        case 0: // a few random bytes
             for (int k = 0, n = 1 + pick(8); k < n; ++k)
                 m[pick(int(m.size()))] = char(rng());
             break;
-        case 1:   // cut short
+        case 1: // cut short
             m.truncate(pick(int(m.size())));
             break;
         case 2: { // a 16- or 32-bit field set to an extreme, in either byte order
@@ -58,7 +58,7 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
             m.insert(at, m.mid(pick(int(m.size())), 1 + pick(64)));
             break;
         }
-        default:  // bytes near the start, where the headers are
+        default: // bytes near the start, where the headers are
             for (int k = 0, n = 1 + pick(4); k < n; ++k)
                 m[pick(qMin(int(m.size()), 64))] = char(rng());
             break;
@@ -161,15 +161,14 @@ private slots:
         QTest::newRow("png") << fixtures::pngPartialAlpha();
         QTest::newRow("jpeg with orientation") << fixtures::jpegWithOrientation(photo, 6);
         QTest::newRow("jpeg with resolution") << fixtures::jpegWithDpi(photo, 300);
-        QTest::newRow("gif, three frames")
-            << fixtures::gif({fixtures::solid(8, 8, 0x00000000), frame2, fixtures::solid(8, 8, 0xFF0000FF)},
-                             {10, 20, 30}, 0);
+        QTest::newRow("gif, three frames") << fixtures::gif(
+            {fixtures::solid(8, 8, 0x00000000), frame2, fixtures::solid(8, 8, 0xFF0000FF)}, {10, 20, 30}, 0);
         static const char pastTheScreen[] = "GIF89a\x04\0\x04\0\x80\0\0\0\0\0\xFF\xFF\xFF"
                                             ",\0\0\0\0\x04\0\x04\0\0\x02\x02\x44\x01\0"
                                             ",\x20\0\x10\0\x02\0\x02\0\0\x02\x02\x44\x01\0;";
         QTest::newRow("gif, images past the screen") << QByteArray(pastTheScreen, sizeof pastTheScreen - 1);
-        QTest::newRow("tiff, two pages")
-            << fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
+        QTest::newRow("tiff, two pages") << fixtures::tiff(
+            {fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(9, 7, 0x80FF0000)});
         QImage soft(16, 12, QImage::Format_ARGB32);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
@@ -181,21 +180,26 @@ private slots:
         QTest::newRow("png 16-bit") << fixtures::png16(soft);
         QTest::newRow("png 1-bit") << fixtures::png1Bit(photo);
         QTest::newRow("png 16-bit, transparent colour")
-            << fixtures::png16TransparentColour(2, 3, {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC, 0xFFFF, 0, 0x8080,
-                                                       0, 0, 0, 1, 2, 3, 0x1234, 0x5678, 0x9ABC},
+            << fixtures::png16TransparentColour(2, 3,
+                                                {0x1234, 0x5678, 0x9ABC, 0x12FF, 0x5678, 0x9ABC, 0xFFFF, 0, 0x8080, 0,
+                                                 0, 0, 1, 2, 3, 0x1234, 0x5678, 0x9ABC},
                                                 {0x1234, 0x5678, 0x9ABC});
         QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
         QTest::newRow("emf") << fixtures::emf(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699);
-        QTest::newRow("emf with text")
-            << fixtures::emfWithText(QSize(60, 30), QRect(5, 5, 20, 10), 0xFF336699, QStringLiteral("Tahoma"),
-                                     QStringLiteral("Kartu"));
-        const QByteArray fill = QByteArray::fromHex("0000ff80" "01000000" "00000000" "00000000" "0000a040" "0000a040");
+        QTest::newRow("emf with text") << fixtures::emfWithText(QSize(60, 30), QRect(5, 5, 20, 10), 0xFF336699,
+                                                                QStringLiteral("Tahoma"), QStringLiteral("Kartu"));
+        const QByteArray fill = QByteArray::fromHex("0000ff80"
+                                                    "01000000"
+                                                    "00000000"
+                                                    "00000000"
+                                                    "0000a040"
+                                                    "0000a040");
         QTest::newRow("emf with emf+ records")
             << fixtures::emfWithPlus(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699,
-                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0x8000, fill)
-                                         + fixtures::emfPlusRecord(0x4002, 0, {}));
+                                     fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0x8000, fill) +
+                                         fixtures::emfPlusRecord(0x4002, 0, {}));
         QByteArray quirkyWmf = fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
-        qToLittleEndian(quint32(0), quirkyWmf.data() + 22 + 6);   // no file size
+        qToLittleEndian(quint32(0), quirkyWmf.data() + 22 + 6); // no file size
         QTest::newRow("wmf without its size") << quirkyWmf;
         QTest::newRow("apng, three frames")
             << fixtures::apng(QSize(6, 6),
@@ -209,9 +213,8 @@ private slots:
         QTest::newRow("bmp, 124, run-length 4") << fixtures::patternBmp(124, 4, 2, 9, 5);
         QTest::newRow("bmp, 56, 16-bit fields") << fixtures::patternBmp(56, 16, 3, 9, 5);
         QTest::newRow("bmp, 124, 32 bits") << fixtures::patternBmp(124, 32, 0, 6, 4);
-        QTest::newRow("ico, bitmap images")
-            << fixtures::iconFile(1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4},
-                                      {fixtures::iconDib(32, 6, 6, 128), 1, 32}});
+        QTest::newRow("ico, bitmap images") << fixtures::iconFile(
+            1, {{fixtures::iconDib(4, 8, 8, 0, true), 1, 4}, {fixtures::iconDib(32, 6, 6, 128), 1, 32}});
         QTest::newRow("ico, png image") << fixtures::iconFile(1, {{fixtures::iconPng(6, 6), 1, 0}});
         QTest::newRow("cur, bitmap and png")
             << fixtures::iconFile(2, {{fixtures::iconDib(1, 8, 8, 0, true), 3, 4}, {fixtures::iconPng(5, 5), 2, 2}});
@@ -222,9 +225,8 @@ private slots:
         QVERIFY(!original.isEmpty());
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
-        const int count = qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0
-                              ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS")
-                              : 300;
+        const int count =
+            qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0 ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS") : 300;
         const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
         int loaded = 0;
         int index = 0;
@@ -259,7 +261,7 @@ private slots:
         std::printf("%s: %d mutants, %d loads gave a picture; slowest input %lld ms of processor time, %lld ms "
                     "of wall time\n",
                     QTest::currentDataTag(), count, loaded, slowestMs, slowestWallMs);
-        QVERIFY(loaded > 0);   // the mutants are not all rejected at the first byte
+        QVERIFY(loaded > 0); // the mutants are not all rejected at the first byte
         const auto state = SharedState::existing();
         QVERIFY(state);
         QCOMPARE(state->hookedCount(), 0);
@@ -380,8 +382,8 @@ private slots:
             ++tried;
         }
         const QByteArray group("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\0\0\1\0", 20);
-        for (const QByteArray &image : fieldsAtLimits(fixtures::iconDib(4, 4, 4), 48)
-                                           + fieldsAtLimits(fixtures::iconPng(3, 3), 32)) {
+        for (const QByteArray &image :
+             fieldsAtLimits(fixtures::iconDib(4, 4, 4), 48) + fieldsAtLimits(fixtures::iconPng(3, 3), 32)) {
             for (bool cursor : {false, true}) {
                 try {
                     load(loader, ResourceFiles::iconFile(group, {image}, cursor), -1);
@@ -397,8 +399,8 @@ private:
     // Each 16- and 32-bit field of the first bytes set to each limit, and every prefix.
     static QList<QByteArray> fieldsAtLimits(const QByteArray &base, int headerBytes)
     {
-        static const quint32 limits[] = {0u, 1u, 2u, 0x7Fu, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
-                                         0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+        static const quint32 limits[] = {0u,      1u,      2u,          0x7Fu,       0xFFu,      0x7FFFu,
+                                         0x8000u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
         QList<QByteArray> out;
         for (int at = 0; at + 2 <= qMin(int(base.size()), headerBytes); at += 2) {
             for (quint32 v : limits) {

@@ -5,8 +5,8 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/DeviceContext.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -22,8 +22,9 @@ QByteArray quadrants()
     QImage img(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            img.setPixel(x, y, y < 4 ? (x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
-                                     : (x < 4 ? qRgb(0, 255, 0) : qRgb(255, 255, 0)));
+            img.setPixel(x, y,
+                         y < 4 ? (x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
+                               : (x < 4 ? qRgb(0, 255, 0) : qRgb(255, 255, 0)));
     return fixtures::encode(img, "png");
 }
 
@@ -79,13 +80,13 @@ private slots:
     void paintPictureEx_data()
     {
         QTest::addColumn<bool>("handle");
-        QTest::addColumn<QList<float>>("args");   // X1, Y1, Width1, Height1, X2, Y2, Width2, Height2
+        QTest::addColumn<QList<float>>("args"); // X1, Y1, Width1, Height1, X2, Y2, Width2, Height2
         QTest::addColumn<QRect>("drawn");
         QTest::addColumn<QByteArray>("colours");
         QTest::newRow("twips, own size") << false << QList<float>{150, 75, 0, 0, 0, 0, 0, 0} << QRect(10, 5, 8, 8)
                                          << QByteArray("RBGY");
-        QTest::newRow("twips, stretched") << false << QList<float>{150, 75, 480, 300, 0, 0, 0, 0}
-                                          << QRect(10, 5, 32, 20) << QByteArray("RBGY");
+        QTest::newRow("twips, stretched")
+            << false << QList<float>{150, 75, 480, 300, 0, 0, 0, 0} << QRect(10, 5, 32, 20) << QByteArray("RBGY");
         QTest::newRow("twips, mirrored left to right, ending at X1")
             << false << QList<float>{630, 75, -480, 300, 0, 0, 0, 0} << QRect(10, 5, 32, 20) << QByteArray("BRYG");
         QTest::newRow("twips, mirrored top to bottom")
@@ -97,8 +98,8 @@ private slots:
         QTest::newRow("twips, negative source values count as positive")
             << false << QList<float>{150, 75, 480, 300, 0, -60, -120, -60} << QRect(10, 5, 32, 20)
             << QByteArray("GYGY");
-        QTest::newRow("pixels, own size") << true << QList<float>{10, 5, 0, 0, 0, 0, 0, 0} << QRect(10, 5, 8, 8)
-                                          << QByteArray("RBGY");
+        QTest::newRow("pixels, own size")
+            << true << QList<float>{10, 5, 0, 0, 0, 0, 0, 0} << QRect(10, 5, 8, 8) << QByteArray("RBGY");
         QTest::newRow("pixels, right half of the source, mirrored")
             << true << QList<float>{42, 5, -32, 20, 4, 0, 4, 8} << QRect(10, 5, 32, 20) << QByteArray("BBYY");
     }
@@ -183,7 +184,7 @@ private slots:
         QVERIFY(loader.SetCallBacks(pic, QStringLiteral("first"), 2));
         QVERIFY(loader.SetCallBacks(pic, QStringLiteral("second"), 1, true));
         const auto state = SharedState::existing();
-        QCOMPARE(flagsOf(pic) & ImageFlag::CallbackMask, quint32(ImageFlag::PreRender));   // himetric kept
+        QCOMPARE(flagsOf(pic) & ImageFlag::CallbackMask, quint32(ImageFlag::PreRender)); // himetric kept
         QCOMPARE(state->callback(pic.get())->pictureKey, QStringLiteral("second"));
         QVERIFY(loader.SetCallBacks(pic, {}, 0));
         QCOMPARE(flagsOf(pic) & ImageFlag::CallbackMask, 0u);
@@ -226,7 +227,7 @@ private slots:
         QVERIFY(pic->render(p, QRectF(0, 0, 32, 32)));
         p.end();
         QCOMPARE(seen, (QStringList{"pre:logo", "graphics:logo", "post:logo"}));
-        QCOMPARE(preSource, QRect(0, 0, 8, 8));   // pixels, not HIMETRIC
+        QCOMPARE(preSource, QRect(0, 0, 8, 8)); // pixels, not HIMETRIC
     }
 
     void ownerDrawnThroughCallbacks()
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(toSecond, 1);
         QVERIFY(first->SetCallBacks(pic, QStringLiteral("a"), 1));
         first.reset();
-        QVERIFY(draw());   // the picture still draws; nobody hears of it
+        QVERIFY(draw()); // the picture still draws; nobody hears of it
         QCOMPARE(toSecond, 1);
         QCOMPARE(flagsOf(pic) & ImageFlag::CallbackMask, 0u);
     }
@@ -283,7 +284,7 @@ private slots:
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(quadrants());
         ImageAttributes noRed;
-        noRed.colorMatrix[0] = 0.f;   // red in -> no red out
+        noRed.colorMatrix[0] = 0.f; // red in -> no red out
         auto topLeft = [&] {
             QImage canvas = whiteCanvas();
             QPainter p(&canvas);
@@ -292,7 +293,7 @@ private slots:
             return canvas.pixelColor(1, 1);
         };
         QVERIFY(loader.SetImageAttributesHandle(pic, &noRed));
-        noRed.colorMatrix[0] = 1.f;   // the picture keeps its own copy
+        noRed.colorMatrix[0] = 1.f; // the picture keeps its own copy
         QCOMPARE(topLeft().red(), 0);
         QVERIFY(flagsOf(pic) & ImageFlag::HasAttributes);
         QVERIFY(loader.SetImageAttributesHandle(pic, nullptr));

@@ -4,9 +4,9 @@
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
 
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,8 +35,8 @@ QImage halves(int w, int h)
 
 bool near(QColor a, QColor b, int tolerance = 40)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 // A PNG's IHDR size replaced (with its checksum put right).
@@ -60,14 +60,14 @@ QByteArray gifOn(QSize screen, const QList<QRect> &images)
     };
     put16(screen.width());
     put16(screen.height());
-    g.append("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);   // two colours
+    g.append("\x80\0\0\0\0\0\xFF\xFF\xFF", 9); // two colours
     for (const QRect &r : images) {
         g.append(',');
         put16(r.x());
         put16(r.y());
         put16(r.width());
         put16(r.height());
-        g.append("\0\x02\x02\x44\x01\0", 6);   // one clear code, one pixel, end
+        g.append("\0\x02\x02\x44\x01\0", 6); // one clear code, one pixel, end
     }
     return g + ';';
 }
@@ -132,8 +132,8 @@ private slots:
         // Exif 6 turns the picture a quarter clockwise: its left (red) half ends on top.
         const bool turned = size.height() > size.width();
         const QPoint red = turned ? QPoint(size.width() / 2, 3) : QPoint(3, size.height() / 2);
-        const QPoint blue = turned ? QPoint(size.width() / 2, size.height() - 4)
-                                   : QPoint(size.width() - 4, size.height() / 2);
+        const QPoint blue =
+            turned ? QPoint(size.width() / 2, size.height() - 4) : QPoint(size.width() - 4, size.height() / 2);
         QVERIFY2(near(canvas.pixelColor(red), Qt::red), qPrintable(canvas.pixelColor(red).name()));
         QVERIFY2(near(canvas.pixelColor(blue), Qt::blue), qPrintable(canvas.pixelColor(blue).name()));
     }
@@ -158,7 +158,7 @@ private slots:
                 QImage deep(size, QImage::Format_RGBA64);
                 deep.fill(QColor(255, 0, 0));
                 bytes = fixtures::encode(deep, "png");
-                QCOMPARE(quint8(bytes[24]), quint8(16));   // bit depth in IHDR
+                QCOMPARE(quint8(bytes[24]), quint8(16)); // bit depth in IHDR
             }
         }
         stdPicEx2 loader;

@@ -4,8 +4,8 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -32,8 +32,8 @@ QByteArray animatedGif(std::optional<int> loop = 0)
 
 QByteArray tiffGrowing()
 {
-    return fixtures::tiff({fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000),
-                           fixtures::solid(10, 4, 0xFF0000FF)});
+    return fixtures::tiff(
+        {fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000), fixtures::solid(10, 4, 0xFF0000FF)});
 }
 
 quint32 flagsOf(const PicturePtr &pic)
@@ -52,17 +52,28 @@ private:
     // A picture made one of several ways, by name.
     PicturePtr make(const QString &what)
     {
-        if (what == "null") return nullptr;
-        if (what == "empty") return StdPicture::createEmpty();
-        if (what == "png alpha") return m_loader.LoadPictureEx(fixtures::pngPartialAlpha());
-        if (what == "png plain") return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 0);
-        if (what == "png style 1") return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 1);
-        if (what == "png style 3") return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 3);
-        if (what == "gif still kept") return m_loader.LoadPictureEx(fixtures::transparentGif(), 2, true);
-        if (what == "gif animated") return m_loader.LoadPictureEx(animatedGif());
-        if (what == "jpeg") return m_loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0));
-        if (what == "jpeg kept") return m_loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0), 1, true);
-        if (what == "tiff") return m_loader.LoadPictureEx(tiffGrowing());
+        if (what == "null")
+            return nullptr;
+        if (what == "empty")
+            return StdPicture::createEmpty();
+        if (what == "png alpha")
+            return m_loader.LoadPictureEx(fixtures::pngPartialAlpha());
+        if (what == "png plain")
+            return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 0);
+        if (what == "png style 1")
+            return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 1);
+        if (what == "png style 3")
+            return m_loader.LoadPictureEx(fixtures::pngPartialAlpha(), 3);
+        if (what == "gif still kept")
+            return m_loader.LoadPictureEx(fixtures::transparentGif(), 2, true);
+        if (what == "gif animated")
+            return m_loader.LoadPictureEx(animatedGif());
+        if (what == "jpeg")
+            return m_loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0));
+        if (what == "jpeg kept")
+            return m_loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0), 1, true);
+        if (what == "tiff")
+            return m_loader.LoadPictureEx(tiffGrowing());
         if (what == "premultiplied bitmap") {
             QImage px(2, 1, QImage::Format_ARGB32);
             px.setPixel(0, 0, 0x80404040);
@@ -174,11 +185,11 @@ private slots:
         QCOMPARE(gif->toImage().pixelColor(2, 2), QColor(0, 0, 255));
         QVERIFY(!m_loader.SetFrameGifPng(gif, 4));
         QVERIFY(!m_loader.SetFrameGifPng(gif, 0));
-        QCOMPARE(m_loader.SetPageTIF(gif, 2), gif);   // not a TIFF
+        QCOMPARE(m_loader.SetPageTIF(gif, 2), gif); // not a TIFF
 
         const PicturePtr tiff = make("tiff");
         QVERIFY(!m_loader.SetFrameGifPng(tiff, 2));
-        QCOMPARE(m_loader.SetPageTIF(tiff, 2), tiff);   // same size: the same picture shows page 2
+        QCOMPARE(m_loader.SetPageTIF(tiff, 2), tiff); // same size: the same picture shows page 2
         QCOMPARE(tiff->toImage().pixelColor(2, 2), QColor(255, 0, 0));
         QVERIFY(!m_loader.SetPageTIF(tiff, 0));
         QCOMPARE(m_loader.SetPageTIF(tiff, 4), tiff);
@@ -190,7 +201,7 @@ private slots:
         QCOMPARE(m_loader.IsManaged(larger), 2);
         QCOMPARE(m_loader.GetFramePageCount(larger), 3);
         QCOMPARE(larger->toImage().pixelColor(5, 2), QColor(0, 0, 255));
-        const PicturePtr back = m_loader.SetPageTIF(larger, 1);   // smaller again: another new picture
+        const PicturePtr back = m_loader.SetPageTIF(larger, 1); // smaller again: another new picture
         QVERIFY(back && back != larger);
         QCOMPARE(back->pixelSize(), QSize(6, 6));
         QCOMPARE(m_loader.IsManaged(back), 2);

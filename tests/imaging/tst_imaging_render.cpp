@@ -20,8 +20,8 @@ namespace {
 
 bool near(QColor a, QColor b, int tolerance = 12)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 QImage whiteCanvas(int w, int h)
@@ -84,7 +84,7 @@ private slots:
             QPainter p(&canvas);
             QVERIFY(pic->render(p, QRectF(10, 10, 8 * scale, 8 * scale)));
             p.end();
-            const int q = 2 * scale;   // a quarter of the picture in
+            const int q = 2 * scale; // a quarter of the picture in
             QVERIFY(near(canvas.pixelColor(10 + q, 10 + q), Qt::white));
             QVERIFY(near(canvas.pixelColor(10 + 3 * q, 10 + q), opaque));
             QVERIFY(near(canvas.pixelColor(5, 5), Qt::white));
@@ -146,11 +146,11 @@ private slots:
         QVERIFY(proc.waitForFinished(30000));
         const QImage page(dir.filePath(QStringLiteral("page.png")));
         QCOMPARE(page.size(), QSize(160, 80));
-        QVERIFY(near(page.pixelColor(20, 40), Qt::white));              // gif, transparent half
-        QVERIFY(near(page.pixelColor(60, 40), QColor(0, 255, 0)));      // gif, opaque half
-        QVERIFY(near(page.pixelColor(100, 20), Qt::white));             // png, transparent half
-        QVERIFY(near(page.pixelColor(140, 20), QColor(255, 0, 0)));     // png, opaque red
-        QVERIFY(near(page.pixelColor(140, 60), QColor(127, 127, 255), 16));   // png, half blue
+        QVERIFY(near(page.pixelColor(20, 40), Qt::white));                  // gif, transparent half
+        QVERIFY(near(page.pixelColor(60, 40), QColor(0, 255, 0)));          // gif, opaque half
+        QVERIFY(near(page.pixelColor(100, 20), Qt::white));                 // png, transparent half
+        QVERIFY(near(page.pixelColor(140, 20), QColor(255, 0, 0)));         // png, opaque red
+        QVERIFY(near(page.pixelColor(140, 60), QColor(127, 127, 255), 16)); // png, half blue
     }
 
     void answers()
@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(pic->getAttributes(&attributes), StdPicture::S_Ok);
         QCOMPARE(attributes, quint32(StdPicture::Transparent));
         QCOMPARE(pic->getAttributes(nullptr), StdPicture::E_InvalidArg);
-        const PicturePtr jpeg = loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0));
+        const PicturePtr jpeg =
+            loader.LoadPictureEx(fixtures::jpegWithOrientation(fixtures::solid(4, 4, 0xFF808080), 0));
         QCOMPARE(jpeg->getAttributes(&attributes), StdPicture::S_Ok);
         QCOMPARE(attributes, 0u);
     }
@@ -182,7 +183,7 @@ private slots:
         QImage canvas = whiteCanvas(8, 8);
         QPainter p(&canvas);
         QVERIFY(pic->render(p, QRectF(0, 0, 8, 8)));
-        QCOMPARE(canvas.pixelColor(6, 1), QColor(Qt::white));   // draws nothing itself
+        QCOMPARE(canvas.pixelColor(6, 1), QColor(Qt::white)); // draws nothing itself
 
         QList<QRect> drawn;
         connect(&loader, &stdPicEx2::OwnerDrawn, this, [&](RenderEvent &e) {
@@ -233,7 +234,7 @@ private slots:
             p.end();
             return canvas.pixelColor(17, 2);
         };
-        QCOMPARE(drawAt(1), QColor(0, 0, 0));   // nearest neighbour: still the black pixel
+        QCOMPARE(drawAt(1), QColor(0, 0, 0)); // nearest neighbour: still the black pixel
         const QColor smooth = drawAt(3);
         QVERIFY(smooth.red() > 10 && smooth.red() < 245);
     }
@@ -263,7 +264,7 @@ private slots:
         const PicturePtr pic = loader.LoadPictureEx(fixtures::encode(checker, "png"));
         QVERIFY(pic);
         QVERIFY(loader.SetScalingQuality(pic, quality));
-        for (int pass = 0; pass < 2; ++pass) {   // the second pass draws from the kept shrunk pixels
+        for (int pass = 0; pass < 2; ++pass) { // the second pass draws from the kept shrunk pixels
             QImage canvas = whiteCanvas(40, 40);
             QPainter p(&canvas);
             p.scale(painterScale, painterScale);
@@ -309,22 +310,21 @@ private slots:
             QPainter op(&other);
             e.picture->render(op, QRectF(0, 0, 8, 8));
         });
-        connect(&loader, &stdPicEx2::PostRender, this, [&](RenderEvent &e) {
-            post = QRect(e.dstX, e.dstY, e.dstCx, e.dstCy);
-        });
+        connect(&loader, &stdPicEx2::PostRender, this,
+                [&](RenderEvent &e) { post = QRect(e.dstX, e.dstY, e.dstCx, e.dstCy); });
 
         QVERIFY(pic->render(p, QRectF(1, 1, 8, 8)));
         QCOMPARE(nested, 1);
         QCOMPARE(preSource, QRect(0, 0, 8, 8));
-        QCOMPARE(post, QRect(3, 1, 8, 8));   // as the handler changed it
+        QCOMPARE(post, QRect(3, 1, 8, 8)); // as the handler changed it
         QCOMPARE(SharedState::existing()->flags(pic.get()), 0x21001372u);
 
         useBuffer = true;
         QVERIFY(pic->render(p, QRectF(1, 1, 8, 8)));
-        QCOMPARE(post, QRect(1, 1, 8, 8));   // a buffer of its own: the destination as given
+        QCOMPARE(post, QRect(1, 1, 8, 8)); // a buffer of its own: the destination as given
         p.end();
         bufferPainter.end();
-        QVERIFY(near(buffer.pixelColor(3 + 6, 1 + 1), QColor(255, 0, 0)));   // drawn into the buffer
+        QVERIFY(near(buffer.pixelColor(3 + 6, 1 + 1), QColor(255, 0, 0))); // drawn into the buffer
     }
 
     void picturesOutliveTheirLoader()

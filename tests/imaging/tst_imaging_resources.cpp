@@ -5,8 +5,8 @@
 
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
-#include "imaging/stdPicEx2.h"
 #include "imaging/standin/GdiHandles.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -191,8 +191,8 @@ private slots:
         QCOMPARE(error, 326);
         res.items.insert({2, "6"}, QByteArray("\x28\0\0", 3));
         res.install(loader);
-        QVERIFY(!loader.LoadResPictureEx(6, 0));   // too short for its header: absorbed
-        stdPicEx2 plain;                             // the default reader finds no such resource
+        QVERIFY(!loader.LoadResPictureEx(6, 0)); // too short for its header: absorbed
+        stdPicEx2 plain;                         // the default reader finds no such resource
         QVERIFY(!plain.LoadResPictureEx(101, 0));
     }
 };

@@ -164,13 +164,14 @@ inline FakeSurface::FakeSurface()
         m_label6[i] = make(K::TextLabel, QStringLiteral("label6(%1)").arg(i), 1200, 240, 480, 195);
         m_Check4[i].onClick = [this, i] { toggle(*m_label6[i], 100, true); };
     }
-    const struct {
+    const struct
+    {
         const char *name, *box;
         float pullTop;
     } pictures[] = {{"Photo", "Check2", 200},  {"logo", "Check5", 200},     {"Logo2", "Check6", 200},
                     {"Image1", "Check7", 200}, {"Image5", "Check13", 2800}, {"ttd", "Check9", -1},
                     {"Image3", nullptr, 0},    {"image4", nullptr, 0},      {"Image2", nullptr, 0},
-                    {"image6", nullptr, 0},      {"Image7", nullptr, 0}};
+                    {"image6", nullptr, 0},    {"Image7", nullptr, 0}};
     for (const auto &p : pictures) {
         const QString name = QLatin1String(p.name);
         m_pictures[name] = make(K::Picture, name, 100, 100, 600, 600);

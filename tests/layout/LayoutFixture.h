@@ -83,18 +83,18 @@ inline QString distinctFamiliesSql(bool flags)
 inline QString distinctPicturesSql(bool flags)
 {
     const int f = flags ? 1 : 0;
-    QString sql = QStringLiteral(
-                      "update ukuran set PhotoShow=%1, PhotoTop=101, PhotoLeft=102, PhotoW=103, PhotoH=104, PhotoB=%1,"
-                      " LogoShow=%1, LogoTop=111, LogoLeft=112, LogoW=113, LogoH=114,"
-                      " IM1Show=%1, IM1Top=121, IM1Left=122, IM1W=123, IM1H=124, IM1B=%1,"
-                      " IM2Top=131, IM2Left=132, IM2W=133, IM2H=134;"
-                      "update ukuran2 set ttdShow=%1, ttdTop=141, ttdLeft=142, ttdW=143, ttdH=144,"
-                      " barcodeShow=1, barcodeTop=151, barcodeLeft=152;"
-                      "update ukuran3 set option_1=%2, option_2=%1, barcode='QR Code', Image3_w=161, image3_h=162,"
-                      " check_6=%1, logo2_L=171, logo2_T=172, logo2_W=173, logo2_H=174,"
-                      " ttd_L=181, ttd_T=182, ttd_W=183, ttd_H=184, check9=%1;")
-                      .arg(f)
-                      .arg(1 - f);
+    QString sql =
+        QStringLiteral("update ukuran set PhotoShow=%1, PhotoTop=101, PhotoLeft=102, PhotoW=103, PhotoH=104, PhotoB=%1,"
+                       " LogoShow=%1, LogoTop=111, LogoLeft=112, LogoW=113, LogoH=114,"
+                       " IM1Show=%1, IM1Top=121, IM1Left=122, IM1W=123, IM1H=124, IM1B=%1,"
+                       " IM2Top=131, IM2Left=132, IM2W=133, IM2H=134;"
+                       "update ukuran2 set ttdShow=%1, ttdTop=141, ttdLeft=142, ttdW=143, ttdH=144,"
+                       " barcodeShow=1, barcodeTop=151, barcodeLeft=152;"
+                       "update ukuran3 set option_1=%2, option_2=%1, barcode='QR Code', Image3_w=161, image3_h=162,"
+                       " check_6=%1, logo2_L=171, logo2_T=172, logo2_W=173, logo2_H=174,"
+                       " ttd_L=181, ttd_T=182, ttd_W=183, ttd_H=184, check9=%1;")
+            .arg(f)
+            .arg(1 - f);
     for (int i = 0; i <= 8; ++i)
         sql += QStringLiteral("update ukuran3 set label9_%1_w=%2, label9_%1_h=%3, label9_%1_al=%4;")
                    .arg(i)
@@ -117,9 +117,10 @@ inline QString distinctTextsSql()
     QStringList values;
     for (int i = 0; i < 30; ++i)
         values << QStringLiteral("'T%1'").arg(i);
-    return QStringLiteral("delete from templete; insert into templete values (%1);"
-                          "delete from templete2; insert into templete2 values ('K','U1','U2','U3','U4\nlagi','U5');"
-                          "delete from tblspasi; insert into tblspasi values ('s0','s1','s2','s3','s4','s5','s6','s7','s8');")
+    return QStringLiteral(
+               "delete from templete; insert into templete values (%1);"
+               "delete from templete2; insert into templete2 values ('K','U1','U2','U3','U4\nlagi','U5');"
+               "delete from tblspasi; insert into tblspasi values ('s0','s1','s2','s3','s4','s5','s6','s7','s8');")
         .arg(values.join(QLatin1Char(',')));
 }
 
@@ -166,8 +167,8 @@ inline void verifyPictures(DesignerSurface &s, bool flags)
         CardElement &e = f.get(s);
         QVERIFY2(e.left() == f.left && e.top() == f.top && e.width() == f.width && e.height() == f.height, f.element);
     }
-    for (CheckControl *box : {&s.Check2(), &s.Check3(), &s.Check5(), &s.Check7(), &s.Check8(), &s.Check13(),
-                              &s.Check6(), &s.Check9()})
+    for (CheckControl *box :
+         {&s.Check2(), &s.Check3(), &s.Check5(), &s.Check7(), &s.Check8(), &s.Check13(), &s.Check6(), &s.Check9()})
         QCOMPARE(box->value(), flags ? 1 : 0);
     for (CardElement *e : {&s.Photo(), &s.logo(), &s.Image1(), &s.Image5(), &s.Logo2(), &s.ttd()})
         QVERIFY2(e->visible() == flags, qPrintable(e->name()));

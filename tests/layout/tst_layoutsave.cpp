@@ -37,8 +37,8 @@ QList<std::pair<QString, CardElement *>> elements(FakeSurface &s)
     QList<std::pair<QString, CardElement *>> out;
     for (const QString &n : LayoutFixture::families())
         out.append({QStringLiteral("family ") + n, layout::familyTarget(s, n)->element});
-    for (CardElement *e : {&s.Photo(), &s.logo(), &s.Logo2(), &s.Image5(), &s.ttd(), &s.Image3(), &s.Image1(),
-                           &s.Image2()})
+    for (CardElement *e :
+         {&s.Photo(), &s.logo(), &s.Logo2(), &s.Image5(), &s.ttd(), &s.Image3(), &s.Image1(), &s.Image2()})
         out.append({e->name(), e});
     return out;
 }
@@ -110,17 +110,14 @@ private slots:
 
     // A layout with its own value in every column, saved into a fresh database
     // and loaded again, comes back whole.
-    void roundTrip_data()
-    {
-        LayoutFixture::flagsColumn();
-    }
+    void roundTrip_data() { LayoutFixture::flagsColumn(); }
 
     void roundTrip()
     {
         QFETCH(bool, flags);
-        QVERIFY(open(LayoutFixture::distinctFamiliesSql(flags) + LayoutFixture::distinctPicturesSql(flags)
-                     + LayoutFixture::distinctTextsSql()
-                     + QStringLiteral("update ukuran3 set nilaibarcode='Nama', check_6=%1;").arg(flags ? 1 : 0)));
+        QVERIFY(open(LayoutFixture::distinctFamiliesSql(flags) + LayoutFixture::distinctPicturesSql(flags) +
+                     LayoutFixture::distinctTextsSql() +
+                     QStringLiteral("update ukuran3 set nilaibarcode='Nama', check_6=%1;").arg(flags ? 1 : 0)));
         FakeSurface before;
         loadAll(before);
         QCOMPARE(before.CmbNilaiBarcode().text(), QStringLiteral("Nama"));
@@ -206,7 +203,8 @@ private slots:
     // A column the table lacks is skipped; the rest of the row is stored.
     void missingColumnIsSkipped()
     {
-        QVERIFY(open(QStringLiteral("alter table ukuran drop column FontName3; alter table templete drop column Cadangan1;")));
+        QVERIFY(open(
+            QStringLiteral("alter table ukuran drop column FontName3; alter table templete drop column Cadangan1;")));
         FakeSurface s;
         loadAll(s);
         s.label3(2).setTop(1500);
@@ -229,7 +227,8 @@ private slots:
         QTest::newRow("separator row refused after the delete")
             << "create trigger refuse before insert on tblspasi begin select raise(abort, 'ditolak'); end;"
             << "tblspasi";
-        QTest::newRow("table missing") << "drop table ukuran2;" << "ukuran2";
+        QTest::newRow("table missing") << "drop table ukuran2;"
+                                       << "ukuran2";
         QTest::newRow("card text refused")
             << "create trigger refuse before update on templete2 begin select raise(abort, 'ditolak'); end;"
             << "templete2";
@@ -243,7 +242,8 @@ private slots:
         QVERIFY(open(sql));
         FakeSurface s;
         loadAll(s);
-        const QString before = raw(QStringLiteral("select Top1||Label5||text5_0||text3 from ukuran, templete, tblspasi, templete2"));
+        const QString before =
+            raw(QStringLiteral("select Top1||Label5||text5_0||text3 from ukuran, templete, tblspasi, templete2"));
         s.label3(0).setTop(2900);
         s.text3(0).setText(QStringLiteral("Nomor"));
         s.text3(7).setText(QStringLiteral("Rombel"));
@@ -320,8 +320,8 @@ private slots:
         QCOMPARE(at("templete2", 4), QStringLiteral("dua\nbaris"));
         QCOMPARE(at("templete2", 5), QStringLiteral("judul 8"));
         // Other windows read the captions from the joined row by position.
-        QVERIFY(BukaData::db().openRecordset(QStringLiteral("select * from templete,templete2"))->field(35)->text()
-                == QStringLiteral("judul 8"));
+        QVERIFY(BukaData::db().openRecordset(QStringLiteral("select * from templete,templete2"))->field(35)->text() ==
+                QStringLiteral("judul 8"));
     }
 
     // Picked pictures land in the images folder under their fixed names and
@@ -336,8 +336,8 @@ private slots:
         {
             PictureSlot slot;
             int width;
-        } picks[] = {{PictureSlot::Logo, 11}, {PictureSlot::Logo2, 12}, {PictureSlot::Signature, 13},
-                     {PictureSlot::Stamp, 14}, {PictureSlot::Extra, 15}, {PictureSlot::Background1, 16},
+        } picks[] = {{PictureSlot::Logo, 11},       {PictureSlot::Logo2, 12}, {PictureSlot::Signature, 13},
+                     {PictureSlot::Stamp, 14},      {PictureSlot::Extra, 15}, {PictureSlot::Background1, 16},
                      {PictureSlot::Background2, 17}};
         FakeSurface s;
         loadAll(s);
@@ -368,11 +368,25 @@ private slots:
         QTest::addColumn<QString>("back");
         QTest::addColumn<QString>("latar1");
         QTest::addColumn<QString>("latar2");
-        QTest::newRow("own names") << "a/depan baru.jpg" << "" << "depan baru.jpg" << "belakang.jpg";
-        QTest::newRow("reserved name") << "a/LOGO.gif" << "a/latar.jpg" << "latar1_LOGO.gif" << "latar2_latar.jpg";
-        QTest::newRow("both faces one name") << "a/x.jpg" << "b/x.jpg" << "x.jpg" << "latar2_x.jpg";
-        QTest::newRow("the back's stored name") << "a/belakang.jpg" << "" << "latar1_belakang.jpg" << "belakang.jpg";
-        QTest::newRow("already in place") << "images/depan.jpg" << "images/belakang.jpg" << "depan.jpg"
+        QTest::newRow("own names") << "a/depan baru.jpg"
+                                   << ""
+                                   << "depan baru.jpg"
+                                   << "belakang.jpg";
+        QTest::newRow("reserved name") << "a/LOGO.gif"
+                                       << "a/latar.jpg"
+                                       << "latar1_LOGO.gif"
+                                       << "latar2_latar.jpg";
+        QTest::newRow("both faces one name") << "a/x.jpg"
+                                             << "b/x.jpg"
+                                             << "x.jpg"
+                                             << "latar2_x.jpg";
+        QTest::newRow("the back's stored name") << "a/belakang.jpg"
+                                                << ""
+                                                << "latar1_belakang.jpg"
+                                                << "belakang.jpg";
+        QTest::newRow("already in place") << "images/depan.jpg"
+                                          << "images/belakang.jpg"
+                                          << "depan.jpg"
                                           << "belakang.jpg";
     }
 
@@ -447,9 +461,12 @@ private slots:
         QVERIFY(solid(9, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/logo.png")), "PNG"));
         FakeSurface s;
         loadAll(s);
-        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp, m_folder->file(QStringLiteral("picked/stempel.png")));
-        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, m_folder->file(QStringLiteral("picked/baru.jpg")));
-        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo, m_folder->file(QStringLiteral("picked/logo.png")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp,
+                                m_folder->file(QStringLiteral("picked/stempel.png")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1,
+                                m_folder->file(QStringLiteral("picked/baru.jpg")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo,
+                                m_folder->file(QStringLiteral("picked/logo.png")));
         s.label3(0).setTop(2000);
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
         QVERIFY(!outcome.ok());
@@ -475,7 +492,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("ok");
         QTest::newRow("empty") << "" << 7 << "" << true;
-        QTest::newRow("key 0") << QStringLiteral("Kartu \u20AC \u00E9") << 0 << QStringLiteral("Kartu \u20AC \u00E9") << true;
+        QTest::newRow("key 0") << QStringLiteral("Kartu \u20AC \u00E9") << 0 << QStringLiteral("Kartu \u20AC \u00E9")
+                               << true;
         QTest::newRow("shifted") << "Lbsuv" << 1 << "Kartu" << true;
         QTest::newRow("code page high half") << QStringLiteral("\u0081") << 1 << QStringLiteral("\u20AC") << true;
         QTest::newRow("negative key") << "Kartu" << -1 << "Lbsuv" << true;

@@ -70,10 +70,7 @@ private slots:
 
     // Every family and every picture column on its own element: a wrong group,
     // index or table shows as another element's values.
-    void everyColumnLandsOnItsElement_data()
-    {
-        LayoutFixture::flagsColumn();
-    }
+    void everyColumnLandsOnItsElement_data() { LayoutFixture::flagsColumn(); }
 
     void everyColumnLandsOnItsElement()
     {
@@ -134,7 +131,8 @@ private slots:
                 // A box value column holds a number: NULL leaves its box (and its element) as designed.
                 const bool boxValue = QByteArray(k.flag).startsWith("check");
                 const bool shown = boxValue && QByteArray(st.name) == "null" ? true : st.shown;
-                QTest::addRow("%s %s", k.name, st.name) << k.table << k.flag << k.style << k.element << st.value << shown;
+                QTest::addRow("%s %s", k.name, st.name)
+                    << k.table << k.flag << k.style << k.element << st.value << shown;
             }
     }
 

@@ -15,9 +15,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -38,8 +38,7 @@ void closeDesigner()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template<typename T = QWidget>
-T *control(const QString &name)
+template <typename T = QWidget> T *control(const QString &name)
 {
     return form().findChild<T *>(name);
 }
@@ -177,10 +176,7 @@ private slots:
     }
 
     // Every family and picture column on its element in the real window.
-    void everyColumnLandsOnItsElement_data()
-    {
-        LayoutFixture::flagsColumn();
-    }
+    void everyColumnLandsOnItsElement_data() { LayoutFixture::flagsColumn(); }
 
     void everyColumnLandsOnItsElement()
     {
@@ -207,8 +203,8 @@ private slots:
         {
             PictureSlot slot;
             int width;
-        } pictures[] = {{PictureSlot::Logo, 21},  {PictureSlot::Logo2, 22},       {PictureSlot::Signature, 23},
-                        {PictureSlot::Stamp, 24}, {PictureSlot::Extra, 25},       {PictureSlot::Background1, 26},
+        } pictures[] = {{PictureSlot::Logo, 21},       {PictureSlot::Logo2, 22}, {PictureSlot::Signature, 23},
+                        {PictureSlot::Stamp, 24},      {PictureSlot::Extra, 25}, {PictureSlot::Background1, 26},
                         {PictureSlot::Background2, 27}};
         Form12 &f = form();
         QVERIFY(!f.isVisible()); // loaded hidden: shown elements must still be stored as shown
@@ -280,8 +276,8 @@ private slots:
             const QByteArray what = name.toUtf8();
             QVERIFY2(l.top() == e.top() && l.left() == e.left(), what);
             QVERIFY2(l.font().name() == e.fontName() && l.font().size() == e.fontSize(), what);
-            QVERIFY2(l.font().bold() == e.bold() && l.font().italic() == e.italic()
-                         && l.font().underline() == e.underline(),
+            QVERIFY2(l.font().bold() == e.bold() && l.font().italic() == e.italic() &&
+                         l.font().underline() == e.underline(),
                      what);
             QVERIFY2(l.foreColor() == e.foreColor(), what);
             if (checkVisible)
@@ -315,8 +311,8 @@ private slots:
         // Pictures: the photo, logo 1, the signature (the report's ttd), logo 2, the barcode box.
         auto sameFrame = [&](const QString &name, const CardElement &e) {
             const reports::Image &i = d.image(name);
-            QVERIFY2(i.left() == e.left() && i.top() == e.top() && i.width() == e.width()
-                         && i.height() == e.height() && i.visible() == e.visible(),
+            QVERIFY2(i.left() == e.left() && i.top() == e.top() && i.width() == e.width() && i.height() == e.height() &&
+                         i.visible() == e.visible(),
                      qPrintable(name));
         };
         sameFrame(QStringLiteral("photo"), f.Photo());
@@ -409,19 +405,30 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("stored");
         const int ya = int(MsgResult::Yes), tidak = int(MsgResult::No), batal = int(MsgResult::Cancel);
-        const QString refuse =
-            QStringLiteral("create trigger refuse before update on templete begin select raise(abort, 'ditolak'); end;");
-        QTest::newRow("unchanged") << "none" << "Tutup" << 0 << "" << false << true << false;
-        QTest::newRow("moved and back again") << "back" << "Tutup" << 0 << "" << false << true << false;
-        QTest::newRow("saved before") << "saved" << "Tutup" << 0 << "" << false << true << true;
-        QTest::newRow("moved, Tidak") << "move" << "Tutup" << tidak << "" << true << true << false;
-        QTest::newRow("moved, Batal") << "move" << "Tutup" << batal << "" << true << false << false;
-        QTest::newRow("moved, Ya") << "move" << "Tutup" << ya << "" << true << true << true;
-        QTest::newRow("moved, Ya, save refused") << "move" << "Tutup" << ya << refuse << true << false << false;
-        QTest::newRow("text, Esc, Batal") << "text" << "Esc" << batal << "" << true << false << false;
-        QTest::newRow("text, Esc, Ya") << "text" << "Esc" << ya << "" << true << true << true;
-        QTest::newRow("picture picked, Tidak") << "pick" << "Tutup" << tidak << "" << true << true << false;
-        QTest::newRow("picture picked, Ya") << "pick" << "Tutup" << ya << "" << true << true << true;
+        const QString refuse = QStringLiteral(
+            "create trigger refuse before update on templete begin select raise(abort, 'ditolak'); end;");
+        QTest::newRow("unchanged") << "none"
+                                   << "Tutup" << 0 << "" << false << true << false;
+        QTest::newRow("moved and back again") << "back"
+                                              << "Tutup" << 0 << "" << false << true << false;
+        QTest::newRow("saved before") << "saved"
+                                      << "Tutup" << 0 << "" << false << true << true;
+        QTest::newRow("moved, Tidak") << "move"
+                                      << "Tutup" << tidak << "" << true << true << false;
+        QTest::newRow("moved, Batal") << "move"
+                                      << "Tutup" << batal << "" << true << false << false;
+        QTest::newRow("moved, Ya") << "move"
+                                   << "Tutup" << ya << "" << true << true << true;
+        QTest::newRow("moved, Ya, save refused") << "move"
+                                                 << "Tutup" << ya << refuse << true << false << false;
+        QTest::newRow("text, Esc, Batal") << "text"
+                                          << "Esc" << batal << "" << true << false << false;
+        QTest::newRow("text, Esc, Ya") << "text"
+                                       << "Esc" << ya << "" << true << true << true;
+        QTest::newRow("picture picked, Tidak") << "pick"
+                                               << "Tutup" << tidak << "" << true << true << false;
+        QTest::newRow("picture picked, Ya") << "pick"
+                                            << "Tutup" << ya << "" << true << true << true;
     }
 
     void closingAsksAboutUnsavedChanges()

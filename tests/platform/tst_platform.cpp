@@ -2,8 +2,8 @@
 #include "platform/OleColor.h"
 #include "platform/QtDialogs.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/Translations.h"
 #include "platform/Steps.h"
+#include "platform/Translations.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -125,8 +125,10 @@ private slots:
         qputenv("PATH", QFile::encodeName(bin.path()));
         qunsetenv("BROWSER");
         QtDialogs dialogs;
-        const bool page = dialogs.shellExecute(nullptr, {QStringLiteral("open"), QStringLiteral("https://example.org/"), {}});
-        const bool missing = dialogs.shellExecute(nullptr, {QStringLiteral("open"), bin.filePath(QStringLiteral("none.pdf")), {}});
+        const bool page =
+            dialogs.shellExecute(nullptr, {QStringLiteral("open"), QStringLiteral("https://example.org/"), {}});
+        const bool missing =
+            dialogs.shellExecute(nullptr, {QStringLiteral("open"), bin.filePath(QStringLiteral("none.pdf")), {}});
         qputenv("PATH", path);
         if (!browser.isNull())
             qputenv("BROWSER", browser);
@@ -140,8 +142,10 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("yes");
         QTest::addColumn<QString>("no");
-        QTest::newRow("Indonesian") << QLocale(QLocale::Indonesian, QLocale::Indonesia) << "&Ya" << "&Tidak";
-        QTest::newRow("German, from Qt's own set") << QLocale(QLocale::German, QLocale::Germany) << "&Ja" << "&Nein";
+        QTest::newRow("Indonesian") << QLocale(QLocale::Indonesian, QLocale::Indonesia) << "&Ya"
+                                    << "&Tidak";
+        QTest::newRow("German, from Qt's own set") << QLocale(QLocale::German, QLocale::Germany) << "&Ja"
+                                                   << "&Nein";
     }
 
     void qtTextsFollowTheDesktopLanguage()

@@ -47,18 +47,18 @@ public:
 // systems and paper sizes ("A4", "Letter", "Legal" are what Indonesian offices call them).
 bool isName(const QByteArray &context)
 {
-    return context == "QShortcut" || context == "QFontDatabase" || context == "QPageSize"
-        || context == "QGuiApplication";
+    return context == "QShortcut" || context == "QFontDatabase" || context == "QPageSize" ||
+           context == "QGuiApplication";
 }
 
 // English words the untranslated dialogs show; "Folder" and "Detail" are Indonesian too.
 const QStringList englishWords = {
-    "Look",    "File",   "Files",  "name",        "type",     "Open",       "Save",      "Cancel",  "Back",
-    "Forward", "Parent", "Directory", "Create",   "New",      "View",       "Name",      "Size",    "Type",
-    "Date",    "Modified", "Print", "Printer",    "Properties", "Options",  "Copies",    "Collate", "Pages",
-    "Page",    "Paper",  "Portrait", "Landscape", "Color",    "Grayscale",  "Location",  "Output",  "Choose",
-    "Select",  "Font",   "Style",  "Effects",     "Sample",   "Underline",  "Strikeout", "Close",   "Yes",
-    "All",     "Range",  "Current", "Selection",  "Reverse",  "Even",       "Odd",       "Custom",  "Basic",
+    "Look",    "File",     "Files",     "name",      "type",       "Open",      "Save",      "Cancel",  "Back",
+    "Forward", "Parent",   "Directory", "Create",    "New",        "View",      "Name",      "Size",    "Type",
+    "Date",    "Modified", "Print",     "Printer",   "Properties", "Options",   "Copies",    "Collate", "Pages",
+    "Page",    "Paper",    "Portrait",  "Landscape", "Color",      "Grayscale", "Location",  "Output",  "Choose",
+    "Select",  "Font",     "Style",     "Effects",   "Sample",     "Underline", "Strikeout", "Close",   "Yes",
+    "All",     "Range",    "Current",   "Selection", "Reverse",    "Even",      "Odd",       "Custom",  "Basic",
 };
 
 QStringList shownTexts(QWidget *dialog)
@@ -96,8 +96,8 @@ using Opener = std::function<std::unique_ptr<QDialog>(const QString &folder)>;
 
 std::unique_ptr<QDialog> fileDialog(const QString &folder, QFileDialog::AcceptMode mode, QFileDialog::FileMode files)
 {
-    auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Pilih"), folder,
-                                                QStringLiteral("Gambar (*.jpg *.png)"));
+    auto dialog =
+        std::make_unique<QFileDialog>(nullptr, QStringLiteral("Pilih"), folder, QStringLiteral("Gambar (*.jpg *.png)"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(files);
@@ -134,15 +134,12 @@ private slots:
     void noEnglish_data()
     {
         QTest::addColumn<Opener>("open");
-        QTest::newRow("open file") << Opener([](const QString &f) {
-            return fileDialog(f, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-        });
-        QTest::newRow("save file") << Opener([](const QString &f) {
-            return fileDialog(f, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-        });
-        QTest::newRow("folder") << Opener([](const QString &f) {
-            return fileDialog(f, QFileDialog::AcceptOpen, QFileDialog::Directory);
-        });
+        QTest::newRow("open file") << Opener(
+            [](const QString &f) { return fileDialog(f, QFileDialog::AcceptOpen, QFileDialog::ExistingFile); });
+        QTest::newRow("save file") << Opener(
+            [](const QString &f) { return fileDialog(f, QFileDialog::AcceptSave, QFileDialog::AnyFile); });
+        QTest::newRow("folder") << Opener(
+            [](const QString &f) { return fileDialog(f, QFileDialog::AcceptOpen, QFileDialog::Directory); });
         QTest::newRow("print") << Opener([](const QString &) -> std::unique_ptr<QDialog> {
             static QPrinter printer;
             return std::make_unique<QPrintDialog>(&printer);

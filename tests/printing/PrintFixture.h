@@ -43,10 +43,11 @@ public:
         QString n = nis, k = kelas2;
         n.replace(QLatin1String("'"), QLatin1String("''"));
         k.replace(QLatin1String("'"), QLatin1String("''"));
-        return folder.execRaw(QStringLiteral("insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,"
-                                             "kelas2,status) values ('%1','N%1','Nama %1','Kota','Islam','L',"
-                                             "'Jl. Mawar','X IPA','ekstra','%2','%3')")
-                                  .arg(n, k, status));
+        return folder.execRaw(
+            QStringLiteral("insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,"
+                           "kelas2,status) values ('%1','N%1','Nama %1','Kota','Islam','L',"
+                           "'Jl. Mawar','X IPA','ekstra','%2','%3')")
+                .arg(n, k, status));
     }
 
     QString status(const QString &nis)
@@ -56,8 +57,7 @@ public:
         return folder.queryRaw(QStringLiteral("select status from tblanggota where NIS = '%1'").arg(n));
     }
 
-    template<typename T>
-    static T *child(QWidget *form, const char *name)
+    template <typename T> static T *child(QWidget *form, const char *name)
     {
         return form->findChild<T *>(QString::fromLatin1(name));
     }

@@ -42,8 +42,8 @@ private slots:
     void makesEachTemplate_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"aclapTemp", "aclapTempIdCard", "card_belakangTemp", "card_belakangTempIdCard",
-                                 "aclapTempGanda"})
+        for (const char *name :
+             {"aclapTemp", "aclapTempIdCard", "card_belakangTemp", "card_belakangTempIdCard", "aclapTempGanda"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -73,9 +73,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("cards");
 
-        QTest::newRow("backs on A4") << "A4 HVS" << "Belakang" << "card_belakangTemp" << 2;
-        QTest::newRow("backs on CR80") << "ID Card CR80i" << "Belakang" << "card_belakangTempIdCard" << 2;
-        QTest::newRow("side by side") << "A4 PVC" << "Depan Belakang" << "aclapTempGanda" << 1 + 2 + 2;
+        QTest::newRow("backs on A4") << "A4 HVS"
+                                     << "Belakang"
+                                     << "card_belakangTemp" << 2;
+        QTest::newRow("backs on CR80") << "ID Card CR80i"
+                                       << "Belakang"
+                                       << "card_belakangTempIdCard" << 2;
+        QTest::newRow("side by side") << "A4 PVC"
+                                      << "Depan Belakang"
+                                      << "aclapTempGanda" << 1 + 2 + 2;
     }
 
     void printSetupRunsBacksAndPairs()

@@ -73,22 +73,30 @@ private slots:
         QTest::addColumn<Fill>("fill");
         QTest::addColumn<QString>("status"); // of the students A1, B1, B2
         QTest::addColumn<QString>("first");
-        QTest::newRow("print candidates, load") << Fill([](auto &) { return candidates(); }) << "0" << "A1";
+        QTest::newRow("print candidates, load") << Fill([](auto &) { return candidates(); }) << "0"
+                                                << "A1";
         QTest::newRow("print candidates, search") << Fill([](auto &) {
             PrintFixture::child<QLineEdit>(FrmKenaikanKelas::printList(), "Text1")->setText("B");
             return candidates();
-        }) << "0" << "B1";
+        }) << "0"
+                                                  << "B1";
         QTest::newRow("print candidates, all back from the print list") << Fill([](auto &) {
             PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command2")->click();
             PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command4")->click();
             return candidates();
-        }) << "0" << "A1";
-        QTest::newRow("printed cards, load") << Fill([](auto &w) { return printedList(w); }) << "Tercetak" << "A1";
-        QTest::newRow("printed cards, search") << Fill([](auto &w) { return printedList(w, "B"); }) << "Tercetak" << "B1";
-        QTest::newRow("student list, load") << Fill([](auto &) { return studentList(nullptr); }) << "0" << "A1";
-        QTest::newRow("student list, search") << Fill([](auto &) { return studentList(nullptr, "B"); }) << "0" << "B1";
-        QTest::newRow("student list, search button") << Fill([](auto &) { return studentList("Command1", "B2"); })
-                                                     << "0" << "B2";
+        }) << "0"
+                                                                        << "A1";
+        QTest::newRow("printed cards, load") << Fill([](auto &w) { return printedList(w); }) << "Tercetak"
+                                             << "A1";
+        QTest::newRow("printed cards, search") << Fill([](auto &w) { return printedList(w, "B"); }) << "Tercetak"
+                                               << "B1";
+        QTest::newRow("student list, load") << Fill([](auto &) { return studentList(nullptr); }) << "0"
+                                            << "A1";
+        QTest::newRow("student list, search") << Fill([](auto &) { return studentList(nullptr, "B"); }) << "0"
+                                              << "B1";
+        QTest::newRow("student list, search button")
+            << Fill([](auto &) { return studentList("Command1", "B2"); }) << "0"
+            << "B2";
         QTest::newRow("student list, refresh") << Fill([](auto &) { return studentList("cmdbersih", "B"); }) << "0"
                                                << "A1";
     }

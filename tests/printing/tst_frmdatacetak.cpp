@@ -20,8 +20,8 @@ private:
     }
     static bool addAll(PrintFixture &fx)
     {
-        return fx.addStudent("P1", "Tercetak") && fx.addStudent("U1") && fx.addStudent("P2", "Tercetak")
-            && fx.addStudent("Q'3", "Tercetak");
+        return fx.addStudent("P1", "Tercetak") && fx.addStudent("U1") && fx.addStudent("P2", "Tercetak") &&
+               fx.addStudent("Q'3", "Tercetak");
     }
 
 private slots:
@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(column(lv1, 0), (QStringList{"1", "3"}));
         const auto asked = fx.dialogs->messages();
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(asked[0].text, QStringLiteral("Apakah anda ingin mengeluarkan data dari daftar cetak agar bisa di cetak lagi?"));
+        QCOMPARE(asked[0].text,
+                 QStringLiteral("Apakah anda ingin mengeluarkan data dari daftar cetak agar bisa di cetak lagi?"));
         QCOMPARE(asked[0].title, QStringLiteral("Velmora"));
         QCOMPARE(asked[0].buttons, MsgButtons::YesNo);
         QCOMPARE(asked[0].icon, MsgIcon::None);

@@ -225,7 +225,8 @@ private slots:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("one row refused") << "trigger" << "NIS B: refused";
+        QTest::newRow("one row refused") << "trigger"
+                                         << "NIS B: refused";
         QTest::newRow("database held by another program") << "lock" << Connection::busyMessage();
     }
 

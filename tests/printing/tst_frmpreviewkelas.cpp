@@ -61,8 +61,8 @@ private slots:
         PrintFixture::child<QComboBox>(&dialog, "cmbnis")->setCurrentText(kelas);
         PrintFixture::child<QPushButton>(&dialog, "BTampil")->click();
         QCOMPARE(seen.size(), students);
-        QCOMPARE(seen.first(), (QStringList{"S00", "NS00", "Nama S00", "Kota", "Islam", "L", "Jl. Mawar", "X IPA",
-                                            "ekstra", kelas}));
+        QCOMPARE(seen.first(),
+                 (QStringList{"S00", "NS00", "Nama S00", "Kota", "Islam", "L", "Jl. Mawar", "X IPA", "ekstra", kelas}));
         QCOMPARE(seen.last().first(), QStringLiteral("S%1").arg(students - 1, 2, 10, QLatin1Char('0')));
         QCOMPARE(PrintFixture::printList().count(), 0);
         QVERIFY(fx.dialogs->messages().isEmpty());

@@ -51,11 +51,7 @@ private:
     QList<CardPrintRequest> requests;
     QStringList sidesWhileOpen;
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        return PrintFixture::child<T>(w, name);
-    }
+    template <typename T> static T *child(QWidget *w, const char *name) { return PrintFixture::child<T>(w, name); }
     static QString text(QWidget *w, const char *name) { return child<QLineEdit>(w, name)->text(); }
     static void choosePaper(QWidget *w, const QString &paper)
     {
@@ -104,12 +100,18 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QStringList>("boxes"); // top, left, right, spasi
         QTest::addColumn<int>("sideCount");
-        QTest::newRow("tray, presets") << "Tray ID Card" << "" << "Tray ID Card" << QStringList{"1", "4", "0", "0.4"} << 2;
-        QTest::newRow("tray, stored numbers")
-            << "Tray ID Card" << "textleft=2.5\r\ntexttop=\r\ntextspasi=0.3\r\n" << "Tray ID Card"
-            << QStringList{"", "2.5", "0", "0.3"} << 2;
-        QTest::newRow("cr80") << "ID Card CR80i" << "" << "ID Card CR80i" << QStringList{"", "0", "0", ""} << 2;
-        QTest::newRow("unknown text") << "a4 hvs" << "" << "A4 HVS" << QStringList{"", "1.2", "0", ""} << 3;
+        QTest::newRow("tray, presets") << "Tray ID Card"
+                                       << ""
+                                       << "Tray ID Card" << QStringList{"1", "4", "0", "0.4"} << 2;
+        QTest::newRow("tray, stored numbers") << "Tray ID Card"
+                                              << "textleft=2.5\r\ntexttop=\r\ntextspasi=0.3\r\n"
+                                              << "Tray ID Card" << QStringList{"", "2.5", "0", "0.3"} << 2;
+        QTest::newRow("cr80") << "ID Card CR80i"
+                              << ""
+                              << "ID Card CR80i" << QStringList{"", "0", "0", ""} << 2;
+        QTest::newRow("unknown text") << "a4 hvs"
+                                      << ""
+                                      << "A4 HVS" << QStringList{"", "1.2", "0", ""} << 3;
     }
     void storedPaperSurvivesLoad()
     {
@@ -160,12 +162,24 @@ private slots:
         QTest::addColumn<QString>("side");
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QString>("report");
-        QTest::newRow("front cr80") << "Depan" << "ID Card CR80i" << "aclapTempIdCard";
-        QTest::newRow("front tray") << "Depan" << "Tray ID Card" << "aclapTemp";
-        QTest::newRow("front a4") << "Depan" << "A4 HVS" << "aclapTemp";
-        QTest::newRow("back cr80") << "Belakang" << "ID Card CR80i" << "card_belakangTempIdCard";
-        QTest::newRow("back a4") << "Belakang" << "A4 PVC" << "card_belakangTemp";
-        QTest::newRow("both a4") << "Depan Belakang" << "A4 PVC" << "aclapTempGanda";
+        QTest::newRow("front cr80") << "Depan"
+                                    << "ID Card CR80i"
+                                    << "aclapTempIdCard";
+        QTest::newRow("front tray") << "Depan"
+                                    << "Tray ID Card"
+                                    << "aclapTemp";
+        QTest::newRow("front a4") << "Depan"
+                                  << "A4 HVS"
+                                  << "aclapTemp";
+        QTest::newRow("back cr80") << "Belakang"
+                                   << "ID Card CR80i"
+                                   << "card_belakangTempIdCard";
+        QTest::newRow("back a4") << "Belakang"
+                                 << "A4 PVC"
+                                 << "card_belakangTemp";
+        QTest::newRow("both a4") << "Depan Belakang"
+                                 << "A4 PVC"
+                                 << "aclapTempGanda";
     }
     void reportOfSideAndPaper()
     {

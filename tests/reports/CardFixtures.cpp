@@ -60,8 +60,8 @@ void savePicture(const QString &path, QColor colour, QSize size, const char *for
 
 bool near(QColor a, QColor b, int tolerance)
 {
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-           && qAbs(a.blue() - b.blue()) < tolerance;
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance &&
+           qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 QRectF geometry(const reports::Control &c)

@@ -7,8 +7,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>

@@ -30,11 +30,11 @@
 #include "reports/preview/PreviewWindow.h"
 #include "students/DaftarMhs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPrinter>
@@ -104,13 +104,12 @@ constexpr Paper papers[] = {
     {"ID Card CR80i", nullptr, "0", "0", nullptr},
 };
 
-const char *const names[] = {"Muhammad Rizky Pratama", "Siti Nurhaliza Putri", "Dewi Kartika Sari",
-                             "Ahmad Fauzan Hidayatullah", "Ni Luh Putu Ayu Lestari", "Yohanes Kristianto",
-                             "Rahmawati Dwi Anggraini", "I Gede Made Suryawan", "Fransiska Maria Tampubolon",
-                             "Bagus Setiawan"};
+const char *const names[] = {
+    "Muhammad Rizky Pratama",     "Siti Nurhaliza Putri", "Dewi Kartika Sari",       "Ahmad Fauzan Hidayatullah",
+    "Ni Luh Putu Ayu Lestari",    "Yohanes Kristianto",   "Rahmawati Dwi Anggraini", "I Gede Made Suryawan",
+    "Fransiska Maria Tampubolon", "Bagus Setiawan"};
 const char *const places[] = {"Tasikmalaya, 17 Agustus 2008", "Yogyakarta, 2 Januari 2009",
-                              "Pematangsiantar, 30 September 2008", "Bandung, 12 Maret 2008",
-                              "Denpasar, 5 Mei 2009"};
+                              "Pematangsiantar, 30 September 2008", "Bandung, 12 Maret 2008", "Denpasar, 5 Mei 2009"};
 const char *const streets[] = {"Jl. Kaliurang Km 5 No. 12, Sleman", "Jl. Merdeka No. 45 RT 03/RW 05",
                                "Perum Griya Asri Blok C-7 No. 21", "Jl. Sisingamangaraja Gg. Mawar No. 8",
                                "Jl. Teuku Umar Barat No. 117"};
@@ -155,7 +154,8 @@ int main(int argc, char **argv)
         if (size.isEmpty() || !QDir().mkpath(args[2]))
             return 1;
         for (int k = 0; k < args[4].toInt(); ++k)
-            if (!photoPicture(k, size).save(QString("%1/photo%2.jpg").arg(args[2]).arg(k, 4, 10, QChar('0')), "JPEG", 90))
+            if (!photoPicture(k, size).save(QString("%1/photo%2.jpg").arg(args[2]).arg(k, 4, 10, QChar('0')), "JPEG",
+                                            90))
                 return 1;
         return 0;
     }
@@ -220,9 +220,10 @@ int main(int argc, char **argv)
     // Drawn in a process of its own, so that making big photos does not count in peak_rss_mb.
     if (photos.isEmpty()) {
         photos = folder.file("made");
-        const int made = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                           {"--generate", photos, QString("%1x%2").arg(makeSize.width()).arg(makeSize.height()),
-                                            QString::number(makeCount)});
+        const int made =
+            QProcess::execute(QCoreApplication::applicationFilePath(),
+                              {"--generate", photos, QString("%1x%2").arg(makeSize.width()).arg(makeSize.height()),
+                               QString::number(makeCount)});
         if (made != 0) {
             std::fprintf(stderr, "cannot make the photos\n");
             return 1;
@@ -246,8 +247,8 @@ int main(int argc, char **argv)
         bool written = false;
         if (distinct) {
             QFile in(source), file(target);
-            written = in.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly)
-                      && file.write(withComment(in.readAll(), "card " + QByteArray::number(k))) > 0;
+            written = in.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly) &&
+                      file.write(withComment(in.readAll(), "card " + QByteArray::number(k))) > 0;
         } else {
             written = QFile::copy(source, target);
         }

@@ -62,8 +62,8 @@ protected:
     bool hasFetchData() const override { return true; }
     void fetchData(bool &eof) override
     {
-        static const char *names[] = {"Ahmad Fauzi", "Siti Nurhaliza", "Budi Santoso", "Dewi Lestari",
-                                      "Rizky Pratama", "Putri Ayu Wulandari"};
+        static const char *names[] = {"Ahmad Fauzi",  "Siti Nurhaliza", "Budi Santoso",
+                                      "Dewi Lestari", "Rizky Pratama",  "Putri Ayu Wulandari"};
         if (++m_counter > 12)
             return;
         eof = false;

@@ -32,9 +32,12 @@ int main(int argc, char **argv)
         return 1;
     }
     QDir(folder.path()).mkpath("images");
-    fixtures::gradient({1000, 650}, QColor(225, 240, 250), QColor(120, 170, 220)).save(folder.file("images/depan.jpg"), "JPEG");
-    fixtures::gradient({1000, 650}, QColor(250, 240, 215), QColor(215, 180, 120)).save(folder.file("images/belakang.jpg"), "JPEG");
-    fixtures::gradient({300, 400}, QColor(200, 200, 200), QColor(120, 120, 120)).save(folder.file("images/temp.jpg"), "JPEG");
+    fixtures::gradient({1000, 650}, QColor(225, 240, 250), QColor(120, 170, 220))
+        .save(folder.file("images/depan.jpg"), "JPEG");
+    fixtures::gradient({1000, 650}, QColor(250, 240, 215), QColor(215, 180, 120))
+        .save(folder.file("images/belakang.jpg"), "JPEG");
+    fixtures::gradient({300, 400}, QColor(200, 200, 200), QColor(120, 120, 120))
+        .save(folder.file("images/temp.jpg"), "JPEG");
 
     auto list = std::make_shared<DaftarMhs>();
     for (int k = 1; k <= 12; ++k) {

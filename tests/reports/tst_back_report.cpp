@@ -1,6 +1,6 @@
+#include "CardFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
-#include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
@@ -99,23 +99,52 @@ void tst_back_report::paperModes_data()
 
     const QList<float> a4 = {200, 0, 680.4f, 0};
     const QList<float> stored = {200, 0, 237, 237};
-    QTest::newRow("A4 HVS") << "A4 HVS" << "Belakang" << "3" << "1" << "1.2" << 9 << QSizeF(11904, 16836) << a4
-                            << 11223.6f << 2 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("A4 PVC") << "A4 PVC" << "Depan" << "" << "" << "1.2" << 9 << QSizeF(11904, 16836) << a4
-                            << 11223.6f << 2 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("A4 side by side") << "A4 HVS" << "Depan Belakang" << "" << "" << "1.2" << 9
-                                     << QSizeF(11904, 16836) << a4 << 11223.6f << 1 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("tray") << "Tray ID Card" << "Belakang" << "1" << "0.4" << "4" << 256 << QSizeF(11907, 7687.6)
-                          << QList<float>{567, 0, 2268, 0} << 9639.0f << 1 << QSizeF(4870, 3050) << 3276.8f;
-    QTest::newRow("tray without spacing key") << "Tray ID Card" << "Belakang" << "1" << QString() << "4" << 256
-                                              << QSizeF(11907, 6100 + 567 + 567) << QList<float>{567, 0, 2268, 0}
-                                              << 9639.0f << 1 << QSizeF(4870, 3050) << 3050.0f;
-    QTest::newRow("CR80") << "ID Card CR80i" << "Belakang" << "" << "" << "1.2" << 256 << QSizeF(4870, 3060)
-                          << QList<float>{0, 0, 0, 0} << 4870.0f << 1 << QSizeF(4870, 3050) << 3060.0f;
-    QTest::newRow("other letter case") << "a4 hvs" << "Belakang" << "" << "" << "1.2" << 9 << QSizeF(11904, 16836)
-                                       << stored << 11430.0f << 2 << QSizeF(5220, 3150) << 3270.0f;
-    QTest::newRow("no paper") << QString() << "Belakang" << "" << "" << "1.2" << 9 << QSizeF(11904, 16836)
-                              << stored << 11430.0f << 2 << QSizeF(5220, 3150) << 3270.0f;
+    QTest::newRow("A4 HVS") << "A4 HVS"
+                            << "Belakang"
+                            << "3"
+                            << "1"
+                            << "1.2" << 9 << QSizeF(11904, 16836) << a4 << 11223.6f << 2 << QSizeF(4950, 3199)
+                            << 3270.0f;
+    QTest::newRow("A4 PVC") << "A4 PVC"
+                            << "Depan"
+                            << ""
+                            << ""
+                            << "1.2" << 9 << QSizeF(11904, 16836) << a4 << 11223.6f << 2 << QSizeF(4950, 3199)
+                            << 3270.0f;
+    QTest::newRow("A4 side by side") << "A4 HVS"
+                                     << "Depan Belakang"
+                                     << ""
+                                     << ""
+                                     << "1.2" << 9 << QSizeF(11904, 16836) << a4 << 11223.6f << 1 << QSizeF(4950, 3199)
+                                     << 3270.0f;
+    QTest::newRow("tray") << "Tray ID Card"
+                          << "Belakang"
+                          << "1"
+                          << "0.4"
+                          << "4" << 256 << QSizeF(11907, 7687.6) << QList<float>{567, 0, 2268, 0} << 9639.0f << 1
+                          << QSizeF(4870, 3050) << 3276.8f;
+    QTest::newRow("tray without spacing key")
+        << "Tray ID Card"
+        << "Belakang"
+        << "1" << QString() << "4" << 256 << QSizeF(11907, 6100 + 567 + 567) << QList<float>{567, 0, 2268, 0} << 9639.0f
+        << 1 << QSizeF(4870, 3050) << 3050.0f;
+    QTest::newRow("CR80") << "ID Card CR80i"
+                          << "Belakang"
+                          << ""
+                          << ""
+                          << "1.2" << 256 << QSizeF(4870, 3060) << QList<float>{0, 0, 0, 0} << 4870.0f << 1
+                          << QSizeF(4870, 3050) << 3060.0f;
+    QTest::newRow("other letter case") << "a4 hvs"
+                                       << "Belakang"
+                                       << ""
+                                       << ""
+                                       << "1.2" << 9 << QSizeF(11904, 16836) << stored << 11430.0f << 2
+                                       << QSizeF(5220, 3150) << 3270.0f;
+    QTest::newRow("no paper") << QString() << "Belakang"
+                              << ""
+                              << ""
+                              << "1.2" << 9 << QSizeF(11904, 16836) << stored << 11430.0f << 2 << QSizeF(5220, 3150)
+                              << 3270.0f;
 }
 
 void tst_back_report::paperModes()
@@ -148,7 +177,8 @@ void tst_back_report::idCardIgnoresSettingsAndSide()
     const PageSettings &p = report->pageSettings();
     QCOMPARE(p.paperSize(), 256);
     QCOMPARE(QSizeF(p.pageWidth(), p.pageHeight()), QSizeF(4870, 3060));
-    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}), QList<float>({0, 0, 0, 0}));
+    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}),
+             QList<float>({0, 0, 0, 0}));
     QCOMPARE(report->printWidth(), 4870.0f);
     QCOMPARE(report->detail().columnCount(), 1);
     QCOMPARE(report->detail().height(), 3060.0f);
@@ -174,7 +204,7 @@ void tst_back_report::marginKeys()
     WriteSetting("Form12", "cmbkertas", "Tray ID Card");
     WriteSetting("Form12", "textleft", "1,5");
     auto tray = started<card_belakangTemp>();
-    QCOMPARE(tray->pageSettings().topMargin(), 200.0f); // texttop missing: the stored margin
+    QCOMPARE(tray->pageSettings().topMargin(), 200.0f);  // texttop missing: the stored margin
     QCOMPARE(tray->pageSettings().leftMargin(), 567.0f); // the comma ends the number
     QCOMPARE(tray->pageSettings().rightMargin(), 237.0f);
     QVERIFY(qAbs(tray->pageSettings().pageHeight() - (3050 + 3050 + 200 + 567)) < 0.01);
@@ -187,15 +217,31 @@ void tst_back_report::labelHeightsReachTheCardEdge_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<float>("height");
 
-    QTest::newRow("A4, top 2700") << "A4 HVS" << "UPDATE ukuran2 SET Top36=2700" << "Label12" << 499.0f;
-    QTest::newRow("A4, top 3000") << "A4 HVS" << "UPDATE ukuran2 SET Top33=3000" << "Label9" << 199.0f;
-    QTest::newRow("tray, top 3000") << "Tray ID Card" << "UPDATE ukuran2 SET Top33=3000" << "Label9" << 50.0f;
-    QTest::newRow("CR80, top 3000") << "ID Card CR80i" << "UPDATE ukuran SET Top23=3000" << "Label1" << 50.0f;
-    QTest::newRow("unknown paper") << "A5" << "UPDATE ukuran SET Top24=1150" << "Label2" << 2000.0f;
-    QTest::newRow("below the card") << "A4 HVS" << "UPDATE ukuran SET Top23=3300" << "Label1" << -101.0f;
+    QTest::newRow("A4, top 2700") << "A4 HVS"
+                                  << "UPDATE ukuran2 SET Top36=2700"
+                                  << "Label12" << 499.0f;
+    QTest::newRow("A4, top 3000") << "A4 HVS"
+                                  << "UPDATE ukuran2 SET Top33=3000"
+                                  << "Label9" << 199.0f;
+    QTest::newRow("tray, top 3000") << "Tray ID Card"
+                                    << "UPDATE ukuran2 SET Top33=3000"
+                                    << "Label9" << 50.0f;
+    QTest::newRow("CR80, top 3000") << "ID Card CR80i"
+                                    << "UPDATE ukuran SET Top23=3000"
+                                    << "Label1" << 50.0f;
+    QTest::newRow("unknown paper") << "A5"
+                                   << "UPDATE ukuran SET Top24=1150"
+                                   << "Label2" << 2000.0f;
+    QTest::newRow("below the card") << "A4 HVS"
+                                    << "UPDATE ukuran SET Top23=3300"
+                                    << "Label1" << -101.0f;
     // The layout failed before Label6: it keeps its stored top, its height still follows.
-    QTest::newRow("layout failed early") << "A4 HVS" << "UPDATE ukuran2 SET Top27=NULL" << "Label6" << 2839.0f;
-    QTest::newRow("no ukuran3") << "A4 HVS" << "DROP TABLE ukuran3" << "Label3" << 3199.0f - 720;
+    QTest::newRow("layout failed early") << "A4 HVS"
+                                         << "UPDATE ukuran2 SET Top27=NULL"
+                                         << "Label6" << 2839.0f;
+    QTest::newRow("no ukuran3") << "A4 HVS"
+                                << "DROP TABLE ukuran3"
+                                << "Label3" << 3199.0f - 720;
 }
 
 void tst_back_report::labelHeightsReachTheCardEdge()
@@ -242,10 +288,8 @@ void tst_back_report::familiesWidthsAlignmentsCaptions()
                                   .arg(100 + line)
                                   .arg(2000 + line)
                                   .arg(0x00C00000 + line)));
-    QVERIFY(m_folder->execRaw(QStringLiteral("UPDATE ukuran3 SET label6_%1_w=%2, label6_%1_al=%3")
-                                  .arg(k)
-                                  .arg(3000 + line)
-                                  .arg(line % 3)));
+    QVERIFY(m_folder->execRaw(
+        QStringLiteral("UPDATE ukuran3 SET label6_%1_w=%2, label6_%1_al=%3").arg(k).arg(3000 + line).arg(line % 3)));
     QVERIFY(m_folder->execRaw(captionSql));
     auto report = started<card_belakangTemp>();
     const Label &l = report->detail().label(QStringLiteral("Label%1").arg(line));
@@ -341,12 +385,22 @@ void tst_back_report::backgroundNames_data()
     QTest::addColumn<QString>("backName");
     QTest::addColumn<bool>("complete");
 
-    QTest::newRow("both") << "UPDATE tblsetting SET latar1='d.jpg', latar2='b.png'" << "d.jpg" << "b.png" << true;
+    QTest::newRow("both") << "UPDATE tblsetting SET latar1='d.jpg', latar2='b.png'"
+                          << "d.jpg"
+                          << "b.png" << true;
     // The back's name is read on its own: a NULL front name does not blank it.
-    QTest::newRow("NULL front name") << "UPDATE tblsetting SET latar1=NULL, latar2='b.png'" << "" << "b.png" << false;
-    QTest::newRow("NULL back name") << "UPDATE tblsetting SET latar2=NULL" << "depan.jpg" << "" << false;
-    QTest::newRow("no row 1") << "UPDATE tblsetting SET id=2" << "" << "" << false;
-    QTest::newRow("no table") << "DROP TABLE tblsetting" << "" << "" << false;
+    QTest::newRow("NULL front name") << "UPDATE tblsetting SET latar1=NULL, latar2='b.png'"
+                                     << ""
+                                     << "b.png" << false;
+    QTest::newRow("NULL back name") << "UPDATE tblsetting SET latar2=NULL"
+                                    << "depan.jpg"
+                                    << "" << false;
+    QTest::newRow("no row 1") << "UPDATE tblsetting SET id=2"
+                              << ""
+                              << "" << false;
+    QTest::newRow("no table") << "DROP TABLE tblsetting"
+                              << ""
+                              << "" << false;
 }
 
 void tst_back_report::backgroundNames()

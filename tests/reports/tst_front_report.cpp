@@ -96,7 +96,8 @@ void tst_front_report::templateInventory()
     QCOMPARE(geometry(report.detail().image("ImageBack")), QRectF(94, 1228, 473, 567));
     QCOMPARE(geometry(report.detail().label("Label34")), QRectF(1417, 2126, 992, 283));
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(geometry(report.detail().label(QStringLiteral("Label%1").arg(41 + i))), QRectF(5220, 270 * i, 900, 270));
+        QCOMPARE(geometry(report.detail().label(QStringLiteral("Label%1").arg(41 + i))),
+                 QRectF(5220, 270 * i, 900, 270));
     QCOMPARE(report.detail().label("Label5").caption(), QStringLiteral("Label5"));
     QCOMPARE(report.title(), QStringLiteral("Zelvano"));
     QCOMPARE(report.previewCaption(), QStringLiteral("Cetak Kartu Double"));
@@ -111,22 +112,50 @@ void tst_front_report::paperModes_data()
     cardfixtures::paperModeColumns();
 
     const QList<float> a4 = {200, 0, 680.4f, 0};
-    QTest::newRow("A4 HVS") << "A4 HVS" << "Depan" << "3" << "1" << "1.2" << 9 << QSizeF(11904, 16833) << a4
-                            << 11223.6f << 2 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("A4 PVC") << "A4 PVC" << "Belakang" << "" << "" << "1.2" << 9 << QSizeF(11904, 16833) << a4
-                            << 11223.6f << 2 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("A4 side by side") << "A4 HVS" << "Depan Belakang" << "" << "" << "1.2" << 9
-                                     << QSizeF(11904, 16833) << a4 << 11223.6f << 1 << QSizeF(4950, 3199) << 3270.0f;
-    QTest::newRow("tray") << "Tray ID Card" << "Depan" << "1" << "0.4" << "4" << 256 << QSizeF(11907, 7687.6)
-                          << QList<float>{567, 0, 2268, 0} << 9639.0f << 1 << QSizeF(4870, 3050) << 3276.8f;
-    QTest::newRow("tray without spacing") << "Tray ID Card" << "Depan" << "1" << "" << "4" << 256
-                                          << QSizeF(11907, 6100 + 567 + 567) << QList<float>{567, 0, 2268, 0}
-                                          << 9639.0f << 1 << QSizeF(4870, 3050) << 3050.0f;
-    QTest::newRow("CR80") << "ID Card CR80i" << "Depan" << "" << "" << "1.2" << 256 << QSizeF(4870, 3060)
-                          << QList<float>{0, 0, 0, 0} << 4870.0f << 1 << QSizeF(4870, 3050) << 3060.0f;
-    QTest::newRow("other case keeps the stored page") << "a4 hvs" << "Depan" << "" << "" << "1.2" << 9
-                                                      << QSizeF(11904, 16833) << QList<float>{200, 0, 237, 237}
-                                                      << 11430.0f << 2 << QSizeF(5220, 3150) << 3270.0f;
+    QTest::newRow("A4 HVS") << "A4 HVS"
+                            << "Depan"
+                            << "3"
+                            << "1"
+                            << "1.2" << 9 << QSizeF(11904, 16833) << a4 << 11223.6f << 2 << QSizeF(4950, 3199)
+                            << 3270.0f;
+    QTest::newRow("A4 PVC") << "A4 PVC"
+                            << "Belakang"
+                            << ""
+                            << ""
+                            << "1.2" << 9 << QSizeF(11904, 16833) << a4 << 11223.6f << 2 << QSizeF(4950, 3199)
+                            << 3270.0f;
+    QTest::newRow("A4 side by side") << "A4 HVS"
+                                     << "Depan Belakang"
+                                     << ""
+                                     << ""
+                                     << "1.2" << 9 << QSizeF(11904, 16833) << a4 << 11223.6f << 1 << QSizeF(4950, 3199)
+                                     << 3270.0f;
+    QTest::newRow("tray") << "Tray ID Card"
+                          << "Depan"
+                          << "1"
+                          << "0.4"
+                          << "4" << 256 << QSizeF(11907, 7687.6) << QList<float>{567, 0, 2268, 0} << 9639.0f << 1
+                          << QSizeF(4870, 3050) << 3276.8f;
+    QTest::newRow("tray without spacing")
+        << "Tray ID Card"
+        << "Depan"
+        << "1"
+        << ""
+        << "4" << 256 << QSizeF(11907, 6100 + 567 + 567) << QList<float>{567, 0, 2268, 0} << 9639.0f << 1
+        << QSizeF(4870, 3050) << 3050.0f;
+    QTest::newRow("CR80") << "ID Card CR80i"
+                          << "Depan"
+                          << ""
+                          << ""
+                          << "1.2" << 256 << QSizeF(4870, 3060) << QList<float>{0, 0, 0, 0} << 4870.0f << 1
+                          << QSizeF(4870, 3050) << 3060.0f;
+    QTest::newRow("other case keeps the stored page")
+        << "a4 hvs"
+        << "Depan"
+        << ""
+        << ""
+        << "1.2" << 9 << QSizeF(11904, 16833) << QList<float>{200, 0, 237, 237} << 11430.0f << 2 << QSizeF(5220, 3150)
+        << 3270.0f;
 }
 
 void tst_front_report::paperModes()
@@ -150,7 +179,8 @@ void tst_front_report::idCardIgnoresSettings()
     const PageSettings &p = report->pageSettings();
     QCOMPARE(p.paperSize(), 256);
     QCOMPARE(QSizeF(p.pageWidth(), p.pageHeight()), QSizeF(4870, 3060));
-    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}), QList<float>({0, 0, 0, 0}));
+    QCOMPARE(QList<float>({p.topMargin(), p.bottomMargin(), p.leftMargin(), p.rightMargin()}),
+             QList<float>({0, 0, 0, 0}));
     QCOMPARE(report->printWidth(), 4870.0f);
     QCOMPARE(report->detail().columnCount(), 1);
     const Image &f = report->detail().image("front");
@@ -179,12 +209,18 @@ void tst_front_report::widthRules_data()
     QTest::addColumn<QString>("columns");
     QTest::addColumn<QSizeF>("size");
 
-    QTest::newRow("CR80 value") << true << "Label12" << "Top12=900, Left12=1500" << QSizeF(3170, 2160);
-    QTest::newRow("CR80 line to the edge") << true << "Label19" << "Left19=300" << QSizeF(4570, 3060 - 1320);
-    QTest::newRow("CR80 caption full width") << true << "Label5" << "Left5=300" << QSizeF(4870, 3060 - 1000);
-    QTest::newRow("A4 value") << false << "Label13" << "Top13=400, Left13=1530" << QSizeF(3220, 2799);
-    QTest::newRow("A4 caption") << false << "Label6" << "Top6=180, Left6=300" << QSizeF(4950, 3019);
-    QTest::newRow("A4 line to the edge") << false << "Label20" << "Left20=4000" << QSizeF(950, 3199 - 1560);
+    QTest::newRow("CR80 value") << true << "Label12"
+                                << "Top12=900, Left12=1500" << QSizeF(3170, 2160);
+    QTest::newRow("CR80 line to the edge") << true << "Label19"
+                                           << "Left19=300" << QSizeF(4570, 3060 - 1320);
+    QTest::newRow("CR80 caption full width") << true << "Label5"
+                                             << "Left5=300" << QSizeF(4870, 3060 - 1000);
+    QTest::newRow("A4 value") << false << "Label13"
+                              << "Top13=400, Left13=1530" << QSizeF(3220, 2799);
+    QTest::newRow("A4 caption") << false << "Label6"
+                                << "Top6=180, Left6=300" << QSizeF(4950, 3019);
+    QTest::newRow("A4 line to the edge") << false << "Label20"
+                                         << "Left20=4000" << QSizeF(950, 3199 - 1560);
 }
 
 void tst_front_report::widthRules()
@@ -231,9 +267,9 @@ void tst_front_report::barcodeBoxAndExtraField()
 void tst_front_report::stopsAtFirstFailure_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<bool>("label7Placed");  // Label7 got its top from the table
-    QTest::addColumn<bool>("label7Font");    // ... and its font name
-    QTest::addColumn<bool>("label7Bold");    // ... and its bold flag
+    QTest::addColumn<bool>("label7Placed"); // Label7 got its top from the table
+    QTest::addColumn<bool>("label7Font");   // ... and its font name
+    QTest::addColumn<bool>("label7Bold");   // ... and its bold flag
     QTest::addColumn<bool>("label8Placed");
     QTest::addColumn<bool>("ukuran2Applied"); // the signature and Label24
 
@@ -371,15 +407,28 @@ void tst_front_report::barcodeValue_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("exact caption") << "Nama" << "" << "Siti Aminah";
-    QTest::newRow("class caption") << "Kelas" << "" << "X IPA 1";
-    QTest::newRow("case differs") << "nis" << "" << "";
-    QTest::newRow("blank added") << "NIS " << "" << "";
-    QTest::newRow("two equal captions") << "Nama" << "UPDATE templete SET Label6='Nama'" << "0020201";
-    QTest::newRow("all data") << "All Data" << ""
+    QTest::newRow("exact caption") << "Nama"
+                                   << ""
+                                   << "Siti Aminah";
+    QTest::newRow("class caption") << "Kelas"
+                                   << ""
+                                   << "X IPA 1";
+    QTest::newRow("case differs") << "nis"
+                                  << ""
+                                  << "";
+    QTest::newRow("blank added") << "NIS "
+                                 << ""
+                                 << "";
+    QTest::newRow("two equal captions") << "Nama"
+                                        << "UPDATE templete SET Label6='Nama'"
+                                        << "0020201";
+    QTest::newRow("all data") << "All Data"
+                              << ""
                               << "2020/1\r\n0020201\r\nSiti Aminah\r\nBandung, 12 Maret 2008\r\nIslam\r\n"
                                  "Perempuan\r\nJl. Merdeka No. 5\r\nX IPA 1";
-    QTest::newRow("failing caption query") << "Nama" << "DROP TABLE templete2" << "2020/1";
+    QTest::newRow("failing caption query") << "Nama"
+                                           << "DROP TABLE templete2"
+                                           << "2020/1";
 }
 
 void tst_front_report::barcodeValue()
@@ -483,8 +532,9 @@ void tst_front_report::endToEndA4Pdf()
         for (int k : doc.instancesOnPage(page)) {
             const Instance card = doc.instance(k);
             const QRectF code = card.rect("Barcode1").translated(card.origin);
-            const QRect crop = QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80,
-                                      code.height() * px + 80).toRect();
+            const QRect crop =
+                QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
+                    .toRect();
             QCOMPARE(fixtures::decode(image.copy(crop), "Code128"), card.caption("Label12"));
             // The photo box shows the photo, the logo stands where the layout puts it.
             const QPointF photo = card.rect("photo").center() + card.origin;
@@ -505,7 +555,8 @@ void tst_front_report::endToEndA4Pdf()
 
 void tst_front_report::qrCodesCarryTheChosenField()
 {
-    QVERIFY(m_folder->execRaw("UPDATE ukuran3 SET barcode='QR Code', nilaibarcode='Nama', Image3_w=1000, image3_h=1000; UPDATE ukuran2 SET barcodeTop=2000, barcodeLeft=150"));
+    QVERIFY(m_folder->execRaw("UPDATE ukuran3 SET barcode='QR Code', nilaibarcode='Nama', Image3_w=1000, "
+                              "image3_h=1000; UPDATE ukuran2 SET barcodeTop=2000, barcodeLeft=150"));
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(listOf({student("1", "Budi Santoso"), student("2", "Dewi Lestari")}));
     const Document &doc = report->run();
@@ -515,8 +566,8 @@ void tst_front_report::qrCodesCarryTheChosenField()
     for (int k = 0; k < 2; ++k) {
         const Instance card = doc.instance(k);
         const QRectF qr = card.rect("ImageBarcode").translated(card.origin);
-        const QRect crop = QRectF(qr.left() * px - 40, qr.top() * px - 40, qr.width() * px + 80,
-                                  qr.height() * px + 80).toRect();
+        const QRect crop =
+            QRectF(qr.left() * px - 40, qr.top() * px - 40, qr.width() * px + 80, qr.height() * px + 80).toRect();
         QCOMPARE(fixtures::decode(image.copy(crop), "QRCode"), card.caption("Label14"));
     }
 }

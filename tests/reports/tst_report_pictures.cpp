@@ -54,8 +54,8 @@ void tst_report_pictures::preparedSize_data()
     QTest::newRow("photo stretched") << QSize(600, 800) << QSizeF(1100, 1400) << 1 << QSize(230, 292);
     QTest::newRow("photo zoomed keeps aspect") << QSize(600, 800) << QSizeF(1100, 1400) << 0 << QSize(219, 292);
     QTest::newRow("smaller than the frame") << QSize(100, 120) << QSizeF(1100, 1400) << 1 << QSize(100, 120);
-    QTest::newRow("stretch shrinks only the larger side") << QSize(600, 100) << QSizeF(1100, 1400) << 1
-                                                          << QSize(230, 100);
+    QTest::newRow("stretch shrinks only the larger side")
+        << QSize(600, 100) << QSizeF(1100, 1400) << 1 << QSize(230, 100);
     QTest::newRow("clip keeps its own size") << QSize(600, 800) << QSizeF(1100, 1400) << 2 << QSize(600, 800);
     QTest::newRow("no frame") << QSize(600, 800) << QSizeF(-10, 1400) << 1 << QSize(600, 800);
 }
@@ -79,7 +79,7 @@ void tst_report_pictures::sharedPictureIsOneQImage()
     QCOMPARE(second, first);
     QCOMPARE(pool.picture(first).size(), QSize(1032, 667));
     QCOMPARE(pool.picture(first).cacheKey(), pool.picture(second).cacheKey()); // a PDF embeds it once
-    QVERIFY(pool.add(background, QSizeF(720, 720), Image::Stretch) != first); // another frame, another size
+    QVERIFY(pool.add(background, QSizeF(720, 720), Image::Stretch) != first);  // another frame, another size
     QCOMPARE(pool.add(QImage(), QSizeF(720, 720), Image::Stretch), -1);
 }
 
@@ -115,7 +115,8 @@ void tst_report_pictures::spooledPicturesComeBack()
     for (int k = 4; k >= 0; --k) {
         const QImage back = pool.picture(ids[k]);
         QCOMPARE(back.size(), QSize(230, 292));
-        QVERIFY2(difference(back, expected[k]) <= tolerance, qPrintable(QString::number(difference(back, expected[k]))));
+        QVERIFY2(difference(back, expected[k]) <= tolerance,
+                 qPrintable(QString::number(difference(back, expected[k]))));
     }
     const QImage alphaBack = pool.picture(alphaId);
     QVERIFY(alphaBack.hasAlphaChannel());

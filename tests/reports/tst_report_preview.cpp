@@ -1,12 +1,12 @@
 #include "ReportFixtures.h"
 
+#include "platform/ScriptedDialogs.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/ReportRun.h"
 #include "reports/preview/PreviewWindow.h"
-#include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,8 +48,14 @@ std::unique_ptr<ListReport> photoCards()
     return report;
 }
 
-QToolButton *button(QWidget &window, const char *name) { return window.findChild<QToolButton *>(name); }
-QString pageText(QWidget &window) { return window.findChild<QLabel *>("lblPage")->text(); }
+QToolButton *button(QWidget &window, const char *name)
+{
+    return window.findChild<QToolButton *>(name);
+}
+QString pageText(QWidget &window)
+{
+    return window.findChild<QLabel *>("lblPage")->text();
+}
 } // namespace
 
 class tst_report_preview : public QObject

@@ -17,7 +17,10 @@ using namespace reports;
 
 namespace {
 constexpr double dpi = 300;
-int px(double twips) { return int(twips * dpi / 1440); }
+int px(double twips)
+{
+    return int(twips * dpi / 1440);
+}
 
 bool hasInk(const QImage &image, const QRect &area)
 {
@@ -191,7 +194,8 @@ void tst_report_render::captionBreaksAsInPrint()
     // Screen resolutions of the preview's zoom steps, where hinted text is widest.
     for (double screen : {57.0, 67.0, 78.0, 88.0, 96.0, 98.0, 108.0, 120.0, 150.0, 300.0}) {
         const int shown = fixtures::textRows(doc.renderPage(0, screen), label, screen);
-        QVERIFY2(shown == printed, qPrintable(QString("%1 rows at %2 dpi, %3 in print").arg(shown).arg(screen).arg(printed)));
+        QVERIFY2(shown == printed,
+                 qPrintable(QString("%1 rows at %2 dpi, %3 in print").arg(shown).arg(screen).arg(printed)));
     }
 }
 
@@ -207,7 +211,7 @@ void tst_report_render::longCaptionStaysInItsCard()
     const QImage page = report.run().renderPage(0, dpi);
     const int y = px(200 + 180 + 150);
     QVERIFY(hasInk(page, QRect(px(680.4 + 1530), y, px(3000), 1)));
-    QVERIFY(hasInk(page, QRect(px(6292.2) - 4, y, 3, 1)));             // up to the edge of its own cell
+    QVERIFY(hasInk(page, QRect(px(6292.2) - 4, y, 3, 1)));               // up to the edge of its own cell
     QVERIFY(!hasInk(page, QRect(px(6292.2) + 2, y, px(5000), px(400)))); // nothing in the neighbour's
 }
 

@@ -1,5 +1,6 @@
 #include "ReportFixtures.h"
 
+#include "platform/OleColor.h"
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
@@ -7,7 +8,6 @@
 #include "reports/engine/Placement.h"
 #include "reports/engine/ReportErrors.h"
 #include "reports/engine/SubReport.h"
-#include "platform/OleColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -49,22 +49,18 @@ void tst_report_run::placement_data()
     QTest::addColumn<int>("rowsPerPage");
     QTest::addColumn<QList<QList<double>>>("cells"); // index, page, x, y
 
-    QTest::newRow("A4 two columns, 10 a page") << QList<double>{11904, 16833, 680.4, 200, 0, 11223.6, 3270} << 2 << 5
-                                              << QList<QList<double>>{{0, 0, 680.4, 200},
-                                                                      {1, 0, 6292.2, 200},
-                                                                      {2, 0, 680.4, 3470},
-                                                                      {9, 0, 6292.2, 13280},
-                                                                      {10, 1, 680.4, 200},
-                                                                      {21, 2, 6292.2, 200}};
-    QTest::newRow("A4 side by side, one column") << QList<double>{11904, 16833, 680.4, 200, 0, 11223.6, 3270} << 1
-                                                << 5
-                                                << QList<QList<double>>{{4, 0, 680.4, 13280}, {5, 1, 680.4, 200}};
+    QTest::newRow("A4 two columns, 10 a page")
+        << QList<double>{11904, 16833, 680.4, 200, 0, 11223.6, 3270} << 2 << 5
+        << QList<QList<double>>{{0, 0, 680.4, 200},    {1, 0, 6292.2, 200}, {2, 0, 680.4, 3470},
+                                {9, 0, 6292.2, 13280}, {10, 1, 680.4, 200}, {21, 2, 6292.2, 200}};
+    QTest::newRow("A4 side by side, one column") << QList<double>{11904, 16833, 680.4, 200, 0, 11223.6, 3270} << 1 << 5
+                                                 << QList<QList<double>>{{4, 0, 680.4, 13280}, {5, 1, 680.4, 200}};
     QTest::newRow("tray, 2 a page") << QList<double>{11907, 7687.6, 0, 567, 0, 11907, 3276.8} << 1 << 2
                                     << QList<QList<double>>{{0, 0, 0, 567}, {1, 0, 0, 3843.8}, {2, 1, 0, 567}};
     QTest::newRow("CR80, one a page") << QList<double>{4870, 3060, 0, 0, 0, 4870, 3060} << 1 << 1
                                       << QList<QList<double>>{{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}};
-    QTest::newRow("Detail taller than the page") << QList<double>{4870, 3060, 0, 0, 0, 4870, 5000} << 1 << 1
-                                                 << QList<QList<double>>{{0, 0, 0, 0}, {1, 1, 0, 0}};
+    QTest::newRow("Detail taller than the page")
+        << QList<double>{4870, 3060, 0, 0, 0, 4870, 5000} << 1 << 1 << QList<QList<double>>{{0, 0, 0, 0}, {1, 1, 0, 0}};
 }
 
 void tst_report_run::placement()
@@ -129,7 +125,8 @@ void tst_report_run::eofProtocol()
     QFETCH(int, details);
     QFETCH(int, fetchCalls);
 
-    std::unique_ptr<ListReport> report = neverSetsEof ? std::make_unique<SilentFetch>() : std::make_unique<ListReport>();
+    std::unique_ptr<ListReport> report =
+        neverSetsEof ? std::make_unique<SilentFetch>() : std::make_unique<ListReport>();
     report->fetches = fetches;
     report->records = records;
     QStringList events;
@@ -240,11 +237,19 @@ void tst_report_run::refusedValuesLeaveThePropertyUnchanged()
     report.detail().setHeight(3270);
     const float nan = std::nanf("");
     auto state = [&] {
-        return QList<double>{double(label.alignment()), double(report.detail().columnCount()),
-                             report.detail().height(), label.font().size(), report.pageSettings().pageWidth(),
-                             report.pageSettings().pageHeight(), double(report.pageSettings().orientation()),
-                             double(report.printer().orientation()), double(image.pictureFit()), label.left(),
-                             report.printWidth(), image.outlineWeight(), double(image.backStyle())};
+        return QList<double>{double(label.alignment()),
+                             double(report.detail().columnCount()),
+                             report.detail().height(),
+                             label.font().size(),
+                             report.pageSettings().pageWidth(),
+                             report.pageSettings().pageHeight(),
+                             double(report.pageSettings().orientation()),
+                             double(report.printer().orientation()),
+                             double(image.pictureFit()),
+                             label.left(),
+                             report.printWidth(),
+                             image.outlineWeight(),
+                             double(image.backStyle())};
     };
     const QList<double> before = state();
     const QMap<QString, std::function<void()>> setters{

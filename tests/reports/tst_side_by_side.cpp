@@ -108,14 +108,28 @@ void tst_side_by_side::margins_data()
     QTest::addColumn<float>("rightMargin");
     QTest::addColumn<float>("printWidth");
 
-    QTest::newRow("A4 HVS") << "A4 HVS" << "1.2" << "0" << 680.4f << 0.0f << 11223.6f;
-    QTest::newRow("A4 PVC") << "A4 PVC" << "1.2" << "0" << 680.4f << 0.0f << 11223.6f;
-    QTest::newRow("comma") << "A4 HVS" << "1,5" << "0" << 567.0f << 0.0f << 11337.0f;
+    QTest::newRow("A4 HVS") << "A4 HVS"
+                            << "1.2"
+                            << "0" << 680.4f << 0.0f << 11223.6f;
+    QTest::newRow("A4 PVC") << "A4 PVC"
+                            << "1.2"
+                            << "0" << 680.4f << 0.0f << 11223.6f;
+    QTest::newRow("comma") << "A4 HVS"
+                           << "1,5"
+                           << "0" << 567.0f << 0.0f << 11337.0f;
     QTest::newRow("missing keys") << "A4 HVS" << QString() << QString() << 237.0f << 237.0f << 11430.0f;
-    QTest::newRow("empty keys") << "A4 HVS" << "" << "" << 0.0f << 0.0f << 11904.0f;
-    QTest::newRow("other letter case") << "a4 hvs" << "1.2" << "0" << 237.0f << 237.0f << 11430.0f;
-    QTest::newRow("tray") << "Tray ID Card" << "1.2" << "0" << 237.0f << 237.0f << 11430.0f;
-    QTest::newRow("CR80") << "ID Card CR80i" << "1.2" << "0" << 237.0f << 237.0f << 11430.0f;
+    QTest::newRow("empty keys") << "A4 HVS"
+                                << ""
+                                << "" << 0.0f << 0.0f << 11904.0f;
+    QTest::newRow("other letter case") << "a4 hvs"
+                                       << "1.2"
+                                       << "0" << 237.0f << 237.0f << 11430.0f;
+    QTest::newRow("tray") << "Tray ID Card"
+                          << "1.2"
+                          << "0" << 237.0f << 237.0f << 11430.0f;
+    QTest::newRow("CR80") << "ID Card CR80i"
+                          << "1.2"
+                          << "0" << 237.0f << 237.0f << 11430.0f;
 }
 
 void tst_side_by_side::margins()
@@ -255,9 +269,9 @@ void tst_side_by_side::endToEndPdf()
     for (int page = 0; page < 3; ++page) {
         const QString stem = m_folder->file(QStringLiteral("page%1").arg(page + 1));
         QProcess proc;
-        proc.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                              QStringLiteral("-f"), QString::number(page + 1), QStringLiteral("-l"),
-                              QString::number(page + 1), QStringLiteral("-singlefile"), pdf, stem});
+        proc.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-f"),
+                              QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1),
+                              QStringLiteral("-singlefile"), pdf, stem});
         QVERIFY(proc.waitForFinished(60000));
         QCOMPARE(proc.exitCode(), 0);
         const QImage image(stem + QStringLiteral(".png"));
@@ -282,8 +296,9 @@ void tst_side_by_side::endToEndPdf()
             QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 5300) * px, y * px).toPoint()), Qt::white));
             // The front on this row is this student's: its barcode carries the NIS.
             const QRectF code = f.rect("Barcode1").translated(f.origin);
-            const QRect crop = QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80,
-                                      code.height() * px + 80).toRect();
+            const QRect crop =
+                QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
+                    .toRect();
             QCOMPARE(fixtures::decode(image.copy(crop), "Code128"), list->Item(QString::number(int(n) + 1))->nis());
         }
         QCOMPARE(rows, page < 2 ? 5 : 2);

@@ -194,7 +194,7 @@ void tst_RibbonLayout::categoryMiddleAndCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("dlg");
-    QTest::addColumn<int>("buttons"); // with one-letter captions
+    QTest::addColumn<int>("buttons");    // with one-letter captions
     QTest::addColumn<int>("iconPixels"); // 40 pixels: buttons of 690; 34 pixels: 600
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("middle");

@@ -36,12 +36,18 @@ void tst_RibbonModel::captionsOfTabsAndCategories_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("plain") << "MAIN MENU" << "MAIN MENU";
-    QTest::newRow("CR-LF becomes a blank") << "MAIN\r\nMENU" << "MAIN MENU";
-    QTest::newRow("every CR-LF") << "A\r\nB\r\nC" << "A B C";
-    QTest::newRow("lone CR stays") << "A\rB" << "A\rB";
-    QTest::newRow("lone LF stays") << "A\nB" << "A\nB";
-    QTest::newRow("LF-CR is no pair") << "A\n\rB" << "A\n\rB";
+    QTest::newRow("plain") << "MAIN MENU"
+                           << "MAIN MENU";
+    QTest::newRow("CR-LF becomes a blank") << "MAIN\r\nMENU"
+                                           << "MAIN MENU";
+    QTest::newRow("every CR-LF") << "A\r\nB\r\nC"
+                                 << "A B C";
+    QTest::newRow("lone CR stays") << "A\rB"
+                                   << "A\rB";
+    QTest::newRow("lone LF stays") << "A\nB"
+                                   << "A\nB";
+    QTest::newRow("LF-CR is no pair") << "A\n\rB"
+                                      << "A\n\rB";
 }
 
 void tst_RibbonModel::captionsOfTabsAndCategories()
@@ -62,10 +68,18 @@ void tst_RibbonModel::buttonCaptionAndToolTip_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("storedToolTip");
-    QTest::newRow("no tool tip: the caption") << "Input Data" << "" << "Input Data";
-    QTest::newRow("two-line caption: one line of tip") << "Input\r\nData" << "" << "Input Data";
-    QTest::newRow("own tool tip") << "Input\r\nData" << "Add a student" << "Add a student";
-    QTest::newRow("own tool tip cleaned") << "Reset" << "Delete\r\nall" << "Delete all";
+    QTest::newRow("no tool tip: the caption") << "Input Data"
+                                              << ""
+                                              << "Input Data";
+    QTest::newRow("two-line caption: one line of tip") << "Input\r\nData"
+                                                       << ""
+                                                       << "Input Data";
+    QTest::newRow("own tool tip") << "Input\r\nData"
+                                  << "Add a student"
+                                  << "Add a student";
+    QTest::newRow("own tool tip cleaned") << "Reset"
+                                          << "Delete\r\nall"
+                                          << "Delete all";
 }
 
 void tst_RibbonModel::buttonCaptionAndToolTip()

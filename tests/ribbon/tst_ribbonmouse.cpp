@@ -52,16 +52,21 @@ const QPoint BarOnly(1500, 60);
 
 void send(ACPRibbon &ribbon, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-        ? Qt::MouseButtons()
-        : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::MouseButtons() : Qt::MouseButtons(button);
     QMouseEvent event(type, pos, ribbon.mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(&ribbon, &event);
 }
 
-void moveTo(ACPRibbon &ribbon, QPoint pos) { send(ribbon, QEvent::MouseMove, pos); }
+void moveTo(ACPRibbon &ribbon, QPoint pos)
+{
+    send(ribbon, QEvent::MouseMove, pos);
+}
 
-void moveTo(ACPRibbon &ribbon, P role, int element) { moveTo(ribbon, pixelsOf(ribbon, role, element)); }
+void moveTo(ACPRibbon &ribbon, P role, int element)
+{
+    moveTo(ribbon, pixelsOf(ribbon, role, element));
+}
 
 void click(ACPRibbon &ribbon, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
@@ -69,14 +74,17 @@ void click(ACPRibbon &ribbon, QPoint pos, Qt::MouseButton button = Qt::LeftButto
     send(ribbon, QEvent::MouseButtonRelease, pos, button);
 }
 
-void click(ACPRibbon &ribbon, P role, int element) { click(ribbon, pixelsOf(ribbon, role, element)); }
+void click(ACPRibbon &ribbon, P role, int element)
+{
+    click(ribbon, pixelsOf(ribbon, role, element));
+}
 
 // The hover and press feedback now shown, as "piece(element)" names.
 QStringList feedback(const ACPRibbon &ribbon)
 {
     static const QList<QPair<P, QString>> roles = {
-        {P::Tab_center_over, "Tab_over"}, {P::Cat_Center_on, "Cat_on"},       {P::Cat_Dlg_on, "Dlg_on"},
-        {P::Cat_Dlg_over, "Dlg_over"},    {P::Button_center, "Button"},       {P::Glip_on, "Glip_on"},
+        {P::Tab_center_over, "Tab_over"},   {P::Cat_Center_on, "Cat_on"}, {P::Cat_Dlg_on, "Dlg_on"},
+        {P::Cat_Dlg_over, "Dlg_over"},      {P::Button_center, "Button"}, {P::Glip_on, "Glip_on"},
         {P::Button_center_over, "Pressed"},
     };
     QStringList shown;
@@ -166,19 +174,17 @@ void tst_RibbonMouse::hover_data()
     QTest::newRow("tab to tab") << QList<Target>{{P::TabMouse, 1}, {P::TabMouse, 2}} << QStringList{"Tab_over(2)"};
     QTest::newRow("tab to bar clears") << QList<Target>{{P::TabMouse, 1}, {P::Barra2, 0}} << QStringList();
     QTest::newRow("category") << QList<Target>{{P::Cat_Caption, 0}} << QStringList{"Cat_on(0)"};
-    QTest::newRow("category with launcher") << QList<Target>{{P::Cat_Caption, 1}}
-                                            << QStringList{"Cat_on(1)", "Dlg_on(1)"};
+    QTest::newRow("category with launcher")
+        << QList<Target>{{P::Cat_Caption, 1}} << QStringList{"Cat_on(1)", "Dlg_on(1)"};
     QTest::newRow("button lights its category, not the tab")
         << QList<Target>{{P::TabMouse, 1}, {P::ButMouse, 1}} << QStringList{"Cat_on(0)", "Button(1)"};
     QTest::newRow("button with glyph") << QList<Target>{{P::ButMouse, 2}}
                                        << QStringList{"Cat_on(0)", "Button(2)", "Glip_on(2)"};
-    QTest::newRow("glyph goes with the pointer")
-        << QList<Target>{{P::ButMouse, 2}, {P::ButMouse, 3}}
-        << QStringList{"Cat_on(1)", "Dlg_on(1)", "Button(3)", "Glip_on(3)"};
+    QTest::newRow("glyph goes with the pointer") << QList<Target>{{P::ButMouse, 2}, {P::ButMouse, 3}}
+                                                 << QStringList{"Cat_on(1)", "Dlg_on(1)", "Button(3)", "Glip_on(3)"};
     QTest::newRow("button to bar clears everything")
         << QList<Target>{{P::ButMouse, 3}, {P::Barra2, 0}} << QStringList();
-    QTest::newRow("button to tab") << QList<Target>{{P::ButMouse, 1}, {P::TabMouse, 1}}
-                                   << QStringList{"Tab_over(1)"};
+    QTest::newRow("button to tab") << QList<Target>{{P::ButMouse, 1}, {P::TabMouse, 1}} << QStringList{"Tab_over(1)"};
     QTest::newRow("launcher at rest lights its category")
         << QList<Target>{{P::Cat_Dlg, 1}} << QStringList{"Cat_on(1)", "Dlg_on(1)"};
     QTest::newRow("launcher's middle look shows the top look")
@@ -302,8 +308,12 @@ void tst_RibbonMouse::tabClickRebuildsBand()
         // The new tab's categories are built before the event.
         seen << QString("%1 %2 current=%3 cats=%4 buttons=%5")
                     .arg(id, caption, f.ribbon.CurrentTab())
-                    .arg(f.ribbon.piece(P::CatMouse, 1) ? 2 : f.ribbon.piece(P::CatMouse, 0) ? 1 : 0)
-                    .arg(f.ribbon.piece(P::ButMouse, 2) ? 2 : f.ribbon.piece(P::ButMouse, 1) ? 1 : 0);
+                    .arg(f.ribbon.piece(P::CatMouse, 1)   ? 2
+                         : f.ribbon.piece(P::CatMouse, 0) ? 1
+                                                          : 0)
+                    .arg(f.ribbon.piece(P::ButMouse, 2)   ? 2
+                         : f.ribbon.piece(P::ButMouse, 1) ? 1
+                                                          : 0);
     });
     moveTo(f.ribbon, P::TabMouse, 1);
     click(f.ribbon, P::TabMouse, 1);
@@ -366,8 +376,7 @@ void tst_RibbonMouse::accessiblePress_data()
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("buttons"); // caption=ID of each button
     QTest::addColumn<QStringList>("launchers");
-    QTest::newRow("MAIN MENU") << "MAIN MENU"
-                               << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"}
+    QTest::newRow("MAIN MENU") << "MAIN MENU" << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"}
                                << QStringList{"Setting=3"};
     QTest::newRow("PRINT") << "PRINT" << QStringList{"By Kelas=12"} << QStringList{};
     QTest::newRow("SETTING, empty") << "SETTING" << QStringList{} << QStringList{};

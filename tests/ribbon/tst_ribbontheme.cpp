@@ -133,12 +133,11 @@ void tst_RibbonTheme::pieceSizes_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QSize>("size");
     const QList<QPair<int, QSize>> sizes = {
-        {101, {11, 142}}, {102, {7, 142}}, {103, {7, 142}}, {118, {15, 14}}, {119, {15, 14}},
-        {120, {15, 14}},  {121, {4, 89}},  {122, {5, 89}},  {123, {5, 89}},  {124, {4, 89}},
-        {125, {4, 89}},   {126, {5, 89}},  {127, {10, 24}}, {128, {18, 24}}, {129, {10, 24}},
-        {130, {10, 24}},  {131, {37, 24}}, {132, {10, 24}}, {133, {5, 4}},   {134, {5, 4}},
-        {135, {3, 66}},   {136, {49, 66}}, {137, {3, 66}},  {138, {3, 66}},  {139, {49, 66}},
-        {140, {3, 66}},
+        {101, {11, 142}}, {102, {7, 142}}, {103, {7, 142}}, {118, {15, 14}}, {119, {15, 14}}, {120, {15, 14}},
+        {121, {4, 89}},   {122, {5, 89}},  {123, {5, 89}},  {124, {4, 89}},  {125, {4, 89}},  {126, {5, 89}},
+        {127, {10, 24}},  {128, {18, 24}}, {129, {10, 24}}, {130, {10, 24}}, {131, {37, 24}}, {132, {10, 24}},
+        {133, {5, 4}},    {134, {5, 4}},   {135, {3, 66}},  {136, {49, 66}}, {137, {3, 66}},  {138, {3, 66}},
+        {139, {49, 66}},  {140, {3, 66}},
     };
     for (const auto &[id, size] : sizes)
         QTest::addRow("%d", id) << id << size;
@@ -240,11 +239,13 @@ void tst_RibbonTheme::writtenProperties_data()
     QTest::addColumn<QVariantMap>("stored");
     QTest::newRow("new instance") << -1 << false << QVariantMap();
     QTest::newRow("BLACK") << 0 << false << QVariantMap();
-    QTest::newRow("BLUE, centred")
-        << 1 << true
-        << QVariantMap{{"Theme", 1}, {"ButtonCenter", true}, {"BackColor", 0x00DAB08Eu}, {"ForeColor", 0x008B4215u}};
-    QTest::newRow("SILVER")
-        << 2 << false << QVariantMap{{"Theme", 2}, {"BackColor", 0x00DDD4D0u}, {"ForeColor", 0x006A625Cu}};
+    QTest::newRow("BLUE, centred") << 1 << true
+                                   << QVariantMap{{"Theme", 1},
+                                                  {"ButtonCenter", true},
+                                                  {"BackColor", 0x00DAB08Eu},
+                                                  {"ForeColor", 0x008B4215u}};
+    QTest::newRow("SILVER") << 2 << false
+                            << QVariantMap{{"Theme", 2}, {"BackColor", 0x00DDD4D0u}, {"ForeColor", 0x006A625Cu}};
 }
 
 void tst_RibbonTheme::writtenProperties()

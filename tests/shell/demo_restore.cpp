@@ -58,8 +58,8 @@ int main(int argc, char **argv)
         // Room for three photos, then the disk is full.
         static int photos = 0;
         backup::setWriteCall([](int fd, const char *data, qint64 size) -> qint64 {
-            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).contains(QLatin1String("/photos/"))
-                && photos++ >= 3) {
+            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).contains(QLatin1String("/photos/")) &&
+                photos++ >= 3) {
                 errno = ENOSPC;
                 return -1;
             }

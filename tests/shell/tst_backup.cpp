@@ -36,7 +36,6 @@ class tst_Backup : public QObject
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_target;
 
-
     QString destination() const { return m_target->path(); }
     QString dated(const char *date = "2024.08.08") const
     {
@@ -282,8 +281,9 @@ private slots:
         QCOMPARE(shown.icon, MsgIcon::Critical);
         QVERIFY2(!shown.text.contains(QStringLiteral("Unknown error")), qPrintable(shown.text));
         // A file that could not be written leaves no half-written temporary behind.
-        QCOMPARE(QDir(dated() + QStringLiteral("/Photos")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(
+            QDir(dated() + QStringLiteral("/Photos")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+            QStringList());
 
         // Stopped: no further pass, nothing reported as done, the window stays open.
         for (int tick = 0; tick < 12; ++tick)

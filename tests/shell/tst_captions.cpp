@@ -16,8 +16,8 @@
 #include "shell/WindowRegistry.h"
 #include "students/CameraBackend.h"
 #include "students/FakeCamera.h"
-#include "students/frmAggota.h"
 #include "students/Frmcari.h"
+#include "students/frmAggota.h"
 #include "students/frmWebcame.h"
 #include "students/frmkelas.h"
 
@@ -75,8 +75,8 @@ const QWidget *coveredBy(const QWidget *w, const QRect &text)
             continue;
         }
         const auto *sibling = qobject_cast<const QWidget *>(o);
-        if (above && sibling && !sibling->isWindow() && sibling->isVisibleTo(parent)
-            && sibling->geometry().intersects(inParent))
+        if (above && sibling && !sibling->isWindow() && sibling->isVisibleTo(parent) &&
+            sibling->geometry().intersects(inParent))
             return sibling;
     }
     return nullptr;
@@ -96,14 +96,17 @@ void checkLabel(QLabel *label, QStringList &cut)
     if (label->wordWrap()) {
         const int height = label->heightForWidth(room.width());
         if (height > room.height())
-            cut << QStringLiteral("%1 \"%2\": %3 px high, has %4").arg(where(label), label->text()).arg(height).arg(room.height());
+            cut << QStringLiteral("%1 \"%2\": %3 px high, has %4")
+                       .arg(where(label), label->text())
+                       .arg(height)
+                       .arg(room.height());
         return;
     }
     const QFontMetrics fm = label->fontMetrics();
     const int lines = int(label->text().count(QLatin1Char('\n'))) + 1;
-    const QRect text = QStyle::alignedRect(label->layoutDirection(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
-                                           QSize(fm.horizontalAdvance(label->text()), lines * fm.ascent()),
-                                           label->contentsRect());
+    const QRect text = QStyle::alignedRect(
+        label->layoutDirection(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+        QSize(fm.horizontalAdvance(label->text()), lines * fm.ascent()), label->contentsRect());
     if (const QWidget *cover = coveredBy(label, text))
         cut << QStringLiteral("%1 \"%2\": under %3").arg(where(label), label->text(), cover->objectName());
     if (need.width() > room.width() || lines * fm.ascent() > room.height())
@@ -129,8 +132,8 @@ void checkButton(QAbstractButton *button, QStringList &cut)
         option.initFrom(button);
         option.text = button->text();
         option.rect = button->rect();
-        const auto contents = qobject_cast<QCheckBox *>(button) ? QStyle::SE_CheckBoxContents
-                                                                : QStyle::SE_RadioButtonContents;
+        const auto contents =
+            qobject_cast<QCheckBox *>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
         need = button->style()->subElementRect(contents, &option, button).left() + fm.horizontalAdvance(text);
     } else {
         // The text, the icon and the bevel's frame; not the style's minimum button width.
@@ -157,7 +160,10 @@ void checkGroup(QGroupBox *group, QStringList &cut)
         return;
     const int need = group->fontMetrics().horizontalAdvance(title) + 12;
     if (need > shownRect(group).width())
-        cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(where(group), title).arg(need).arg(shownRect(group).width());
+        cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                   .arg(where(group), title)
+                   .arg(need)
+                   .arg(shownRect(group).width());
 }
 
 void checkHeader(QHeaderView *header, QStringList &cut)
@@ -261,10 +267,11 @@ private slots:
         m_folder = std::make_unique<TestFolder>();
         QString rows;
         for (int i = 1; i <= 12; ++i)
-            rows += QStringLiteral("insert into tblanggota (NIS, nisn, nama, ttl, agama, kelamin, alamat, kelas, kelas2, "
-                                   "status) values ('2025%1', '00%1', 'Siswa Nomor %1', 'Kota Contoh, 1 Januari 2010', "
-                                   "'Islam', 'Laki-laki', 'Jl. Pendidikan No. %1', 'X', 'X-1', '0');")
-                        .arg(i, 6, 10, QLatin1Char('0'));
+            rows +=
+                QStringLiteral("insert into tblanggota (NIS, nisn, nama, ttl, agama, kelamin, alamat, kelas, kelas2, "
+                               "status) values ('2025%1', '00%1', 'Siswa Nomor %1', 'Kota Contoh, 1 Januari 2010', "
+                               "'Islam', 'Laki-laki', 'Jl. Pendidikan No. %1', 'X', 'X-1', '0');")
+                    .arg(i, 6, 10, QLatin1Char('0'));
         QVERIFY(m_folder->createDatabase(rows + QStringLiteral("insert into t_kelas (kelas) values ('X-1');")));
         QVERIFY(BukaData::OpenDatabaseFile());
         CameraBackend::setFactory([] { return std::make_unique<FakeCamera>(QStringList{QStringLiteral("Kamera")}); });
@@ -296,9 +303,8 @@ private slots:
         QTest::addColumn<Open>("open");
         // Every window the ribbon's commands open.
         for (const QString &name : WindowRegistry::names())
-            QTest::newRow(qPrintable(name)) << Open([name](QWidget *main, const auto &inspect) {
-                openRegistered(name, main, inspect);
-            });
+            QTest::newRow(qPrintable(name))
+                << Open([name](QWidget *main, const auto &inspect) { openRegistered(name, main, inspect); });
         // And the windows those open.
         QTest::newRow("main window") << Open([](QWidget *main, const auto &inspect) { inspect(main); });
         QTest::newRow("about") << Open([](QWidget *main, const auto &inspect) {

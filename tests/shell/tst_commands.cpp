@@ -1,6 +1,7 @@
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
+#include "designer/Form12.h"
 #include "platform/Maker.h"
 #include "platform/ScriptedDialogs.h"
 #include "ribbon/ACPRibbon.h"
@@ -8,10 +9,9 @@
 #include "shell/MDIForm1.h"
 #include "shell/MainCommands.h"
 #include "shell/ProgramWindows.h"
-#include "designer/Form12.h"
+#include "shell/WindowRegistry.h"
 #include "students/Form4.h"
 #include "students/frmAggota.h"
-#include "shell/WindowRegistry.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The commands the ribbon's buttons run, dispatched by the main window.
@@ -45,10 +45,10 @@ private slots:
     {
         m_dialogs = &ScriptedDialogs::install();
         m_folder = std::make_unique<TestFolder>();
-        QVERIFY(m_folder->createDatabase(QStringLiteral(
-            "insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
-            "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', 'Tercetak');"
-            "insert into t_kelas (kelas) values ('7A');")));
+        QVERIFY(m_folder->createDatabase(
+            QStringLiteral("insert into tblanggota (NIS, nama, status) values ('1', 'Ani', '0');"
+                           "insert into tblanggota (NIS, nama, status) values ('2', 'Budi', 'Tercetak');"
+                           "insert into t_kelas (kelas) values ('7A');")));
         m_window = std::make_unique<MDIForm1>(QStringLiteral("/admin"));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(m_window->MDIForm_Load());
@@ -118,8 +118,8 @@ private slots:
                 out.append(model.buttons().at(i).ID + QLatin1Char(':') + model.buttons().at(i).Caption);
             return out;
         };
-        QCOMPARE(captionsOf("1"), (QStringList{"0:Import Excel", "13:Import Photo", "1:Input Data", "15:Data Siswa",
-                                               "17:Wallpaper"}));
+        QCOMPARE(captionsOf("1"),
+                 (QStringList{"0:Import Excel", "13:Import Photo", "1:Input Data", "15:Data Siswa", "17:Wallpaper"}));
         QCOMPARE(captionsOf("2"), (QStringList{"12:By Kelas", "14:Print Custome"}));
         QCOMPARE(captionsOf("3"), (QStringList{"6:Pengaturan"}));
         QCOMPARE(captionsOf("5"), (QStringList{"3:Back Up", "4:Restore", "5:Reset"}));
@@ -141,15 +141,24 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("ownedByMainWindow");
-        QTest::newRow("0 Excel import") << "0" << "Frmimport" << true;
-        QTest::newRow("1 entry form, no owner") << "1" << "frmAggota" << false;
-        QTest::newRow("3 backup") << "3" << "Frmbackup" << true;
-        QTest::newRow("4 restore") << "4" << "Frmrestore" << true;
-        QTest::newRow("6 designer") << "6" << "Form12" << true;
-        QTest::newRow("12 print by class") << "12" << "FrmPreviewKelas" << true;
-        QTest::newRow("13 photo import") << "13" << "Form4" << true;
-        QTest::newRow("14 custom print") << "14" << "FrmKenaikanKelas" << true;
-        QTest::newRow("15 student list, no owner") << "15" << "Frmcari" << false;
+        QTest::newRow("0 Excel import") << "0"
+                                        << "Frmimport" << true;
+        QTest::newRow("1 entry form, no owner") << "1"
+                                                << "frmAggota" << false;
+        QTest::newRow("3 backup") << "3"
+                                  << "Frmbackup" << true;
+        QTest::newRow("4 restore") << "4"
+                                   << "Frmrestore" << true;
+        QTest::newRow("6 designer") << "6"
+                                    << "Form12" << true;
+        QTest::newRow("12 print by class") << "12"
+                                           << "FrmPreviewKelas" << true;
+        QTest::newRow("13 photo import") << "13"
+                                         << "Form4" << true;
+        QTest::newRow("14 custom print") << "14"
+                                         << "FrmKenaikanKelas" << true;
+        QTest::newRow("15 student list, no owner") << "15"
+                                                   << "Frmcari" << false;
     }
 
     void dispatchOpensTheNamedWindow()
@@ -288,7 +297,8 @@ private slots:
         touch(m_folder->file(QStringLiteral("photos/1.jpg")));
         QVERIFY(QFile::link(precious, m_folder->file(QStringLiteral("photos/2.jpg"))));
         QVERIFY(QFile::link(outside.filePath(QStringLiteral("album")), m_folder->file(QStringLiteral("photos/album"))));
-        QVERIFY(QFile::link(outside.filePath(QStringLiteral("gone.jpg")), m_folder->file(QStringLiteral("photos/3.jpg"))));
+        QVERIFY(
+            QFile::link(outside.filePath(QStringLiteral("gone.jpg")), m_folder->file(QStringLiteral("photos/3.jpg"))));
 
         m_dialogs->messageAnswers.enqueue(MsgResult::Yes);
         MainCommands::Reset(m_window.get());

@@ -145,9 +145,9 @@ private slots:
         else if (kind == QLatin1String("other"))
             QVERIFY(DbFiles::exec(chosen, QStringLiteral("create table songs (title text, artist text);")));
         else if (kind == QLatin1String("columns"))
-            QVERIFY(DbFiles::createFromSchema(
-                chosen, QStringLiteral("alter table t_kelas rename column kelas to nama_kelas;"
-                                       "drop table ukuran; create table ukuran (id integer);")));
+            QVERIFY(DbFiles::createFromSchema(chosen,
+                                              QStringLiteral("alter table t_kelas rename column kelas to nama_kelas;"
+                                                             "drop table ukuran; create table ukuran (id integer);")));
         const QByteArray before = TestFiles::read(live());
 
         Frmrestore window;
@@ -162,7 +162,8 @@ private slots:
         QVERIFY2(!shown.text.contains(QStringLiteral("Complete")), qPrintable(shown.text));
         if (kind == QLatin1String("columns")) {
             QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in t_kelas: kelas")), qPrintable(shown.text));
-            QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in ukuran: idukuran")), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in ukuran: idukuran")),
+                     qPrintable(shown.text));
         }
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
         QCOMPARE(TestFiles::read(live()), before);

@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTimer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 class tst_Startup : public QObject
@@ -236,7 +236,8 @@ private slots:
         QVERIFY(w.MDIForm_Load());
         const QList<MessageBoxRequest> boxes = m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().text, BukaData::emptyFileMessage(folder.file(QStringLiteral("database/base.db")), QString()));
+        QCOMPARE(boxes.first().text,
+                 BukaData::emptyFileMessage(folder.file(QStringLiteral("database/base.db")), QString()));
         QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
         QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
         QVERIFY(BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values ('7A')")));
@@ -302,20 +303,24 @@ private slots:
     void startUpgradesAnOlderFile()
     {
         TestFolder folder;
-        QVERIFY(folder.createDatabase(QStringLiteral(
-            "insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
-            "alter table tblsetting drop column lain; alter table ukuran3 drop column check9;"
-            "alter table tblspasi drop column text5_8;")));
+        QVERIFY(folder.createDatabase(
+            QStringLiteral("insert into t_kelas (kelas) values ('7A'); update ukuran set PhotoLeft = 100;"
+                           "alter table tblsetting drop column lain; alter table ukuran3 drop column check9;"
+                           "alter table tblspasi drop column text5_8;")));
         const QString columns = QStringLiteral("select count(*) from pragma_table_info('%1') where name = '%2'");
-        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))), QStringLiteral("0"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))),
+                 QStringLiteral("0"));
         {
             MDIForm1 w(QStringLiteral("/admin"));
             QVERIFY(w.MDIForm_Load());
         }
         BukaData::closeDatabase();
-        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblsetting"), QStringLiteral("lain"))), QStringLiteral("1"));
-        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))), QStringLiteral("1"));
-        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblspasi"), QStringLiteral("text5_8"))), QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblsetting"), QStringLiteral("lain"))),
+                 QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("ukuran3"), QStringLiteral("check9"))),
+                 QStringLiteral("1"));
+        QCOMPARE(folder.queryRaw(columns.arg(QStringLiteral("tblspasi"), QStringLiteral("text5_8"))),
+                 QStringLiteral("1"));
         QCOMPARE(folder.queryRaw(QStringLiteral("select kelas from t_kelas")), QStringLiteral("7A"));
         QCOMPARE(folder.queryRaw(QStringLiteral("select PhotoLeft from ukuran")), QStringLiteral("100"));
         QVERIFY(m_dialogs->messages().isEmpty());

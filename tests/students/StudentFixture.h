@@ -21,9 +21,9 @@ public:
 
     explicit StudentFixture(const QString &extraSql = QString())
     {
-        ok = folder.createDatabase(extraSql) && QDir(folder.path()).mkpath(QStringLiteral("images"))
-            && solidImage(placeholderColor, 60, 80).save(folder.file(QStringLiteral("images/temp.jpg")), "JPEG", 95)
-            && BukaData::OpenDatabaseFile();
+        ok = folder.createDatabase(extraSql) && QDir(folder.path()).mkpath(QStringLiteral("images")) &&
+             solidImage(placeholderColor, 60, 80).save(folder.file(QStringLiteral("images/temp.jpg")), "JPEG", 95) &&
+             BukaData::OpenDatabaseFile();
         dialogs = &ScriptedDialogs::install();
     }
 
@@ -54,10 +54,11 @@ public:
         QString n = nis, m = nama;
         n.replace(QLatin1String("'"), QLatin1String("''"));
         m.replace(QLatin1String("'"), QLatin1String("''"));
-        return folder.execRaw(QStringLiteral("insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,"
-                                             "kelas2,status) values ('%1','N%1','%2','Kota, 1 Jan 2008','Islam','L',"
-                                             "'Jl. Mawar','X IPA','ekstra','%3','%4')")
-                                  .arg(n, m, kelas2, status));
+        return folder.execRaw(
+            QStringLiteral("insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,"
+                           "kelas2,status) values ('%1','N%1','%2','Kota, 1 Jan 2008','Islam','L',"
+                           "'Jl. Mawar','X IPA','ekstra','%3','%4')")
+                .arg(n, m, kelas2, status));
     }
 
     // A photo file for a NIS, in one colour.
@@ -78,8 +79,8 @@ public:
         if (image.isNull())
             return false;
         const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
-        return qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30
-            && qAbs(c.blue() - color.blue()) < 30;
+        return qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 &&
+               qAbs(c.blue() - color.blue()) < 30;
     }
 
     TestFolder folder;

@@ -14,8 +14,8 @@
 #include <QTreeView>
 
 #include <cstdio>
-#include <sys/resource.h>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -73,8 +73,8 @@ bool runOne(int count)
     TestFolder folder;
     QImage placeholder(60, 80, QImage::Format_RGB32);
     placeholder.fill(Qt::red);
-    if (!folder.createDatabase(studentsSql(count)) || !QDir(folder.path()).mkpath(QStringLiteral("images"))
-        || !placeholder.save(folder.file(QStringLiteral("images/temp.jpg")), "JPEG") || !BukaData::OpenDatabaseFile()) {
+    if (!folder.createDatabase(studentsSql(count)) || !QDir(folder.path()).mkpath(QStringLiteral("images")) ||
+        !placeholder.save(folder.file(QStringLiteral("images/temp.jpg")), "JPEG") || !BukaData::OpenDatabaseFile()) {
         std::fprintf(stderr, "could not make a register of %d students\n", count);
         return false;
     }

@@ -124,7 +124,8 @@ int main(int argc, char **argv)
         dialogs.clear();
         form.findChild<QPushButton *>(QStringLiteral("cmdImportToAccess"))->click();
         const double stored = msSince(t);
-        if (form.rows()->count() != 0 || folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt() != count)
+        if (form.rows()->count() != 0 ||
+            folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt() != count)
             return 1;
         std::printf("  round %d: read %7.1f ms (%8.0f rows/s), store %7.1f ms (%8.0f rows/s), together %8.0f rows/s\n",
                     round + 1, read, count / read * 1000, stored, count / stored * 1000,

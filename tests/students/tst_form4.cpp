@@ -81,8 +81,7 @@ private:
         return names;
     }
 
-    template<typename T = QWidget>
-    static T *control(Form4 &form, const char *name)
+    template <typename T = QWidget> static T *control(Form4 &form, const char *name)
     {
         return form.findChild<T *>(QLatin1String(name));
     }
@@ -132,8 +131,8 @@ private slots:
             QCOMPARE(form.windowTitle(), QStringLiteral("Import Foto"));
             QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QString());
             QCOMPARE(control<QLabel>(form, "Label3")->text(),
-                     QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption
-                         + QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
+                     QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + caption +
+                         QStringLiteral(" masing-masing siswa dan berformat *.jpg. atau *.png"));
         }
     }
 
@@ -168,12 +167,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("extension in any case") << QStringList{"A.JPG", "a.Png", "b.JPEG"}
-                                               << QStringList{"A.jpg", "a.jpg", "b.jpg"};
+        QTest::newRow("extension in any case")
+            << QStringList{"A.JPG", "a.Png", "b.JPEG"} << QStringList{"A.jpg", "a.jpg", "b.jpg"};
         QTest::newRow("every picture kind") << QStringList{"c.bmp", "d.gif", "e.jpg", "f.jpeg", "g.png"}
                                             << QStringList{"c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"};
-        QTest::newRow("only the last extension goes") << QStringList{"0012.2020.png", "2019-0001.jpg"}
-                                                      << QStringList{"0012.2020.jpg", "2019-0001.jpg"};
+        QTest::newRow("only the last extension goes")
+            << QStringList{"0012.2020.png", "2019-0001.jpg"} << QStringList{"0012.2020.jpg", "2019-0001.jpg"};
         QTest::newRow("other files are skipped")
             << QStringList{"9.jpg", "notes.txt", "scan.tif", "README", "photo.jpg.bak", "trailing."}
             << QStringList{"9.jpg"};
@@ -208,8 +207,7 @@ private slots:
         QCOMPARE(asked.at(0).text, success);
         QCOMPARE(asked.at(0).icon, MsgIcon::Information);
         QCOMPARE(asked.at(0).title, QString());
-        QCOMPARE(control<QLabel>(form, "Label4")->text(),
-                 QStringLiteral("%1 dari %1 file").arg(expected.size()));
+        QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("%1 dari %1 file").arg(expected.size()));
         // Every source is still there.
         QCOMPARE(QDir(m_source->path()).entryList(QDir::Files | QDir::Hidden).size(),
                  qsizetype(files.size() - files.filter(QStringLiteral("/")).size()));

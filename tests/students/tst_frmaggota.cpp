@@ -66,8 +66,8 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const QString fieldNames[] = {"TextNis", "Textnisn", "Textnama", "TextTTL", "Textagama",
-                              "Textkelamin", "Textalamat", "combo2", "Textdata1"};
+const QString fieldNames[] = {"TextNis",     "Textnisn",   "Textnama", "TextTTL",  "Textagama",
+                              "Textkelamin", "Textalamat", "combo2",   "Textdata1"};
 
 const char *classes = "insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X');";
 } // namespace
@@ -125,7 +125,8 @@ private slots:
     {
         StudentFixture fx;
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
-        const char *labels[] = {"label3", "Label4", "Label5", "Label6", "Label12", "Label7", "Label8", "Label9", "Label11"};
+        const char *labels[] = {"label3", "Label4", "Label5", "Label6", "Label12",
+                                "Label7", "Label8", "Label9", "Label11"};
         auto captions = [&] {
             QStringList out;
             for (const char *l : labels)
@@ -152,10 +153,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("photo");
-        QTest::newRow("plain") << "2001" << "2001" << "2001.jpg";
-        QTest::newRow("slashes") << "12/A/2024" << "12/A/2024" << "12-A-2024.jpg";
-        QTest::newRow("blanks around") << "  007  " << "007" << "007.jpg";
-        QTest::newRow("apostrophe") << "20'01" << "20`01" << "20`01.jpg";
+        QTest::newRow("plain") << "2001"
+                               << "2001"
+                               << "2001.jpg";
+        QTest::newRow("slashes") << "12/A/2024"
+                                 << "12/A/2024"
+                                 << "12-A-2024.jpg";
+        QTest::newRow("blanks around") << "  007  "
+                                       << "007"
+                                       << "007.jpg";
+        QTest::newRow("apostrophe") << "20'01"
+                                    << "20`01"
+                                    << "20`01.jpg";
     }
 
     void insertStoresCleanedRowAndPhoto()
@@ -186,14 +195,15 @@ private slots:
 
         const QString where = QStringLiteral("id=(select max(id) from tblanggota)");
         auto col = [&](const char *name) {
-            return fx.folder.queryRaw(QStringLiteral("select %1 from tblanggota where %2").arg(QLatin1String(name), where));
+            return fx.folder.queryRaw(
+                QStringLiteral("select %1 from tblanggota where %2").arg(QLatin1String(name), where));
         };
         QCOMPARE(col("NIS"), stored);
         QCOMPARE(col("nisn"), QStringLiteral("00123"));
         QCOMPARE(col("nama"), QStringLiteral("O`NeilJr"));
         QCOMPARE(col("alamat"), QStringLiteral("Jl. Jend`ral"));
         QCOMPARE(col("data1"), QStringLiteral(" ekstra ")); // only the NIS is trimmed
-        QCOMPARE(col("kelas2"), QStringLiteral("X' IPA")); // the class combo is not cleaned
+        QCOMPARE(col("kelas2"), QStringLiteral("X' IPA"));  // the class combo is not cleaned
         QCOMPARE(col("status"), QStringLiteral("0"));
 
         const QString photoPath = fx.folder.file(QStringLiteral("photos/") + photo);
@@ -214,11 +224,20 @@ private slots:
         QTest::addColumn<QString>("nis");
         QTest::addColumn<QString>("nama");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty NIS") << "" << "Ab'c" << "Data belum lengkap";
-        QTest::newRow("empty name") << "3001" << "" << "Data belum lengkap";
-        QTest::newRow("blank NIS") << "   " << "Ab'c" << "NIS tidak boleh kosong";
-        QTest::newRow("existing NIS") << "1001" << "Ab'c" << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
-        QTest::newRow("existing NIS with blanks") << " 1001 " << "Ab'c"
+        QTest::newRow("empty NIS") << ""
+                                   << "Ab'c"
+                                   << "Data belum lengkap";
+        QTest::newRow("empty name") << "3001"
+                                    << ""
+                                    << "Data belum lengkap";
+        QTest::newRow("blank NIS") << "   "
+                                   << "Ab'c"
+                                   << "NIS tidak boleh kosong";
+        QTest::newRow("existing NIS") << "1001"
+                                      << "Ab'c"
+                                      << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
+        QTest::newRow("existing NIS with blanks") << " 1001 "
+                                                  << "Ab'c"
                                                   << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
     }
 
@@ -410,14 +429,16 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("slash and hyphen") << "2024/002" << "2024-002"
+        QTest::newRow("slash and hyphen") << "2024/002"
+                                          << "2024-002"
                                           << "NIS 2024-002 memakai file foto yang sama dengan NIS 2024/002 "
                                              "(2024-002.jpg), silakan gunakan NIS yang lain";
-        QTest::newRow("case") << "sma-01" << "SMA-01"
+        QTest::newRow("case") << "sma-01"
+                              << "SMA-01"
                               << "NIS SMA-01 memakai file foto yang sama dengan NIS sma-01 (SMA-01.jpg), silakan "
                                  "gunakan NIS yang lain";
-        QTest::newRow("too long for a photo file name") << "1001" << QString(51, QLatin1Char('9'))
-                                                        << "NIS tidak boleh lebih dari 50 karakter";
+        QTest::newRow("too long for a photo file name")
+            << "1001" << QString(51, QLatin1Char('9')) << "NIS tidak boleh lebih dari 50 karakter";
     }
 
     void newNisWithAnotherStudentsPhotoFileIsRefused()
@@ -439,8 +460,8 @@ private slots:
         QCOMPARE(fx.count(), QStringLiteral("1"));
         const QStringList photos = QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files);
         QCOMPARE(photos.size(), 1);
-        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/") + photos.first())),
-                                          Qt::blue));
+        QVERIFY(
+            StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/") + photos.first())), Qt::blue));
     }
 
     void photoThatCannotBeWrittenKeepsNoRow()
@@ -551,8 +572,8 @@ private slots:
         QStringList names;
         for (const QString &name : fieldNames)
             names << edit(name.toLatin1())->accessibleName();
-        const QStringList captions{"NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas",
-                                   "Keterangan"};
+        const QStringList captions{"NIS",           "NISN",   "Nama",  "TTL",       "Agama",
+                                   "Jenis Kelamin", "Alamat", "Kelas", "Keterangan"};
         QCOMPARE(names, captions); // before the first activation too
         QCOMPARE(combo1()->accessibleName(), QStringLiteral("Kelas"));
 
@@ -604,9 +625,12 @@ private slots:
         QTest::addColumn<QString>("nis");
         QTest::addColumn<QString>("photoFile");
         QTest::addColumn<bool>("inStudentList");
-        QTest::newRow("update, photo shown from its file") << "1001" << "1001.jpg" << true;
-        QTest::newRow("update, photo under another case") << "abc" << "ABC.jpg" << true;
-        QTest::newRow("insert, photo left before the student was stored") << "3001" << "3001.jpg" << false;
+        QTest::newRow("update, photo shown from its file") << "1001"
+                                                           << "1001.jpg" << true;
+        QTest::newRow("update, photo under another case") << "abc"
+                                                          << "ABC.jpg" << true;
+        QTest::newRow("insert, photo left before the student was stored") << "3001"
+                                                                          << "3001.jpg" << false;
     }
 
     void placeholderNeverReplacesAPhoto()
@@ -632,8 +656,8 @@ private slots:
         }
         click("Cmdsimpan");
         QVERIFY(!fx.dialogs->messageTexts().isEmpty());
-        QVERIFY(fx.dialogs->messageTexts().last() == QLatin1String("Data Terupdate")
-                || fx.dialogs->messageTexts().last() == QLatin1String("Data Sudah Tersimpan"));
+        QVERIFY(fx.dialogs->messageTexts().last() == QLatin1String("Data Terupdate") ||
+                fx.dialogs->messageTexts().last() == QLatin1String("Data Sudah Tersimpan"));
         if (inStudentList) {
             QCOMPARE(bytesOf(photoPath), before);
             QCOMPARE(QDir(fx.folder.file(QStringLiteral("photos"))).entryList(QDir::Files), QStringList{photoFile});
@@ -675,9 +699,15 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("success");
-        QTest::newRow("insert") << "insert" << "before insert" << "Data Sudah Tersimpan";
-        QTest::newRow("update") << "update" << "before update" << "Data Terupdate";
-        QTest::newRow("delete") << "delete" << "before delete" << "Telah dihapus";
+        QTest::newRow("insert") << "insert"
+                                << "before insert"
+                                << "Data Sudah Tersimpan";
+        QTest::newRow("update") << "update"
+                                << "before update"
+                                << "Data Terupdate";
+        QTest::newRow("delete") << "delete"
+                                << "before delete"
+                                << "Telah dihapus";
     }
 
     void failuresAreShownNeverAsSuccess()

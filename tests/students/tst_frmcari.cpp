@@ -1,10 +1,10 @@
 #include "StudentFixture.h"
 
-#include "students/Frmcari.h"
+#include "data/Connection.h"
 #include "students/AlphaImgCtl.h"
+#include "students/Frmcari.h"
 #include "students/StudentStore.h"
 #include "students/frmAggota.h"
-#include "data/Connection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,8 +25,7 @@ QString column(int c)
     return out.join(QLatin1Char(','));
 }
 
-template<typename T>
-T *child(const char *name)
+template <typename T> T *child(const char *name)
 {
     return Frmcari::instance()->findChild<T *>(QLatin1String(name));
 }
@@ -60,10 +59,11 @@ QByteArray zipEntry(const QString &zip, const QString &name)
     // Read with Python's zip reader: an unzipper of its own in this process would
     // share minizip's symbol names with the workbook writer.
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-                  zip, name});
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         zip, name});
     python.waitForFinished(30000);
     return python.readAllStandardOutput();
 }
@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(column(1), QStringLiteral(",0100,0200,0300"));
         QCOMPARE(column(0), QStringLiteral("1,2,3,4"));
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("4"));
-        QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral(" Kata Kunci : NIS SISWA atau NISN atau NAMA atau TTL"));
+        QCOMPARE(child<QLabel>("Label2")->text(),
+                 QStringLiteral(" Kata Kunci : NIS SISWA atau NISN atau NAMA atau TTL"));
         QCOMPARE(Frmcari::instance()->rows()->caption(1), QStringLiteral("NIS SISWA"));
         auto *combo = child<QComboBox>("cmbkelas");
         QCOMPARE(combo->currentText(), QStringLiteral("Semua Kelas"));
@@ -309,13 +310,12 @@ private slots:
     void keywordSearchMatchesTheStatement()
     {
         QFETCH(QString, keyword);
-        StudentFixture fx(QStringLiteral(
-            "insert into tblanggota (NIS,nisn,nama,ttl,agama,alamat,kelas2) values"
-            " ('0300','N1','Siti élève','Kota','Islam','Jl. Mawar','X-1'),"
-            " ('0042','N0042','Budi','Kota 5%','Hindu','Jl. Mawar','X-2'),"
-            " ('0100',NULL,'a_b 😀 ok',NULL,NULL,NULL,'X-1'),"
-            " (NULL,NULL,NULL,NULL,NULL,'Jl. Mawar','X-1'),"
-            " ('0200','N2','ÉMILE axb','Kota','Kristen','Jl. Melati','X-2');"));
+        StudentFixture fx(QStringLiteral("insert into tblanggota (NIS,nisn,nama,ttl,agama,alamat,kelas2) values"
+                                         " ('0300','N1','Siti élève','Kota','Islam','Jl. Mawar','X-1'),"
+                                         " ('0042','N0042','Budi','Kota 5%','Hindu','Jl. Mawar','X-2'),"
+                                         " ('0100',NULL,'a_b 😀 ok',NULL,NULL,NULL,'X-1'),"
+                                         " (NULL,NULL,NULL,NULL,NULL,'Jl. Mawar','X-1'),"
+                                         " ('0200','N2','ÉMILE axb','Kota','Kristen','Jl. Melati','X-2');"));
         QVERIFY(fx.ok);
         Frmcari::showForm();
         child<QLineEdit>("Text1")->setText(QStringLiteral("?"));
@@ -329,10 +329,12 @@ private slots:
         const QString like = QStringLiteral(" like '%") + pattern + QStringLiteral("%' escape '\\'");
         QString where;
         for (const char *c : {"nis", "nisn", "nama", "ttl", "agama"})
-            where += (where.isEmpty() ? QString() : QStringLiteral(" or ")) + QStringLiteral("ifnull(%1,'')").arg(QLatin1String(c)) + like;
-        const QString expected = fx.folder.queryRaw(
-            QStringLiteral("select ifnull(group_concat(ifnull(nis,''), ','), '') from "
-                           "(select nis from tblanggota where ") + where + QStringLiteral(" order by id)"));
+            where += (where.isEmpty() ? QString() : QStringLiteral(" or ")) +
+                     QStringLiteral("ifnull(%1,'')").arg(QLatin1String(c)) + like;
+        const QString expected =
+            fx.folder.queryRaw(QStringLiteral("select ifnull(group_concat(ifnull(nis,''), ','), '') from "
+                                              "(select nis from tblanggota where ") +
+                               where + QStringLiteral(" order by id)"));
         QCOMPARE(column(1), expected);
         QCOMPARE(child<QLabel>("Label1")->text(), QString::number(Frmcari::instance()->rows()->count()));
     }
@@ -395,9 +397,9 @@ private slots:
         bool onlyStrings = false;
         const QStringList cells = sheetCells(target + QStringLiteral(".xlsx"), &onlyStrings);
         QVERIFY(onlyStrings);
-        QCOMPARE(cells.mid(0, 11), (QStringList{"A1=NO", "B1=NIS", "C1=NISN", "D1=Nama", "E1=TTL", "F1=Agama",
-                                                "G1=Jenis Kelamin", "H1=Alamat", "I1=Kelas", "J1=Keterangan",
-                                                "K1=KELAS"}));
+        QCOMPARE(cells.mid(0, 11),
+                 (QStringList{"A1=NO", "B1=NIS", "C1=NISN", "D1=Nama", "E1=TTL", "F1=Agama", "G1=Jenis Kelamin",
+                              "H1=Alamat", "I1=Kelas", "J1=Keterangan", "K1=KELAS"}));
         QVERIFY(cells.contains(QStringLiteral("A2=1")));
         QVERIFY(cells.contains(QStringLiteral("B2=007")));
         QVERIFY(cells.contains(QStringLiteral("D3=Fajar")));

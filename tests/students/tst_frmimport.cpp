@@ -17,7 +17,6 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
-
 namespace {
 
 // Captions of the card texts, each different, so the order of the headings shows.
@@ -30,10 +29,10 @@ const QString captionsSql = QStringLiteral(
     " BEGIN SELECT RAISE(ABORT, 'nama ditolak'); END;");
 
 const QStringList expectedHeadings{
-    QStringLiteral("No"),          QStringLiteral("Nomor Induk"), QStringLiteral("N I S N"),
-    QStringLiteral("Nama Siswa"),  QStringLiteral("Tempat Lahir"), QStringLiteral("Agama Siswa"),
-    QStringLiteral("L/P"),         QStringLiteral("Alamat Rumah"), QStringLiteral("Kelas Asal"),
-    QStringLiteral("Ekstra"),      QStringLiteral("Kelas")};
+    QStringLiteral("No"),         QStringLiteral("Nomor Induk"),  QStringLiteral("N I S N"),
+    QStringLiteral("Nama Siswa"), QStringLiteral("Tempat Lahir"), QStringLiteral("Agama Siswa"),
+    QStringLiteral("L/P"),        QStringLiteral("Alamat Rumah"), QStringLiteral("Kelas Asal"),
+    QStringLiteral("Ekstra"),     QStringLiteral("Kelas")};
 
 const QString blankNisMessage = QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda");
 
@@ -49,7 +48,8 @@ bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entr
         return false;
     for (const auto &entry : entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)) || file.write(entry.second) != entry.second.size())
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)) ||
+            file.write(entry.second) != entry.second.size())
             return false;
         file.close();
     }
@@ -83,8 +83,7 @@ QString fixtureFile(const QString &name)
     return qEnvironmentVariable("ZELVANO_SOURCE_DIR") + QStringLiteral("/tests/students/fixtures/") + name;
 }
 
-template<typename T>
-T *child(QWidget *form, const char *name)
+template <typename T> T *child(QWidget *form, const char *name)
 {
     return form->findChild<T *>(QLatin1String(name));
 }
@@ -100,7 +99,10 @@ QStringList listColumn(const Frmimport &form, int column)
 // The students of the 2,500-row workbook: NIS 20240001..20242500, half of them
 // typed as numbers; student 5's name holds an apostrophe, 7's address a CR LF
 // and 8's a lone LF; every tenth data1 is a formula.
-QString nisOf(int k) { return QString::number(20240000 + k); }
+QString nisOf(int k)
+{
+    return QString::number(20240000 + k);
+}
 
 QList<Cell> studentCells(int k)
 {
@@ -111,8 +113,9 @@ QList<Cell> studentCells(int k)
     row << Cell(k == 5 ? QStringLiteral("Dian O'Neil") : QStringLiteral("Siswa %1").arg(k));
     row << Cell(QStringLiteral("Kota, 1 Jan 2008")) << Cell(QStringLiteral("Islam"))
         << Cell(k % 2 ? QStringLiteral("L") : QStringLiteral("P"));
-    row << Cell(k == 7 ? QStringLiteral("Jl. A\r\nNo. 7") : k == 8 ? QStringLiteral("Jl. B\nNo. 8")
-                                                                   : QStringLiteral("Jl. Mawar %1").arg(k));
+    row << Cell(k == 7   ? QStringLiteral("Jl. A\r\nNo. 7")
+                : k == 8 ? QStringLiteral("Jl. B\nNo. 8")
+                         : QStringLiteral("Jl. Mawar %1").arg(k));
     row << Cell(QStringLiteral("X IPA"));
     row << (k % 10 == 0 ? Cell(Formula{"=1+1", double(k) + 0.5}) : Cell(double(k) + 0.5));
     row << Cell(QStringLiteral("X-%1").arg(k % 3 + 1));
@@ -220,21 +223,21 @@ void TestFrmimport::readsCells_data()
         << QStringList{line(1, {QStringLiteral("No"), QStringLiteral("NIS")}),
                        line(2, {QStringLiteral("1"), QStringLiteral("0012"), QStringLiteral("12345678901234"),
                                 QStringLiteral("2.5"), QStringLiteral("7"), QStringLiteral("a\r\nb")}),
-                       line(5, {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                                QString(), QString(), QString(), QStringLiteral("K")})};
+                       line(5, {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                QString(), QString(), QStringLiteral("K")})};
 
     // Written by hand: the first sheet is named through the relationships, inline
     // strings, rich text without its phonetic part, a formula's saved text, dates
     // by their cell format, TRUE, an error code, _x000D_, cells without references.
     QTest::newRow("xlsx by hand")
         << QStringLiteral("hand")
-        << QStringList{line(1, {QStringLiteral("No"), QStringLiteral("NIS")}),
-                       line(2, {QStringLiteral("1"), QStringLiteral("4001"), QStringLiteral("Abcd"), QStringLiteral("ab"),
-                                QStringLiteral("2008-01-01"), QStringLiteral("TRUE"), QStringLiteral("#DIV/0!"),
-                                QStringLiteral("Jl. A\r\nNo"), QString(), QStringLiteral("0.3"),
-                                QStringLiteral("12345678")}),
-                       line(4, {QStringLiteral("x"), QStringLiteral("7")}),
-                       line(6, {QString(), QString(), QStringLiteral("2008-01-01 12:00:00")})};
+        << QStringList{
+               line(1, {QStringLiteral("No"), QStringLiteral("NIS")}),
+               line(2, {QStringLiteral("1"), QStringLiteral("4001"), QStringLiteral("Abcd"), QStringLiteral("ab"),
+                        QStringLiteral("2008-01-01"), QStringLiteral("TRUE"), QStringLiteral("#DIV/0!"),
+                        QStringLiteral("Jl. A\r\nNo"), QString(), QStringLiteral("0.3"), QStringLiteral("12345678")}),
+               line(4, {QStringLiteral("x"), QStringLiteral("7")}),
+               line(6, {QString(), QString(), QStringLiteral("2008-01-01 12:00:00")})};
 
     // Made by a spreadsheet program as Excel 97-2003: numbers, texts with leading
     // zeros, blank rows left out; J4 holds a formula: the result the file saved.
@@ -261,13 +264,23 @@ void TestFrmimport::readsCells()
         path = temp(QStringLiteral("writer.xlsx"));
         SheetRows rows;
         rows << texts({QStringLiteral("No"), QStringLiteral("NIS")});
-        rows << QList<Cell>{Cell(1.0), Cell(QStringLiteral("0012")), Cell(12345678901234.0), Cell(2.5),
-                            Cell(Formula{"=3+4", 7}), Cell(QStringLiteral("a\r\nb"))};
+        rows << QList<Cell>{Cell(1.0), Cell(QStringLiteral("0012")), Cell(12345678901234.0),
+                            Cell(2.5), Cell(Formula{"=3+4", 7}),     Cell(QStringLiteral("a\r\nb"))};
         rows << QList<Cell>{} << texts({QString()}); // rows 3 and 4 blank
-        rows << QList<Cell>{Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(),
-                            Cell(QStringLiteral("K")), Cell(QStringLiteral("L is beyond K"))};
-        rows << QList<Cell>{Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(), Cell(),
-                            Cell(QStringLiteral("only L"))};
+        rows << QList<Cell>{Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(),
+                            Cell(QStringLiteral("K")),
+                            Cell(QStringLiteral("L is beyond K"))};
+        rows << QList<Cell>{Cell(), Cell(), Cell(), Cell(), Cell(), Cell(),
+                            Cell(), Cell(), Cell(), Cell(), Cell(), Cell(QStringLiteral("only L"))};
         QVERIFY(writeBook(path, rows));
     } else if (kind == QLatin1String("hand")) {
         path = temp(QStringLiteral("hand.xlsx"));
@@ -349,7 +362,7 @@ void TestFrmimport::importsWorkbookOf2500Students()
     child<QPushButton>(&form, "cmdCariFileExcel")->click();
     QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(path));
     QCOMPARE(form.rows()->count(), 2504);
-    QCOMPARE(form.rows()->rowAt(1)[1], nisOf(2)); // a number cell as text
+    QCOMPARE(form.rows()->rowAt(1)[1], nisOf(2));               // a number cell as text
     QCOMPARE(form.rows()->rowAt(9)[9], QStringLiteral("10.5")); // a formula's saved result
     QVERIFY(fixture->dialogs->messages().isEmpty());
 
@@ -365,8 +378,8 @@ void TestFrmimport::importsWorkbookOf2500Students()
         seen.anyEnabled = false;
         for (const char *name : {"cmdCariFileExcel", "cmdImportToAccess", "Command2", "Command1"})
             seen.anyEnabled = seen.anyEnabled || child<QPushButton>(&form, name)->isEnabled();
-        seen.progressShown = child<QProgressBar>(&form, "ProgressBar1")->isVisible()
-            && child<QProgressBar>(&form, "ProgressBar1")->value() == Frmimport::rowsPerYield;
+        seen.progressShown = child<QProgressBar>(&form, "ProgressBar1")->isVisible() &&
+                             child<QProgressBar>(&form, "ProgressBar1")->value() == Frmimport::rowsPerYield;
         seen.count = child<QLabel>(&form, "LabelProgress")->text();
         form.close();
         QTest::keyClick(&form, Qt::Key_Escape);
@@ -410,11 +423,14 @@ void TestFrmimport::importsWorkbookOf2500Students()
     const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
     QCOMPARE(messages.size(), 1);
     const QString text = messages.first().text;
-    QVERIFY2(text.startsWith(QStringLiteral("Data berhasil diimport\r\n2500 data tersimpan.\r\n4 data tidak diimport:")),
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Data berhasil diimport\r\n2500 data tersimpan.\r\n4 data tidak diimport:")),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Baris 2504, Nomor Induk \"DB-1\": sudah ada di database")),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Baris 2504, Nomor Induk \"DB-1\": sudah ada di database")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Baris 2505, Nomor Induk \"%1\": sudah ada di baris sebelumnya").arg(nisOf(3))),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("Baris 2505, Nomor Induk \"%1\": sudah ada di baris sebelumnya").arg(nisOf(3))),
+        qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Baris 2506, Nomor Induk \"\": kosong")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Baris 2507, Nomor Induk \"9999\": ditolak database (nama ditolak)")),
              qPrintable(text));
@@ -467,8 +483,8 @@ void TestFrmimport::refusesEmptyListAndEmptyNis()
 
     // The third student row has no NIS: nothing is stored and every row stays.
     const QString path = temp(QStringLiteral("kosong.xlsx"));
-    QVERIFY(writeBook(path, {texts(expectedHeadings), texts({QStringLiteral("1"), QStringLiteral("11"), QString(),
-                                                             QStringLiteral("Satu")}),
+    QVERIFY(writeBook(path, {texts(expectedHeadings),
+                             texts({QStringLiteral("1"), QStringLiteral("11"), QString(), QStringLiteral("Satu")}),
                              texts({QStringLiteral("2"), QStringLiteral("12"), QString(), QStringLiteral("Dua")}),
                              texts({QStringLiteral("3"), QString(), QString(), QStringLiteral("Tiga")}),
                              texts({QStringLiteral("4"), QStringLiteral("14"), QString(), QStringLiteral("Empat")})}));
@@ -560,14 +576,15 @@ QMap<QString, QByteArray> studentParts()
     for (int i = 0; i < 10; ++i)
         strings += "<si><t>Nama " + QByteArray::number(i) + "</t></si>";
     parts[QStringLiteral("xl/sharedStrings.xml")] = strings + "</sst>";
-    QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)"
+    QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs +
+                       R"("><sheetData>)"
                        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
     for (int k = 1; k <= 50; ++k) {
         const QByteArray r = QByteArray::number(k + 1);
-        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(k) + "</v></c><c r=\"B" + r
-            + "\" t=\"inlineStr\"><is><t>" + QByteArray::number(5000 + k) + "</t></is></c><c r=\"D" + r
-            + "\" t=\"s\"><v>" + QByteArray::number(k % 10) + "</v></c><c r=\"E" + r
-            + "\" s=\"1\"><v>39448</v></c></row>";
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(k) + "</v></c><c r=\"B" + r +
+                 "\" t=\"inlineStr\"><is><t>" + QByteArray::number(5000 + k) + "</t></is></c><c r=\"D" + r +
+                 "\" t=\"s\"><v>" + QByteArray::number(k % 10) + "</v></c><c r=\"E" + r +
+                 "\" s=\"1\"><v>39448</v></c></row>";
     }
     parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet + "</sheetData></worksheet>";
     return parts;
@@ -592,7 +609,10 @@ bool writeRepeatedSheet(const QString &path, const QByteArray &head, const QByte
         path, WorkbookFixture::workbookParts({QStringLiteral("xl/worksheets/sheet1.xml"), open + head, body, times,
                                               tail + "</sheetData></worksheet>"},
                                              {QStringLiteral("xl/sharedStrings.xml"),
-                                              R"(<?xml version="1.0"?><sst xmlns=")" + mainNs + R"("/>)", {}, 0, {}}));
+                                              R"(<?xml version="1.0"?><sst xmlns=")" + mainNs + R"("/>)",
+                                              {},
+                                              0,
+                                              {}}));
 }
 
 } // namespace
@@ -620,9 +640,8 @@ void TestFrmimport::damagedPartRefusesTheWorkbook_data()
         << QStringLiteral("xl/workbook.xml") << QByteArray("</sheets>") << QByteArray("</sheet>");
     QTest::newRow("workbook relationships: not XML")
         << QStringLiteral("xl/_rels/workbook.xml.rels") << QByteArray("<Relationships") << QByteArray("Relationships");
-    QTest::newRow("package relationships: two roots")
-        << QStringLiteral("_rels/.rels") << QByteArray("</Relationships>")
-        << QByteArray("</Relationships><Relationships/>");
+    QTest::newRow("package relationships: two roots") << QStringLiteral("_rels/.rels") << QByteArray("</Relationships>")
+                                                      << QByteArray("</Relationships><Relationships/>");
     QTest::newRow("styles: bad attribute")
         << QStringLiteral("xl/styles.xml") << QByteArray("numFmtId=\"14\"") << QByteArray("numFmtId=14");
 }
@@ -670,7 +689,8 @@ void TestFrmimport::workbookOverALimitIsRefused_data()
     const QString part = QStringLiteral("bagian xl/worksheets/sheet1.xml ");
     // The three workbooks of 3 GB, and the same under the size of a part: those
     // the limits checked while reading stop.
-    QTest::newRow("3 GB of blanks") << QStringLiteral("blanks") << part + QStringLiteral("lebih besar dari batas 256 MB");
+    QTest::newRow("3 GB of blanks") << QStringLiteral("blanks")
+                                    << part + QStringLiteral("lebih besar dari batas 256 MB");
     QTest::newRow("one shared string of 3 GB")
         << QStringLiteral("string") << QStringLiteral("bagian xl/sharedStrings.xml lebih besar dari batas 256 MB");
     QTest::newRow("3 GB of rows") << QStringLiteral("rows") << part + QStringLiteral("lebih besar dari batas 256 MB");
@@ -681,15 +701,14 @@ void TestFrmimport::workbookOverALimitIsRefused_data()
         << QStringLiteral("bagian xl/sharedStrings.xml memuat teks lebih panjang dari batas 32768 karakter");
     QTest::newRow("a cell of 32769 characters")
         << QStringLiteral("cell") << part + QStringLiteral("memuat teks lebih panjang dari batas 32768 karakter");
-    QTest::newRow("a row of 16385 cells") << QStringLiteral("columns")
-                                          << part + QStringLiteral("memuat lebih dari batas 16384 kolom di baris 2");
-    QTest::newRow("200001 rows with values") << QStringLiteral("rows with values")
-                                             << part + QStringLiteral("memuat lebih dari batas 200000 baris berisi");
+    QTest::newRow("a row of 16385 cells")
+        << QStringLiteral("columns") << part + QStringLiteral("memuat lebih dari batas 16384 kolom di baris 2");
+    QTest::newRow("200001 rows with values")
+        << QStringLiteral("rows with values") << part + QStringLiteral("memuat lebih dari batas 200000 baris berisi");
     QTest::newRow("1048577 rows") << QStringLiteral("row elements")
                                   << part + QStringLiteral("memuat lebih dari batas 1048576 baris");
     QTest::newRow("elements 100 deep") << QStringLiteral("deep") << part + QStringLiteral("rusak (unsur bertingkat");
-    QTest::newRow("more inflated than declared")
-        << QStringLiteral("lying") << part + QStringLiteral("rusak");
+    QTest::newRow("more inflated than declared") << QStringLiteral("lying") << part + QStringLiteral("rusak");
 }
 
 void TestFrmimport::workbookOverALimitIsRefused()
@@ -715,8 +734,8 @@ void TestFrmimport::workbookOverALimitIsRefused()
         written = writeRepeatedSheet(path, heading + R"(<row r="2"><c r="B2" t="inlineStr"><is><t>)", "x",
                                      SheetReader::Limits::cellChars + 1, "</t></is></c></row>");
     else if (kind == QLatin1String("columns"))
-        written = writeRepeatedSheet(path, heading + R"(<row r="2">)", "<c/>", SheetReader::Limits::columns + 1,
-                                     "</row>");
+        written =
+            writeRepeatedSheet(path, heading + R"(<row r="2">)", "<c/>", SheetReader::Limits::columns + 1, "</row>");
     else if (kind == QLatin1String("rows with values"))
         written = writeRepeatedSheet(path, heading, "<row><c><v>1</v></c></row>", SheetReader::Limits::rows + 1);
     else if (kind == QLatin1String("row elements"))
@@ -791,14 +810,14 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow_data()
     // Rows 3 (J) and 6 (the NIS in B) hold formulas a script wrote without their
     // results; row 5 has one only in A, which is not stored.
     QTest::newRow("xlsx") << QStringLiteral("xlsx") << QStringLiteral("6001,6003,6004")
-                          << QStringList{QStringLiteral("Baris 3, Nomor Induk \"6002\": ") + reason
-                                             + QStringLiteral("J (Ekstra)"),
-                                         QStringLiteral("Baris 6, Nomor Induk \"\": ") + reason
-                                             + QStringLiteral("B (Nomor Induk)")};
+                          << QStringList{QStringLiteral("Baris 3, Nomor Induk \"6002\": ") + reason +
+                                             QStringLiteral("J (Ekstra)"),
+                                         QStringLiteral("Baris 6, Nomor Induk \"\": ") + reason +
+                                             QStringLiteral("B (Nomor Induk)")};
     // The spreadsheet's J4 formula with its result made unreadable.
     QTest::newRow("xls") << QStringLiteral("xls") << QStringLiteral("3001,3005")
-                         << QStringList{QStringLiteral("Baris 4, Nomor Induk \"3002\": ") + reason
-                                        + QStringLiteral("J (Ekstra)")};
+                         << QStringList{QStringLiteral("Baris 4, Nomor Induk \"3002\": ") + reason +
+                                        QStringLiteral("J (Ekstra)")};
 }
 
 void TestFrmimport::formulaWithoutResultRefusesItsRow()
@@ -811,7 +830,8 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow()
     if (kind == QLatin1String("xlsx")) {
         path = temp(QStringLiteral("rumus.xlsx"));
         QMap<QString, QByteArray> parts = studentParts();
-        QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs + R"("><sheetData>)"
+        QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs +
+                           R"("><sheetData>)"
                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
         const char *rows[] = {
             R"(<row r="2"><c r="B2" t="inlineStr"><is><t>6001</t></is></c><c r="J2"><f>1+1</f><v>2</v></c></row>)",

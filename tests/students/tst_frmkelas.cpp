@@ -85,8 +85,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("empty") << QString() << "Data belum lengkap" << "Simpan";
-        QTest::newRow("taken") << "XI" << "Nama Kelas sudah digunakan, silakan pilih  yang lain" << "Master Kelas";
+        QTest::newRow("empty") << QString() << "Data belum lengkap"
+                               << "Simpan";
+        QTest::newRow("taken") << "XI"
+                               << "Nama Kelas sudah digunakan, silakan pilih  yang lain"
+                               << "Master Kelas";
     }
 
     void saveRefusals()
@@ -140,9 +143,8 @@ private slots:
 
     void insertFailureIsShownNotSuccess()
     {
-        StudentFixture fx(QLatin1String(classes)
-                          + QStringLiteral("create trigger nope before insert on t_kelas begin "
-                                           "select raise(abort, 'disk is full'); end;"));
+        StudentFixture fx(QLatin1String(classes) + QStringLiteral("create trigger nope before insert on t_kelas begin "
+                                                                  "select raise(abort, 'disk is full'); end;"));
         frmkelas dlg(nullptr);
         button(dlg, "Cmdtambah")->click();
         text1(dlg)->setText(QStringLiteral("XIII"));
@@ -176,7 +178,8 @@ private slots:
     {
         QFETCH(bool, yes);
         StudentFixture fx{QLatin1String(classes)};
-        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani"), QStringLiteral("0"), QStringLiteral("XI")));
+        QVERIFY(
+            fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani"), QStringLiteral("0"), QStringLiteral("XI")));
         frmkelas dlg(nullptr);
         dlg.show();
         clickRow(dlg, QStringLiteral("XI"));
@@ -210,7 +213,8 @@ private slots:
 
     void injectedNameDeletesOnlyItself()
     {
-        StudentFixture fx(QLatin1String(classes) + QStringLiteral("insert into t_kelas (kelas) values ('x'' OR ''1''=''1');"));
+        StudentFixture fx(QLatin1String(classes) +
+                          QStringLiteral("insert into t_kelas (kelas) values ('x'' OR ''1''=''1');"));
         frmkelas dlg(nullptr);
         text1(dlg)->setText(QStringLiteral("x' OR '1'='1"));
         fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);

@@ -16,14 +16,10 @@ struct Property
 const QList<Property> &properties()
 {
     static const QList<Property> list{
-        {"nis", &mahasiswa::setNis, &mahasiswa::nis},
-        {"nisn", &mahasiswa::setNisn, &mahasiswa::nisn},
-        {"nama", &mahasiswa::setNama, &mahasiswa::nama},
-        {"ttl", &mahasiswa::setTtl, &mahasiswa::ttl},
-        {"agama", &mahasiswa::setAgama, &mahasiswa::agama},
-        {"kelamin", &mahasiswa::setKelamin, &mahasiswa::kelamin},
-        {"alamat", &mahasiswa::setAlamat, &mahasiswa::alamat},
-        {"kelas", &mahasiswa::setKelas, &mahasiswa::kelas},
+        {"nis", &mahasiswa::setNis, &mahasiswa::nis},          {"nisn", &mahasiswa::setNisn, &mahasiswa::nisn},
+        {"nama", &mahasiswa::setNama, &mahasiswa::nama},       {"ttl", &mahasiswa::setTtl, &mahasiswa::ttl},
+        {"agama", &mahasiswa::setAgama, &mahasiswa::agama},    {"kelamin", &mahasiswa::setKelamin, &mahasiswa::kelamin},
+        {"alamat", &mahasiswa::setAlamat, &mahasiswa::alamat}, {"kelas", &mahasiswa::setKelas, &mahasiswa::kelas},
         {"Data1", &mahasiswa::setData1, &mahasiswa::Data1},
     };
     return list;

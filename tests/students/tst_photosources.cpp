@@ -117,7 +117,8 @@ private slots:
             QVERIFY(box->display());
             QVERIFY(!box->isPlaceholder());
         } else {
-            QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb")});
+            QCOMPARE(fx.dialogs->messageTexts(),
+                     QStringList{QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb")});
             QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Velmora"));
             QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
             QVERIFY(box->isPlaceholder());
@@ -286,9 +287,10 @@ private slots:
         fx.dialogs->messageAnswers.enqueue(yes ? MsgResult::Yes : MsgResult::No);
         trigger("Online");
         const MessageBoxRequest question = fx.dialogs->messages().first();
-        QCOMPARE(question.text, QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, "
-                                               "dan seting google chrome sebagai default browser, Klik yes untuk "
-                                               "melanjutkan"));
+        QCOMPARE(question.text,
+                 QStringLiteral("Pastikan komputer anda terpasang webcame dan terhubung dengan internet, "
+                                "dan seting google chrome sebagai default browser, Klik yes untuk "
+                                "melanjutkan"));
         QCOMPARE(question.title, QStringLiteral("Velmora"));
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.icon, MsgIcon::None);

@@ -65,10 +65,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // A register in a throw-away program folder, on the shared connection.
 struct Register
 {
-    Register()
-    {
-        ok = folder.createDatabase() && BukaData::OpenDatabaseFile();
-    }
+    Register() { ok = folder.createDatabase() && BukaData::OpenDatabaseFile(); }
     ~Register() { BukaData::closeDatabase(); }
 
     bool add(const QString &nis)
@@ -138,21 +135,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("same NIS with blanks") << "1001" << " 1001 " << int(Status::NisTaken)
-                                              << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
+        QTest::newRow("same NIS with blanks")
+            << "1001"
+            << " 1001 " << int(Status::NisTaken) << "NIS 1001 sudah ada di database, silakan gunakan NIS yang lain";
         QTest::newRow("slash becomes the hyphen of another")
-            << "2024/002" << "2024-002" << int(Status::PhotoTaken)
+            << "2024/002"
+            << "2024-002" << int(Status::PhotoTaken)
             << "NIS 2024-002 memakai file foto yang sama dengan NIS 2024/002 (2024-002.jpg), silakan gunakan NIS yang "
                "lain";
-        QTest::newRow("hyphen becomes the slash of another") << "2024-002" << "2024/002" << int(Status::PhotoTaken)
-                                                             << "";
-        QTest::newRow("other case") << "sma-01" << "SMA-01" << int(Status::PhotoTaken) << "";
-        QTest::newRow("stored with blanks") << " ab/1 " << "AB-1" << int(Status::PhotoTaken) << "";
-        QTest::newRow("longer than a file name holds") << "1001" << QString(51, QLatin1Char('7'))
-                                                       << int(Status::NisTooLong)
-                                                       << "NIS tidak boleh lebih dari 50 karakter";
-        QTest::newRow("blank") << "1001" << "   " << int(Status::BlankNis) << "NIS tidak boleh kosong";
-        QTest::newRow("empty") << "1001" << "" << int(Status::Incomplete) << "Data belum lengkap";
+        QTest::newRow("hyphen becomes the slash of another") << "2024-002"
+                                                             << "2024/002" << int(Status::PhotoTaken) << "";
+        QTest::newRow("other case") << "sma-01"
+                                    << "SMA-01" << int(Status::PhotoTaken) << "";
+        QTest::newRow("stored with blanks") << " ab/1 "
+                                            << "AB-1" << int(Status::PhotoTaken) << "";
+        QTest::newRow("longer than a file name holds")
+            << "1001" << QString(51, QLatin1Char('7')) << int(Status::NisTooLong)
+            << "NIS tidak boleh lebih dari 50 karakter";
+        QTest::newRow("blank") << "1001"
+                               << "   " << int(Status::BlankNis) << "NIS tidak boleh kosong";
+        QTest::newRow("empty") << "1001"
+                               << "" << int(Status::Incomplete) << "Data belum lengkap";
     }
 
     void newNisIsRefused()
@@ -227,13 +230,16 @@ private slots:
         QTest::addColumn<QString>("deleted");
         QTest::addColumn<QString>("photo");
         QTest::addColumn<bool>("photoKept");
-        QTest::newRow("only owner") << QStringList{"2024/002", "1001"} << "2024/002" << "2024-002.jpg" << false;
-        QTest::newRow("typed with blanks") << QStringList{"1001"} << "  1001 " << "1001.jpg" << false;
-        QTest::newRow("found under another case") << QStringList{"abc"} << "abc" << "ABC.jpg" << false;
+        QTest::newRow("only owner") << QStringList{"2024/002", "1001"} << "2024/002"
+                                    << "2024-002.jpg" << false;
+        QTest::newRow("typed with blanks") << QStringList{"1001"} << "  1001 "
+                                           << "1001.jpg" << false;
+        QTest::newRow("found under another case") << QStringList{"abc"} << "abc"
+                                                  << "ABC.jpg" << false;
         QTest::newRow("shared through the slash") << QStringList{"2024/002", "2024-002"} << "2024/002"
                                                   << "2024-002.jpg" << true;
-        QTest::newRow("shared through the case") << QStringList{"sma-01", "SMA-01"} << "SMA-01" << "sma-01.jpg"
-                                                 << true;
+        QTest::newRow("shared through the case") << QStringList{"sma-01", "SMA-01"} << "SMA-01"
+                                                 << "sma-01.jpg" << true;
     }
 
     void deleteKeepsAPhotoAnotherStudentStillHas()
@@ -288,8 +294,8 @@ private slots:
         const QImage written(r.photo(QStringLiteral("1001.jpg")));
         QVERIFY(!written.isNull());
         const QColor c = written.pixelColor(written.width() / 2, written.height() / 2);
-        QVERIFY2(qAbs(c.red() - expected.red()) < 30 && qAbs(c.green() - expected.green()) < 30
-                     && qAbs(c.blue() - expected.blue()) < 30,
+        QVERIFY2(qAbs(c.red() - expected.red()) < 30 && qAbs(c.green() - expected.green()) < 30 &&
+                     qAbs(c.blue() - expected.blue()) < 30,
                  qPrintable(c.name()));
     }
 
@@ -305,16 +311,21 @@ private slots:
         QTest::addColumn<QString>("setup"); // "", "stored", "unwritable"
         QTest::addColumn<bool>("added");
         const QStringList one{QStringLiteral("ORP-1.jpg")};
-        QTest::newRow("placeholder") << "ORP-1" << one << "placeholder" << "" << true;
-        QTest::newRow("own picture") << "ORP-1" << one << "own" << "" << true;
-        QTest::newRow("no picture") << "ORP-1" << one << "none" << "" << true;
-        QTest::newRow("NIS with a slash") << "ORP/1" << one << "placeholder" << "" << true;
+        QTest::newRow("placeholder") << "ORP-1" << one << "placeholder"
+                                     << "" << true;
+        QTest::newRow("own picture") << "ORP-1" << one << "own"
+                                     << "" << true;
+        QTest::newRow("no picture") << "ORP-1" << one << "none"
+                                    << "" << true;
+        QTest::newRow("NIS with a slash") << "ORP/1" << one << "placeholder"
+                                          << "" << true;
         QTest::newRow("two spellings of the name")
-            << "ORP-1" << QStringList{QStringLiteral("ORP-1.jpg"), QStringLiteral("orp-1.JPG")} << "placeholder" << ""
-            << true;
-        QTest::newRow("a stored student's photo") << "orp-1" << one << "placeholder" << "stored" << false;
-        QTest::newRow("photo cannot be written")
-            << "ORP-1" << QStringList{QStringLiteral("orp-1.jpg")} << "own" << "unwritable" << false;
+            << "ORP-1" << QStringList{QStringLiteral("ORP-1.jpg"), QStringLiteral("orp-1.JPG")} << "placeholder"
+            << "" << true;
+        QTest::newRow("a stored student's photo") << "orp-1" << one << "placeholder"
+                                                  << "stored" << false;
+        QTest::newRow("photo cannot be written") << "ORP-1" << QStringList{QStringLiteral("orp-1.jpg")} << "own"
+                                                 << "unwritable" << false;
     }
 
     void newStudentNeverInheritsAPhotoFile()
@@ -369,7 +380,8 @@ private slots:
     void classes()
     {
         Register r;
-        QVERIFY(r.folder.execRaw(QStringLiteral("insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X'),(NULL)")));
+        QVERIFY(
+            r.folder.execRaw(QStringLiteral("insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X'),(NULL)")));
         ClassStore store;
         QCOMPARE(*store.list(), (QStringList{"X", "X", "XI", "XII"}));
         QCOMPARE(*store.distinctNames(), (QStringList{"X", "XI", "XII"}));

@@ -77,9 +77,8 @@ int main(int argc, char **argv)
             printer->setOutputFileName(pdf);
             return printer;
         });
-        QTimer::singleShot(500, form.get(), [&form] {
-            form->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        });
+        QTimer::singleShot(500, form.get(),
+                           [&form] { form->findChild<QPushButton *>(QStringLiteral("Command1"))->click(); });
     }
     return app.exec();
 }

@@ -58,8 +58,8 @@ private:
             cursorsSeen.append(watched->cursor().shape());
         if (!answer)
             return;
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
-                 + "\r\nConnection: close\r\n\r\n" + body);
+        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + body);
         s->flush();
         s->disconnectFromHost();
     }

@@ -34,8 +34,8 @@ struct Fixture
     bool ok = false;
     explicit Fixture(bool withTtd = true)
     {
-        ok = folder.createDatabase(QStringLiteral("update templete set Label5 = 'NIS';")) && BukaData::OpenDatabaseFile()
-            && (!withTtd || QDir(folder.path()).mkdir(QStringLiteral("ttd")));
+        ok = folder.createDatabase(QStringLiteral("update templete set Label5 = 'NIS';")) &&
+             BukaData::OpenDatabaseFile() && (!withTtd || QDir(folder.path()).mkdir(QStringLiteral("ttd")));
         dialogs = &ScriptedDialogs::install();
     }
     ~Fixture()
@@ -72,10 +72,12 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("stored") << QString() << "Catatatan : Nama File ttd harus sama dengan NIS masing-masing siswa "
-                                                "dan berformat *.gif.";
-        QTest::newRow("empty caption") << "" << "Catatatan : Nama File ttd harus sama dengan  masing-masing siswa dan "
-                                                "berformat *.gif.";
+        QTest::newRow("stored") << QString()
+                                << "Catatatan : Nama File ttd harus sama dengan NIS masing-masing siswa "
+                                   "dan berformat *.gif.";
+        QTest::newRow("empty caption") << ""
+                                       << "Catatatan : Nama File ttd harus sama dengan  masing-masing siswa dan "
+                                          "berformat *.gif.";
     }
     void hintNamesTheFieldCaption()
     {
@@ -119,27 +121,29 @@ private slots:
         QVERIFY(writeFile(fx.folder.file(QStringLiteral("secret")), "S"));
         QVERIFY(QFile::link(fx.folder.file(QStringLiteral("secret")), fx.src("link.gif")));
         QVERIFY(writeFile(fx.ttd("a.gif"), "old"));
-        QVERIFY(QFile::setPermissions(fx.src("a.gif"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                          | QFile::ExeGroup | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(fx.src("a.gif"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                           QFile::ExeGroup | QFile::ExeOther));
 
         Formttd form;
         importFrom(form, fx.source.path()); // without the closing separator
         QCOMPARE(lastBox(*fx.dialogs), QStringLiteral("TTD telah diimport|NISN|64"));
         QCOMPARE(fx.ttdFiles(), (QStringList{"B.GIF", "a.gif", "c.gif.bak"}));
         QCOMPARE(readFile(fx.ttd("a.gif")), QByteArray("A")); // replaced
-        QCOMPARE(int(QFile::permissions(fx.ttd("a.gif"))) & 0x7077,
-                 0x6044);
+        QCOMPARE(int(QFile::permissions(fx.ttd("a.gif"))) & 0x7077, 0x6044);
     }
 
     void failures_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty box") << "empty" << "pilih folder terlebih dahulu|NISN|48";
-        QTest::newRow("no source") << "nosource" << "%S/missing/ folder tidak ditemukan|NISN|48";
-        QTest::newRow("no ttd folder") << "nottd" << "%T/ttd/tidak ditemukan|NISN|16";
-        QTest::newRow("only jpeg and png")
-            << "nomatch" << "File ttd berformat *.gif tidak ditemukan di folder tersebut|NISN|48";
+        QTest::newRow("empty box") << "empty"
+                                   << "pilih folder terlebih dahulu|NISN|48";
+        QTest::newRow("no source") << "nosource"
+                                   << "%S/missing/ folder tidak ditemukan|NISN|48";
+        QTest::newRow("no ttd folder") << "nottd"
+                                       << "%T/ttd/tidak ditemukan|NISN|16";
+        QTest::newRow("only jpeg and png") << "nomatch"
+                                           << "File ttd berformat *.gif tidak ditemukan di folder tersebut|NISN|48";
     }
     void failures()
     {
@@ -151,7 +155,7 @@ private slots:
         QVERIFY(writeFile(fx.src("b.png"), "B"));
         Formttd form;
         const QString folder = kind == QLatin1String("empty")      ? QString()
-            : kind == QLatin1String("nosource")                    ? fx.source.path() + QStringLiteral("/missing/")
+                               : kind == QLatin1String("nosource") ? fx.source.path() + QStringLiteral("/missing/")
                                                                    : fx.source.path() + QLatin1Char('/');
         importFrom(form, folder);
         box.replace(QLatin1String("%S"), fx.source.path()).replace(QLatin1String("%T"), fx.folder.path());
@@ -182,8 +186,8 @@ private slots:
         QVERIFY(writeFile(fx.src("a.gif"), "A"));
         QVERIFY(writeFile(fx.folder.file(QStringLiteral("outside")), "keep"));
         QVERIFY(QFile::link(fx.folder.file(QStringLiteral("outside")), fx.ttd("a.gif")));
-        const SignatureImport::Outcome out = SignatureImport::run(fx.source.path() + QLatin1Char('/'),
-                                                                  fx.folder.file(QStringLiteral("ttd/")));
+        const SignatureImport::Outcome out =
+            SignatureImport::run(fx.source.path() + QLatin1Char('/'), fx.folder.file(QStringLiteral("ttd/")));
         QCOMPARE(out.status, SignatureImport::Outcome::Status::CopyFailed);
         QCOMPARE(readFile(fx.folder.file(QStringLiteral("outside"))), QByteArray("keep"));
     }

@@ -96,19 +96,34 @@ private slots:
     void save_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("box");       // last message: text|title|icon
-        QTest::addColumn<QString>("table");     // t_kelamin afterwards
+        QTest::addColumn<QString>("box");   // last message: text|title|icon
+        QTest::addColumn<QString>("table"); // t_kelamin afterwards
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("textAfter");
         const QString dup = QStringLiteral("Jenis Kelamin sudah digunakan, silakan pilih  yang lain|Master Kelamin|48");
-        QTest::newRow("empty") << "" << "Data belum lengkap|Simpan|48" << "P|L" << "Simpan/Batal" << "";
-        QTest::newRow("duplicate") << "L" << dup << "P|L" << "Simpan/Batal" << "L";
-        QTest::newRow("blanks are kept") << " L " << "Data Sudah Tersimpan|Simpan|64" << "P|L| L " << "Tambah/Tutup"
+        QTest::newRow("empty") << ""
+                               << "Data belum lengkap|Simpan|48"
+                               << "P|L"
+                               << "Simpan/Batal"
+                               << "";
+        QTest::newRow("duplicate") << "L" << dup << "P|L"
+                                   << "Simpan/Batal"
+                                   << "L";
+        QTest::newRow("blanks are kept") << " L "
+                                         << "Data Sudah Tersimpan|Simpan|64"
+                                         << "P|L| L "
+                                         << "Tambah/Tutup"
                                          << " L ";
-        QTest::newRow("quote is a value") << "L'x" << "Data Sudah Tersimpan|Simpan|64" << "P|L|L'x"
-                                          << "Tambah/Tutup" << "L'x";
-        QTest::newRow("failed insert") << "RUSAK" << "Data gagal disimpan: refused|Simpan|16" << "P|L"
-                                       << "Simpan/Batal" << "RUSAK";
+        QTest::newRow("quote is a value") << "L'x"
+                                          << "Data Sudah Tersimpan|Simpan|64"
+                                          << "P|L|L'x"
+                                          << "Tambah/Tutup"
+                                          << "L'x";
+        QTest::newRow("failed insert") << "RUSAK"
+                                       << "Data gagal disimpan: refused|Simpan|16"
+                                       << "P|L"
+                                       << "Simpan/Batal"
+                                       << "RUSAK";
     }
     void save()
     {
@@ -121,7 +136,8 @@ private slots:
         Frmkelamin dlg;
         enter(dlg, value);
         QCOMPARE(fx.dialogs->messages().size(), 1);
-        QVERIFY2(lastBox(*fx.dialogs).startsWith(box.section(QLatin1Char('|'), 0, 0)), qPrintable(lastBox(*fx.dialogs)));
+        QVERIFY2(lastBox(*fx.dialogs).startsWith(box.section(QLatin1Char('|'), 0, 0)),
+                 qPrintable(lastBox(*fx.dialogs)));
         QCOMPARE(lastBox(*fx.dialogs).section(QLatin1Char('|'), -2), box.section(QLatin1Char('|'), -2));
         QCOMPARE(fx.table(), table);
         QCOMPARE(rows(dlg).join(QLatin1Char('|')), table);

@@ -40,8 +40,7 @@ QStringList items(QComboBox *box)
     return texts;
 }
 
-template<typename T>
-T *child(QWidget *w, const char *name)
+template <typename T> T *child(QWidget *w, const char *name)
 {
     return PrintFixture::child<T>(w, name);
 }
@@ -108,15 +107,17 @@ private slots:
         QTest::addColumn<QStringList>("sides");
         const QStringList three{"Depan", "Belakang", "Depan Belakang"};
         const QStringList two{"Depan", "Belakang"};
-        QTest::newRow("by nis, first use") << Mode::ByNis << "" << "" << QStringList{"", "", "", ""} << three;
-        QTest::newRow("all, first use") << Mode::All << "" << "" << QStringList{"", "", "", ""} << two;
+        QTest::newRow("by nis, first use") << Mode::ByNis << ""
+                                           << "" << QStringList{"", "", "", ""} << three;
+        QTest::newRow("all, first use") << Mode::All << ""
+                                        << "" << QStringList{"", "", "", ""} << two;
         QTest::newRow("tray presets under stored numbers")
-            << Mode::All << "cmbkertas=Tray ID Card\r\ntextleft=2\r\ntexttop=\r\n" << "Tray ID Card"
-            << QStringList{"", "2", "0", "0.4"} << two;
+            << Mode::All << "cmbkertas=Tray ID Card\r\ntextleft=2\r\ntexttop=\r\n"
+            << "Tray ID Card" << QStringList{"", "2", "0", "0.4"} << two;
         QTest::newRow("cr80 keeps every side") << Mode::ByNis << "cmbkertas=ID Card CR80i\r\ntextspasi=0.25\r\n"
                                                << "ID Card CR80i" << QStringList{"", "0", "0", "0.25"} << three;
-        QTest::newRow("paper of another spelling") << Mode::ByNis << "cmbkertas=a4 hvs\r\ntextright=x,5\r\n" << ""
-                                                   << QStringList{"", "", "x,5", ""} << three;
+        QTest::newRow("paper of another spelling") << Mode::ByNis << "cmbkertas=a4 hvs\r\ntextright=x,5\r\n"
+                                                   << "" << QStringList{"", "", "x,5", ""} << three;
     }
     void load()
     {
@@ -139,10 +140,10 @@ private slots:
         QCOMPARE(items(side), sides);
         QCOMPARE(side->currentText(), QStringLiteral("Depan"));
         // A known paper is stored again; anything else is left as it was.
-        QCOMPARE(ReadSetting("Form12", "cmbkertas", "none"),
-                 paper.isEmpty() && stored.isEmpty() ? QStringLiteral("none")
-                 : paper.isEmpty()                   ? QStringLiteral("a4 hvs")
-                                                     : paper);
+        QCOMPARE(ReadSetting("Form12", "cmbkertas", "none"), paper.isEmpty() && stored.isEmpty()
+                                                                 ? QStringLiteral("none")
+                                                             : paper.isEmpty() ? QStringLiteral("a4 hvs")
+                                                                               : paper);
         QCOMPARE(child<QComboBox>(&dialog, "CmbNIS") != nullptr, mode == Mode::ByNis);
         QVERIFY(fx.dialogs->messages().isEmpty());
     }
@@ -224,12 +225,16 @@ private slots:
     void noRowNoReport_data()
     {
         QTest::addColumn<Mode>("mode");
-        QTest::addColumn<QString>("nis"); // picked in CmbNIS, "" for none
+        QTest::addColumn<QString>("nis");           // picked in CmbNIS, "" for none
         QTest::addColumn<QString>("beforePreview"); // SQL run after the load
-        QTest::newRow("by nis, nothing picked") << Mode::ByNis << "" << "";
-        QTest::newRow("by nis, removed since load") << Mode::ByNis << "A1" << "delete from tblanggota";
-        QTest::newRow("all, empty table") << Mode::All << "" << "delete from tblanggota";
-        QTest::newRow("all, table missing") << Mode::All << "" << "drop table tblanggota";
+        QTest::newRow("by nis, nothing picked") << Mode::ByNis << ""
+                                                << "";
+        QTest::newRow("by nis, removed since load") << Mode::ByNis << "A1"
+                                                    << "delete from tblanggota";
+        QTest::newRow("all, empty table") << Mode::All << ""
+                                          << "delete from tblanggota";
+        QTest::newRow("all, table missing") << Mode::All << ""
+                                            << "drop table tblanggota";
     }
     void noRowNoReport()
     {
@@ -252,7 +257,8 @@ private slots:
         QVERIFY(requests.isEmpty());
         QVERIFY(dialog.stagedRows().isEmpty());
         // The numbers are stored all the same, empty ones as empty keys.
-        QCOMPARE(settingsText(fx), QStringLiteral("[Form12]\r\ntexttop=\r\ntextleft=1.5\r\ntextright=\r\ntextspasi=\r\n"));
+        QCOMPARE(settingsText(fx),
+                 QStringLiteral("[Form12]\r\ntexttop=\r\ntextleft=1.5\r\ntextright=\r\ntextspasi=\r\n"));
     }
 
     void reportOfSide_data()
@@ -262,11 +268,16 @@ private slots:
         QTest::addColumn<QString>("side");
         QTest::addColumn<QString>("report");
         for (const char *paper : {"A4 HVS", "Tray ID Card", "ID Card CR80i"}) {
-            QTest::addRow("by nis front %s", paper) << Mode::ByNis << paper << "Depan" << "aclapTemp";
-            QTest::addRow("by nis back %s", paper) << Mode::ByNis << paper << "Belakang" << "card_belakangTemp";
-            QTest::addRow("by nis both %s", paper) << Mode::ByNis << paper << "Depan Belakang" << "aclapTempGanda";
-            QTest::addRow("all front %s", paper) << Mode::All << paper << "Depan" << "aclapTemp";
-            QTest::addRow("all back %s", paper) << Mode::All << paper << "Belakang" << "card_belakangTemp";
+            QTest::addRow("by nis front %s", paper) << Mode::ByNis << paper << "Depan"
+                                                    << "aclapTemp";
+            QTest::addRow("by nis back %s", paper) << Mode::ByNis << paper << "Belakang"
+                                                   << "card_belakangTemp";
+            QTest::addRow("by nis both %s", paper) << Mode::ByNis << paper << "Depan Belakang"
+                                                   << "aclapTempGanda";
+            QTest::addRow("all front %s", paper) << Mode::All << paper << "Depan"
+                                                 << "aclapTemp";
+            QTest::addRow("all back %s", paper) << Mode::All << paper << "Belakang"
+                                                << "card_belakangTemp";
         }
     }
     void reportOfSide()
@@ -315,9 +326,10 @@ private slots:
         const DaftarMhs &students = *requests[0].students;
         QCOMPARE(students.Keys(), (QStringList{"1", "2"}));
         const mahasiswa &first = *students.Item("1");
-        QCOMPARE((QStringList{first.nis(), first.nisn(), first.nama(), first.ttl(), first.agama(), first.kelamin(),
-                              first.alamat(), first.kelas(), first.Data1()}),
-                 (QStringList{"O'Neil", "NO'Neil", "Nama O'Neil", "Kota", "Islam", "L", "Jl. Mawar", "X IPA", "ekstra"}));
+        QCOMPARE(
+            (QStringList{first.nis(), first.nisn(), first.nama(), first.ttl(), first.agama(), first.kelamin(),
+                         first.alamat(), first.kelas(), first.Data1()}),
+            (QStringList{"O'Neil", "NO'Neil", "Nama O'Neil", "Kota", "Islam", "L", "Jl. Mawar", "X IPA", "ekstra"}));
         QCOMPARE(students.Item("2")->nama(), QStringLiteral("Kedua"));
         QCOMPARE(students.Item("2")->nisn(), QString()); // NULL
         QCOMPARE(students.Item("2")->Data1(), QString());

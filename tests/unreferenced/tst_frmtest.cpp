@@ -21,8 +21,8 @@ const QColor red(255, 0, 0), green(0, 160, 0), blue(0, 0, 255), yellow(255, 220,
 
 bool near(const QColor &a, const QColor &b, int tolerance = 40)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Four colours over the corner of Picture1's picture that picWorking takes (366 x 207
@@ -113,8 +113,8 @@ class TestFrmtest : public QObject
             return {};
         QList<QImage> result;
         const QFileInfo info(prefix);
-        for (const QString &name : QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.png")}, QDir::Files,
-                                                              QDir::Name))
+        for (const QString &name :
+             QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
             result.append(QImage(info.path() + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32));
         return result;
     }
@@ -187,19 +187,34 @@ private slots:
         QVERIFY(!page.isNull());
         QVERIFY(std::abs(page.width() - 1191) <= 1 && std::abs(page.height() - 1684) <= 1); // A4 at 144 dpi
 
-        struct Probe { QPoint at; QColor colour; };
+        struct Probe
+        {
+            QPoint at;
+            QColor colour;
+        };
         const Probe probes[] = {
             // full size, 0,0 5490 x 3105 twips = 549 x 310.5 pixels here
-            {{200, 60}, red}, {{400, 60}, green}, {{200, 250}, blue}, {{400, 250}, yellow},
-            {{543, 150}, green}, {{300, 305}, yellow}, // just inside the right and bottom edges
-            {{557, 150}, Qt::white}, {{300, 317}, Qt::white}, // just outside
+            {{200, 60}, red},
+            {{400, 60}, green},
+            {{200, 250}, blue},
+            {{400, 250}, yellow},
+            {{543, 150}, green},
+            {{300, 305}, yellow}, // just inside the right and bottom edges
+            {{557, 150}, Qt::white},
+            {{300, 317}, Qt::white}, // just outside
             // shrunk, 240,1200 1215 x 1350 twips: quarters around 54/115 x 154/221
-            {{54, 154}, red}, {{115, 154}, green}, {{54, 221}, blue}, {{115, 221}, yellow},
-            {{20, 180}, blue}, {{150, 140}, red}, // around it, the full-size copy
+            {{54, 154}, red},
+            {{115, 154}, green},
+            {{54, 221}, blue},
+            {{115, 221}, yellow},
+            {{20, 180}, blue},
+            {{150, 140}, red}, // around it, the full-size copy
         };
         for (const Probe &probe : probes)
             QVERIFY2(near(page.pixelColor(probe.at), probe.colour),
-                     qPrintable(QStringLiteral("at %1,%2: %3").arg(probe.at.x()).arg(probe.at.y())
+                     qPrintable(QStringLiteral("at %1,%2: %3")
+                                    .arg(probe.at.x())
+                                    .arg(probe.at.y())
                                     .arg(page.pixelColor(probe.at).name())));
         QVERIFY(near(page.pixelColor(600, 1000), Qt::white));
 

@@ -113,8 +113,8 @@ void drawGuilloche(QPainter &p, const QRectF &area, const QColor &colour, int cu
         const qreal baseY = area.top() + area.height() * (c + 0.5) / curves;
         const qreal phase = c * 0.7;
         for (qreal x = area.left(); x <= area.right(); x += 2) {
-            const qreal y = baseY + amplitude * qSin((x / period) * 2 * M_PI + phase)
-                            + amplitude * 0.4 * qSin((x / (period * 0.37)) * 2 * M_PI - phase);
+            const qreal y = baseY + amplitude * qSin((x / period) * 2 * M_PI + phase) +
+                            amplitude * 0.4 * qSin((x / (period * 0.37)) * 2 * M_PI - phase);
             if (x == area.left())
                 path.moveTo(x, y);
             else
@@ -255,9 +255,13 @@ QImage Artwork::wallpaper()
 
     // Faint identity cards drifting along the right and lower edges; the
     // middle, where the windows open, stays calm.
-    struct Motif { qreal x, y, width, angle; int alpha; };
+    struct Motif
+    {
+        qreal x, y, width, angle;
+        int alpha;
+    };
     const Motif motifs[] = {
-        {1640, 180, 300, -12, 34}, {1780, 470, 240, 9, 26},  {1560, 760, 330, -6, 30},
+        {1640, 180, 300, -12, 34}, {1780, 470, 240, 9, 26},   {1560, 760, 330, -6, 30},
         {1250, 960, 260, 14, 22},  {880, 1010, 220, -10, 18}, {1840, 900, 200, 18, 20},
         {140, 930, 230, 8, 16},    {1390, 110, 170, 20, 16},  {470, 1030, 180, -16, 14},
     };

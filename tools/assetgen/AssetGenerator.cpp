@@ -33,25 +33,16 @@ QByteArray jpegBytes(const QImage &image)
 
 } // namespace
 
-AssetGenerator::AssetGenerator(Options options)
-    : m_options(std::move(options))
-{
-}
+AssetGenerator::AssetGenerator(Options options) : m_options(std::move(options)) {}
 
 QStringList AssetGenerator::generatedFiles()
 {
-    return {QString::fromLatin1(kDatabase),
-            QStringLiteral("images/temp.jpg"),
-            QStringLiteral("images/latar.jpg"),
-            QStringLiteral("images/logo.gif"),
-            QStringLiteral("images/logo2.gif"),
-            QStringLiteral("images/ttd.gif"),
-            QStringLiteral("images/ttd2.gif"),
-            QStringLiteral("images/lain.gif"),
-            QStringLiteral("images/depan.jpg"),
-            QStringLiteral("images/belakang.jpg"),
-            QStringLiteral("background/depan.jpg"),
-            QStringLiteral("background/belakang.jpg"),
+    return {QString::fromLatin1(kDatabase),         QStringLiteral("images/temp.jpg"),
+            QStringLiteral("images/latar.jpg"),     QStringLiteral("images/logo.gif"),
+            QStringLiteral("images/logo2.gif"),     QStringLiteral("images/ttd.gif"),
+            QStringLiteral("images/ttd2.gif"),      QStringLiteral("images/lain.gif"),
+            QStringLiteral("images/depan.jpg"),     QStringLiteral("images/belakang.jpg"),
+            QStringLiteral("background/depan.jpg"), QStringLiteral("background/belakang.jpg"),
             QStringLiteral("panduan.pdf")};
 }
 
@@ -120,8 +111,7 @@ bool AssetGenerator::run()
         return false;
     }
     const QString database = QString::fromLatin1(kDatabase);
-    const DatabaseInstaller::Result db =
-        DatabaseInstaller::install(schema.readAll(), root.filePath(database));
+    const DatabaseInstaller::Result db = DatabaseInstaller::install(schema.readAll(), root.filePath(database));
     bool ok = db.outcome != DatabaseInstaller::Outcome::Failed;
     if (!db.message.isEmpty())
         m_notes << db.message;

@@ -28,8 +28,8 @@ bool DatabaseInstaller::build(const QByteArray &schemaSql, const QString &path, 
 {
     QFile::remove(path);
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
         if (error)
@@ -83,7 +83,8 @@ DatabaseInstaller::Result DatabaseInstaller::install(const QByteArray &schemaSql
     std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(fresh);
-        return {Outcome::Failed, QStringLiteral("cannot put %1 in place: %2").arg(target, QString::fromStdString(ec.message()))};
+        return {Outcome::Failed,
+                QStringLiteral("cannot put %1 in place: %2").arg(target, QString::fromStdString(ec.message()))};
     }
     return {Outcome::Created, QString()};
 }

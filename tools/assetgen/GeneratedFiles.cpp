@@ -7,10 +7,7 @@
 
 #include <algorithm>
 
-GeneratedFiles::GeneratedFiles(const QString &recordPath)
-    : m_path(recordPath)
-{
-}
+GeneratedFiles::GeneratedFiles(const QString &recordPath) : m_path(recordPath) {}
 
 bool GeneratedFiles::load()
 {

@@ -15,10 +15,14 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes Zelvano's database, pictures and user guide."));
     parser.addHelpOption();
-    const QCommandLineOption programDir(QStringLiteral("program-dir"), QStringLiteral("The program folder."), QStringLiteral("dir"));
-    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("The schema script."), QStringLiteral("file"));
-    const QCommandLineOption guide(QStringLiteral("guide"), QStringLiteral("The user guide text."), QStringLiteral("file"));
-    const QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Where to remember what was written."), QStringLiteral("file"));
+    const QCommandLineOption programDir(QStringLiteral("program-dir"), QStringLiteral("The program folder."),
+                                        QStringLiteral("dir"));
+    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("The schema script."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption guide(QStringLiteral("guide"), QStringLiteral("The user guide text."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Where to remember what was written."),
+                                    QStringLiteral("file"));
     parser.addOptions({programDir, schema, guide, record});
     parser.process(app);
     for (const QCommandLineOption &o : {programDir, schema, guide, record}) {
@@ -28,7 +32,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    AssetGenerator generator({parser.value(programDir), parser.value(schema), parser.value(guide), parser.value(record)});
+    AssetGenerator generator(
+        {parser.value(programDir), parser.value(schema), parser.value(guide), parser.value(record)});
     const bool ok = generator.run();
     for (const QString &note : generator.notes())
         std::printf("assetgen: %s\n", qPrintable(note));

@@ -203,8 +203,8 @@ int main(int argc, char **argv)
     long memoryMiB = 1024;
     long cpuMs = 900;
     for (int i = 1; i < argc; ++i) {
-        if (!numberArgument(argc, argv, i, "--memory-mib", &memoryMiB)
-            && !numberArgument(argc, argv, i, "--cpu-ms", &cpuMs))
+        if (!numberArgument(argc, argv, i, "--memory-mib", &memoryMiB) &&
+            !numberArgument(argc, argv, i, "--cpu-ms", &cpuMs))
             return BadArguments;
     }
     applyLimits(memoryMiB, cpuMs);

@@ -2,10 +2,7 @@
 
 namespace imaging::standin {
 
-ByteStream::ByteStream(QByteArray data)
-    : m_data(std::move(data))
-{
-}
+ByteStream::ByteStream(QByteArray data) : m_data(std::move(data)) {}
 
 void ByteStream::seek(qint64 pos)
 {

@@ -17,14 +17,14 @@ struct BitmapInfo
     int widthBytes = 0;
     int planes = 1;
     int bitsPixel = 0;
-    bool hasBits = false;   // a DIB section: its pixels are reachable in memory
+    bool hasBits = false; // a DIB section: its pixels are reachable in memory
 };
 
 struct IconData
 {
-    QImage color;           // ARGB32, straight alpha
-    QImage mask;            // 1 bit per pixel, 1 = transparent; may be null
-    bool isIcon = true;     // false for a cursor
+    QImage color;       // ARGB32, straight alpha
+    QImage mask;        // 1 bit per pixel, 1 = transparent; may be null
+    bool isIcon = true; // false for a cursor
     QPoint hotspot;
 };
 
@@ -32,9 +32,9 @@ struct IconData
 struct MetafileData
 {
     QByteArray svg;
-    QByteArray bits;        // the metafile's own bytes (placeable WMF or EMF)
-    QSize himetric;         // display size, 0.01 mm
-    bool enhanced = false;  // EMF rather than WMF
+    QByteArray bits;       // the metafile's own bytes (placeable WMF or EMF)
+    QSize himetric;        // display size, 0.01 mm
+    bool enhanced = false; // EMF rather than WMF
 };
 
 // The bitmaps and icons of the process. A DIB section keeps its pixels as a top-down

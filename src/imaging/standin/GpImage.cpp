@@ -26,7 +26,7 @@ constexpr quint32 RawPng = 0xB96B3CAF;
 constexpr quint32 RawGif = 0xB96B3CB0;
 constexpr quint32 RawTiff = 0xB96B3CB1;
 constexpr quint32 RawIcon = 0xB96B3CB5;
-constexpr quint32 RawOther = 0;   // decodable here, but a format without steps of its own
+constexpr quint32 RawOther = 0; // decodable here, but a format without steps of its own
 
 constexpr quint32 MaxFrames = 100000;
 
@@ -109,15 +109,16 @@ QUuid GpImage::rawFormatId(quint32 first32)
 
 bool GpImage::withinCaps(const QSize &s)
 {
-    return s.width() > 0 && s.height() > 0 && s.width() <= MaxSide && s.height() <= MaxSide
-        && qint64(s.width()) * s.height() * 4 <= MaxPixelBytes;
+    return s.width() > 0 && s.height() > 0 && s.width() <= MaxSide && s.height() <= MaxSide &&
+           qint64(s.width()) * s.height() * 4 <= MaxPixelBytes;
 }
 
 namespace {
 
 bool gifCanvasWithinCaps(const QRect &canvas)
 {
-    return GpImage::withinCaps(canvas.size()) && qint64(canvas.width()) * canvas.height() <= GpImage::MaxGifCanvasPixels;
+    return GpImage::withinCaps(canvas.size()) &&
+           qint64(canvas.width()) * canvas.height() <= GpImage::MaxGifCanvasPixels;
 }
 
 } // namespace
@@ -182,10 +183,10 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
-    img->m_pixelFormat = reader.imageFormat() != QImage::Format_Invalid
-                                 && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
-                             ? Format32bppRGB
-                             : Format32bppARGB;
+    img->m_pixelFormat =
+        reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
+            ? Format32bppRGB
+            : Format32bppARGB;
     if (kind->raw == RawPng && Png16Transparency::applies(data))
         img->m_pixelFormat = Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
@@ -205,8 +206,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         if (jpeg.components == 4)
             img->m_pixelFormat = Format32bppCMYK;
         if (jpeg.orientation) {
-            PropertyItem item{PropertyTagOrientation, quint32(jpeg.orientation->value.size()),
-                              jpeg.orientation->type, jpeg.orientation->value};
+            PropertyItem item{PropertyTagOrientation, quint32(jpeg.orientation->value.size()), jpeg.orientation->type,
+                              jpeg.orientation->value};
             img->m_properties.insert(item.id, item);
         }
     } else if (kind->raw == RawPng) {
@@ -245,7 +246,7 @@ std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 r
     }
     const auto header = Metafile::readHeader(data);
     if (!header)
-        return nullptr;   // damaged (status stays GenericError)
+        return nullptr; // damaged (status stays GenericError)
     const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
                      qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
     if (!metafileWithinCaps(size)) {
@@ -296,10 +297,9 @@ std::shared_ptr<GpImage> GpImage::fromPixels(const QImage &pixels, quint32 pixel
     else if (pixelFormat == Format32bppPARGB)
         f = QImage::Format_ARGB32_Premultiplied;
     // Shares the pixels when they already are in that layout; a reinterpreting wrapper otherwise.
-    img->m_frame = pixels.format() == f ? pixels
-                                        : QImage(pixels.constBits(), pixels.width(), pixels.height(),
-                                                 pixels.bytesPerLine(), f)
-                                              .copy();
+    img->m_frame = pixels.format() == f
+                       ? pixels
+                       : QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), f).copy();
     img->m_decoded = true;
     return img;
 }
@@ -355,7 +355,8 @@ bool GpImage::decodeFrame(quint32 index)
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
         const QByteArray svg = Metafile::toSvg(m_source);
-        const bool drawn = Metafile::drawSvg(svg, &p, QRectF(canvas.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg)));
+        const bool drawn =
+            Metafile::drawSvg(svg, &p, QRectF(canvas.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg)));
         p.end();
         if (!drawn)
             return false;
@@ -382,7 +383,7 @@ bool GpImage::decodeFrame(quint32 index)
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
     if (!m_pages.isEmpty())
-        index = 0;   // each page is a file of its own
+        index = 0; // each page is a file of its own
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, m_qtFormat);
     reader.setAutoTransform(false);
@@ -410,7 +411,7 @@ bool GpImage::decodeFrame(quint32 index)
 QImage GpImage::pixels()
 {
     if (!m_decoded && (!m_source.isEmpty() || !m_pages.isEmpty())) {
-        m_decoded = true;   // one attempt; a failure leaves no pixels
+        m_decoded = true; // one attempt; a failure leaves no pixels
         if (!decodeFrame(m_active))
             m_frame = QImage();
     }

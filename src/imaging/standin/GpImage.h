@@ -20,8 +20,15 @@ class ByteStream;
 class GpImage
 {
 public:
-    enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2, OutOfMemory = 3, NotImplemented = 6,
-                  UnknownImageFormat = 13, PropertyNotFound = 19 };
+    enum Status {
+        Ok = 0,
+        GenericError = 1,
+        InvalidParameter = 2,
+        OutOfMemory = 3,
+        NotImplemented = 6,
+        UnknownImageFormat = 13,
+        PropertyNotFound = 19
+    };
 
     // Pixel format codes.
     static constexpr quint32 Format24bppRGB = 0x00021808;
@@ -109,7 +116,7 @@ private:
     bool decodeFrame(quint32 index);
 
     QByteArray m_source;
-    QList<QByteArray> m_pages;   // PNG bytes per page, when made from pages
+    QList<QByteArray> m_pages; // PNG bytes per page, when made from pages
     QByteArray m_qtFormat;
     QUuid m_rawFormat;
     QSize m_size;
@@ -119,11 +126,11 @@ private:
     QUuid m_dimension;
     quint32 m_frames = 1;
     quint32 m_active = 0;
-    qint64 m_canvasPixels = 0;   // of a GIF: its screen and images together
-    QList<int> m_turns;   // rotations and flips applied so far, in order
+    qint64 m_canvasPixels = 0; // of a GIF: its screen and images together
+    QList<int> m_turns;        // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;
-    bool m_metafile = false;   // a WMF or EMF, drawn when its pixels are needed
+    bool m_metafile = false; // a WMF or EMF, drawn when its pixels are needed
     QHash<quint32, PropertyItem> m_properties;
 };
 

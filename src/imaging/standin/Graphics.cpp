@@ -97,8 +97,7 @@ QImage ImageAttributes::apply(const QImage &source) const
     return img;
 }
 
-Graphics::Graphics(QPainter *painter)
-    : m_painter(painter && painter->isActive() ? painter : nullptr)
+Graphics::Graphics(QPainter *painter) : m_painter(painter && painter->isActive() ? painter : nullptr)
 {
     if (m_painter)
         m_painter->save();
@@ -152,8 +151,8 @@ bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const Q
         return true;
     const double sx = d.width() / s.width();
     const double sy = d.height() / s.height();
-    QRectF target(d.x() + (inside.x() - s.x()) * sx, d.y() + (inside.y() - s.y()) * sy,
-                  inside.width() * sx, inside.height() * sy);
+    QRectF target(d.x() + (inside.x() - s.x()) * sx, d.y() + (inside.y() - s.y()) * sy, inside.width() * sx,
+                  inside.height() * sy);
     if (flipX)
         target.moveLeft(d.left() + d.right() - target.right());
     if (flipY)
@@ -174,10 +173,10 @@ bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const Q
         const QRect whole = from.toAlignedRect().intersected(pixels.rect());
         if (!whole.isEmpty() && (want.width() < whole.width() || want.height() < whole.height())) {
             const QSize size(qMin(want.width(), whole.width()), qMin(want.height(), whole.height()));
-            const QImage shrunk = pixels.cacheKey() == image.cacheKey()
-                                      ? shrinkCache().shrunk(pixels, whole, size)
-                                      : pixels.copy(whole).scaled(size, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation);
+            const QImage shrunk =
+                pixels.cacheKey() == image.cacheKey()
+                    ? shrinkCache().shrunk(pixels, whole, size)
+                    : pixels.copy(whole).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (!shrunk.isNull()) {
                 const double kx = double(size.width()) / whole.width();
                 const double ky = double(size.height()) / whole.height();

@@ -99,7 +99,7 @@ QImage IconResource::appearance(const Bits &bits)
             const auto *row = reinterpret_cast<const quint32 *>(out.constScanLine(y));
             for (int x = 0; x < out.width(); ++x)
                 if (row[x] >> 24)
-                    return out;   // the image's own alpha
+                    return out; // the image's own alpha
         }
     }
     for (int y = 0; y < out.height(); ++y) {

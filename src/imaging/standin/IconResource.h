@@ -16,8 +16,8 @@ class IconResource
 public:
     struct Bits
     {
-        QImage color;     // top-down; ARGB32 with the stored fourth byte for 32 bits, else RGB32
-        QImage mask;      // Format_Mono, top-down, 1 = transparent
+        QImage color; // top-down; ARGB32 with the stored fourth byte for 32 bits, else RGB32
+        QImage mask;  // Format_Mono, top-down, 1 = transparent
         int bitCount = 0;
     };
 

@@ -18,10 +18,7 @@ public:
     {
         return offset >= 0 && n >= 0 && m_begin + offset + n <= m_end && m_begin + offset >= m_begin;
     }
-    quint8 u8(qint64 offset) const
-    {
-        return has(offset, 1) ? quint8(m_data[m_begin + offset]) : 0;
-    }
+    quint8 u8(qint64 offset) const { return has(offset, 1) ? quint8(m_data[m_begin + offset]) : 0; }
     quint16 u16(qint64 offset) const
     {
         if (!has(offset, 2))
@@ -53,10 +50,18 @@ private:
 int tiffTypeSize(quint16 type)
 {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
-    case 5: case 10: case 12: return 8;
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;
+    case 3:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 11: return 4;
+    case 5:
+    case 10:
+    case 12: return 8;
     default: return 0;
     }
 }
@@ -105,8 +110,8 @@ quint32 le32(const QByteArray &v, int index)
     const int o = index * 4;
     if (o + 4 > v.size())
         return 0;
-    return quint32(quint8(v[o])) | quint32(quint8(v[o + 1])) << 8 | quint32(quint8(v[o + 2])) << 16
-         | quint32(quint8(v[o + 3])) << 24;
+    return quint32(quint8(v[o])) | quint32(quint8(v[o + 1])) << 8 | quint32(quint8(v[o + 2])) << 16 |
+           quint32(quint8(v[o + 3])) << 24;
 }
 
 std::optional<Reader> tiffReader(const QByteArray &data, qint64 begin, qint64 end)
@@ -156,7 +161,7 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
         const quint16 len = r.u16(pos + 2);
         if (len < 2 || !r.has(pos + 2, len))
             break;
-        const qint64 seg = pos + 4;   // segment payload
+        const qint64 seg = pos + 4; // segment payload
         const qint64 segLen = len - 2;
         if (marker == 0xE0 && !out.density && segLen >= 12 && r.bytes(seg, 5) == QByteArray("JFIF\0", 5)) {
             const quint8 units = r.u8(seg + 7);
@@ -165,12 +170,11 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
                 const double f = units == 2 ? 2.54 : 1.0;
                 out.density = Resolution{x * f, y * f};
             }
-        } else if (marker == 0xE1 && !out.orientation && segLen >= 14
-                   && r.bytes(seg, 6) == QByteArray("Exif\0\0", 6)) {
+        } else if (marker == 0xE1 && !out.orientation && segLen >= 14 && r.bytes(seg, 6) == QByteArray("Exif\0\0", 6)) {
             if (const auto tiff = tiffReader(data, seg + 6, seg + segLen))
                 out.orientation = tiffTag(*tiff, 0x112);
-        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC
-                   && out.components == 0 && segLen >= 6) {
+        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
+                   out.components == 0 && segLen >= 6) {
             out.components = r.u8(seg + 5);
         }
         pos += 2 + qint64(len);
@@ -195,7 +199,7 @@ bool ImageHeaders::walkPng(const QByteArray &data, const std::function<bool(cons
             return true;
         pos += 12 + qint64(len);
     }
-    return false;   // cut short: no IEND
+    return false; // cut short: no IEND
 }
 
 quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
@@ -314,7 +318,7 @@ ImageHeaders::Gif ImageHeaders::readGif(const QByteArray &data)
             qint64 p = pos + 10;
             if (flags & 0x80)
                 p += 3 * (qint64(2) << (flags & 7));
-            p += 1;   // LZW minimum code size
+            p += 1; // LZW minimum code size
             if (!skipBlocks(p))
                 break;
             out.delays.append(pendingDelay);

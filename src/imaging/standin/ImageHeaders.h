@@ -30,16 +30,16 @@ public:
     };
     struct Jpeg
     {
-        int components = 0;                 // of the first frame header; 0 when none was read
-        std::optional<Resolution> density;  // from JFIF density in dots per inch or per cm
-        std::optional<Tag> orientation;     // EXIF tag 0x112 of the first image directory
+        int components = 0;                // of the first frame header; 0 when none was read
+        std::optional<Resolution> density; // from JFIF density in dots per inch or per cm
+        std::optional<Tag> orientation;    // EXIF tag 0x112 of the first image directory
     };
     struct Gif
     {
-        std::optional<quint16> loopCount;   // from the NETSCAPE2.0 application block
-        QList<quint32> delays;              // per image, in 1/100 s
-        QSize screen;                       // the logical screen the header declares
-        QRect canvas;                       // the screen and every image's rectangle together
+        std::optional<quint16> loopCount; // from the NETSCAPE2.0 application block
+        QList<quint32> delays;            // per image, in 1/100 s
+        QSize screen;                     // the logical screen the header declares
+        QRect canvas;                     // the screen and every image's rectangle together
     };
 
     // One chunk of a PNG file: its type and where its data lies in the file.

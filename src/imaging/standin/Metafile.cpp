@@ -16,14 +16,14 @@ namespace {
 constexpr qint64 PlaceableSize = 22;
 constexpr qint64 WmfHeaderSize = 18;
 constexpr qint64 EmfHeaderMin = 88;
-constexpr quint32 EmfSignature = 0x464D4520;   // " EMF"
+constexpr quint32 EmfSignature = 0x464D4520; // " EMF"
 constexpr quint32 EmrHeader = 1;
 constexpr quint32 EmrEof = 14;
 constexpr quint32 EmrComment = 70;
-constexpr quint32 EmfPlusIdentifier = 0x2B464D45;   // "EMF+"
+constexpr quint32 EmfPlusIdentifier = 0x2B464D45; // "EMF+"
 constexpr qint64 EmfPlusRecordMin = 12;
-constexpr quint16 EmfPlusFirstType = 0x4001;   // header
-constexpr quint16 EmfPlusLastType = 0x403A;    // draw string
+constexpr quint16 EmfPlusFirstType = 0x4001; // header
+constexpr quint16 EmfPlusLastType = 0x403A;  // draw string
 constexpr qint64 MaxRecords = 1000000;
 // A frame larger than this (10 m) is no picture anyone draws.
 constexpr qint64 MaxFrameHimetric = 1000000;
@@ -50,8 +50,8 @@ qint32 s32(const QByteArray &d, qint64 at)
 
 struct WmfBody
 {
-    qint64 end = 0;             // just past the end record
-    qint64 largestRecord = 0;   // in 16-bit words
+    qint64 end = 0;           // just past the end record
+    qint64 largestRecord = 0; // in 16-bit words
 };
 
 // The records of a WMF body (after any placeable header) lie within the bytes and end
@@ -127,8 +127,8 @@ bool emfPlusIntact(const QByteArray &d, qint64 record, qint64 recordSize)
         const quint16 type = u16(d, pos);
         const qint64 size = u32(d, pos + 4);
         const qint64 payload = u32(d, pos + 8);
-        if (type < EmfPlusFirstType || type > EmfPlusLastType || size < EmfPlusRecordMin || size % 4
-            || size > end - pos || payload > size - EmfPlusRecordMin)
+        if (type < EmfPlusFirstType || type > EmfPlusLastType || size < EmfPlusRecordMin || size % 4 ||
+            size > end - pos || payload > size - EmfPlusRecordMin)
             return false;
         pos += size;
     }
@@ -142,8 +142,8 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
     const qint64 headerSize = u32(d, 4);
     const qint64 total = u32(d, 48);
     const qint64 records = u32(d, 52);
-    if (headerSize < EmfHeaderMin || headerSize % 4 || total < headerSize || total > d.size() || records < 2
-        || records > total / 8 || records > MaxRecords)
+    if (headerSize < EmfHeaderMin || headerSize % 4 || total < headerSize || total > d.size() || records < 2 ||
+        records > total / 8 || records > MaxRecords)
         return false;
     const qint64 left = s32(d, 24), top = s32(d, 28), right = s32(d, 32), bottom = s32(d, 36);
     if (right <= left || bottom <= top || right - left > MaxFrameHimetric || bottom - top > MaxFrameHimetric)
@@ -161,7 +161,7 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
         if (type == EmrComment && !emfPlusIntact(d, pos, size))
             return false;
         if (n == records - 1)
-            return false;   // the last record counted must be the end
+            return false; // the last record counted must be the end
         pos += size;
     }
     if (header) {
@@ -285,8 +285,8 @@ QByteArray Metafile::wmfBodyWithImage(const QImage &image, qint32 right, qint32 
     put16(origin, 0);
     put16(extent, quint32(bottom & 0xFFFF));
     put16(extent, quint32(right & 0xFFFF));
-    put32(stretch, 0x00CC0020);   // SRCCOPY
-    put16(stretch, 0);            // DIB_RGB_COLORS
+    put32(stretch, 0x00CC0020); // SRCCOPY
+    put16(stretch, 0);          // DIB_RGB_COLORS
     put16(stretch, quint32(rgb.height()));
     put16(stretch, quint32(rgb.width()));
     put16(stretch, 0);
@@ -295,15 +295,15 @@ QByteArray Metafile::wmfBodyWithImage(const QImage &image, qint32 right, qint32 
     put16(stretch, quint32(right & 0xFFFF));
     put16(stretch, 0);
     put16(stretch, 0);
-    const QByteArray records = record(0x020B, origin) + record(0x020C, extent) + record(0x0F43, stretch + dib)
-                             + record(0x0000, {});
+    const QByteArray records =
+        record(0x020B, origin) + record(0x020C, extent) + record(0x0F43, stretch + dib) + record(0x0000, {});
     const quint32 stretchWords = quint32(3 + (stretch.size() + dib.size()) / 2);
     QByteArray header;
-    put16(header, 1);    // in memory
-    put16(header, 9);    // header words
+    put16(header, 1); // in memory
+    put16(header, 9); // header words
     put16(header, 0x0300);
     put32(header, quint32((18 + records.size()) / 2));
-    put16(header, 0);    // objects
+    put16(header, 0); // objects
     put32(header, stretchWords);
     put16(header, 0);
     return header + records;

@@ -25,9 +25,9 @@ public:
     struct Header
     {
         bool enhanced = false;
-        QSize himetric;       // display size in HIMETRIC (0.01 mm)
-        double dpi = 96;      // units per inch (WMF) or the recording device's resolution (EMF)
-        QRectF frame;         // bounding box (WMF, logical units) or frame (EMF, HIMETRIC)
+        QSize himetric;  // display size in HIMETRIC (0.01 mm)
+        double dpi = 96; // units per inch (WMF) or the recording device's resolution (EMF)
+        QRectF frame;    // bounding box (WMF, logical units) or frame (EMF, HIMETRIC)
     };
 
     // The checked header of a placeable WMF or an EMF; none for anything else or damage.

@@ -61,8 +61,8 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
 {
     QProcess helper;
     helper.setProgram(path);
-    helper.setArguments({QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB),
-                         QStringLiteral("--cpu-ms"), QString::number(limits.cpuMs)});
+    helper.setArguments({QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB), QStringLiteral("--cpu-ms"),
+                         QString::number(limits.cpuMs)});
     helper.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();

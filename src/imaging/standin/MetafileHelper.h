@@ -16,8 +16,8 @@ public:
     struct Limits
     {
         int memoryMiB = 1024;
-        int cpuMs = 900;            // processor time of the helper
-        int wallMs = 5000;          // from start to exit, for a helper that waits instead of working
+        int cpuMs = 900;   // processor time of the helper
+        int wallMs = 5000; // from start to exit, for a helper that waits instead of working
         qint64 outputBytes = qint64(64) * 1024 * 1024;
     };
 

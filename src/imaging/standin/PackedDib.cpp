@@ -33,8 +33,7 @@ struct Channel
     int shift = 0;
     int bits = 0;
 
-    explicit Channel(quint32 m)
-        : mask(m)
+    explicit Channel(quint32 m) : mask(m)
     {
         if (m) {
             shift = std::countr_zero(m);
@@ -65,8 +64,8 @@ struct Rows
     }
 };
 
-void decodeRow(const PackedDib::Format &f, const Lut &lut, const Channel (&ch)[4], bool rawFields,
-               const uchar *src, quint32 *dst, int width)
+void decodeRow(const PackedDib::Format &f, const Lut &lut, const Channel (&ch)[4], bool rawFields, const uchar *src,
+               quint32 *dst, int width)
 {
     switch (f.bitCount) {
     case 1:
@@ -119,8 +118,8 @@ void decodeRow(const PackedDib::Format &f, const Lut &lut, const Channel (&ch)[4
         } else {
             const bool alpha = f.keepAlphaByte && ch[3].bits;
             for (int x = 0; x < width; ++x) {
-                const quint32 v = quint32(src[4 * x]) | quint32(src[4 * x + 1]) << 8 | quint32(src[4 * x + 2]) << 16
-                                | quint32(src[4 * x + 3]) << 24;
+                const quint32 v = quint32(src[4 * x]) | quint32(src[4 * x + 1]) << 8 | quint32(src[4 * x + 2]) << 16 |
+                                  quint32(src[4 * x + 3]) << 24;
                 const quint32 a = alpha ? ch[3].value(v) : 255;
                 dst[x] = a << 24 | ch[0].value(v) << 16 | ch[1].value(v) << 8 | ch[2].value(v);
             }
@@ -149,18 +148,18 @@ void decodeRle(const PackedDib::Format &f, const Lut &lut, const uchar *p, qint6
                 put(four ? ((k & 1) ? (code & 0x0F) : (code >> 4)) : code);
             continue;
         }
-        if (code == 0) {           // end of line
+        if (code == 0) { // end of line
             x = 0;
             ++y;
-        } else if (code == 1) {    // end of bitmap
+        } else if (code == 1) { // end of bitmap
             break;
-        } else if (code == 2) {    // jump right and up
+        } else if (code == 2) { // jump right and up
             if (i + 1 >= size)
                 break;
             x += p[i];
             y += p[i + 1];
             i += 2;
-        } else {                   // literal run of `code` pixels, padded to a word
+        } else { // literal run of `code` pixels, padded to a word
             const qint64 bytes = four ? (qint64(code) + 1) / 2 : qint64(code);
             const qint64 available = qMin(bytes, size - i);
             for (quint32 k = 0; k < code; ++k) {
@@ -228,8 +227,8 @@ QImage PackedDib::decode(const Format &f, const uchar *pixels, qint64 size)
     const bool topDown = f.height < 0;
     switch (f.compression) {
     case Rgb:
-        if (f.bitCount != 1 && f.bitCount != 4 && f.bitCount != 8 && f.bitCount != 16 && f.bitCount != 24
-            && f.bitCount != 32)
+        if (f.bitCount != 1 && f.bitCount != 4 && f.bitCount != 8 && f.bitCount != 16 && f.bitCount != 24 &&
+            f.bitCount != 32)
             return {};
         break;
     case Rle8:
@@ -241,8 +240,7 @@ QImage PackedDib::decode(const Format &f, const uchar *pixels, qint64 size)
         if ((f.bitCount != 16 && f.bitCount != 32) || !(f.masks[0] | f.masks[1] | f.masks[2]))
             return {};
         break;
-    default:
-        return {};
+    default: return {};
     }
 
     const bool alpha = f.keepAlphaByte && f.bitCount == 32;
@@ -260,10 +258,10 @@ QImage PackedDib::decode(const Format &f, const uchar *pixels, qint64 size)
     }
 
     const Channel ch[4] = {Channel(f.masks[0]), Channel(f.masks[1]), Channel(f.masks[2]), Channel(f.masks[3])};
-    const bool rawFields = f.bitCount == 32
-                        && (f.compression == Rgb
-                            || (f.masks[0] == 0x00FF0000 && f.masks[1] == 0x0000FF00 && f.masks[2] == 0x000000FF
-                                && (f.masks[3] == 0 || f.masks[3] == 0xFF000000)));
+    const bool rawFields =
+        f.bitCount == 32 &&
+        (f.compression == Rgb || (f.masks[0] == 0x00FF0000 && f.masks[1] == 0x0000FF00 && f.masks[2] == 0x000000FF &&
+                                  (f.masks[3] == 0 || f.masks[3] == 0xFF000000)));
     const qint64 stride = rowBytes(f.width, f.bitCount);
     const qint64 whole = stride > 0 ? size / stride : 0;
     for (qint64 i = 0; i < height; ++i) {

@@ -17,10 +17,10 @@ public:
     struct Format
     {
         qint32 width = 0;
-        qint32 height = 0;            // negative: rows stored top-down
-        int bitCount = 0;             // 1, 4, 8, 16, 24 or 32
+        qint32 height = 0; // negative: rows stored top-down
+        int bitCount = 0;  // 1, 4, 8, 16, 24 or 32
         quint32 compression = Rgb;
-        std::array<quint32, 4> masks{};   // red, green, blue, alpha (bit fields)
+        std::array<quint32, 4> masks{}; // red, green, blue, alpha (bit fields)
         // Colour table as 0xAARRGGBB with alpha 255; entries beyond it draw black.
         QList<QRgb> palette;
         // 32-bit pixels keep their fourth byte as alpha; otherwise every pixel is opaque.

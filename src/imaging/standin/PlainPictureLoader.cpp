@@ -31,14 +31,15 @@ PicturePtr loadMetafile(const QByteArray &bytes)
     MetafileData data;
     data.svg = Metafile::toSvg(bytes);
     if (data.svg.isEmpty())
-        return nullptr;   // refused by the conversion: no picture rather than a blank one
+        return nullptr; // refused by the conversion: no picture rather than a blank one
     data.bits = bytes;
     data.himetric = header->himetric;
     data.enhanced = header->enhanced;
     const Handle h = GdiHandles::createMetafile(data);
     if (!h)
         return nullptr;
-    PicturePtr pic = StdPicture::fromHandle(h, header->enhanced ? StdPicture::TypeEnhMetafile : StdPicture::TypeMetafile);
+    PicturePtr pic =
+        StdPicture::fromHandle(h, header->enhanced ? StdPicture::TypeEnhMetafile : StdPicture::TypeMetafile);
     if (!pic)
         GdiHandles::deleteObject(h);
     return pic;
@@ -51,8 +52,8 @@ bool startsWith(const QByteArray &d, const char *s, int n)
 
 bool acceptable(const QSize &s)
 {
-    return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide
-        && qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
+    return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide &&
+           qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
 }
 
 QImage readFirst(const QByteArray &bytes, const char *format)

@@ -102,7 +102,7 @@ void StdPicture::keepOriginalBytes(const QByteArray &bytes)
 qint32 StdPicture::Render(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc)
 {
     if (m_hooks) {
-        const auto hooks = m_hooks;   // the hooks may be taken away while they draw
+        const auto hooks = m_hooks; // the hooks may be taken away while they draw
         return hooks->render(*this, hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
     }
     return plainRender(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
@@ -115,8 +115,7 @@ qint32 StdPicture::getAttributes(quint32 *attributes) const
     return plainGetAttributes(attributes);
 }
 
-qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc,
-                               int cySrc)
+qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc)
 {
     if (cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0)
         return CtlE_InvalidPropertyValue;

@@ -27,8 +27,8 @@ public:
     virtual void released(StdPicture *picture) = 0;
 };
 
-// A picture object: empty (type none), a bitmap, an icon or a metafile owning its handle. Sizes are HIMETRIC (2540 per inch) at the screen's DPI.
-// Always held through a PicturePtr: a null PicturePtr is "no picture", distinct from an
+// A picture object: empty (type none), a bitmap, an icon or a metafile owning its handle. Sizes are HIMETRIC (2540 per
+// inch) at the screen's DPI. Always held through a PicturePtr: a null PicturePtr is "no picture", distinct from an
 // empty picture. The picture goes away with its last PicturePtr.
 class StdPicture : public std::enable_shared_from_this<StdPicture>
 {
@@ -55,8 +55,8 @@ public:
     int type() const { return m_type; }
     Handle handle() const { return m_handle; }
     bool isEmpty() const { return m_handle == 0; }
-    qint32 width() const { return m_hmWidth; }    // HIMETRIC
-    qint32 height() const { return m_hmHeight; }  // HIMETRIC
+    qint32 width() const { return m_hmWidth; }   // HIMETRIC
+    qint32 height() const { return m_hmHeight; } // HIMETRIC
     QSize pixelSize() const;
 
     // The original file bytes kept by the picture itself (when it was loaded so).
@@ -87,7 +87,9 @@ public:
     void setHooks(std::shared_ptr<PictureHooks> hooks) { m_hooks = std::move(hooks); }
 
 private:
-    struct Private {};
+    struct Private
+    {
+    };
 
 public:
     explicit StdPicture(Private) {}

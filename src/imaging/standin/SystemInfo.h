@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-
 namespace imaging::standin {
 
 // Facts about the screen that the loader's arithmetic depends on. Tests install fixed
@@ -10,8 +9,8 @@ namespace imaging::standin {
 // the program's OLE colour table, platform/OleColor.)
 struct ScreenFacts
 {
-    int dpi = 96;     // logical pixels per inch
-    int depth = 32;   // bits per pixel
+    int dpi = 96;   // logical pixels per inch
+    int depth = 32; // bits per pixel
     int iconCx = 32, iconCy = 32, smallIconCx = 16, smallIconCy = 16;
 };
 

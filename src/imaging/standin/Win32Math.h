@@ -28,7 +28,7 @@ inline qint32 mulDiv(qint32 a, qint32 b, qint32 c)
 // to the nearest integer, halves to the even neighbour.
 inline double roundHalfEven(double v)
 {
-    return std::nearbyint(v);   // the default floating-point rounding mode is to-nearest-even
+    return std::nearbyint(v); // the default floating-point rounding mode is to-nearest-even
 }
 
 } // namespace imaging::standin

@@ -33,8 +33,8 @@ Symbol encode(const QString &text)
     symbol->whitespace_width = 0;
     symbol->border_width = 0;
     const QByteArray utf8 = text.toUtf8();
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
-                        int(utf8.size())) >= ZINT_ERROR)
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size())) >=
+        ZINT_ERROR)
         return nullptr;
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 ||
         symbol->vector->height <= 0)
@@ -43,7 +43,10 @@ Symbol encode(const QString &text)
 }
 } // namespace
 
-bool encodes(const QString &text) { return encode(text) != nullptr; }
+bool encodes(const QString &text)
+{
+    return encode(text) != nullptr;
+}
 
 bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi)
 {

@@ -12,9 +12,21 @@ Control::Control(Kind kind, const QString &name, float left, float top, float wi
 
 Control::~Control() = default;
 
-void Control::setLeft(float twips) { m_left = checkFinite(twips); }
-void Control::setTop(float twips) { m_top = checkFinite(twips); }
-void Control::setWidth(float twips) { m_width = checkFinite(twips); }
-void Control::setHeight(float twips) { m_height = checkFinite(twips); }
+void Control::setLeft(float twips)
+{
+    m_left = checkFinite(twips);
+}
+void Control::setTop(float twips)
+{
+    m_top = checkFinite(twips);
+}
+void Control::setWidth(float twips)
+{
+    m_width = checkFinite(twips);
+}
+void Control::setHeight(float twips)
+{
+    m_height = checkFinite(twips);
+}
 
 } // namespace reports

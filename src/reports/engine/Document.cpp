@@ -1,5 +1,7 @@
 #include "reports/engine/Document.h"
 
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
 #include "reports/engine/Code128.h"
 #include "reports/engine/CodeGrid.h"
 #include "reports/engine/DocumentStore.h"
@@ -8,15 +10,13 @@
 #include "reports/engine/PageSettings.h"
 #include "reports/engine/PdfPageBox.h"
 #include "reports/engine/ReportErrors.h"
-#include "platform/OleColor.h"
-#include "platform/Twips.h"
 
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPagedPaintDevice>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextLayout>
@@ -46,10 +46,22 @@ const ControlSnapshot &existing(const Instance &instance, const QString &name)
 }
 } // namespace
 
-QString Instance::caption(const QString &name) const { return existing(*this, name).caption; }
-bool Instance::visible(const QString &name) const { return existing(*this, name).visible; }
-QImage Instance::picture(const QString &name) const { return existing(*this, name).picture; }
-QRectF Instance::rect(const QString &name) const { return existing(*this, name).rect; }
+QString Instance::caption(const QString &name) const
+{
+    return existing(*this, name).caption;
+}
+bool Instance::visible(const QString &name) const
+{
+    return existing(*this, name).visible;
+}
+QImage Instance::picture(const QString &name) const
+{
+    return existing(*this, name).picture;
+}
+QRectF Instance::rect(const QString &name) const
+{
+    return existing(*this, name).rect;
+}
 
 // ---------------------------------------------------------------- drawing
 
@@ -232,8 +244,8 @@ void drawImage(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, 
     }
 }
 
-void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &controls, QPointF origin,
-                  const QRectF &clip, const Device &device)
+void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &controls, QPointF origin, const QRectF &clip,
+                  const Device &device)
 {
     painter.save();
     painter.setClipRect(device.map(clip), Qt::IntersectClip);
@@ -266,10 +278,10 @@ Document::~Document() = default;
 QPageLayout Document::pageLayout() const
 {
     const QSizeF points(m_pageSize.width() / 20.0, m_pageSize.height() / 20.0);
-    QPageSize size = m_paperSize == PageSettings::A4 && std::abs(points.width() - 595.2) < 2 &&
-                             std::abs(points.height() - 841.8) < 2
-                         ? QPageSize(QPageSize::A4)
-                         : QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    QPageSize size =
+        m_paperSize == PageSettings::A4 && std::abs(points.width() - 595.2) < 2 && std::abs(points.height() - 841.8) < 2
+            ? QPageSize(QPageSize::A4)
+            : QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
     // Portrait keeps width x height as given; the layout's own orientation never turns it.
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
@@ -356,11 +368,11 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
     if (!scratch.flush() || scratch.error() != QFileDevice::NoError)
         return fail(scratch.errorString());
     const QSizeF millimetres = pageLayout().pageSize().size(QPageSize::Millimeter);
-    const QSizeF exact = pageLayout().pageSize().id() == QPageSize::A4 ? millimetres * (72 / 25.4)
-                                                                       : m_pageSize / 20.0;
+    const QSizeF exact = pageLayout().pageSize().id() == QPageSize::A4 ? millimetres * (72 / 25.4) : m_pageSize / 20.0;
     if (!copyWithExactPageBox(scratch, device, exact, error))
         return false;
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && (!file->flush() || file->error() != QFileDevice::NoError))
+    if (auto *file = qobject_cast<QFileDevice *>(&device);
+        file && (!file->flush() || file->error() != QFileDevice::NoError))
         return fail(file->errorString());
     if (goOn)
         goOn(last - first + 1);
@@ -382,7 +394,10 @@ bool Document::print(QPagedPaintDevice &device, int first, int last) const
     return painter.end();
 }
 
-int Document::instanceCount() const { return int(m_store->placements.size()); }
+int Document::instanceCount() const
+{
+    return int(m_store->placements.size());
+}
 
 Instance Document::instance(int index) const
 {

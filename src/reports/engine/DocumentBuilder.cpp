@@ -151,8 +151,8 @@ DocumentBuilder::End DocumentBuilder::place(Report &report, const Cell &cell, co
                 flow.emplace(*inner, cell.page, cell.rect.top() + sub.top());
             }
             const Cell innerCell = flow->next();
-            const QRectF innerClip = innerCell.rect.intersected(QRectF(band.left(), innerCell.rect.top(),
-                                                                       band.width(), innerCell.rect.height()));
+            const QRectF innerClip = innerCell.rect.intersected(
+                QRectF(band.left(), innerCell.rect.top(), band.width(), innerCell.rect.height()));
             const End innerEnd = place(*embedded, innerCell, innerClip, subName, *inner);
             if (innerEnd.page > innerCell.page || innerEnd.y > innerCell.rect.bottom() + 1e-3)
                 flow->continueBelow(innerEnd.page, innerEnd.y);

@@ -231,11 +231,11 @@ Placement DocumentStore::write(const std::vector<std::unique_ptr<Control>> &cont
             }
             case Control::Kind::Image: {
                 const auto &image = static_cast<const Image &>(*control);
-                const int id = m_pictures->add(image.picture(), QSizeF(image.width(), image.height()),
-                                               image.pictureFit());
-                out << qint32(id) << qint32(image.pictureFit()) << qint32(image.outlineStyle())
-                    << image.outlineColor() << image.outlineWeight() << qint32(image.backStyle())
-                    << image.backColor() << QrCode::isSymbol(image.picture());
+                const int id =
+                    m_pictures->add(image.picture(), QSizeF(image.width(), image.height()), image.pictureFit());
+                out << qint32(id) << qint32(image.pictureFit()) << qint32(image.outlineStyle()) << image.outlineColor()
+                    << image.outlineWeight() << qint32(image.backStyle()) << image.backColor()
+                    << QrCode::isSymbol(image.picture());
                 break;
             }
             case Control::Kind::Barcode: {
@@ -244,8 +244,7 @@ Placement DocumentStore::write(const std::vector<std::unique_ptr<Control>> &cont
                 writeFont(out, barcode.font());
                 break;
             }
-            case Control::Kind::SubReport:
-                break;
+            case Control::Kind::SubReport: break;
             }
         }
     }
@@ -294,8 +293,7 @@ std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement) con
             in >> c.caption;
             c.font = readFont(in);
             break;
-        case Control::Kind::SubReport:
-            break;
+        case Control::Kind::SubReport: break;
         }
         controls.push_back(std::move(c));
     }

@@ -47,8 +47,8 @@ private:
 struct Placement
 {
     int page = 0;
-    QPointF origin;   // twips on the page
-    QRectF clip;      // twips on the page
+    QPointF origin;     // twips on the page
+    QRectF clip;        // twips on the page
     int subReport = -1; // index into the name table, -1 for the report's own Details
     qint64 offset = 0;
     qint32 length = 0;
@@ -94,7 +94,7 @@ private:
     };
     struct Entry
     {
-        QImage image;       // null while it waits in the spool
+        QImage image; // null while it waits in the spool
         qint64 offset = -1;
         qint32 length = 0;
     };

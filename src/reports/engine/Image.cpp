@@ -15,8 +15,17 @@ QSize Image::printSize(QSize picture, QSizeF frameTwips, int fit)
     return PicturePool::preparedSize(picture, frameTwips, fit);
 }
 
-void Image::setPictureFit(int code) { m_fit = checkRange(code, Zoom, Clip); }
-void Image::setOutlineWeight(float weight) { m_outlineWeight = checkNotNegative(weight); }
-void Image::setBackStyle(int code) { m_backStyle = checkRange(code, Transparent, Opaque); }
+void Image::setPictureFit(int code)
+{
+    m_fit = checkRange(code, Zoom, Clip);
+}
+void Image::setOutlineWeight(float weight)
+{
+    m_outlineWeight = checkNotNegative(weight);
+}
+void Image::setBackStyle(int code)
+{
+    m_backStyle = checkRange(code, Transparent, Opaque);
+}
 
 } // namespace reports

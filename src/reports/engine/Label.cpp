@@ -9,6 +9,9 @@ Label::Label(const QString &name, float left, float top, float width, float heig
 {
 }
 
-void Label::setAlignment(int code) { m_alignment = checkRange(code, Left, Center); }
+void Label::setAlignment(int code)
+{
+    m_alignment = checkRange(code, Left, Center);
+}
 
 } // namespace reports

@@ -11,13 +11,34 @@ void PageSettings::setPaperSize(int code)
     m_paperSize = code;
 }
 
-void PageSettings::setPageWidth(float twips) { m_width = checkPositive(twips); }
-void PageSettings::setPageHeight(float twips) { m_height = checkPositive(twips); }
-void PageSettings::setOrientation(int code) { m_orientation = checkRange(code, Portrait, Landscape); }
-void PageSettings::setLeftMargin(float twips) { m_left = checkFinite(twips); }
-void PageSettings::setTopMargin(float twips) { m_top = checkFinite(twips); }
-void PageSettings::setRightMargin(float twips) { m_right = checkFinite(twips); }
-void PageSettings::setBottomMargin(float twips) { m_bottom = checkFinite(twips); }
+void PageSettings::setPageWidth(float twips)
+{
+    m_width = checkPositive(twips);
+}
+void PageSettings::setPageHeight(float twips)
+{
+    m_height = checkPositive(twips);
+}
+void PageSettings::setOrientation(int code)
+{
+    m_orientation = checkRange(code, Portrait, Landscape);
+}
+void PageSettings::setLeftMargin(float twips)
+{
+    m_left = checkFinite(twips);
+}
+void PageSettings::setTopMargin(float twips)
+{
+    m_top = checkFinite(twips);
+}
+void PageSettings::setRightMargin(float twips)
+{
+    m_right = checkFinite(twips);
+}
+void PageSettings::setBottomMargin(float twips)
+{
+    m_bottom = checkFinite(twips);
+}
 
 void PrinterSettings::setOrientation(int code)
 {

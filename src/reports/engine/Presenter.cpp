@@ -22,9 +22,15 @@ FailureNotice &currentNotice()
 }
 } // namespace
 
-void setFailureNotice(FailureNotice notice) { currentNotice() = std::move(notice); }
+void setFailureNotice(FailureNotice notice)
+{
+    currentNotice() = std::move(notice);
+}
 
-const FailureNotice &failureNotice() { return currentNotice(); }
+const FailureNotice &failureNotice()
+{
+    return currentNotice();
+}
 
 void setPresenter(Presenter presenter)
 {
@@ -32,11 +38,20 @@ void setPresenter(Presenter presenter)
     currentRun() = nullptr;
 }
 
-const Presenter &presenter() { return current(); }
+const Presenter &presenter()
+{
+    return current();
+}
 
-void setRunPresenter(RunPresenter presenter) { currentRun() = std::move(presenter); }
+void setRunPresenter(RunPresenter presenter)
+{
+    currentRun() = std::move(presenter);
+}
 
-const RunPresenter &runPresenter() { return currentRun(); }
+const RunPresenter &runPresenter()
+{
+    return currentRun();
+}
 
 ScopedPresenter::ScopedPresenter(Presenter presenter) : m_previous(current()), m_previousRun(currentRun())
 {

@@ -16,7 +16,10 @@ void Report::setPreviewClientSize(float widthTwips, float heightTwips)
     m_previewClientSize = QSizeF(checkPositive(widthTwips), checkPositive(heightTwips));
 }
 
-void Report::setPrintWidth(float twips) { m_printWidth = checkNotNegative(twips); }
+void Report::setPrintWidth(float twips)
+{
+    m_printWidth = checkNotNegative(twips);
+}
 
 const Document &Report::newDocument()
 {

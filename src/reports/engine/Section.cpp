@@ -12,7 +12,10 @@ Section::Section(const QString &name, float height) : m_name(name), m_height(che
 
 Section::~Section() = default;
 
-void Section::setHeight(float twips) { m_height = checkNotNegative(twips); }
+void Section::setHeight(float twips)
+{
+    m_height = checkNotNegative(twips);
+}
 
 void Section::setColumnCount(int columns)
 {
@@ -21,7 +24,10 @@ void Section::setColumnCount(int columns)
     m_columns = columns;
 }
 
-void Section::setColumnSpacing(float twips) { m_columnSpacing = checkNotNegative(twips); }
+void Section::setColumnSpacing(float twips)
+{
+    m_columnSpacing = checkNotNegative(twips);
+}
 
 template <class T> T &Section::add(std::unique_ptr<T> control)
 {
@@ -54,7 +60,10 @@ SubReport &Section::addSubReport(const QString &name, float left, float top, flo
     return add(std::make_unique<SubReport>(name, left, top, width, height));
 }
 
-bool Section::contains(const QString &name) const { return m_byName.contains(name.toLower()); }
+bool Section::contains(const QString &name) const
+{
+    return m_byName.contains(name.toLower());
+}
 
 Control &Section::control(const QString &name) const
 {
@@ -72,9 +81,21 @@ template <class T> T &Section::find(const QString &name) const
     return *found;
 }
 
-Label &Section::label(const QString &name) const { return find<Label>(name); }
-Image &Section::image(const QString &name) const { return find<Image>(name); }
-Barcode &Section::barcode(const QString &name) const { return find<Barcode>(name); }
-SubReport &Section::subReport(const QString &name) const { return find<SubReport>(name); }
+Label &Section::label(const QString &name) const
+{
+    return find<Label>(name);
+}
+Image &Section::image(const QString &name) const
+{
+    return find<Image>(name);
+}
+Barcode &Section::barcode(const QString &name) const
+{
+    return find<Barcode>(name);
+}
+SubReport &Section::subReport(const QString &name) const
+{
+    return find<SubReport>(name);
+}
 
 } // namespace reports

@@ -20,12 +20,12 @@ struct ControlSnapshot
     bool visible = true;
     QRectF rect;
 
-    QString caption;   // Label, Barcode
-    Font font;         // Label
+    QString caption; // Label, Barcode
+    Font font;       // Label
     quint32 foreColor = 0x80000008u;
     int alignment = 0;
 
-    QImage picture;    // Image; scaled down to its frame at print resolution
+    QImage picture; // Image; scaled down to its frame at print resolution
     int pictureFit = 1;
     bool symbol = false; // a QR symbol (QrCode::isSymbol): drawn on whole printer dots
     int outlineStyle = 0;
@@ -39,10 +39,10 @@ struct ControlSnapshot
 // embedded report carry the name of their SubReport control ("SubReport1").
 struct Instance
 {
-    int page = 0;       // 0-based
-    QPointF origin;     // twips from the page's top left corner
-    QRectF clip;        // the cell the Detail is clipped to, twips on the page
-    QString subReport;  // empty for the report's own Details
+    int page = 0;      // 0-based
+    QPointF origin;    // twips from the page's top left corner
+    QRectF clip;       // the cell the Detail is clipped to, twips on the page
+    QString subReport; // empty for the report's own Details
     std::vector<ControlSnapshot> controls;
 
     const ControlSnapshot *control(const QString &name) const; // nullptr when absent

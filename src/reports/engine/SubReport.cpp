@@ -11,6 +11,9 @@ SubReport::SubReport(const QString &name, float left, float top, float width, fl
 
 SubReport::~SubReport() = default;
 
-void SubReport::setReport(std::unique_ptr<Report> report) { m_report = std::move(report); }
+void SubReport::setReport(std::unique_ptr<Report> report)
+{
+    m_report = std::move(report);
+}
 
 } // namespace reports

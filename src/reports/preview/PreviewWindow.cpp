@@ -1,14 +1,13 @@
 #include "reports/preview/PreviewWindow.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportRun.h"
-#include "platform/Dialogs.h"
-#include "platform/Twips.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,10 +16,11 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -268,7 +268,10 @@ PrintOutcome PreviewWindow::printWithProgress(const Document &document, const QP
     });
 }
 
-void PreviewWindow::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
+void PreviewWindow::setPrintHandler(PrintHandler handler)
+{
+    printHandler() = std::move(handler);
+}
 
 QToolButton *PreviewWindow::addButton(const QString &name, const QString &text, int icon)
 {
@@ -284,7 +287,10 @@ QToolButton *PreviewWindow::addButton(const QString &name, const QString &text, 
     return button;
 }
 
-double PreviewWindow::zoom() const { return m_view->zoom(); }
+double PreviewWindow::zoom() const
+{
+    return m_view->zoom();
+}
 
 void PreviewWindow::showPage(int page)
 {

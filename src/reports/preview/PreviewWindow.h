@@ -58,13 +58,12 @@ public:
                            const std::function<bool(int pagesDone)> &goOn = {});
     // The pages a print dialog chose on its printer, through PrintJob, with a progress
     // dialog that shows after about a second, its "Batal" stopping the job.
-    static PrintOutcome printWithProgress(const Document &document, const QPrinter &printer,
-                                          QWidget *parent = nullptr);
+    static PrintOutcome printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent = nullptr);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 
     int currentPage() const { return m_page; } // 0-based
-    double zoom() const;                        // 1.0 = real size on a 96 dpi screen
+    double zoom() const;                       // 1.0 = real size on a 96 dpi screen
     void showPage(int page);
     void setZoom(double zoom);
     void fitWidth();
