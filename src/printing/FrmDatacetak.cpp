@@ -69,6 +69,7 @@ void FrmDatacetak::fill(const QList<Student> &students)
     }
     m_lv1->setUpdatesEnabled(false);
     m_lv1->clear();
+    m_shown = students;
     m_lv1->addTopLevelItems(rows);
     ReportList::selectFirstRow(m_lv1);
     m_lv1->setUpdatesEnabled(true);
@@ -90,12 +91,16 @@ void FrmDatacetak::lv1_DblClick()
                MsgButtons::YesNo, MsgIcon::None, Maker::name(), this) != MsgResult::Yes)
         return;
     QTreeWidgetItem *row = selected.first();
-    const Result<int> released = PrintStore::setStatus(row->text(1), PrintStore::notPrinted);
+    const int index = m_lv1->indexOfTopLevelItem(row);
+    if (index < 0 || index >= m_shown.size())
+        return;
+    const Result<int> released = PrintStore::setStatus(m_shown.at(index).nis(), PrintStore::notPrinted);
     if (!released) {
         MsgBox(QStringLiteral("Data tidak dapat dikeluarkan dari daftar cetak: ") + released.error(),
                MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
         return;
     }
+    m_shown.removeAt(index);
     delete row;
     MsgBox(QStringLiteral("data berhasil di keluarkan"), MsgButtons::OKOnly, MsgIcon::Information, QString(), this);
 }

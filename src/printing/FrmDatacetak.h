@@ -1,10 +1,12 @@
 #pragma once
 
+#include "students/Student.h"
+
 #include <QDialog>
+#include <QList>
 
 class QLineEdit;
 class QTreeWidget;
-class Student;
 
 // "Daftar data sudah Cetak": the students marked printed, with a search; a
 // double-click releases one (status back to "0") so its card can be printed again.
@@ -21,4 +23,5 @@ private:
 
     QLineEdit *m_Text1 = nullptr;
     QTreeWidget *m_lv1 = nullptr;
+    QList<Student> m_shown; // the students of m_lv1's rows, in row order
 };

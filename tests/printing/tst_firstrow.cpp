@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -21,7 +22,7 @@ using Fill = std::function<QAbstractItemView *(std::unique_ptr<QWidget> &window)
 
 QAbstractItemView *candidates()
 {
-    return PrintFixture::child<QTreeWidget>(FrmKenaikanKelas::printList(), "Lv1");
+    return PrintFixture::child<QTreeView>(FrmKenaikanKelas::printList(), "Lv1");
 }
 
 QAbstractItemView *studentList(const char *action, const QString &search = QString())
@@ -132,7 +133,7 @@ private slots:
             QVERIFY(fx.addStudent(all.last()));
         }
         PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command2")->click();
-        QCOMPARE(PrintFixture::itemTexts(PrintFixture::child<QTreeWidget>(FrmKenaikanKelas::printList(), "lv2")),
+        QCOMPARE(PrintFixture::itemTexts(PrintFixture::child<QTreeView>(FrmKenaikanKelas::printList(), "lv2")),
                  all.mid(0, 10));
         QVERIFY(fx.dialogs->messageTexts().isEmpty());
     }

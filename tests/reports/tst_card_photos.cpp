@@ -165,11 +165,12 @@ void tst_card_photos::decodedOncePerContent()
     QCOMPARE(doc.instanceCount(), files.size());
     QCOMPARE(report->photoDecodeCount(), decodes);
 
-    // Cards of one content show the very same picture, at its print size.
+    // Cards of one content show the very same picture, at its print size (the shipped
+    // photo frame, 900 x 1200 twips: 188 x 250 pixels at 300 dpi).
     auto shown = [](QChar c) { return c == '?' || c == '-' ? QChar('P') : c; };
     for (int i = 0; i < files.size(); ++i) {
         const QImage a = doc.instance(i).picture("photo");
-        QCOMPARE(a.size(), QSize(219, 292));
+        QCOMPARE(a.size(), QSize(188, 250));
         for (int j = i + 1; j < files.size(); ++j)
             QCOMPARE(a.cacheKey() == doc.instance(j).picture("photo").cacheKey(), shown(files[i]) == shown(files[j]));
     }

@@ -13,10 +13,13 @@
 
 using namespace reports;
 
-// The first row of cards on an A4 page at 150 dpi, against the same cards as this
-// program printed them before photos were decoded at their print size, ahead and
-// once per content (tests/reports/data/cards_*.png). With ZELVANO_CARD_REFERENCE
-// set to a folder the test writes its pages there instead of comparing.
+// The first row of cards on an A4 page at 150 dpi, against reference pages
+// (tests/reports/data/cards_*.png). They were made by the code that decoded every
+// photo at full size for every card, and showed the faster photo path draws the
+// same cards; they were made again when the shipped layout moved its photo, code
+// box and top lines. A change to how cards are drawn shows here. With
+// ZELVANO_CARD_REFERENCE set to a folder the test writes its pages there instead of
+// comparing.
 namespace {
 
 constexpr double dpi = 150;

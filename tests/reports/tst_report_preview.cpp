@@ -333,7 +333,7 @@ void tst_report_preview::printWaitsForTheLastPage()
     PreviewWindow::setPrintHandler([&](const Document &doc, QWidget *) {
         complete = doc.complete();
         pages = doc.pageCount();
-        return true;
+        return PrintOutcome{};
     });
     ReportRun run(*report);
     PreviewWindow window(*report, run);
@@ -350,7 +350,10 @@ void tst_report_preview::batalStopsTheRunAndPrintsNothing()
     int ended = 0;
     report->onEnd = [&] { ++ended; };
     int printed = 0;
-    PreviewWindow::setPrintHandler([&](const Document &, QWidget *) { return ++printed > 0; });
+    PreviewWindow::setPrintHandler([&](const Document &, QWidget *) {
+        ++printed;
+        return PrintOutcome{};
+    });
     ReportRun run(*report);
     PreviewWindow window(*report, run); // no event loop runs here: the run is where the window opened
     auto *batal = window.findChild<QPushButton *>("cmdBatal");

@@ -34,8 +34,9 @@ bool createFromSchema(const QString &path, const QString &extraSql)
     QFile f(TestFolder::schemaFile());
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    // The extra SQL may end without a semicolon; an empty statement after it is harmless.
     return exec(path, QStringLiteral("BEGIN;\n") + QString::fromUtf8(f.readAll()) + QLatin1Char('\n') + extraSql +
-                          QStringLiteral("\nCOMMIT;"));
+                          QStringLiteral("\n;\nCOMMIT;"));
 }
 
 namespace {
