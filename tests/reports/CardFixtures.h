@@ -11,6 +11,7 @@
 #include <memory>
 
 class DaftarMhs;
+class QImage;
 
 namespace reports {
 class CardSideReport;
@@ -28,6 +29,10 @@ bool prepareFolder(TestFolder &folder);
 // The same in a new folder, for a test's init(); a failure fails the test.
 void openFolder(std::unique_ptr<TestFolder> &folder);
 void closeFolder(std::unique_ptr<TestFolder> &folder);
+
+// A photo-like picture with edges and shading, so that a coarse decode would show;
+// `seed` picks its colour.
+QImage photoLike(QSize size, int seed);
 
 // Base of the card report tests: every test runs in a program folder of its own
 // made by openFolder().

@@ -18,20 +18,7 @@ using namespace reports;
 
 namespace {
 
-// A picture with edges and shading, so that a coarse decode would show.
-QImage photoLike(QSize size, int seed)
-{
-    QImage image = fixtures::gradient(size, QColor::fromHsv(seed * 70 % 360, 120, 230), QColor(30, 40, 90));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(225, 185, 150));
-    p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.4));
-    p.setPen(QPen(Qt::black, std::max(1, size.width() / 200)));
-    for (int i = 1; i < 8; ++i)
-        p.drawLine(QPointF(0, size.height() * i / 8.0), QPointF(size.width(), size.height() * (8 - i) / 8.0));
-    return image;
-}
+using cardfixtures::photoLike;
 
 QByteArray jpeg(const QImage &image)
 {
