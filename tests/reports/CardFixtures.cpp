@@ -9,6 +9,7 @@
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "students/DaftarMhs.h"
+#include "students/mahasiswa.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,29 @@
 #include <QTest>
 
 namespace cardfixtures {
+
+std::shared_ptr<mahasiswa> sampleStudent(const QString &nis, const QString &nama)
+{
+    auto s = std::make_shared<mahasiswa>();
+    s->setNis(nis);
+    s->setNisn(QStringLiteral("00") + QString(nis).remove(QLatin1Char('/')));
+    s->setNama(nama);
+    s->setTtl(QStringLiteral("Bandung, 12 Maret 2008"));
+    s->setAgama(QStringLiteral("Islam"));
+    s->setKelamin(QStringLiteral("Perempuan"));
+    s->setAlamat(QStringLiteral("Jl. Merdeka No. 5"));
+    s->setKelas(QStringLiteral("X IPA 1"));
+    s->setData1(QStringLiteral("O"));
+    return s;
+}
+
+std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students)
+{
+    auto list = std::make_shared<DaftarMhs>();
+    for (int i = 0; i < students.size(); ++i)
+        list->Add(QString::number(i + 1), students[i]);
+    return list;
+}
 
 QImage photoLike(QSize size, int seed)
 {

@@ -3,6 +3,7 @@
 #include "TestFolder.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class DaftarMhs;
+class mahasiswa;
 class QImage;
 
 namespace reports {
@@ -29,6 +31,12 @@ bool prepareFolder(TestFolder &folder);
 // The same in a new folder, for a test's init(); a failure fails the test.
 void openFolder(std::unique_ptr<TestFolder> &folder);
 void closeFolder(std::unique_ptr<TestFolder> &folder);
+
+// A student of the card tests: the NIS given, NISN "00" and the NIS without its
+// slashes, and fixed birth data, religion, sex, address, class and remark.
+std::shared_ptr<mahasiswa> sampleStudent(const QString &nis, const QString &nama);
+// The students as a report's list, keyed "1".."n" as the print dialog keys them.
+std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students);
 
 // A photo-like picture with edges and shading, so that a coarse decode would show;
 // `seed` picks its colour.

@@ -26,21 +26,6 @@ using cardfixtures::photoLike;
 
 constexpr double dpi = 150;
 
-std::shared_ptr<mahasiswa> student(const QString &nis, const QString &nama)
-{
-    auto s = std::make_shared<mahasiswa>();
-    s->setNis(nis);
-    s->setNisn(QStringLiteral("00") + nis);
-    s->setNama(nama);
-    s->setTtl(QStringLiteral("Bandung, 12 Maret 2008"));
-    s->setAgama(QStringLiteral("Islam"));
-    s->setKelamin(QStringLiteral("Perempuan"));
-    s->setAlamat(QStringLiteral("Jl. Merdeka No. 5"));
-    s->setKelas(QStringLiteral("X IPA 1"));
-    s->setData1(QStringLiteral("O"));
-    return s;
-}
-
 QString referencePath(const QString &name)
 {
     return qEnvironmentVariable("ZELVANO_SOURCE_DIR") + QStringLiteral("/tests/reports/data/cards_%1.png").arg(name);
@@ -82,7 +67,8 @@ void tst_cards_as_before::sameCardsAsBefore()
     auto list = std::make_shared<DaftarMhs>();
     const char *const names[] = {"Siti Nurhaliza Putri", "Ahmad Fauzan", "Dewi Kartika Sari", "Bagus Setiawan"};
     for (int k = 1; k <= 4; ++k)
-        list->Add(QString::number(k), student(QString::number(1000 + k), QString::fromLatin1(names[k - 1])));
+        list->Add(QString::number(k),
+                  cardfixtures::sampleStudent(QString::number(1000 + k), QString::fromLatin1(names[k - 1])));
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(list);
     const Document &doc = report->run();

@@ -23,26 +23,10 @@ namespace {
 
 std::shared_ptr<mahasiswa> student(const QString &nis, const QString &nama = QStringLiteral("Siti Aminah"))
 {
-    auto s = std::make_shared<mahasiswa>();
-    s->setNis(nis);
-    s->setNisn(QStringLiteral("00") + QString(nis).remove(QLatin1Char('/')));
-    s->setNama(nama);
-    s->setTtl(QStringLiteral("Bandung, 12 Maret 2008"));
-    s->setAgama(QStringLiteral("Islam"));
-    s->setKelamin(QStringLiteral("Perempuan"));
-    s->setAlamat(QStringLiteral("Jl. Merdeka No. 5"));
-    s->setKelas(QStringLiteral("X IPA 1"));
-    s->setData1(QStringLiteral("O"));
-    return s;
+    return cardfixtures::sampleStudent(nis, nama);
 }
 
-std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students)
-{
-    auto list = std::make_shared<DaftarMhs>();
-    for (int i = 0; i < students.size(); ++i)
-        list->Add(QString::number(i + 1), students[i]);
-    return list;
-}
+using cardfixtures::listOf;
 
 // A report whose start-up has run, for the layout tables.
 template <class R> std::unique_ptr<R> started(const QString &side = QStringLiteral("Depan"))

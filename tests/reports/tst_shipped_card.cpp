@@ -30,13 +30,7 @@ std::shared_ptr<mahasiswa> student(const QString &nama, const QString &alamat = 
     return s;
 }
 
-std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students)
-{
-    auto list = std::make_shared<DaftarMhs>();
-    for (int i = 0; i < students.size(); ++i)
-        list->Add(QString::number(i + 1), students[i]);
-    return list;
-}
+using cardfixtures::listOf;
 
 const QString longName = QStringLiteral("Raden Ajeng Siti Nurhaliza Kusumawardhani Puspitasari Wulandari "
                                         "Cahyaningrum Setyowati Larasati");
