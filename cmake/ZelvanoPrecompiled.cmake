@@ -22,6 +22,12 @@ function(zelvano_precompile_headers)
       _zelvano_link_path(${target} "^Qt[0-9]*::Core$" core)
       if(core)
         target_precompile_headers(${target} REUSE_FROM zelvano_pch_core)
+        # A test's moc output is included by the test itself, which leaves the
+        # target's moc unit nearly empty: loading the header there costs seconds
+        # and saves nothing.
+        get_target_property(bin ${target} BINARY_DIR)
+        set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endforeach()

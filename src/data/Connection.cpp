@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 namespace {
@@ -89,6 +91,7 @@ bool isRowIdName(const QString &name)
            name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
 }
 
+std::atomic<int> busyWait{2000};
 constexpr int kGiveUpAtOnceMs = 3000;
 constexpr int kBusyPollMs = 20;
 
@@ -107,7 +110,7 @@ int waitForLock(void *state, int count)
             return 0;
         wait->startedAt = now;
     }
-    const qint64 left = wait->startedAt + Connection::busyWaitMs - now;
+    const qint64 left = wait->startedAt + Connection::busyWaitMs() - now;
     if (left <= 0) {
         wait->giveUpUntil = now + kGiveUpAtOnceMs;
         return 0;
@@ -270,6 +273,16 @@ Result<bool> Connection::executeScript(const QString &script)
         next = tail;
     }
     return true;
+}
+
+int Connection::busyWaitMs()
+{
+    return busyWait.load(std::memory_order_relaxed);
+}
+
+void Connection::setBusyWaitMs(int ms)
+{
+    busyWait.store(ms, std::memory_order_relaxed);
 }
 
 QString Connection::busyMessage()

@@ -40,8 +40,10 @@ public:
     void close();
 
     // How long a statement waits for a database that another program holds, in
-    // milliseconds; one action waits at most about this long in all.
-    static constexpr int busyWaitMs = 2000;
+    // milliseconds (2000); one action waits at most about this long in all.
+    static int busyWaitMs();
+    // Tests that hold a database on purpose wait less.
+    static void setBusyWaitMs(int ms);
     // What a change or a query that met such a database reports (its code stays
     // SQLite's busy or locked code).
     static QString busyMessage();

@@ -58,7 +58,7 @@ Result<Db> openFile(const QString &path, int flags)
     Db db(raw);
     if (rc != SQLITE_OK)
         return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc));
-    sqlite3_busy_timeout(db.get(), Connection::busyWaitMs);
+    sqlite3_busy_timeout(db.get(), Connection::busyWaitMs());
     // A file from elsewhere may carry triggers and views: they get no function with side effects.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -219,7 +219,7 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         if (!backup)
             return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())));
         int rc = SQLITE_OK;
-        const QDeadlineTimer deadline(Connection::busyWaitMs);
+        const QDeadlineTimer deadline(Connection::busyWaitMs());
         for (;;) {
             rc = sqlite3_backup_step(backup.get(), -1);
             if (!Connection::isBusyCode(rc) || deadline.hasExpired())

@@ -20,7 +20,7 @@ namespace {
 constexpr int heightMin = 100, heightMax = 3000;
 constexpr int widthMin = 100, widthMax = 4700;
 
-constexpr auto twips = &FormPlacement::twipsRect;
+using FormPlacement::twipsRect;
 
 template <typename T> T *place(T *widget, const char *name, QRect at)
 {
@@ -45,17 +45,17 @@ FProperti::FProperti(QWidget *owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(Twips::toPixels(4935), Twips::toPixels(2655));
 
-    auto *frame = place(new QGroupBox(QStringLiteral("Properties"), this), "Frame1", twips(0, 0, 4935, 2655));
+    auto *frame = place(new QGroupBox(QStringLiteral("Properties"), this), "Frame1", twipsRect(0, 0, 4935, 2655));
     frame->setFont(tahoma(9));
-    place(new QLabel(QStringLiteral("Align"), frame), "Label1", twips(120, 360, 1455, 255));
-    m_cmbAlign = place(new QComboBox(frame), "cmbAlign", twips(1560, 360, 3015, 315));
+    place(new QLabel(QStringLiteral("Align"), frame), "Label1", twipsRect(120, 360, 1455, 255));
+    m_cmbAlign = place(new QComboBox(frame), "cmbAlign", twipsRect(1560, 360, 3015, 315));
     m_cmbAlign->setFont(tahoma(8.25));
-    place(new QLabel(QStringLiteral("Height"), frame), "Label3", twips(120, 720, 1455, 255));
-    m_HScroll1 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll1", twips(1560, 720, 3015, 255));
-    place(new QLabel(QStringLiteral("Width"), frame), "Label4", twips(120, 1080, 1455, 255));
-    m_HScroll2 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll2", twips(1560, 1080, 3015, 255));
+    place(new QLabel(QStringLiteral("Height"), frame), "Label3", twipsRect(120, 720, 1455, 255));
+    m_HScroll1 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll1", twipsRect(1560, 720, 3015, 255));
+    place(new QLabel(QStringLiteral("Width"), frame), "Label4", twipsRect(120, 1080, 1455, 255));
+    m_HScroll2 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll2", twipsRect(1560, 1080, 3015, 255));
     auto *simpan =
-        place(new QPushButton(QStringLiteral("Simpan"), frame), "CommandButtonW1", twips(3000, 2040, 1575, 375));
+        place(new QPushButton(QStringLiteral("Simpan"), frame), "CommandButtonW1", twipsRect(3000, 2040, 1575, 375));
     simpan->setAutoDefault(false);
 
     {

@@ -23,7 +23,7 @@ constexpr int boxHeight = 285;
 constexpr int buttonHeight = 315;
 constexpr int labelHeight = 195;
 
-constexpr auto twips = &FormPlacement::twipsRect;
+using FormPlacement::twipsRect;
 
 QString indexed(const char *name, int i)
 {
@@ -33,7 +33,7 @@ QString indexed(const char *name, int i)
 template <typename T> T *place(T *widget, const QString &name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
-    widget->setGeometry(twips(left, top, width, height));
+    widget->setGeometry(twipsRect(left, top, width, height));
     return widget;
 }
 
@@ -136,10 +136,10 @@ void Form12::buildControls()
 
     m_VScroll1 = new QScrollBar(Qt::Horizontal, this);
     m_VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    m_VScroll1->setGeometry(twips(0, designHeight - 375, 2655, 375));
+    m_VScroll1->setGeometry(twipsRect(0, designHeight - 375, 2655, 375));
     m_VScroll2 = new QScrollBar(Qt::Vertical, this);
     m_VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    m_VScroll2->setGeometry(twips(designWidth - 255, 0, 255, 2655));
+    m_VScroll2->setGeometry(twipsRect(designWidth - 255, 0, 255, 2655));
 
     for (QGroupBox *box : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
         plainContents(box, font());

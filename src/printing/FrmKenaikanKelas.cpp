@@ -44,14 +44,8 @@ const QString velmora = Maker::name();
 const QString siswaPrefix = QStringLiteral("Jumlah Siswa : ");
 const QString dataPrefix = QStringLiteral("Jumlah data : ");
 
+using FormPlacement::place;
 using FormPlacement::twipsRect;
-
-template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(twipsRect(left, top, width, height));
-    return widget;
-}
 
 // NIS wide enough for ten digits ("2025000001") in the list's font.
 const QList<int> columnWidths{1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};

@@ -32,15 +32,15 @@ QDate today()
     return todayProvider() ? todayProvider()() : QDate::currentDate();
 }
 
-QFont tahoma(double points, bool bold)
+QFont backupFont(double points, bool bold)
 {
     return BackupFormParts::font(QStringLiteral("Tahoma"), points, bold);
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+QPushButton *backupButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     QPushButton *b = FormPlacement::button(parent, name, caption, geometry);
-    b->setFont(tahoma(8.25, false));
+    b->setFont(backupFont(8.25, false));
     return b;
 }
 
@@ -85,30 +85,30 @@ void Frmbackup::buildControls()
 
     auto *label1 = new QLabel(QStringLiteral("Backup Destination"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(tahoma(8.25, true));
+    label1->setFont(backupFont(8.25, true));
     label1->setGeometry(twipsRect(1800, 1320, 2055, 255));
 
     m_txtDestination = new QLineEdit(this);
     m_txtDestination->setObjectName(QStringLiteral("txtDestination"));
     m_txtDestination->setReadOnly(true);
-    m_txtDestination->setFont(tahoma(8.25, false));
+    m_txtDestination->setFont(backupFont(8.25, false));
     m_txtDestination->setGeometry(twipsRect(1800, 1560, 4695, 405));
 
-    m_cmdbrowse = button(this, "cmdbrowse", QStringLiteral("Open"), twipsRect(6600, 1560, 855, 375));
+    m_cmdbrowse = backupButton(this, "cmdbrowse", QStringLiteral("Open"), twipsRect(6600, 1560, 855, 375));
     connect(m_cmdbrowse, &QPushButton::clicked, this, &Frmbackup::cmdbrowse_Click);
 
     QPalette darkBlue = palette();
     darkBlue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // &H00800000&
     m_lblInform = new QLabel(QStringLiteral("Creating backup......."), this);
     m_lblInform->setObjectName(QStringLiteral("lblInform"));
-    m_lblInform->setFont(tahoma(8.25, true));
+    m_lblInform->setFont(backupFont(8.25, true));
     m_lblInform->setPalette(darkBlue);
     m_lblInform->setGeometry(twipsRect(1920, 2040, 1935, 225));
     m_lblInform->hide();
 
     m_lblCount = new QLabel(QStringLiteral("(0%)..."), this);
     m_lblCount->setObjectName(QStringLiteral("lblCount"));
-    m_lblCount->setFont(tahoma(8.25, true));
+    m_lblCount->setFont(backupFont(8.25, true));
     m_lblCount->setPalette(darkBlue);
     m_lblCount->setGeometry(twipsRect(4320, 2040, 975, 255));
     m_lblCount->hide();
@@ -121,7 +121,7 @@ void Frmbackup::buildControls()
     m_progStat->setGeometry(twipsRect(1800, 2280, 4635, 180));
     m_progStat->hide();
 
-    m_Command1 = button(this, "Command1", QStringLiteral("Tutup"), twipsRect(6600, 2160, 855, 375));
+    m_Command1 = backupButton(this, "Command1", QStringLiteral("Tutup"), twipsRect(6600, 2160, 855, 375));
     connect(m_Command1, &QPushButton::clicked, this, &Frmbackup::Command1_Click);
 }
 

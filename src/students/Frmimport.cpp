@@ -31,7 +31,7 @@
 #include <utility>
 
 namespace {
-const QString windowCaption = QStringLiteral("Import File Excel");
+const QString importCaption = QStringLiteral("Import File Excel");
 const QString importTitle = QStringLiteral("Import");
 // Rows told one by one in the closing message; the rest are counted.
 constexpr int listedFailures = 20;
@@ -82,7 +82,7 @@ Frmimport::~Frmimport() = default;
 
 void Frmimport::buildControls()
 {
-    StudentArt::dressWindow(this, windowCaption, Qt::Dialog, 12975, 7935);
+    StudentArt::dressWindow(this, importCaption, Qt::Dialog, 12975, 7935);
     setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
     StudentArt::addBanner(this, 0, 0, 12975, 975);
 
@@ -246,7 +246,7 @@ void Frmimport::Command2_Click()
     if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
         MsgBox(QStringLiteral("Templete disimpan sebagai ") + QDir::toNativeSeparators(path) +
                    QStringLiteral(", tetapi tidak ada program untuk membukanya."),
-               MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
+               MsgButtons::OKOnly, MsgIcon::Exclamation, importCaption, this);
 }
 
 void Frmimport::cmdCariFileExcel_Click()
@@ -264,7 +264,7 @@ bool Frmimport::readWorkbook(const QString &path)
 {
     const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, StudentRowsModel::columns);
     if (!read) {
-        MsgBox(read.error(), MsgButtons::OKOnly, MsgIcon::Critical, windowCaption, this);
+        MsgBox(read.error(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
         return false;
     }
     // Row 1 holds the headings; a row with nothing in B to K holds no student.

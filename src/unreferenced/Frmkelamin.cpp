@@ -1,6 +1,7 @@
 #include "unreferenced/Frmkelamin.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
@@ -20,10 +21,7 @@ const QString addSave = QStringLiteral("Simpan");
 const QString browseClose = QStringLiteral("Tutup");
 const QString addCancel = QStringLiteral("Batal");
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::place;
 
 QFont trebuchet()
 {

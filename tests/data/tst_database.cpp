@@ -39,6 +39,8 @@ private:
     }
 
 private slots:
+    // The lock tests hold the database on purpose: a short wait is enough to meet it.
+    void initTestCase() { Connection::setBusyWaitMs(200); }
     void init() { BukaData::setOpenFailureHandler({}); }
     void cleanup()
     {

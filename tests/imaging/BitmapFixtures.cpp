@@ -1,5 +1,7 @@
 #include "BitmapFixtures.h"
 
+#include "LittleEndian.h"
+
 #include "imaging/SharedState.h"
 
 #include <QBuffer>
@@ -9,17 +11,6 @@
 namespace fixtures {
 
 namespace {
-
-void put16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
 
 int storedRow(int bytesPerRow)
 {

@@ -1,25 +1,13 @@
 #include "MetafileFixtures.h"
 
+#include "LittleEndian.h"
+
 #include <QList>
 #include <QtEndian>
 
 namespace fixtures {
 
 namespace {
-
-void put16(QByteArray &b, int v)
-{
-    char w[2];
-    qToLittleEndian(quint16(v & 0xFFFF), w);
-    b.append(w, 2);
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    char w[4];
-    qToLittleEndian(v, w);
-    b.append(w, 4);
-}
 
 quint32 colorRef(QRgb c)
 {

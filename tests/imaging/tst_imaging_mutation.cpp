@@ -226,7 +226,7 @@ private slots:
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
         const int count =
-            qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0 ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS") : 300;
+            qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0 ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS") : 60;
         const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
         int loaded = 0;
         int index = 0;

@@ -28,6 +28,8 @@ private:
     }
 
 private slots:
+    // The lock cases hold the database on purpose: a short wait is enough to meet it.
+    void initTestCase() { Connection::setBusyWaitMs(200); }
     void fillToLimitFollowsSelection_data()
     {
         QTest::addColumn<QStringList>("candidates");
