@@ -160,10 +160,7 @@ class CaptionMeasures
 public:
     CaptionFit fit(const QFont &font, const QString &caption, double width, double height, double room)
     {
-        QString key = font.key();
-        key += QLatin1Char('\x1f') + QString::number(width, 'g', 17) + QLatin1Char('\x1f') +
-               QString::number(height, 'g', 17) + QLatin1Char('\x1f') + QString::number(room, 'g', 17) +
-               QLatin1Char('\x1f') + caption;
+        const Key key{font.key(), caption, width, height, room};
         auto found = m_fits.constFind(key);
         if (found != m_fits.constEnd())
             return *found;
@@ -175,8 +172,21 @@ public:
     }
 
 private:
+    struct Key
+    {
+        QString font;
+        QString caption;
+        double width;
+        double height;
+        double room;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.font, k.caption, k.width, k.height, k.room);
+        }
+    };
     static constexpr qsizetype maxKept = 4096;
-    QHash<QString, CaptionFit> m_fits;
+    QHash<Key, CaptionFit> m_fits;
 };
 
 namespace {
