@@ -174,27 +174,42 @@ StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &p
         *error = {QStringLiteral("Characters found after end of SQL statement."), SQLITE_MISUSE};
         return nullptr;
     }
-    if (sqlite3_bind_parameter_count(st.get()) != params.size()) {
+    if (!bind(st.get(), params, error))
+        return nullptr;
+    return st;
+}
+
+bool ConnectionHandle::bind(sqlite3_stmt *statement, const QList<Value> &params, SqlError *error) const
+{
+    if (sqlite3_bind_parameter_count(statement) != params.size()) {
         *error = {QStringLiteral("Wrong number of parameters: the statement has %1, %2 given.")
-                      .arg(sqlite3_bind_parameter_count(st.get()))
+                      .arg(sqlite3_bind_parameter_count(statement))
                       .arg(params.size()),
                   SQLITE_RANGE};
-        return nullptr;
+        return false;
     }
     for (int i = 0; i < params.size(); ++i) {
-        if (bindValue(st.get(), i + 1, params.at(i)) != SQLITE_OK) {
+        if (bindValue(statement, i + 1, params.at(i)) != SQLITE_OK) {
             *error = lastError();
-            return nullptr;
+            return false;
         }
     }
-    return st;
+    return true;
 }
 
 int ConnectionHandle::run(const QString &sql, const QList<Value> &params, SqlError *error) const
 {
-    const StatementPtr st = prepare(sql, params, error);
-    if (!st)
-        return -1;
+    StatementPtr st;
+    if (m_kept && sql == m_keptSql) {
+        st = std::move(m_kept);
+        if (!bind(st.get(), params, error))
+            return -1;
+    } else {
+        m_kept.reset();
+        st = prepare(sql, params, error);
+        if (!st)
+            return -1;
+    }
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
@@ -202,7 +217,13 @@ int ConnectionHandle::run(const QString &sql, const QList<Value> &params, SqlErr
         *error = lastError();
         return -1;
     }
-    return sqlite3_changes(m_db.get());
+    const int changed = sqlite3_changes(m_db.get());
+    // Reset, it holds no lock and no bound value until it is run again.
+    sqlite3_reset(st.get());
+    sqlite3_clear_bindings(st.get());
+    m_keptSql = sql;
+    m_kept = std::move(st);
+    return changed;
 }
 
 // --- Connection ---------------------------------------------------------------

@@ -58,6 +58,13 @@ public:
     };
 
 private:
+    bool bind(sqlite3_stmt *statement, const QList<Value> &params, SqlError *error) const;
+
     DatabasePtr m_db;
     BusyWait m_busy;
+    // The statement run last, reset, kept for the same text run again at once (the
+    // rows of an import): preparing it is most of the cost of a one-row insert.
+    // Declared after the database so that it is finalized first.
+    mutable QString m_keptSql;
+    mutable StatementPtr m_kept;
 };

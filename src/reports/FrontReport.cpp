@@ -428,11 +428,11 @@ void FrontReport::fetchData(bool &eof)
     const QString code =
         barcodeValue(s.nis(), s.nisn(), s.nama(), s.ttl(), s.agama(), s.kelamin(), s.alamat(), s.kelas());
     d.barcode(QStringLiteral("Barcode1")).setCaption(code);
-    // A value no symbol can carry leaves the box empty, never the previous card's code.
-    d.image(QStringLiteral("ImageBarcode")).setPicture(QrCode::picture(code));
-
     const bool code128 = m_barcodeKind == QLatin1String("Code 128");
     const bool qrCode = m_barcodeKind == QLatin1String("QR Code");
+    // The symbol is made only for a box that shows it. A value no symbol can carry
+    // leaves the box empty, never the previous card's code.
+    d.image(QStringLiteral("ImageBarcode")).setPicture(qrCode ? QrCode::picture(code) : QImage());
     d.barcode(QStringLiteral("Barcode1")).setVisible(code128);
     d.image(QStringLiteral("ImageBarcode")).setVisible(qrCode);
     d.image(QStringLiteral("ImageBack")).setVisible(code128 || qrCode);

@@ -341,6 +341,24 @@ private slots:
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from t_kelas")), QStringLiteral("100"));
     }
 
+    // A statement run again with the same text is prepared once: every run takes its
+    // own values, and a refused run or a changed table leaves the next run whole.
+    void theSameStatementAgainTakesItsOwnValues()
+    {
+        Connection &c = openFixture();
+        const QString insert = QStringLiteral("insert into tblanggota (NIS, nama) values (?, ?)");
+        QVERIFY(c.execute(insert, {QStringLiteral("1"), QStringLiteral("Ani")}));
+        QVERIFY(c.execute(insert, {QStringLiteral("2"), Value()}));
+        QCOMPARE(c.execute(insert, {QStringLiteral("3")}).code(), 25); // SQLITE_RANGE: too few values
+        QVERIFY(c.execute(QStringLiteral("create unique index nis_once on tblanggota (NIS)")));
+        QVERIFY(!c.execute(insert, {QStringLiteral("1"), QStringLiteral("Again")}));
+        QVERIFY(c.execute(QStringLiteral("alter table tblanggota add column extra text")));
+        QVERIFY(c.execute(insert, {QStringLiteral("4"), QStringLiteral("Dewi")}));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(NIS || ':' || ifnull(nama, '-'), ' ') "
+                                                   "from (select * from tblanggota order by NIS)")),
+                 QStringLiteral("1:Ani 2:- 4:Dewi"));
+    }
+
     void transactionGuardRollsBackUnlessCommitted()
     {
         Connection &c = openFixture();

@@ -9,7 +9,9 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,8 @@ private slots:
     void captionBreaksAsInPrint_data();
     void captionBreaksAsInPrint();
     void longCaptionStaysInItsCard();
+    void pdfCutsWhatThePageCuts_data();
+    void pdfCutsWhatThePageCuts();
     void negativeWidthDrawsNothing();
     void alphaShowsWhatIsUnder();
     void pdfPageSizes_data();
@@ -213,6 +217,75 @@ void tst_report_render::longCaptionStaysInItsCard()
     QVERIFY(hasInk(page, QRect(px(680.4 + 1530), y, px(3000), 1)));
     QVERIFY(hasInk(page, QRect(px(6292.2) - 4, y, 3, 1)));               // up to the edge of its own cell
     QVERIFY(!hasInk(page, QRect(px(6292.2) + 2, y, px(5000), px(400)))); // nothing in the neighbour's
+}
+
+// A PDF is drawn with as few clips as can be (a control that stays in its frame gets
+// none); what reaches past its frame, its room or its card is still cut there, as
+// on the page drawn directly. Areas in twips from the card's corner.
+void tst_report_render::pdfCutsWhatThePageCuts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRectF>("inked");
+    QTest::addColumn<QRectF>("blank");
+    QTest::newRow("caption past its card") << "wide" << QRectF(1600, 300, 3000, 60) << QRectF(5700, 200, 2000, 300);
+    QTest::newRow("caption taller than its label") << "tall" << QRectF(1600, 190, 600, 100) << QRectF(1600, 360, 600, 300);
+    QTest::newRow("caption wrapping below its room") << "wraps" << QRectF(1600, 200, 600, 200) << QRectF(1600, 640, 1000, 700);
+    QTest::newRow("picture past its frame") << "picture" << QRectF(1600, 250, 600, 600) << QRectF(2300, 250, 1500, 600);
+    QTest::newRow("caption that fits") << "fits" << QRectF(1600, 200, 300, 200) << QRectF(1600, 500, 1500, 300);
+}
+
+void tst_report_render::pdfCutsWhatThePageCuts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QRectF, inked);
+    QFETCH(QRectF, blank);
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const QString blocks(40, QChar(0x2588));
+    QImage picture(400, 400, QImage::Format_RGB32); // 96 dpi: 6000 twips across
+    picture.fill(Qt::black);
+    ListReport report;
+    Section &d = report.detail();
+    if (kind == "wide") {
+        d.addLabel("Label5", 1530, 180, 4950, 600).setCaption(QString(60, QChar(0x2588)));
+        d.label("Label5").font().setSize(20);
+    } else if (kind == "tall") {
+        d.addLabel("Label5", 1530, 180, 3000, 150).setCaption(blocks.left(5));
+        d.label("Label5").font().setSize(20);
+    } else if (kind == "wraps") {
+        d.addLabel("Label5", 1530, 180, 1500, 1200).setCaption(QStringList(6, blocks.left(3)).join(' '));
+        d.label("Label5").font().setSize(14);
+        d.addLabel("Label6", 2800, 600, 230, 300).setCaption(".");
+    } else if (kind == "picture") {
+        Image &frame = d.addImage("photo", 1530, 180, 720, 720);
+        frame.setPictureFit(Image::Clip);
+        frame.setPicture(picture);
+    } else {
+        d.addLabel("Label5", 1530, 180, 3000, 600).setCaption(blocks.left(4));
+        d.label("Label5").font().setSize(10);
+    }
+    report.onStart = [&] { fixtures::setA4Cards(report); };
+    report.records = 1;
+    const Document &doc = report.run();
+    const QPointF origin = doc.instance(0).origin;
+    QTemporaryDir dir;
+    QVERIFY(doc.writePdf(dir.filePath("cut.pdf")));
+    QProcess proc;
+    proc.start(pdftoppm, {"-r", QString::number(dpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
+    QVERIFY(proc.waitForFinished(60000));
+    QCOMPARE(proc.exitCode(), 0);
+    const QImage printed(dir.filePath("cut.png"));
+    QVERIFY(!printed.isNull());
+    const QImage drawn = doc.renderPage(0, dpi);
+    auto pixels = [&](const QRectF &twips) {
+        const QRectF r = twips.translated(origin);
+        return QRect(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+    };
+    for (const auto &[page, what] : {std::pair(&drawn, "page"), std::pair(&printed, "PDF")}) {
+        QVERIFY2(hasInk(*page, pixels(inked)), what);
+        QVERIFY2(!hasInk(*page, pixels(blank)), what);
+    }
 }
 
 void tst_report_render::negativeWidthDrawsNothing()

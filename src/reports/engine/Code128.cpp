@@ -2,6 +2,8 @@
 
 #include "reports/engine/CodeGrid.h"
 
+#include <QList>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -60,18 +62,37 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
     const double unitsPerModule = vector.width / modules; // zint's vector units
     const CodeGrid grid = CodeGrid::fit(deviceRect.width(), modules, dpi);
     const double left = grid.centred(deviceRect.left(), deviceRect.width(), modules);
-    QPainterPath bars;
+    QList<QRectF> bars;
     for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next) {
         if (rect->colour > 0 && rect->colour != 7) // only foreground (and black) bars
             continue;
         const double start = std::round(rect->x / unitsPerModule);
         const double width = std::round(rect->width / unitsPerModule);
         // Bars run the full height of the control: a linear symbol has one row.
-        bars.addRect(QRectF(left + start * grid.module, deviceRect.top(), width * grid.module, deviceRect.height()));
+        bars.append(QRectF(left + start * grid.module, deviceRect.top(), width * grid.module, deviceRect.height()));
     }
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf) {
+        // A PDF (or a printer fed one) takes each bar as one rectangle operator rather
+        // than a path of five points, and the painter's state is changed and put back
+        // without a save and restore, which would write the whole graphics state again.
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRects(bars);
+        painter.setBrush(brush);
+        painter.setPen(pen);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        return true;
+    }
+    QPainterPath path;
+    for (const QRectF &bar : bars)
+        path.addRect(bar);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(bars, Qt::black);
+    painter.fillPath(path, Qt::black);
     painter.restore();
     return true;
 }

@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -71,6 +73,9 @@ struct Device
 {
     double sx; // device units per twip
     double sy;
+    // A PDF, or a printer that is fed one: every change of the painter's clip or
+    // transform writes the whole graphics state again, so drawing keeps them few.
+    bool pdf = false;
     QRectF map(const QRectF &twips) const
     {
         return QRectF(twips.left() * sx, twips.top() * sy, twips.width() * sx, twips.height() * sy);
@@ -105,14 +110,26 @@ QFont labelFont(const ControlSnapshot &c)
     return font;
 }
 
-// Of a caption wrapped to `width`, the height of the whole lines that fit in
-// `room` (text units): a line that would be cut is left out, and the first line is
-// always kept.
-double wholeLinesHeight(const QFont &font, const QString &caption, double width, double room)
+// How a caption lays out in its label (text units): the height of the whole lines
+// that fit in `room` (a line that would be cut is left out, the first line is
+// always kept), and whether it is one line that fits the width and the label's
+// height, so that a clip around it would cut nothing.
+struct CaptionFit
+{
+    double kept = 0;
+    bool inside = false;
+};
+
+CaptionFit measureCaption(const QFont &font, const QString &caption, double width, double height, double room)
 {
     const QFontMetricsF metrics(font);
-    if (!caption.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(caption) <= width)
-        return std::max(room, metrics.height() + std::max(0.0, metrics.leading()));
+    CaptionFit fit;
+    const bool oneLine = !caption.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(caption) <= width;
+    if (oneLine) {
+        fit.kept = std::max(room, metrics.height() + std::max(0.0, metrics.leading()));
+        fit.inside = metrics.height() <= std::min(height, fit.kept);
+        return fit;
+    }
     QString text = caption;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font);
@@ -121,42 +138,96 @@ double wholeLinesHeight(const QFont &font, const QString &caption, double width,
     layout.setTextOption(option);
     layout.beginLayout();
     double bottom = 0;
-    double kept = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, bottom));
         bottom += line.height() + std::max(0.0, metrics.leading());
-        if (bottom > room && kept > 0)
+        if (bottom > room && fit.kept > 0)
             break;
-        kept = bottom;
+        fit.kept = bottom;
     }
     layout.endLayout();
-    return kept;
+    return fit;
 }
+
+} // namespace
+
+// Caption measures of one rendering job: most captions (the field names, the
+// separators, the school's name) are the same on every card, so each is laid out
+// once, not once a card. Bounded: it starts afresh when full.
+class CaptionMeasures
+{
+public:
+    CaptionFit fit(const QFont &font, const QString &caption, double width, double height, double room)
+    {
+        const Key key{font.key(), caption, width, height, room};
+        auto found = m_fits.constFind(key);
+        if (found != m_fits.constEnd())
+            return *found;
+        if (m_fits.size() >= maxKept)
+            m_fits.clear();
+        const CaptionFit measured = measureCaption(font, caption, width, height, room);
+        m_fits.insert(key, measured);
+        return measured;
+    }
+
+private:
+    struct Key
+    {
+        QString font;
+        QString caption;
+        double width;
+        double height;
+        double room;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.font, k.caption, k.width, k.height, k.room);
+        }
+    };
+    static constexpr qsizetype maxKept = 4096;
+    QHash<Key, CaptionFit> m_fits;
+};
+
+namespace {
 
 // `room` is how far down from its top the label may draw, twips: its own height,
 // or less where another label's row starts below it.
-void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, double room, const Device &device)
+void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, double room, const Device &device,
+               CaptionMeasures &measures)
 {
     if (c.caption.isEmpty())
         return;
     const QFont font = labelFont(c);
-    painter.setFont(font);
-    painter.setPen(OleColor::toColor(c.foreColor));
     const int horizontal = c.alignment == Label::Right    ? Qt::AlignRight
                            : c.alignment == Label::Center ? Qt::AlignHCenter
                                                           : Qt::AlignLeft;
+    const int flags = horizontal | Qt::AlignTop | Qt::TextWordWrap;
     const double toText = textDpi / Twips::perInch;
     const QRectF lines(0, 0, c.rect.width() * toText, c.rect.height() * toText);
-    QRectF clip = rect;
-    if (room < c.rect.height()) {
-        const double kept = wholeLinesHeight(font, c.caption, lines.width(), room * toText) / toText;
-        clip.setHeight(std::min(rect.height(), kept * device.sy));
+    const bool shortened = room < c.rect.height();
+    const double roomText = shortened ? room * toText : lines.height();
+    CaptionFit fit;
+    if (shortened || device.pdf)
+        fit = measures.fit(font, c.caption, lines.width(), lines.height(), roomText);
+    painter.setFont(font);
+    painter.setPen(OleColor::toColor(c.foreColor));
+    const double scaleX = device.sx / toText, scaleY = device.sy / toText;
+    if (device.pdf && fit.inside && scaleX == 1.0 && scaleY == 1.0) {
+        // Nothing to clip and nothing to scale: drawn where it stands, the page's
+        // graphics state stays as it is.
+        painter.drawText(lines.translated(rect.topLeft()), flags, c.caption);
+        return;
     }
+    painter.save();
+    QRectF clip = rect;
+    if (shortened)
+        clip.setHeight(std::min(rect.height(), fit.kept / toText * device.sy));
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    painter.scale(device.sx / toText, device.sy / toText);
-    painter.drawText(lines, horizontal | Qt::AlignTop | Qt::TextWordWrap, c.caption);
+    painter.scale(scaleX, scaleY);
+    painter.drawText(lines, flags, c.caption);
+    painter.restore();
 }
 
 // For each control, how far down a label may draw: a card's layout is fixed, so a
@@ -183,56 +254,67 @@ std::vector<double> labelRooms(const std::vector<ControlSnapshot> &controls)
     return rooms;
 }
 
-// A QR symbol: square modules on whole printer dots, centred in the frame.
-void drawSymbol(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
+// Where a picture goes in its frame (device units): a QR symbol on whole printer
+// dots, centred; else as its fit says.
+QRectF pictureTarget(const ControlSnapshot &c, const QRectF &rect, const Device &device)
 {
-    const int modules = c.picture.width();
-    const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
-    const double side = modules * grid.module;
-    const QRectF target(grid.centred(rect.left(), rect.width(), modules),
-                        grid.centred(rect.top(), rect.height(), modules), side, side);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawImage(target, c.picture);
-}
-
-void drawPicture(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
-{
-    if (c.symbol)
-        return drawSymbol(painter, c, rect, device);
     const QImage &picture = c.picture;
-    const bool bilevel = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
-    // Line art (codes, logos and signatures with transparency) stays lossless in a PDF; photos
-    // and backgrounds are stored as JPEG.
-    painter.setRenderHint(QPainter::LosslessImageRendering, bilevel || picture.hasAlphaChannel());
-    painter.setClipRect(rect, Qt::IntersectClip);
-    QRectF target = rect;
+    if (c.symbol) {
+        const int modules = picture.width();
+        const CodeGrid grid =
+            CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
+        const double side = modules * grid.module;
+        return QRectF(grid.centred(rect.left(), rect.width(), modules), grid.centred(rect.top(), rect.height(), modules),
+                      side, side);
+    }
     if (c.pictureFit == Image::Zoom) {
         QSizeF size = QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-        target = QRectF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
-                        size.height());
-    } else if (c.pictureFit == Image::Clip) {
+        return QRectF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
+                      size.height());
+    }
+    if (c.pictureFit == Image::Clip) {
         // The picture's own size: its resolution, or 96 dpi (15 twips a pixel) when it has none.
         const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 96 / 0.0254;
         const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 96 / 0.0254;
         const double wTwips = picture.width() / dpmX / 0.0254 * 1440;
         const double hTwips = picture.height() / dpmY / 0.0254 * 1440;
-        target = QRectF(rect.topLeft(), QSizeF(wTwips * device.sx, hTwips * device.sy));
+        return QRectF(rect.topLeft(), QSizeF(wTwips * device.sx, hTwips * device.sy));
     }
+    return rect;
+}
+
+void drawPicture(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
+{
+    const QImage &picture = c.picture;
+    if (c.symbol) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    } else {
+        const bool bilevel = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
+        // Line art (codes, logos and signatures with transparency) stays lossless in a PDF; photos
+        // and backgrounds are stored as JPEG.
+        painter.setRenderHint(QPainter::LosslessImageRendering, bilevel || picture.hasAlphaChannel());
+    }
+    const QRectF target = pictureTarget(c, rect, device);
+    // In a PDF a picture that stays inside its frame is drawn without a clip of its own.
+    constexpr double slack = 1e-6;
+    if (device.pdf && rect.adjusted(-slack, -slack, slack, slack).contains(target)) {
+        painter.drawImage(target, picture);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.drawImage(target, picture);
+    painter.restore();
 }
 
 void drawImage(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, const Device &device)
 {
     if (c.backStyle == Image::Opaque)
         painter.fillRect(rect, OleColor::toColor(c.backColor));
-    if (!c.picture.isNull()) {
-        painter.save();
+    if (!c.picture.isNull())
         drawPicture(painter, c, rect, device);
-        painter.restore();
-    }
     if (c.outlineStyle != 0 && c.outlineWeight > 0) {
         const double weight = std::max(1.0, c.outlineWeight * 15 * device.sx);
         QPen pen(OleColor::toColor(c.outlineColor), weight, outlinePen(c.outlineStyle));
@@ -244,8 +326,19 @@ void drawImage(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, 
     }
 }
 
+void drawControl(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, double room, const Device &device,
+                 CaptionMeasures &measures)
+{
+    switch (c.kind) {
+    case Control::Kind::Label: drawLabel(painter, c, rect, room, device, measures); break;
+    case Control::Kind::Image: drawImage(painter, c, rect, device); break;
+    case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch); break;
+    case Control::Kind::SubReport: break;
+    }
+}
+
 void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &controls, QPointF origin, const QRectF &clip,
-                  const Device &device)
+                  const Device &device, CaptionMeasures &measures)
 {
     painter.save();
     painter.setClipRect(device.map(clip), Qt::IntersectClip);
@@ -255,13 +348,15 @@ void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &control
         if (!c.visible || c.rect.width() <= 0 || c.rect.height() <= 0 || c.kind == Control::Kind::SubReport)
             continue;
         const QRectF rect = device.map(c.rect.translated(origin));
-        painter.save();
-        switch (c.kind) {
-        case Control::Kind::Label: drawLabel(painter, c, rect, rooms[i], device); break;
-        case Control::Kind::Image: drawImage(painter, c, rect, device); break;
-        case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch); break;
-        case Control::Kind::SubReport: break;
+        if (device.pdf) {
+            // Each control sets the pen, brush, font and hints it draws with and
+            // clips only where it needs to: a save and restore around each would
+            // write the card's clip and the whole graphics state again every time.
+            drawControl(painter, c, rect, rooms[i], device, measures);
+            continue;
         }
+        painter.save();
+        drawControl(painter, c, rect, rooms[i], device, measures);
         painter.restore();
     }
     painter.restore();
@@ -288,12 +383,20 @@ QPageLayout Document::pageLayout() const
 
 void Document::render(QPainter &painter, int page) const
 {
+    CaptionMeasures measures;
+    render(painter, page, measures);
+}
+
+void Document::render(QPainter &painter, int page, CaptionMeasures &measures) const
+{
     if (page < 0 || page >= m_pageCount || !painter.device())
         return;
-    const Device device{painter.device()->logicalDpiX() / 1440.0, painter.device()->logicalDpiY() / 1440.0};
+    const QPaintEngine *engine = painter.paintEngine();
+    const Device device{painter.device()->logicalDpiX() / 1440.0, painter.device()->logicalDpiY() / 1440.0,
+                        engine && engine->type() == QPaintEngine::Pdf};
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
-        drawControls(painter, m_store->read(p), p.origin, p.clip, device);
+        drawControls(painter, m_store->read(p), p.origin, p.clip, device, measures);
     }
 }
 
@@ -353,6 +456,7 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(QStringLiteral("the PDF could not be started"));
+        CaptionMeasures measures;
         for (int page = first; page <= last; ++page) {
             if (goOn && !goOn(page - first)) {
                 painter.end();
@@ -360,7 +464,7 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
             }
             if (page > first)
                 writer.newPage();
-            render(painter, page);
+            render(painter, page, measures);
         }
         if (!painter.end())
             return fail(QStringLiteral("the PDF could not be finished"));
@@ -386,10 +490,11 @@ bool Document::print(QPagedPaintDevice &device, int first, int last) const
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    CaptionMeasures measures;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();
-        render(painter, page);
+        render(painter, page, measures);
     }
     return painter.end();
 }

@@ -15,6 +15,7 @@ class QPagedPaintDevice;
 
 namespace reports {
 
+class CaptionMeasures;
 class DocumentStore;
 struct Placement;
 
@@ -73,6 +74,8 @@ private:
     friend class DocumentBuilder;
     friend class Report;
     Document();
+    // One page, with caption measures shared by the pages of one job.
+    void render(QPainter &painter, int page, CaptionMeasures &measures) const;
 
     QString m_title;
     QSizeF m_pageSize;
