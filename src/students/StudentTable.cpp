@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 // The first block holds a class or two; each next one doubles up to the size
@@ -40,6 +41,22 @@ void StudentTable::Block::operator()(char *block) const
     std::free(block);
 }
 
+StudentTable &StudentTable::operator=(StudentTable &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_blocks = std::move(other.m_blocks);
+    m_blockSize = std::exchange(other.m_blockSize, 0);
+    m_free = std::exchange(other.m_free, 0);
+    m_next = std::exchange(other.m_next, nullptr);
+    m_index = std::move(other.m_index);
+    m_count = std::exchange(other.m_count, 0);
+    m_verbatim = std::exchange(other.m_verbatim, {});
+    other.m_blocks.clear();
+    other.m_index.clear();
+    return *this;
+}
+
 StudentTable::StudentTable(const QList<Student> &students)
 {
     reserve(int(students.size()));
@@ -49,8 +66,8 @@ StudentTable::StudentTable(const QList<Student> &students)
 
 QByteArrayView StudentTable::utf8(int row, int column) const
 {
-    const auto *record = reinterpret_cast<const unsigned char *>(m_rows[size_t(row)]);
-    const unsigned char *lengths = record + sizeof(qint64);
+    const auto *start = reinterpret_cast<const unsigned char *>(record(row));
+    const unsigned char *lengths = start + sizeof(qint64);
     const unsigned char *longLengths = lengths + columnCount;
     qsizetype begin = 0, length = 0;
     int longs = 0;
@@ -68,7 +85,7 @@ QByteArrayView StudentTable::utf8(int row, int column) const
 qint64 StudentTable::id(int row) const
 {
     qint64 id;
-    std::memcpy(&id, m_rows[size_t(row)], sizeof id);
+    std::memcpy(&id, record(row), sizeof id);
     return id;
 }
 
@@ -116,10 +133,10 @@ void StudentTable::appendRecord(qint64 id, const QByteArrayView (&cells)[columnC
             ++longs;
     }
     const qsizetype size = qsizetype(sizeof(qint64)) + columnCount + 4 * longs + textLength;
-    char *record = allocate(size);
-    std::memcpy(record, &id, sizeof id);
-    auto *lengths = reinterpret_cast<unsigned char *>(record + sizeof id);
-    char *longLengths = record + sizeof id + columnCount;
+    char *start = allocate(size);
+    std::memcpy(start, &id, sizeof id);
+    auto *lengths = reinterpret_cast<unsigned char *>(start + sizeof id);
+    char *longLengths = start + sizeof id + columnCount;
     char *text = longLengths + 4 * longs;
     for (int c = 0; c < columnCount; ++c) {
         const quint32 n = quint32(std::min<qsizetype>(cells[c].size(), std::numeric_limits<quint32>::max()));
@@ -134,7 +151,10 @@ void StudentTable::appendRecord(qint64 id, const QByteArrayView (&cells)[columnC
             std::memcpy(text, cells[c].data(), n);
         text += n;
     }
-    m_rows.push_back(record);
+    if (m_count % indexChunk == 0)
+        m_index.push_back(std::make_unique_for_overwrite<const char *[]>(indexChunk));
+    m_index.back()[size_t(m_count % indexChunk)] = start;
+    ++m_count;
 }
 
 void StudentTable::append(const Student &student)

@@ -29,8 +29,8 @@ public:
 
     StudentTable() = default;
     explicit StudentTable(const QList<Student> &students);
-    StudentTable(StudentTable &&) = default;
-    StudentTable &operator=(StudentTable &&) = default;
+    StudentTable(StudentTable &&other) noexcept { *this = std::move(other); }
+    StudentTable &operator=(StudentTable &&other) noexcept;
     StudentTable(const StudentTable &) = delete;
     StudentTable &operator=(const StudentTable &) = delete;
 
@@ -38,9 +38,9 @@ public:
     // found by name as Student reads them (columns it lacks stay "").
     static Result<StudentTable> read(Connection &db, const QString &sql, const QList<Value> &params = {});
 
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    void reserve(int rows) { m_index.reserve(size_t(rows / indexChunk + 1)); }
 
     // Column positions as in Student::columns(); a NULL reads as "".
     QByteArrayView utf8(int row, int column) const;
@@ -72,6 +72,11 @@ private:
     qsizetype m_blockSize = 0; // of the last block
     qsizetype m_free = 0;      // bytes left in the last block
     char *m_next = nullptr;
-    std::vector<const char *> m_rows;
+    // Where each row's record starts, in chunks that never move: a growing
+    // list of 50,000 would otherwise be copied whole at each doubling.
+    static constexpr int indexChunk = 4096;
+    const char *record(int row) const { return m_index[size_t(row / indexChunk)][size_t(row % indexChunk)]; }
+    std::vector<std::unique_ptr<const char *[]>> m_index;
+    int m_count = 0;
     std::array<bool, columnCount> m_verbatim{}; // set only by read()
 };
