@@ -104,9 +104,11 @@ Result<int> markPrinted(const QStringList &nisList)
         return Result<int>::failure(transaction.error());
     // Every NIS in one statement (the list as one bound JSON array): NIS has no
     // index, so a statement per NIS would read the whole table once for each.
-    const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(nisList)).toJson(QJsonDocument::Compact));
-    const Result<int> all = db.execute(
-        QStringLiteral("UPDATE tblanggota Set status = ? where nis in (select value from json_each(?))"), {printed, list});
+    const QString list =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(nisList)).toJson(QJsonDocument::Compact));
+    const Result<int> all =
+        db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis in (select value from json_each(?))"),
+                   {printed, list});
     if (!all) {
         // Busy, or a failure that ended the transaction itself: nothing to name.
         if (Connection::isBusyCode(all.code()) || !db.inTransaction())

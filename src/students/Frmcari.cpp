@@ -348,8 +348,7 @@ bool Frmcari::readRegister(ListedStudents *students, QVector<int> *nisOrder)
     // A statement without an order clause scans the table in row-id order.
     QVector<int> byRowId((*read)->size());
     std::iota(byRowId.begin(), byRowId.end(), 0);
-    std::stable_sort(byRowId.begin(), byRowId.end(),
-                     [&](int a, int b) { return (*read)->id(a) < (*read)->id(b); });
+    std::stable_sort(byRowId.begin(), byRowId.end(), [&](int a, int b) { return (*read)->id(a) < (*read)->id(b); });
     m_register = *read;
     m_registerByRowId = std::move(byRowId);
     m_registerStamp = stamp;

@@ -44,8 +44,7 @@ Result<ListedStudents> StudentListModel::read(Connection &db, const QString &sql
     return ListedStudents(std::make_shared<const StudentTable>(std::move(*table)));
 }
 
-QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order,
-                                        const QString &keyword)
+QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order, const QString &keyword)
 {
     if (keyword.isEmpty())
         return order;

@@ -165,9 +165,8 @@ int main(int argc, char **argv)
                     counts[i], all[i].openWall, all[i].openCpu, all[i].steadyWall, all[i].steadyCpu, all[i].keyWall,
                     all[i].keyCpu);
     if (counts.size() > 1)
-        std::printf("open ratio %d/%d: first %.2f (cpu %.2f), steady %.2f (cpu %.2f)\n", counts.last(),
-                    counts.first(), all.last().openWall / all.first().openWall,
-                    all.last().openCpu / all.first().openCpu, all.last().steadyWall / all.first().steadyWall,
-                    all.last().steadyCpu / all.first().steadyCpu);
+        std::printf("open ratio %d/%d: first %.2f (cpu %.2f), steady %.2f (cpu %.2f)\n", counts.last(), counts.first(),
+                    all.last().openWall / all.first().openWall, all.last().openCpu / all.first().openCpu,
+                    all.last().steadyWall / all.first().steadyWall, all.last().steadyCpu / all.first().steadyCpu);
     return ok ? 0 : 1;
 }

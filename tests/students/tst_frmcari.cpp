@@ -199,13 +199,14 @@ private slots:
         StudentFixture fx(QStringLiteral("insert into tblanggota (NIS,nama) values ") + values);
         QVERIFY(fx.ok);
         Frmcari::showForm();
-        const QString expected =
-            fx.folder.queryRaw(QStringLiteral("select group_concat(nama) from (select nama from tblanggota order by nis)"));
+        const QString expected = fx.folder.queryRaw(
+            QStringLiteral("select group_concat(nama) from (select nama from tblanggota order by nis)"));
         QCOMPARE(column(3), expected);
         QStringList numbers;
         for (int i = 1; i <= Frmcari::instance()->rows()->count(); ++i)
             numbers << QString::number(i);
-        QCOMPARE(Frmcari::instance()->rows()->count(), fx.folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt());
+        QCOMPARE(Frmcari::instance()->rows()->count(),
+                 fx.folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt());
         QCOMPARE(column(0), numbers.join(QLatin1Char(',')));
     }
 

@@ -37,8 +37,8 @@ private slots:
                                << "select * from tblanggota";
         QTest::newRow("NULL and empty") << "(NULL,'',NULL,'','Islam',NULL,NULL,NULL,NULL,NULL,NULL)"
                                         << "select * from tblanggota";
-        QTest::newRow("numbers and a blob")
-            << "(5,2.5,x'00ff41',-7,'a',1e3,'b','c','d','e','0')" << "select * from tblanggota";
+        QTest::newRow("numbers and a blob") << "(5,2.5,x'00ff41',-7,'a',1e3,'b','c','d','e','0')"
+                                            << "select * from tblanggota";
         QTest::newRow("not ASCII") << "('É','ÉMILE élève','😀 ok','中文','Ñ','ß','a b','k','d','k2','s')"
                                    << "select * from tblanggota";
         QTest::newRow("broken UTF-8 and a byte order mark")
@@ -100,7 +100,8 @@ private slots:
         QVERIFY(folder.createDatabase(QStringLiteral("insert into tblanggota (NIS) values ") + nis +
                                       QStringLiteral(";update tblanggota set nama = 'x'")));
         QVERIFY(BukaData::OpenDatabaseFile());
-        const Result<StudentTable> table = StudentTable::read(BukaData::db(), QStringLiteral("select * from tblanggota"));
+        const Result<StudentTable> table =
+            StudentTable::read(BukaData::db(), QStringLiteral("select * from tblanggota"));
         QVERIFY(table);
         QCOMPARE(table->isVerbatim(0), verbatim);
         QVERIFY(table->isVerbatim(2));  // nama
@@ -113,10 +114,10 @@ private slots:
     void manyStudentsKeepTheirTexts()
     {
         TestFolder folder;
-        QVERIFY(folder.createDatabase(QStringLiteral(
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
-            "insert into tblanggota (NIS,nama,alamat) select printf('%06d', i), 'Siswa ' || i, "
-            "printf('%.*c', i % 900, 'x') from n")));
+        QVERIFY(folder.createDatabase(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
+                           "insert into tblanggota (NIS,nama,alamat) select printf('%06d', i), 'Siswa ' || i, "
+                           "printf('%.*c', i % 900, 'x') from n")));
         QVERIFY(BukaData::OpenDatabaseFile());
         const QString query = QStringLiteral("select * from tblanggota order by id desc");
         const Result<StudentTable> table = StudentTable::read(BukaData::db(), query);
@@ -142,8 +143,7 @@ private slots:
         QVERIFY(folder.createDatabase(QStringLiteral("insert into tblanggota (NIS) values ('1'),('2')")));
         QVERIFY(BukaData::OpenDatabaseFile());
         int rows = 0;
-        const Result<int> read =
-            BukaData::db().forEachRow(query, {}, [&](const RowCursor &) { ++rows; });
+        const Result<int> read = BukaData::db().forEachRow(query, {}, [&](const RowCursor &) { ++rows; });
         QVERIFY(!read);
         QVERIFY(!read.error().isEmpty());
         QVERIFY(!StudentTable::read(BukaData::db(), query));
