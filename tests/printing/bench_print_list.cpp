@@ -1,11 +1,13 @@
 // Time of the custom-print form's list actions with thousands of unprinted
 // students: ">>" (the whole limit at once), "<" (all back), "Tambahkan ke Data
 // sudah Cetak" and one search keystroke, each from the click or key to the list
-// repainted. Not a test: run it by hand (bench_print_list [count], default 5000).
+// repainted; then the printed list's opening and search over all of them.
+// Not a test: run it by hand (bench_print_list [count], default 5000).
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
+#include "printing/FrmDatacetak.h"
 #include "printing/FrmKenaikanKelas.h"
 #include "students/PrintListService.h"
 
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
 // One statement fills the register: a recursive counter, no SQL text per row.
@@ -102,6 +105,18 @@ int main(int argc, char **argv)
          rows(form, "lv2") == 0 &&
          folder.queryRaw(QStringLiteral("select count(*) from tblanggota where status = 'Tercetak'")) ==
              QString::number(count);
+
+    // The printed list ("Data sudah Cetak") now holds every student.
+    {
+        std::unique_ptr<FrmDatacetak> printedList;
+        timed("printed list open", [&] {
+            printedList = std::make_unique<FrmDatacetak>(form);
+            printedList->show();
+        });
+        auto *search = printedList->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        timed("printed list keystroke \"1\"", [&] { QTest::keyClick(search, '1'); });
+        timed("printed list Backspace", [&] { QTest::keyClick(search, Qt::Key_Backspace); });
+    }
 
     form->close();
     settle();
