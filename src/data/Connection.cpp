@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/ConnectionHandle.h"
+#include "data/RowCursor.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -431,6 +432,35 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
     return rs;
 }
 
+Result<int> Connection::forEachRow(const QString &sql, const QList<Value> &params,
+                                   const std::function<void(const RowCursor &)> &row)
+{
+    if (!m_handle)
+        return Result<int>::failure(notOpenError(), SQLITE_MISUSE);
+    SqlError error;
+    const StatementPtr st = m_handle->prepare(sql, params, &error);
+    if (!st)
+        return error.as<int>();
+    if (sqlite3_stmt_readonly(st.get()) == 0)
+        return Result<int>::failure(QStringLiteral("Only a query can be read row by row."), SQLITE_MISUSE);
+    RowCursor cursor;
+    cursor.m_statement = st.get();
+    const int columns = sqlite3_column_count(st.get());
+    for (int i = 0; i < columns; ++i) {
+        cursor.m_names.append(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
+        cursor.m_bits.push_back(isBitType(sqlite3_column_decltype(st.get(), i)));
+    }
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        row(cursor);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        return m_handle->lastError().as<int>();
+    return rows;
+}
+
 Result<bool> Connection::beginTrans()
 {
     const Result<int> r = execute(QStringLiteral("BEGIN"));
@@ -452,6 +482,34 @@ Result<bool> Connection::rollbackTrans()
 bool Connection::inTransaction() const
 {
     return m_handle && sqlite3_get_autocommit(m_handle->db()) == 0;
+}
+
+// --- RowCursor ----------------------------------------------------------------
+
+int RowCursor::ordinal(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool RowCursor::text(int column, QByteArrayView *utf8) const
+{
+    if (column < 0 || column >= columnCount() || m_bits[size_t(column)] ||
+        sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return false;
+    // The text first, then its length, as SQLite asks.
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    *utf8 = QByteArrayView(p, sqlite3_column_bytes(m_statement, column));
+    return true;
+}
+
+Value RowCursor::value(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return Value();
+    return readColumn(m_statement, column, m_bits[size_t(column)]);
 }
 
 // --- Recordset ----------------------------------------------------------------

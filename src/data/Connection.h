@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class RowCursor;
 
 // A connection to the one database file. Opening never creates a file.
 // Every value from outside goes in as a bound parameter (`?` in the text).
@@ -25,6 +28,11 @@ public:
     QString path() const { return m_path; }
 
     Result<Recordset> openRecordset(const QString &sql, const QList<Value> &params = {});
+    // Runs a query and hands each row to `row` as it is stepped through,
+    // keeping none: for large lists read once into storage of their own. The
+    // value is the number of rows; a failure midway is reported as a failure.
+    Result<int> forEachRow(const QString &sql, const QList<Value> &params,
+                           const std::function<void(const RowCursor &)> &row);
     // Runs one statement; the value is the number of rows it changed.
     Result<int> execute(const QString &sql, const QList<Value> &params = {});
     // Runs a script of several statements, stopping at the first failure. Only for

@@ -6,6 +6,9 @@
 #include "data/Transaction.h"
 #include "layout/CardCaptions.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace PrintStore {
 
 namespace {
@@ -30,6 +33,8 @@ Result<QStringList> firstColumn(const QString &sql)
     }
     return texts;
 }
+
+const QString setStatusSql = QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?");
 
 QString containing(const QString &text)
 {
@@ -88,7 +93,7 @@ Result<QStringList> nisList()
 
 Result<int> setStatus(const QString &nis, const QString &status)
 {
-    return BukaData::db().execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {status, nis});
+    return BukaData::db().execute(setStatusSql, {status, nis});
 }
 
 Result<int> markPrinted(const QStringList &nisList)
@@ -97,22 +102,30 @@ Result<int> markPrinted(const QStringList &nisList)
     Transaction transaction(db);
     if (!transaction.began())
         return Result<int>::failure(transaction.error());
-    int changed = 0;
-    for (const QString &nis : nisList) {
-        const Result<int> one =
-            db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis = ?"), {printed, nis});
-        if (!one) {
-            // The guard takes back the rows already marked.
-            if (Connection::isBusyCode(one.code()))
-                return one;
-            return Result<int>::failure(QStringLiteral("NIS %1: %2").arg(nis, one.error()), one.code());
+    // Every NIS in one statement (the list as one bound JSON array): NIS has no
+    // index, so a statement per NIS would read the whole table once for each.
+    const QString list =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(nisList)).toJson(QJsonDocument::Compact));
+    const Result<int> all =
+        db.execute(QStringLiteral("UPDATE tblanggota Set status = ? where nis in (select value from json_each(?))"),
+                   {printed, list});
+    if (!all) {
+        // Busy, or a failure that ended the transaction itself: nothing to name.
+        if (Connection::isBusyCode(all.code()) || !db.inTransaction())
+            return all;
+        // A row was refused: name the NIS it belongs to. Each NIS on its own
+        // finds it; the guard takes back whatever this marks.
+        for (const QString &nis : nisList) {
+            const Result<int> one = db.execute(setStatusSql, {printed, nis});
+            if (!one)
+                return Result<int>::failure(QStringLiteral("NIS %1: %2").arg(nis, one.error()), one.code());
         }
-        changed += *one;
+        return all;
     }
     const Result<bool> committed = transaction.commit();
     if (!committed)
         return Result<int>::failure(committed);
-    return changed;
+    return *all;
 }
 
 QStringList listHeaders()

@@ -3,6 +3,8 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/RowCursor.h"
+#include "data/Transaction.h"
 #include "data/Vb.h"
 #include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
@@ -229,8 +231,9 @@ void Frmcari::SetSearchListColumns()
 void Frmcari::LoadAllStudents()
 {
     ListedStudents students;
-    if (readRegister(&students))
-        m_model->appendStudents(students);
+    QVector<int> nisOrder;
+    if (readRegister(&students, &nisOrder))
+        m_model->appendStudents(students, nisOrder);
     updateTotal();
 }
 
@@ -249,24 +252,104 @@ bool Frmcari::stampNow(Stamp *stamp)
     return true;
 }
 
-bool Frmcari::readRegister(ListedStudents *inNisOrder)
+namespace {
+// Where each row id of `students` (read in row-id order) stands; false when the
+// ids are not strictly ascending, or one is missing.
+bool positionsOf(const StudentTable &students, const QList<qint64> &ids, QVector<int> *positions)
+{
+    std::vector<qint64> held(size_t(students.size()));
+    for (int i = 0; i < students.size(); ++i) {
+        held[size_t(i)] = students.id(i);
+        if (i > 0 && held[size_t(i)] <= held[size_t(i) - 1])
+            return false;
+    }
+    positions->clear();
+    positions->reserve(ids.size());
+    for (qint64 id : ids) {
+        const auto at = std::lower_bound(held.begin(), held.end(), id);
+        if (at == held.end() || *at != id)
+            return false;
+        positions->append(int(at - held.begin()));
+    }
+    return true;
+}
+
+// The NIS order of `students` worked out from the texts held, when that is
+// sure to be the order SQLite would give: every NIS a stored text held as it
+// is, compared byte by byte as SQLite's default collation does, and no two
+// alike (SQLite promises no order among equal ones).
+bool nisOrderHeld(const StudentTable &students, QVector<int> *order)
+{
+    if (!students.isVerbatim(0))
+        return false;
+    order->resize(students.size());
+    std::iota(order->begin(), order->end(), 0);
+    auto before = [&](int a, int b) { return students.utf8(a, 0).compare(students.utf8(b, 0)) < 0; };
+    // Students are often stored in NIS order already.
+    if (!std::is_sorted(order->begin(), order->end(), before))
+        std::sort(order->begin(), order->end(), before);
+    for (int i = 1; i < order->size(); ++i)
+        if (!before((*order)[i - 1], (*order)[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool Frmcari::readRegister(ListedStudents *students, QVector<int> *nisOrder)
 {
     m_register.reset();
     Stamp stamp;
     const bool stamped = stampNow(&stamp);
-    Result<Recordset> rs = BukaData::db().openRecordset(studentQuery(QStringLiteral(" order by nis")));
-    if (!rs)
+    Connection &db = BukaData::db();
+    {
+        // The students in row-id order, which the keyword search keeps, and the
+        // NIS order as row ids alone: SQLite sorts those far faster than whole
+        // rows. Both read in one transaction, so they agree.
+        Transaction reading(db);
+        const Result<ListedStudents> read = StudentListModel::read(db, studentQuery(QStringLiteral(" order by rowid")));
+        if (read && nisOrderHeld(**read, nisOrder)) {
+            *students = *read;
+            if (stamped) {
+                m_register = *read;
+                m_registerByRowId.resize(m_register->size());
+                std::iota(m_registerByRowId.begin(), m_registerByRowId.end(), 0);
+                m_registerStamp = stamp;
+            }
+            return true;
+        }
+        QList<qint64> ids;
+        const Result<int> order =
+            read ? db.forEachRow(QStringLiteral("select id from tblanggota order by nis"), {},
+                                 [&](const RowCursor &row) {
+                                     const Value id = row.value(0);
+                                     ids.append(id.type() == Value::Type::Integer ? id.integer() : -1);
+                                 })
+                 : Result<int>::failure(QString());
+        if (read && order && ids.size() == (*read)->size() && positionsOf(**read, ids, nisOrder)) {
+            *students = *read;
+            if (stamped) {
+                m_register = *read;
+                m_registerByRowId.resize(m_register->size());
+                std::iota(m_registerByRowId.begin(), m_registerByRowId.end(), 0);
+                m_registerStamp = stamp;
+            }
+            return true;
+        }
+    }
+    // A table without its row id as a column: the rows sorted whole.
+    const Result<ListedStudents> read = StudentListModel::read(db, studentQuery(QStringLiteral(" order by nis")));
+    if (!read)
         return false;
-    const ListedStudents students = StudentListModel::read(*rs);
-    *inNisOrder = students;
+    *students = *read;
+    nisOrder->resize((*read)->size());
+    std::iota(nisOrder->begin(), nisOrder->end(), 0);
     if (!stamped)
         return true;
     // A statement without an order clause scans the table in row-id order.
-    QVector<int> byRowId(students->size());
+    QVector<int> byRowId((*read)->size());
     std::iota(byRowId.begin(), byRowId.end(), 0);
-    std::stable_sort(byRowId.begin(), byRowId.end(),
-                     [&](int a, int b) { return students->at(a).id() < students->at(b).id(); });
-    m_register = students;
+    std::stable_sort(byRowId.begin(), byRowId.end(), [&](int a, int b) { return (*read)->id(a) < (*read)->id(b); });
+    m_register = *read;
     m_registerByRowId = std::move(byRowId);
     m_registerStamp = stamp;
     return true;
@@ -281,9 +364,9 @@ bool Frmcari::registerIsCurrent()
 
 bool Frmcari::fill(const QString &sql, const QList<Value> &params)
 {
-    Result<Recordset> rs = BukaData::db().openRecordset(sql, params);
-    if (rs)
-        m_model->setStudents(StudentListModel::read(*rs));
+    const Result<ListedStudents> read = StudentListModel::read(BukaData::db(), sql, params);
+    if (read)
+        m_model->setStudents(*read);
     else
         m_model->clear();
     updateTotal();
@@ -312,7 +395,8 @@ void Frmcari::Text1_Change()
     // give as long as the table has not changed since.
     const QString keyword = m_Text1->text();
     ListedStudents unused;
-    if (!keyword.contains(QChar(0)) && (registerIsCurrent() || readRegister(&unused)) && m_register) {
+    QVector<int> unusedOrder;
+    if (!keyword.contains(QChar(0)) && (registerIsCurrent() || readRegister(&unused, &unusedOrder)) && m_register) {
         m_model->setStudents(m_register, StudentListModel::matching(*m_register, m_registerByRowId, keyword));
         updateTotal();
         return;
@@ -374,7 +458,7 @@ int Frmcari::selectedRow() const
 void Frmcari::PushButton2_Click()
 {
     const int row = selectedRow();
-    const QString nis = row < 0 ? QString() : m_model->studentAt(row).nis();
+    const QString nis = row < 0 ? QString() : m_model->nisAt(row);
     if (nis.isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record yang akan di hapus"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
                this);
@@ -388,7 +472,7 @@ void Frmcari::PushButton2_Click()
         // The store deletes every row of that NIS; none of them stays listed.
         const QString key = StudentStore::trimmedNis(nis);
         for (int r = m_model->count() - 1; r >= 0; --r)
-            if (StudentStore::trimmedNis(m_model->studentAt(r).nis()) == key)
+            if (StudentStore::trimmedNis(m_model->nisAt(r)) == key)
                 m_model->removeRowAt(r);
     }
     updateTotal();

@@ -48,7 +48,8 @@ private:
     // Every student as last read, for the keyword search as typed; read again
     // when the table may have changed since. False when it cannot be read.
     bool registerIsCurrent();
-    bool readRegister(ListedStudents *inNisOrder);
+    // The students and the order of their NIS (indexes into them).
+    bool readRegister(ListedStudents *students, QVector<int> *nisOrder);
     void updateTotal();
     int selectedRow() const;
 

@@ -1,28 +1,32 @@
 #include "students/StudentListModel.h"
 
-#include "data/Recordset.h"
+#include "data/Connection.h"
 
 #include <numeric>
 
 namespace {
-const ListedStudents noStudents = std::make_shared<const QList<Student>>();
+const ListedStudents noStudents = std::make_shared<const StudentTable>();
 } // namespace
 
 StudentListModel::StudentListModel(QObject *parent) : QAbstractTableModel(parent), m_students(noStudents) {}
 
 namespace {
-QChar foldAscii(QChar c)
+char foldAscii(char c)
 {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
 // Whether `haystack` contains `needle`, A-Z matching a-z and nothing else
-// folded, as SQLite's LIKE compares.
-bool containsFolded(QStringView haystack, QStringView needle)
+// folded, as SQLite's LIKE compares. Both are valid UTF-8, where those
+// letters' bytes stand for nothing else, so bytes compare as characters would.
+bool containsFolded(QByteArrayView haystack, QByteArrayView needle)
 {
     const qsizetype last = haystack.size() - needle.size();
+    const char first = foldAscii(needle.front());
     for (qsizetype i = 0; i <= last; ++i) {
-        qsizetype j = 0;
+        if (foldAscii(haystack[i]) != first)
+            continue;
+        qsizetype j = 1;
         while (j < needle.size() && foldAscii(haystack[i + j]) == foldAscii(needle[j]))
             ++j;
         if (j == needle.size())
@@ -32,23 +36,28 @@ bool containsFolded(QStringView haystack, QStringView needle)
 }
 } // namespace
 
-ListedStudents StudentListModel::read(Recordset &rows)
+Result<ListedStudents> StudentListModel::read(Connection &db, const QString &sql, const QList<Value> &params)
 {
-    return std::make_shared<const QList<Student>>(Student::allRows(std::move(rows)));
+    Result<StudentTable> table = StudentTable::read(db, sql, params);
+    if (!table)
+        return Result<ListedStudents>::failure(table);
+    return ListedStudents(std::make_shared<const StudentTable>(std::move(*table)));
 }
 
-QVector<int> StudentListModel::matching(const QList<Student> &students, const QVector<int> &order,
-                                        const QString &keyword)
+QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order, const QString &keyword)
 {
     if (keyword.isEmpty())
         return order;
+    // Half a surrogate pair is in no stored text.
+    if (!keyword.isValidUtf16())
+        return {};
+    const QByteArray needle = keyword.toUtf8();
     // NIS, nisn, nama, ttl and agama.
     constexpr int searched = 5;
     QVector<int> out;
     for (int i : order) {
-        const Student &s = students[i];
         for (int c = 0; c < searched; ++c) {
-            if (containsFolded(s.valueAt(c), keyword)) {
+            if (containsFolded(students.utf8(i, c), needle)) {
                 out.append(i);
                 break;
             }
@@ -65,7 +74,7 @@ void StudentListModel::setCaptions(const QStringList &captions)
 
 void StudentListModel::setStudents(ListedStudents students)
 {
-    QVector<int> all(students->size());
+    QVector<int> all(qsizetype(students->size()));
     std::iota(all.begin(), all.end(), 0);
     setStudents(std::move(students), std::move(all));
 }
@@ -82,27 +91,27 @@ void StudentListModel::setStudents(ListedStudents students, QVector<int> indexes
     endResetModel();
 }
 
-void StudentListModel::appendStudents(const ListedStudents &students)
+void StudentListModel::appendStudents(const ListedStudents &students, const QVector<int> &indexes)
 {
-    if (students->isEmpty())
+    if (indexes.isEmpty())
         return;
     if (m_shown.isEmpty()) {
-        setStudents(students);
+        setStudents(students, indexes);
         return;
     }
-    // The rows shown and the new ones in one list, the shown ones keeping their numbers.
-    auto joined = std::make_shared<QList<Student>>();
-    joined->reserve(m_shown.size() + students->size());
+    // The rows shown and the new ones in one table, the shown ones keeping their numbers.
+    auto joined = std::make_shared<StudentTable>();
+    joined->reserve(int(m_shown.size() + indexes.size()));
     QVector<Shown> shown;
-    shown.reserve(joined->capacity());
+    shown.reserve(m_shown.size() + indexes.size());
     for (const Shown &s : std::as_const(m_shown)) {
-        shown.append(Shown{int(joined->size()), s.number});
-        joined->append(m_students->at(s.student));
+        shown.append(Shown{joined->size(), s.number});
+        joined->append(*m_students, s.student);
     }
     int number = count() + 1;
-    for (const Student &s : *students) {
-        shown.append(Shown{int(joined->size()), number++});
-        joined->append(s);
+    for (int i : indexes) {
+        shown.append(Shown{joined->size(), number++});
+        joined->append(*students, i);
     }
     beginInsertRows(QModelIndex(), count(), int(shown.size()) - 1);
     m_students = std::move(joined);
@@ -127,7 +136,7 @@ void StudentListModel::removeRowAt(int row)
 QString StudentListModel::cell(int row, int column) const
 {
     const Shown &s = m_shown[row];
-    return column == 0 ? QString::number(s.number) : m_students->at(s.student).valueAt(column - 1);
+    return column == 0 ? QString::number(s.number) : m_students->text(s.student, column - 1);
 }
 
 StudentListModel::Row StudentListModel::rowAt(int row) const

@@ -141,6 +141,11 @@ Result<QList<Student>> StudentStore::list() const
     return Student::allRows(std::move(*rs));
 }
 
+Result<StudentTable> StudentStore::table() const
+{
+    return StudentTable::read(db(), QStringLiteral("Select * From tblanggota order by 1"));
+}
+
 StoreOutcome StudentStore::findConflict(const QString &nis) const
 {
     // The photo rule compares file names the way the photo look-up does, so

@@ -4,6 +4,7 @@
 #include "data/Value.h"
 #include "students/StoreOutcome.h"
 #include "students/Student.h"
+#include "students/StudentTable.h"
 
 #include <QHash>
 #include <QImage>
@@ -63,6 +64,8 @@ public:
     Result<std::optional<Student>> find(const QString &nis) const;
     // Every stored student in row-id order.
     Result<QList<Student>> list() const;
+    // The same, held compactly for a list window.
+    Result<StudentTable> table() const;
 
     // Whether `student` may be added (no change is made); Done when it may.
     StoreOutcome checkNew(const Student &student) const;

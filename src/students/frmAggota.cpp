@@ -348,10 +348,10 @@ bool frmAggota::SetStudentListColumns()
 
 bool frmAggota::LoadStudentList()
 {
-    Result<QList<Student>> stored = StudentStore().list();
+    Result<StudentTable> stored = StudentStore().table();
     if (!stored)
         return false;
-    m_model->setStudents(std::make_shared<const QList<Student>>(std::move(*stored)));
+    m_model->setStudents(std::make_shared<const StudentTable>(std::move(*stored)));
     return true;
 }
 
@@ -542,7 +542,7 @@ void frmAggota::Cmdhapus_Click()
     // Every row of that NIS went, whether it was clicked or typed; the others
     // keep their running numbers until the next fill.
     for (int row = m_model->count() - 1; row >= 0; --row)
-        if (StudentStore::trimmedNis(m_model->studentAt(row).nis()) == nis)
+        if (StudentStore::trimmedNis(m_model->nisAt(row)) == nis)
             m_model->removeRowAt(row);
     Bersih();
     showPlaceholder();

@@ -221,6 +221,32 @@ private slots:
         QCOMPARE(label("Label8"), QStringLiteral("Jumlah Siswa : 0"));
     }
 
+    // Every NIS of the print list is marked at once: exactly the rows stored
+    // under one of them, whatever characters the NIS holds.
+    void markPrintedMatchesEachNisExactly()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        const QStringList queued{"O'Neil", "a\"b", "É 😀", "10", "x ", "[1,2]", "\\"};
+        const QStringList others{"100", "1", "x", "o'neil", "e 😀"};
+        for (const QString &nis : queued + others)
+            QVERIFY(fx.addStudent(nis));
+        QVERIFY(fx.addStudent("10")); // a NIS stored twice: both rows are marked
+        PrintQueue &list = PrintFixture::printList();
+        for (const QString &nis : queued)
+            list.append(PrintFixture::student(nis));
+        list.append(PrintFixture::student("10")); // queued twice
+        click("Command8");
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Berhasil ditambahkan"});
+        for (const QString &nis : queued)
+            QCOMPARE(fx.status(nis), QStringLiteral("Tercetak"));
+        QCOMPARE(fx.folder.queryRaw("select count(*) from tblanggota where nis = '10' and status = 'Tercetak'"),
+                 QStringLiteral("2"));
+        for (const QString &nis : others)
+            QCOMPARE(fx.status(nis), QStringLiteral("0"));
+        QCOMPARE(list.count(), 0);
+    }
+
     // Marking printed is one transaction: a refused row or a database held by
     // another program marks nothing, keeps the whole list and says so once.
     void markPrintedIsAllOrNothing_data()

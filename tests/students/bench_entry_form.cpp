@@ -1,4 +1,5 @@
-// Time to open the entry form and to press Tambah with a large register.
+// Time to open the entry form and to press Tambah with registers of several
+// sizes in one run, and how much slower the largest opens than the smallest.
 // Not a test: run it by hand (bench_entry_form [counts...], default 1000 10000 50000).
 #include "TestFolder.h"
 
@@ -68,7 +69,12 @@ struct Clock
     long faultsStart = 0;
 };
 
-bool runOne(int count)
+struct Figures
+{
+    double openWall = 0, openCpu = 0, steadyWall = 0, steadyCpu = 0;
+};
+
+bool runOne(int count, Figures *figures)
 {
     TestFolder folder;
     QImage placeholder(60, 80, QImage::Format_RGB32);
@@ -93,6 +99,13 @@ bool runOne(int count)
         frmAggota::showForm();
         settle(); // first layout and paint
         const double shownWall = t.wallMs(), shownCpu = t.cpuMs();
+        if (round == 0) {
+            figures->openWall = shownWall;
+            figures->openCpu = shownCpu;
+        } else {
+            figures->steadyWall += shownWall / (rounds - 1);
+            figures->steadyCpu += shownCpu / (rounds - 1);
+        }
         rows = form->findChild<QTreeView *>(QStringLiteral("lv1"))->model()->rowCount();
 
         auto *tambah = form->findChild<QPushButton *>(QStringLiteral("Cmdtambah"));
@@ -122,7 +135,19 @@ int main(int argc, char **argv)
     if (counts.isEmpty())
         counts = {1000, 10000, 50000};
     bool ok = true;
-    for (int count : counts)
-        ok = runOne(count) && ok;
+    QList<Figures> all;
+    for (int count : counts) {
+        Figures f;
+        ok = runOne(count, &f) && ok;
+        all.append(f);
+    }
+    // Open means open and shown: from the call to the first paint done.
+    for (int i = 0; i < counts.size(); ++i)
+        std::printf("students=%d open_ms=%.1f open_cpu_ms=%.1f steady_open_ms=%.1f steady_open_cpu_ms=%.1f\n",
+                    counts[i], all[i].openWall, all[i].openCpu, all[i].steadyWall, all[i].steadyCpu);
+    if (counts.size() > 1)
+        std::printf("open ratio %d/%d: first %.2f (cpu %.2f), steady %.2f (cpu %.2f)\n", counts.last(), counts.first(),
+                    all.last().openWall / all.first().openWall, all.last().openCpu / all.first().openCpu,
+                    all.last().steadyWall / all.first().steadyWall, all.last().steadyCpu / all.first().steadyCpu);
     return ok ? 0 : 1;
 }

@@ -179,6 +179,37 @@ private slots:
         QCOMPARE(Frmcari::instance(), first);
     }
 
+    // The list opens in the order "order by nis" gives, whichever way the
+    // window works it out: from the texts it holds or by asking SQLite.
+    void listsInTheStatementsNisOrder_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::newRow("stored in NIS order") << "('01','a'),('02','b'),('03','c')";
+        QTest::newRow("shuffled") << "('03','c'),('01','a'),('10','d'),('02','b'),('100','e'),('1','f')";
+        QTest::newRow("bytes, not letters") << "('a','a'),('Z','b'),('É','c'),('e','d'),('','e')";
+        QTest::newRow("equal NIS") << "('02','a'),('01','b'),('02','c'),('01','d'),('02','e')";
+        QTest::newRow("empty NIS") << "('02','a'),(NULL,'b'),('01','c'),(NULL,'d')";
+        QTest::newRow("number and blob NIS") << "('02','a'),(5,'b'),(x'3031','c'),('10','d')";
+        QTest::newRow("broken UTF-8") << "('02','a'),(cast(x'ff30' as text),'b'),('0','c')";
+    }
+
+    void listsInTheStatementsNisOrder()
+    {
+        QFETCH(QString, values);
+        StudentFixture fx(QStringLiteral("insert into tblanggota (NIS,nama) values ") + values);
+        QVERIFY(fx.ok);
+        Frmcari::showForm();
+        const QString expected = fx.folder.queryRaw(
+            QStringLiteral("select group_concat(nama) from (select nama from tblanggota order by nis)"));
+        QCOMPARE(column(3), expected);
+        QStringList numbers;
+        for (int i = 1; i <= Frmcari::instance()->rows()->count(); ++i)
+            numbers << QString::number(i);
+        QCOMPARE(Frmcari::instance()->rows()->count(),
+                 fx.folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt());
+        QCOMPARE(column(0), numbers.join(QLatin1Char(',')));
+    }
+
     void deleteKeepsNumbersAndReportsFailure()
     {
         StudentFixture fx;
