@@ -436,6 +436,30 @@ private slots:
         QTest::newRow("8-bit grey and alpha")
             << rawApng(c, 4, 8, {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\xBF", 2), 0, 0, w, h}})
             << qRgba(255, 255, 255, 255) << qRgba(128, 128, 128, 191);
+        // 16 bits with a transparent colour: pixels of that colour are clear, all 16 bits matched.
+        const QByteArray key = fixtures::pngChunk("tRNS", QByteArray("\x12\x34\x56\x78\x9A\xBC", 6));
+        QTest::newRow("16-bit RGB with a transparent colour, opaque later frame")
+            << rawApng(c, 2, 16,
+                       {{QByteArray("\xFF\xFF\0\0\0\0", 6), 0, 0, w, h},
+                        {QByteArray("\x12\x34\x56\x78\x9A\xBD", 6), 0, 0, w, h}},
+                       key)
+            << Red << qRgb(0x12, 0x56, 0x9A);
+        QTest::newRow("16-bit RGB with a transparent colour, clear later frame")
+            << rawApng(c, 2, 16,
+                       {{QByteArray("\xFF\xFF\0\0\0\0", 6), 0, 0, w, h},
+                        {QByteArray("\x12\x34\x56\x78\x9A\xBC", 6), 0, 0, w / 2, h / 2}},
+                       key)
+            << Red << Clear;
+        const QByteArray greyKey = fixtures::pngChunk("tRNS", QByteArray("\x80\x01", 2));
+        QTest::newRow("16-bit grey with a transparent colour, clear later frame")
+            << rawApng(c, 0, 16,
+                       {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\x01", 2), 0, 0, w / 2, h / 2}},
+                       greyKey)
+            << qRgb(255, 255, 255) << Clear;
+        QTest::newRow("16-bit grey with a transparent colour, opaque later frame")
+            << rawApng(c, 0, 16, {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\x02", 2), 0, 0, w, h}},
+                       greyKey)
+            << qRgb(255, 255, 255) << qRgb(0x80, 0x80, 0x80);
         const QByteArray palette = fixtures::pngChunk("PLTE", QByteArray("\xFF\0\0\0\0\x80", 6)) +
                                    fixtures::pngChunk("tRNS", QByteArray("\xFF\xBF", 2));
         QTest::newRow("8-bit palette with transparency")
