@@ -77,6 +77,70 @@ standin::GpImagePtr framesOf(const PicturePtr &pic)
     return data ? data->gdipImage : nullptr;
 }
 
+// One frame of a hand-built animation: a rectangle filled with one pixel value, given as the
+// bytes of a pixel in the file's own colour type and depth (or of a whole byte of pixels
+// below 8 bits).
+struct RawFrame
+{
+    QByteArray pixel;
+    int x = 0, y = 0, width = 1, height = 1;
+    int dispose = 0, blend = 0;
+};
+
+// An animated PNG built chunk by chunk: colour type and depth as given, the extra chunks
+// (palette, transparency) before the image data, and the default image either frame 0 or an
+// image of its own (split over two IDAT chunks, as encoders do for large images).
+QByteArray rawApng(QSize canvas, int colourType, int depth, const QList<RawFrame> &frames,
+                   const QByteArray &extraChunks = {}, const QByteArray &ownDefaultPixel = {})
+{
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    auto be = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    auto imageData = [&](const QByteArray &pixel, int w, int h) {
+        const int rowBytes = (w * channels * depth + 7) / 8;
+        QByteArray rows;
+        for (int y = 0; y < h; ++y) {
+            rows += '\0';
+            for (int i = 0; i < rowBytes; ++i)
+                rows += pixel[i % pixel.size()];
+        }
+        return qCompress(rows).mid(4);
+    };
+    auto twoIdats = [&](const QByteArray &data) {
+        const qsizetype half = data.size() / 2;
+        return fixtures::pngChunk("IDAT", data.left(half)) + fixtures::pngChunk("IDAT", data.mid(half));
+    };
+    QByteArray ihdr = be(quint32(canvas.width())) + be(quint32(canvas.height()));
+    ihdr += char(depth);
+    ihdr += char(colourType);
+    ihdr += QByteArray(3, '\0');
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + fixtures::pngChunk("IHDR", ihdr) + extraChunks +
+                     fixtures::pngChunk("acTL", be(quint32(frames.size())) + be(0));
+    quint32 sequence = 0;
+    for (int i = 0; i < frames.size(); ++i) {
+        const RawFrame &f = frames[i];
+        QByteArray control = be(sequence++) + be(quint32(f.width)) + be(quint32(f.height)) + be(quint32(f.x)) +
+                             be(quint32(f.y)) + QByteArray("\0\1\0\x0A", 4);
+        control += char(f.dispose);
+        control += char(f.blend);
+        if (i == 0 && !ownDefaultPixel.isEmpty())
+            png += twoIdats(imageData(ownDefaultPixel, canvas.width(), canvas.height()));
+        png += fixtures::pngChunk("fcTL", control);
+        if (i == 0 && ownDefaultPixel.isEmpty()) {
+            png += twoIdats(imageData(f.pixel, f.width, f.height));
+        } else {
+            const QByteArray data = imageData(f.pixel, f.width, f.height);
+            const qsizetype half = data.size() / 2;
+            png += fixtures::pngChunk("fdAT", be(sequence++) + data.left(half));
+            png += fixtures::pngChunk("fdAT", be(sequence++) + data.mid(half));
+        }
+    }
+    return png + fixtures::pngChunk("IEND", {});
+}
+
 } // namespace
 
 class TestApng : public QObject
@@ -335,6 +399,117 @@ private slots:
         QVERIFY(pic);
         QVERIFY(typeOf(pic) != quint32(PicTypeAnimatedPng));
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Files built chunk by chunk in each colour type that carries alpha, whose default image
+    // (or first frame) is opaque and whose later frame has alpha 191: the selected frame shows
+    // that alpha through every way a caller reads the picture.
+    void laterFramesKeepTheirAlpha_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QRgb>("first"); // frame 1 at (0, 0)
+        QTest::addColumn<QRgb>("last");  // frame 2 at (0, 0)
+        const QSize c(128, 64);
+        const int w = c.width(), h = c.height();
+        const QRgb see = qRgba(0, 0, 128, 191);
+        const QByteArray red16("\xFF\xFF\0\0\0\0\xFF\xFF", 8), see16("\0\0\0\0\x80\x80\xBF\xBF", 8);
+        const QByteArray red8("\xFF\0\0\xFF", 4), see8("\0\0\x80\xBF", 4);
+        QTest::newRow("16-bit RGBA, blend source")
+            << rawApng(c, 6, 16, {{red16, 0, 0, w, h}, {see16, 0, 0, w, h}}) << Red << see;
+        QTest::newRow("16-bit RGBA, later frame over part of the canvas")
+            << rawApng(c, 6, 16, {{red16, 0, 0, w, h}, {see16, 0, 0, w / 2, h / 2}}) << Red << see;
+        QTest::newRow("16-bit RGBA, cleared to the background, then blend over")
+            << rawApng(c, 6, 16, {{red16, 0, 0, w, h, 1}, {see16, 0, 0, w, h, 0, 1}}) << Red << see;
+        QTest::newRow("16-bit RGBA, opaque default image outside the animation")
+            << rawApng(c, 6, 16, {{see16, 0, 0, w, h}, {see16, 0, 0, w, h}}, {}, red16) << see << see;
+        QTest::newRow("8-bit RGBA, blend source")
+            << rawApng(c, 6, 8, {{red8, 0, 0, w, h}, {see8, 0, 0, w, h}}) << Red << see;
+        QTest::newRow("8-bit RGBA, opaque default image outside the animation")
+            << rawApng(c, 6, 8, {{see8, 0, 0, w, h}, {see8, 0, 0, w, h}}, {}, red8) << see << see;
+        // 191 over 191: alpha 191 + 191 x 64 / 255, the colour unchanged.
+        QTest::newRow("8-bit RGBA, alpha blended over alpha")
+            << rawApng(c, 6, 8, {{see8, 0, 0, w, h}, {see8, 0, 0, w, h, 0, 1}}) << see << qRgba(0, 0, 128, 239);
+        QTest::newRow("16-bit grey and alpha") << rawApng(c, 4, 16,
+                                                          {{QByteArray("\xFF\xFF\xFF\xFF", 4), 0, 0, w, h},
+                                                           {QByteArray("\x80\x80\xBF\xBF", 4), 0, 0, w, h}})
+                                               << qRgba(255, 255, 255, 255) << qRgba(128, 128, 128, 191);
+        QTest::newRow("8-bit grey and alpha")
+            << rawApng(c, 4, 8, {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\xBF", 2), 0, 0, w, h}})
+            << qRgba(255, 255, 255, 255) << qRgba(128, 128, 128, 191);
+        // 16 bits with a transparent colour: pixels of that colour are clear, all 16 bits matched.
+        const QByteArray key = fixtures::pngChunk("tRNS", QByteArray("\x12\x34\x56\x78\x9A\xBC", 6));
+        QTest::newRow("16-bit RGB with a transparent colour, opaque later frame")
+            << rawApng(c, 2, 16,
+                       {{QByteArray("\xFF\xFF\0\0\0\0", 6), 0, 0, w, h},
+                        {QByteArray("\x12\x34\x56\x78\x9A\xBD", 6), 0, 0, w, h}},
+                       key)
+            << Red << qRgb(0x12, 0x56, 0x9A);
+        QTest::newRow("16-bit RGB with a transparent colour, clear later frame")
+            << rawApng(c, 2, 16,
+                       {{QByteArray("\xFF\xFF\0\0\0\0", 6), 0, 0, w, h},
+                        {QByteArray("\x12\x34\x56\x78\x9A\xBC", 6), 0, 0, w / 2, h / 2}},
+                       key)
+            << Red << Clear;
+        const QByteArray greyKey = fixtures::pngChunk("tRNS", QByteArray("\x80\x01", 2));
+        QTest::newRow("16-bit grey with a transparent colour, clear later frame")
+            << rawApng(c, 0, 16,
+                       {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\x01", 2), 0, 0, w / 2, h / 2}},
+                       greyKey)
+            << qRgb(255, 255, 255) << Clear;
+        QTest::newRow("16-bit grey with a transparent colour, opaque later frame")
+            << rawApng(c, 0, 16, {{QByteArray("\xFF\xFF", 2), 0, 0, w, h}, {QByteArray("\x80\x02", 2), 0, 0, w, h}},
+                       greyKey)
+            << qRgb(255, 255, 255) << qRgb(0x80, 0x80, 0x80);
+        const QByteArray palette = fixtures::pngChunk("PLTE", QByteArray("\xFF\0\0\0\0\x80", 6)) +
+                                   fixtures::pngChunk("tRNS", QByteArray("\xFF\xBF", 2));
+        QTest::newRow("8-bit palette with transparency")
+            << rawApng(c, 3, 8, {{QByteArray("\0", 1), 0, 0, w, h}, {QByteArray("\1", 1), 0, 0, w, h}}, palette) << Red
+            << see;
+        QTest::newRow("1-bit palette with transparency")
+            << rawApng(c, 3, 1, {{QByteArray("\0", 1), 0, 0, w, h}, {QByteArray("\xFF", 1), 0, 0, w, h}}, palette)
+            << Red << see;
+    }
+    void laterFramesKeepTheirAlpha()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QRgb, first);
+        QFETCH(QRgb, last);
+        auto text = [](QRgb v) { return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')); };
+        struct Load
+        {
+            int style;
+            bool keep;
+        };
+        for (const Load &how : {Load{-1, false}, Load{-1, true}, Load{2, true}}) {
+            const QString where = QStringLiteral("style %1, keep %2: ").arg(how.style).arg(how.keep);
+            stdPicEx2 loader;
+            loader.setEnableAPNGSupport(true);
+            const PicturePtr pic = loader.LoadPictureEx(file, how.style, how.keep);
+            QVERIFY(pic);
+            QCOMPARE(typeOf(pic), quint32(PicTypeAnimatedPng));
+            const standin::GpImagePtr image = framesOf(pic);
+            QVERIFY(image);
+            const QRgb page0 = pagePixel(*image, 0, 0, 0);
+            QVERIFY2(nearRgba(page0, first), qPrintable(where + text(page0)));
+            QVERIFY(loader.SetFrameGifPng(pic, 2));
+            QCOMPARE(loader.HasTransparency(pic) != 0, qAlpha(last) < 255);
+            const QRgb shown = pic->toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+            QVERIFY2(nearRgba(shown, last), qPrintable(where + text(shown)));
+            const PicturePtr copy = loader.CopyStdPicture(pic);
+            QVERIFY(copy);
+            const QRgb copied = copy->toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+            QVERIFY2(nearRgba(copied, last), qPrintable(where + text(copied)));
+            // Drawn over white, the frame's colour is mixed with it by its alpha.
+            QImage canvas(8, 8, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            QPainter p(&canvas);
+            QVERIFY(pic->render(p, QRectF(0, 0, 128, 64)));
+            p.end();
+            auto over = [&](int v) { return (v * qAlpha(last) + 255 * (255 - qAlpha(last)) + 127) / 255; };
+            const QRgb drawn = canvas.pixel(0, 0);
+            const QRgb mixed = qRgb(over(qRed(last)), over(qGreen(last)), over(qBlue(last)));
+            QVERIFY2(nearRgba(drawn, mixed), qPrintable(where + text(drawn) + QStringLiteral(" for ") + text(mixed)));
+        }
     }
 
     void chunkCrc()

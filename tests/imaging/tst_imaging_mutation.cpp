@@ -227,7 +227,10 @@ private slots:
         loader.setEnableAPNGSupport(true);
         const int count =
             qEnvironmentVariableIntValue("ZELVANO_MUTANTS") > 0 ? qEnvironmentVariableIntValue("ZELVANO_MUTANTS") : 60;
-        const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag())));
+        // ZELVANO_MUTANT_SEED shifts the seed, so that shards of a large pass run by hand
+        // each get mutants of their own; unset, every run tries the same ones.
+        const quint32 seed = quint32(qHash(QByteArray(QTest::currentDataTag()))) +
+                             quint32(qEnvironmentVariableIntValue("ZELVANO_MUTANT_SEED"));
         int loaded = 0;
         int index = 0;
         const qint64 limit = inputLimitMs();
