@@ -228,8 +228,10 @@ void tst_report_render::pdfCutsWhatThePageCuts_data()
     QTest::addColumn<QRectF>("inked");
     QTest::addColumn<QRectF>("blank");
     QTest::newRow("caption past its card") << "wide" << QRectF(1600, 300, 3000, 60) << QRectF(5700, 200, 2000, 300);
-    QTest::newRow("caption taller than its label") << "tall" << QRectF(1600, 190, 600, 100) << QRectF(1600, 360, 600, 300);
-    QTest::newRow("caption wrapping below its room") << "wraps" << QRectF(1600, 200, 600, 200) << QRectF(1600, 640, 1000, 700);
+    QTest::newRow("caption taller than its label")
+        << "tall" << QRectF(1600, 190, 600, 100) << QRectF(1600, 360, 600, 300);
+    QTest::newRow("caption wrapping below its room")
+        << "wraps" << QRectF(1600, 200, 600, 200) << QRectF(1600, 640, 1000, 700);
     QTest::newRow("picture past its frame") << "picture" << QRectF(1600, 250, 600, 600) << QRectF(2300, 250, 1500, 600);
     QTest::newRow("caption that fits") << "fits" << QRectF(1600, 200, 300, 200) << QRectF(1600, 500, 1500, 300);
 }
@@ -272,7 +274,8 @@ void tst_report_render::pdfCutsWhatThePageCuts()
     QTemporaryDir dir;
     QVERIFY(doc.writePdf(dir.filePath("cut.pdf")));
     QProcess proc;
-    proc.start(pdftoppm, {"-r", QString::number(dpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
+    proc.start(pdftoppm,
+               {"-r", QString::number(dpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
     QVERIFY(proc.waitForFinished(60000));
     QCOMPARE(proc.exitCode(), 0);
     const QImage printed(dir.filePath("cut.png"));

@@ -15,8 +15,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageSize>
-#include <QPaintEngine>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -261,11 +261,10 @@ QRectF pictureTarget(const ControlSnapshot &c, const QRectF &rect, const Device 
     const QImage &picture = c.picture;
     if (c.symbol) {
         const int modules = picture.width();
-        const CodeGrid grid =
-            CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
+        const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
         const double side = modules * grid.module;
-        return QRectF(grid.centred(rect.left(), rect.width(), modules), grid.centred(rect.top(), rect.height(), modules),
-                      side, side);
+        return QRectF(grid.centred(rect.left(), rect.width(), modules),
+                      grid.centred(rect.top(), rect.height(), modules), side, side);
     }
     if (c.pictureFit == Image::Zoom) {
         QSizeF size = QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
