@@ -307,7 +307,9 @@ bool Frmcari::readRegister(ListedStudents *students, QVector<int> *nisOrder)
         // rows. Both read in one transaction, so they agree.
         Transaction reading(db);
         const Result<ListedStudents> read = StudentListModel::read(db, studentQuery(QStringLiteral(" order by rowid")));
-        if (read && nisOrderHeld(**read, nisOrder)) {
+        // The rows are the list, and while the file is unchanged, the register
+        // searches run over.
+        auto listRead = [&] {
             *students = *read;
             if (stamped) {
                 m_register = *read;
@@ -316,7 +318,9 @@ bool Frmcari::readRegister(ListedStudents *students, QVector<int> *nisOrder)
                 m_registerStamp = stamp;
             }
             return true;
-        }
+        };
+        if (read && nisOrderHeld(**read, nisOrder))
+            return listRead();
         QList<qint64> ids;
         const Result<int> order =
             read ? db.forEachRow(QStringLiteral("select id from tblanggota order by nis"), {},
@@ -325,16 +329,8 @@ bool Frmcari::readRegister(ListedStudents *students, QVector<int> *nisOrder)
                                      ids.append(id.type() == Value::Type::Integer ? id.integer() : -1);
                                  })
                  : Result<int>::failure(QString());
-        if (read && order && ids.size() == (*read)->size() && positionsOf(**read, ids, nisOrder)) {
-            *students = *read;
-            if (stamped) {
-                m_register = *read;
-                m_registerByRowId.resize(m_register->size());
-                std::iota(m_registerByRowId.begin(), m_registerByRowId.end(), 0);
-                m_registerStamp = stamp;
-            }
-            return true;
-        }
+        if (read && order && ids.size() == (*read)->size() && positionsOf(**read, ids, nisOrder))
+            return listRead();
     }
     // A table without its row id as a column: the rows sorted whole.
     const Result<ListedStudents> read = StudentListModel::read(db, studentQuery(QStringLiteral(" order by nis")));

@@ -3,6 +3,7 @@
 // sudah Cetak" and one search keystroke, each from the click or key to the list
 // repainted; then the printed list's opening and search over all of them.
 // Not a test: run it by hand (bench_print_list [count], default 5000).
+#include "BenchRegister.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -23,30 +24,10 @@
 #include <memory>
 
 namespace {
-// One statement fills the register: a recursive counter, no SQL text per row.
-QString studentsSql(int count)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                          "insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,kelas2,status) "
-                          "select printf('2024/%06d', i), printf('00%08d', i), 'Siswa Nomor ' || i, "
-                          "'Kota, 1 Jan 2008', 'Islam', 'L', 'Jl. Mawar No. ' || i, 'X IPA', 'ekstra', "
-                          "'X-' || (i % 12), '0' from n;")
-        .arg(count);
-}
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double cpuNowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
+using bench::cpuNowMs;
+using bench::settle;
+using bench::studentsSql;
 // Runs `action`, lets the form repaint, and prints wall and processor time.
 template <typename F> void timed(const char *what, F action)
 {

@@ -1,6 +1,7 @@
 // Time to open the entry form and to press Tambah with registers of several
 // sizes in one run, and how much slower the largest opens than the smallest.
 // Not a test: run it by hand (bench_entry_form [counts...], default 1000 10000 50000).
+#include "BenchRegister.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -20,23 +21,8 @@
 
 namespace {
 
-// One statement fills the register: a recursive counter, no SQL text per row.
-QString studentsSql(int count)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                          "insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,kelas2,status) "
-                          "select printf('2024/%06d', i), printf('00%08d', i), 'Siswa Nomor ' || i, "
-                          "'Kota, 1 Jan 2008', 'Islam', 'L', 'Jl. Mawar No. ' || i, 'X IPA', 'ekstra', "
-                          "'X-' || (i % 12), '0' from n;"
-                          "insert into t_kelas (kelas) values ('X-1'),('X-2'),('XI-1'),('XII-1');")
-        .arg(count);
-}
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using bench::settle;
+using bench::studentsSql;
 
 // Wall time, and the processor time of this process: on a busy machine the
 // second tells what the form itself costs.

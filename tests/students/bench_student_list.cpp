@@ -6,6 +6,7 @@
 // does not come: run it under X with an AT-SPI bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
 // e.g. dbus-run-session -- sh -c '/usr/libexec/at-spi-bus-launcher --launch-immediately &
 // sleep 1; QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 bench_student_list --a11y'.
+#include "BenchRegister.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -22,30 +23,10 @@
 #include <ctime>
 
 namespace {
-QString studentsSql(int count)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                          "insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,kelas2,status) "
-                          "select printf('2024/%06d', i), printf('00%08d', i), 'Siswa Nomor ' || i, "
-                          "'Kota, 1 Jan 2008', 'Islam', 'L', 'Jl. Mawar No. ' || i, 'X IPA', 'ekstra', "
-                          "'X-' || (i % 12), '0' from n;"
-                          "insert into t_kelas (kelas) values ('X-1'),('X-2'),('XI-1'),('XII-1');")
-        .arg(count);
-}
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double cpuNowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
+using bench::cpuNowMs;
+using bench::settle;
+using bench::studentsSql;
 // Wall and processor time of this process: on a busy machine the second tells
 // what the window itself costs.
 struct Clock
