@@ -372,13 +372,7 @@ bool GpImage::decodeFrame(quint32 index)
         const QImage own = Png16Transparency::decode(m_source);
         if (own.isNull())
             return false;
-        m_frame = own;
-        for (int t : std::as_const(m_turns))
-            m_frame = applyRotateFlip(m_frame, t);
-        m_size = m_frame.size();
-        m_active = requested;
-        m_decoded = true;
-        return true;
+        return keepFrame(own, requested);
     }
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
@@ -399,11 +393,16 @@ bool GpImage::decodeFrame(quint32 index)
     }
     if (frame.isNull() || !withinCaps(frame.size()))
         return false;
-    m_frame = normalized(frame);
+    return keepFrame(normalized(frame), requested);
+}
+
+bool GpImage::keepFrame(const QImage &frame, quint32 index)
+{
+    m_frame = frame;
     for (int t : std::as_const(m_turns))
         m_frame = applyRotateFlip(m_frame, t);
     m_size = m_frame.size();
-    m_active = requested;
+    m_active = index;
     m_decoded = true;
     return true;
 }

@@ -114,6 +114,8 @@ private:
     GpImage() = default;
     static std::shared_ptr<GpImage> loadMetafile(const QByteArray &data, quint32 raw, Status &status);
     bool decodeFrame(quint32 index);
+    // Holds a decoded frame, turned as asked, as the one shown (frame `index`).
+    bool keepFrame(const QImage &frame, quint32 index);
 
     QByteArray m_source;
     QList<QByteArray> m_pages; // PNG bytes per page, when made from pages
