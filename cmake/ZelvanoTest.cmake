@@ -1,3 +1,5 @@
+set(ZELVANO_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+
 # Test folders live in memory where the machine has a tmpfs: the tests check what
 # the program writes, not how fast a disk syncs it.
 set(ZELVANO_TEST_TMPDIR "")
@@ -6,17 +8,48 @@ if(IS_DIRECTORY /dev/shm)
 endif()
 
 # zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x])
-# One QtTest executable per unit, run headless and in the C locale (English month
-# names, Qt's untranslated texts) whatever the desktop's language.
+# The tests of a folder build into one program, tests_<folder> (its sources compile in
+# batches, like the libraries', and it links once); each test is its own ctest entry,
+# `tests_<folder> tst_foo`, run headless and in the C locale (English month names, Qt's
+# untranslated texts) whatever the desktop's language. NAME is the test's source file
+# name without .cpp, the name it registers under (tests/support/TestMain.h).
 function(zelvano_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test zelvano_testsupport)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  zelvano_test_program(program)
+  if(NOT TARGET ${program})
+    add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp)
+    target_link_libraries(${program} PRIVATE Qt6::Test zelvano_testsupport)
+    # One batch a folder: the test sources of a folder share the names of their
+    # helpers in one unit, so two tests can never define one name two ways.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
+    set_source_files_properties(${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp TARGET_DIRECTORY ${program}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  target_sources(${program} PRIVATE ${T_SOURCES})
+  target_link_libraries(${program} PRIVATE ${T_LIBS})
+  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS})
+endfunction()
+
+# zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x])
+# One more ctest entry for a test of this folder: its own QtTest arguments (test
+# functions, data rows) and environment on top of the usual one.
+function(zelvano_add_test_run)
+  cmake_parse_arguments(T "" "NAME;TEST" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
+  zelvano_test_program(program)
+  add_test(NAME ${T_NAME} COMMAND ${program} ${T_TEST} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql;ZELVANO_METAFILE_HELPER=${ZELVANO_PROGRAM_DIR}/zelvano-metafile${ZELVANO_TEST_TMPDIR}"
     TIMEOUT 300)
+  if(T_ENVIRONMENT)
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# The program the tests of the current folder build into.
+function(zelvano_test_program out)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(${out} tests_${folder} PARENT_SCOPE)
 endfunction()

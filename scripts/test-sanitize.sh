@@ -6,13 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+# The test folders built and run here; each folder's tests carry its name as their label.
+FOLDERS=(imaging unreferenced)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZELVANO_SANITIZE=address,undefined -DZELVANO_ONLY="platform;data;imaging;layout;designer;ribbon;students;reports;printing;unreferenced" \
-  -DZELVANO_TESTS_OF="imaging;unreferenced" -DZELVANO_BUILD_APP=OFF
-# Only the tests that run here, and what they link: no demos, no benchmarks.
-LABELS="imaging|unreferenced"
-mapfile -t TESTS < <(ctest --test-dir "$BUILD_DIR" -L "$LABELS" -N | awk '/Test +#[0-9]+:/ {print $3}')
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${TESTS[@]}"
+  -DZELVANO_TESTS_OF="$(IFS=';'; echo "${FOLDERS[*]}")" -DZELVANO_BUILD_APP=OFF
+# Only the folders' test programs and what they link: no demos, no benchmarks.
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${FOLDERS[@]/#/tests_}"
+LABELS=$(IFS='|'; echo "${FOLDERS[*]}")
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

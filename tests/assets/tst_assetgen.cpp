@@ -6,6 +6,7 @@
 #include "GifWriter.h"
 #include "GuideRenderer.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -387,5 +388,5 @@ void tst_AssetGen::guideMarks()
     QVERIFY(pointSize(doc.begin().next()) > pointSize(doc.lastBlock()));
 }
 
-QTEST_MAIN(tst_AssetGen)
+ZELVANO_TEST_MAIN(tst_AssetGen)
 #include "tst_assetgen.moc"

@@ -2,6 +2,7 @@
 // positions that readers address by number, and the one-row default rows.
 
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include <QStringList>
 #include <QTest>
@@ -534,5 +535,5 @@ void tst_Schema::shippedLinesStandClear()
     QVERIFY2(top >= bottom, qPrintable(QStringLiteral("line at %1, what is above ends at %2").arg(top).arg(bottom)));
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+ZELVANO_TEST_GUILESS_MAIN(tst_Schema)
 #include "tst_schema.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "data/Vb.h"
 
 #include <QtTest>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Conversions)
+ZELVANO_TEST_GUILESS_MAIN(tst_Conversions)
 #include "tst_conversions.moc"

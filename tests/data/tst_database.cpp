@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -581,5 +582,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Database)
+ZELVANO_TEST_GUILESS_MAIN(tst_Database)
 #include "tst_database.moc"

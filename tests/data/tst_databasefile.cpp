@@ -1,5 +1,6 @@
 #include "DbFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DatabaseFile)
+ZELVANO_TEST_GUILESS_MAIN(tst_DatabaseFile)
 #include "tst_databasefile.moc"

@@ -1,5 +1,6 @@
 #include "DbFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RestoreCrash)
+ZELVANO_TEST_GUILESS_MAIN(tst_RestoreCrash)
 #include "tst_restorecrash.moc"

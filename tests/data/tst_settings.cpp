@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/Files.h"
 #include "data/IniFile.h"
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Settings)
+ZELVANO_TEST_MAIN(tst_Settings)
 #include "tst_settings.moc"

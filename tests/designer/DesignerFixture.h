@@ -43,3 +43,14 @@ public:
     ScriptedDialogs *dialogs = nullptr;
     bool ok = false;
 };
+
+// The designer window and one of its card elements, by name.
+inline Form12 *form()
+{
+    return DesignerFixture::form();
+}
+
+inline CardElement *element(const QString &name)
+{
+    return form()->findChild<CardElement *>(name);
+}

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "layout/CardElement.h"
 
 #include <QGuiApplication>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CardElement)
+ZELVANO_TEST_MAIN(tst_CardElement)
 #include "tst_cardelement.moc"

@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "TestMain.h"
 
 #include "designer/FProperti.h"
 #include "designer/SizeSliders.h"
@@ -17,16 +18,6 @@
 #include <QtTest>
 
 namespace {
-Form12 *form()
-{
-    return DesignerFixture::form();
-}
-
-CardElement *element(const QString &name)
-{
-    return form()->findChild<CardElement *>(name);
-}
-
 CardElementView *viewOf(const QString &name)
 {
     return form()->findChild<CardElementView *>(name);
@@ -656,5 +647,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Editing)
+ZELVANO_TEST_MAIN(tst_Editing)
 #include "tst_editing.moc"

@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "TestMain.h"
 
 #include "designer/DesignerControls.h"
 #include "platform/Twips.h"
@@ -13,16 +14,6 @@
 #include <QtTest>
 
 namespace {
-Form12 *form()
-{
-    return DesignerFixture::form();
-}
-
-CardElement *element(const QString &name)
-{
-    return form()->findChild<CardElement *>(name);
-}
-
 QStringList faceOrder(const char *face)
 {
     QStringList names;
@@ -497,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Form12)
+ZELVANO_TEST_MAIN(tst_Form12)
 #include "tst_form12.moc"

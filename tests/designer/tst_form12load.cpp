@@ -1,5 +1,6 @@
 #include "../layout/LayoutFixture.h"
 #include "DesignerFixture.h"
+#include "TestMain.h"
 
 #include "designer/SamplePictures.h"
 
@@ -11,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-Form12 *form()
-{
-    return DesignerFixture::form();
-}
-
 QStringList items(const char *name)
 {
     auto *box = form()->findChild<QComboBox *>(QLatin1String(name));
@@ -313,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Form12Load)
+ZELVANO_TEST_MAIN(tst_Form12Load)
 #include "tst_form12load.moc"

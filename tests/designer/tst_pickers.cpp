@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "TestMain.h"
 
 #include "designer/PicturePickers.h"
 #include "layout/CardPictures.h"
@@ -15,16 +16,6 @@
 using layout::PictureSlot;
 
 namespace {
-Form12 *form()
-{
-    return DesignerFixture::form();
-}
-
-CardElement *element(const QString &name)
-{
-    return form()->findChild<CardElement *>(name);
-}
-
 void click(const QString &button)
 {
     auto *b = form()->findChild<QPushButton *>(button);
@@ -409,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Pickers)
+ZELVANO_TEST_MAIN(tst_Pickers)
 #include "tst_pickers.moc"

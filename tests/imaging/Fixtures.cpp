@@ -446,4 +446,10 @@ void repairPngCrcs(QByteArray &png)
     }
 }
 
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 } // namespace fixtures

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 
@@ -35,6 +36,9 @@ QByteArray transparentGif();
 QByteArray tiff(const QList<QImage> &pages);
 
 QImage solid(int w, int h, QRgb color);
+
+// Whether red, green and blue each differ by at most `tolerance`.
+bool near(QColor a, QColor b, int tolerance = 40);
 
 // A progressive JPEG of the image.
 QByteArray progressiveJpeg(const QImage &image);

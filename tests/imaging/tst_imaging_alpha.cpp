@@ -1,5 +1,6 @@
 // Alpha detection in 32-bit pixels and the conversions between bitmap pictures and images.
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/PixelConversion.h"
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAlpha)
+ZELVANO_TEST_MAIN(TestAlpha)
 #include "tst_imaging_alpha.moc"

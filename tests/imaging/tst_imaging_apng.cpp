@@ -1,6 +1,7 @@
 // Animated PNG: the frames composed by their dispose and blend rules, delays and loop count,
 // and damaged animations that fall back to the plain PNG.
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ApngFrames.h"
 #include "imaging/ImageFlags.h"
@@ -521,5 +522,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApng)
+ZELVANO_TEST_MAIN(TestApng)
 #include "tst_imaging_apng.moc"

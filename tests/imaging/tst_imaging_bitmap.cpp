@@ -2,6 +2,7 @@
 // the pixels they store, alpha, resolution, the result flags and the files it refuses.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
@@ -382,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBitmap)
+ZELVANO_TEST_MAIN(TestBitmap)
 #include "tst_imaging_bitmap.moc"

@@ -1,6 +1,7 @@
 // Copies of pictures: sizes, the flags of the copy, filled transparency and icon copies.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/standin/GdiHandles.h"
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCopy)
+ZELVANO_TEST_MAIN(TestCopy)
 #include "tst_imaging_copy.moc"

@@ -1,6 +1,8 @@
 // GIF, PNG, JPEG and TIFF loading: what the loading event sees, the flags word of the
 // result, upright photos, and frames and pages kept for selection.
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
@@ -15,11 +17,7 @@ using standin::GdiHandles;
 
 namespace {
 
-quint32 flagsOf(const PicturePtr &pic)
-{
-    const auto state = SharedState::existing();
-    return state ? state->flags(pic.get()) : 0;
-}
+using fixtures::flagsOf;
 
 // Upright test photo: four quadrants of distinct colours, wider than tall.
 QImage uprightPhoto()
@@ -55,11 +53,7 @@ QImage storedFor(const QImage &upright, int orientation)
     }
 }
 
-bool near(QColor a, QColor b, int tolerance = 40)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
+using fixtures::near;
 
 struct Recorder
 {
@@ -333,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormats)
+ZELVANO_TEST_MAIN(TestFormats)
 #include "tst_imaging_formats.moc"

@@ -2,6 +2,7 @@
 // chosen, masks and alpha of bitmap and PNG images, cursor hot spots, icon handles.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIcon)
+ZELVANO_TEST_MAIN(TestIcon)
 #include "tst_imaging_icon.moc"

@@ -1,5 +1,6 @@
 // Loading entry: sources, manage styles, the shared registry of managed pictures and their records.
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/PicProps.h"
@@ -396,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoader)
+ZELVANO_TEST_MAIN(TestLoader)
 #include "tst_imaging_loader.moc"

@@ -1,7 +1,9 @@
 // Windows metafiles: WMF and EMF load at their own size and draw, the manage-style rules of
 // the metafile step, the EMF-to-WMF conversion and its placeable header, damaged headers.
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
@@ -24,29 +26,21 @@ using standin::StdPicture;
 
 namespace {
 
-const QRgb Red = qRgb(255, 0, 0);
+const QRgb FillRed = qRgb(255, 0, 0);
 
-bool near(QColor a, QColor b, int tolerance = 8)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
+using fixtures::near;
 
-quint32 flagsOf(const PicturePtr &pic)
-{
-    const auto state = SharedState::existing();
-    return state ? state->flags(pic.get()) : 0;
-}
+using fixtures::flagsOf;
 
 // The left half filled red.
 QByteArray leftHalfWmf()
 {
-    return fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 100, 100), Red);
+    return fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 100, 100), FillRed);
 }
 
 QByteArray leftHalfEmf(const QSize &size = QSize(120, 60))
 {
-    return fixtures::emf(size, QRect(0, 0, size.width() / 2, size.height()), Red);
+    return fixtures::emf(size, QRect(0, 0, size.width() / 2, size.height()), FillRed);
 }
 
 QByteArray patched32(QByteArray b, int at, quint32 v)
@@ -68,7 +62,7 @@ void checkLeftHalfRed(const QByteArray &bytes)
     QVERIFY(pic->render(p, QRectF(QPointF(0, 0), QSizeF(size))));
     p.end();
     const QColor seen = canvas.pixelColor(size.width() / 4, size.height() * 3 / 4);
-    QVERIFY2(near(seen, Qt::red), qPrintable(seen.name()));
+    QVERIFY2(near(seen, Qt::red, 8), qPrintable(seen.name()));
 }
 
 } // namespace
@@ -109,9 +103,9 @@ private slots:
             QVERIFY(pic->render(p, QRectF(QPointF(0, 0), QSizeF(drawn))));
             p.end();
             const int y = drawn.height() / 2;
-            QVERIFY2(near(canvas.pixelColor(drawn.width() / 4, y), Qt::red),
+            QVERIFY2(near(canvas.pixelColor(drawn.width() / 4, y), Qt::red, 8),
                      qPrintable(canvas.pixelColor(drawn.width() / 4, y).name()));
-            QVERIFY(near(canvas.pixelColor(drawn.width() * 3 / 4, y), Qt::white));
+            QVERIFY(near(canvas.pixelColor(drawn.width() * 3 / 4, y), Qt::white, 8));
         }
         // Drawn pixels opaque, untouched ones transparent.
         const QImage own = pic->toImage();
@@ -133,8 +127,8 @@ private slots:
         QPainter p(&canvas);
         QCOMPARE(pic->Render(&p, 120, 0, -120, 60, 0, pic->height(), pic->width(), -pic->height()), StdPicture::S_Ok);
         p.end();
-        QVERIFY(near(canvas.pixelColor(90, 30), Qt::red));
-        QVERIFY(near(canvas.pixelColor(30, 30), Qt::white));
+        QVERIFY(near(canvas.pixelColor(90, 30), Qt::red, 8));
+        QVERIFY(near(canvas.pixelColor(30, 30), Qt::white, 8));
     }
 
     // ManageStyle -1 and 0 give a plain picture, 1 and 2 a managed one of style 1; a listener's
@@ -308,31 +302,31 @@ private slots:
         const QByteArray rect = QByteArray::fromHex("0000000002000000"
                                                     "0000000000000000"
                                                     "0000803f0000803f");
-        QTest::newRow("header and end") << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end)
+        QTest::newRow("header and end") << fixtures::emfWithPlus(size, half, FillRed, fixtures::emfPlusHeader() + end)
                                         << true;
         QTest::newRow("comment of another kind")
-            << fixtures::emfWithPlus(size, half, Red, QByteArray(), 0).replace(88 + 12, 4, "GDIC") << true;
+            << fixtures::emfWithPlus(size, half, FillRed, QByteArray(), 0).replace(88 + 12, 4, "GDIC") << true;
         QTest::newRow("record past its comment")
-            << fixtures::emfWithPlus(size, half, Red,
+            << fixtures::emfWithPlus(size, half, FillRed,
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0, rect, 64) + end)
             << false;
         QTest::newRow("record data past its size")
-            << fixtures::emfWithPlus(size, half, Red,
+            << fixtures::emfWithPlus(size, half, FillRed,
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0, rect, 0, 4) + end)
             << false;
         QTest::newRow("record shorter than its own fields")
-            << fixtures::emfWithPlus(size, half, Red,
+            << fixtures::emfWithPlus(size, half, FillRed,
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x4002, 0, {}, -4))
             << false;
         QTest::newRow("record cut by the comment's end")
-            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + QByteArray("\x02\x40\0\0", 4))
+            << fixtures::emfWithPlus(size, half, FillRed, fixtures::emfPlusHeader() + QByteArray("\x02\x40\0\0", 4))
             << false;
         QTest::newRow("unknown record type")
-            << fixtures::emfWithPlus(size, half, Red,
+            << fixtures::emfWithPlus(size, half, FillRed,
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x7001, 0, {}))
             << false;
         QTest::newRow("comment data past its record")
-            << fixtures::emfWithPlus(size, half, Red, fixtures::emfPlusHeader() + end, 8) << false;
+            << fixtures::emfWithPlus(size, half, FillRed, fixtures::emfPlusHeader() + end, 8) << false;
     }
     void emfPlusRecords()
     {
@@ -363,7 +357,7 @@ private slots:
         QFETCH(QString, face);
         const QSize size(160, 60);
         const QByteArray bytes =
-            fixtures::emfWithText(size, QRect(0, 30, 80, 30), Red, face, QStringLiteral("Nama Siswa"));
+            fixtures::emfWithText(size, QRect(0, 30, 80, 30), FillRed, face, QStringLiteral("Nama Siswa"));
         for (int round = 0; round < 3; ++round) {
             MetafileHelper::clearCache();
             checkLeftHalfRed(bytes);
@@ -426,7 +420,7 @@ private slots:
     void largeFileThroughTheHelper()
     {
         QByteArray emf =
-            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red, QByteArray(6 * 1024 * 1024, 'x'));
+            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), FillRed, QByteArray(6 * 1024 * 1024, 'x'));
         emf.replace(88 + 12, 4, "GDIC");
         checkLeftHalfRed(emf);
     }
@@ -443,7 +437,7 @@ private slots:
         MetafileHelper::setLimits(limits);
         // A comment of 8 MiB that the helper must hold.
         QByteArray emf =
-            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), Red, QByteArray(8 * 1024 * 1024, 'x'));
+            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), FillRed, QByteArray(8 * 1024 * 1024, 'x'));
         emf.replace(88 + 12, 4, "GDIC");
         QVERIFY(Metafile::readHeader(emf));
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
@@ -462,5 +456,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMetafile)
+ZELVANO_TEST_MAIN(TestMetafile)
 #include "tst_imaging_metafile.moc"

@@ -3,6 +3,7 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
@@ -134,9 +135,20 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
 
 } // namespace
 
+// ZELVANO_MUTANT_SHARD "k/n": this run tries the damaged files of rows k, k+n, k+2n...
+// only, so n runs side by side share the pass; unset, every row.
+bool rowInShard(int row)
+{
+    const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
+    const int count = shard.size() == 2 ? shard[1].toInt() : 0;
+    return count <= 0 || row % count == shard[0].toInt();
+}
+
 class TestMutation : public QObject
 {
     Q_OBJECT
+
+    int m_damagedRow = 0;
 
 private slots:
     void initTestCase()
@@ -223,6 +235,8 @@ private slots:
     {
         QFETCH(QByteArray, original);
         QVERIFY(!original.isEmpty());
+        if (!rowInShard(m_damagedRow++))
+            QSKIP("another run tries this row");
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
         const int count =
@@ -439,5 +453,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestMutation)
+ZELVANO_TEST_MAIN(TestMutation)
 #include "tst_imaging_mutation.moc"

@@ -1,6 +1,8 @@
 // Painting a picture onto a destination (scale modes, source parts, mirroring), the render
 // callbacks a loader attaches with SetCallBacks, and per-picture image attributes.
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
@@ -62,10 +64,7 @@ QImage whiteCanvas()
     return canvas;
 }
 
-quint32 flagsOf(const PicturePtr &pic)
-{
-    return SharedState::existing()->flags(pic.get());
-}
+using fixtures::flagsOf;
 
 } // namespace
 
@@ -306,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaint)
+ZELVANO_TEST_MAIN(TestPaint)
 #include "tst_imaging_paint.moc"

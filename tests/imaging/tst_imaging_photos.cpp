@@ -3,6 +3,7 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
+#include "TestMain.h"
 
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
@@ -33,11 +34,7 @@ QImage halves(int w, int h)
     return img;
 }
 
-bool near(QColor a, QColor b, int tolerance = 40)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
+using fixtures::near;
 
 // A PNG's IHDR size replaced (with its checksum put right).
 QByteArray pngClaiming(quint32 w, quint32 h)
@@ -291,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhotos)
+ZELVANO_TEST_MAIN(TestPhotos)
 #include "tst_imaging_photos.moc"

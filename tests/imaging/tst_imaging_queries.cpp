@@ -1,5 +1,7 @@
 // Queries and settings of managed pictures.
+#include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/RuntimeError.h"
@@ -36,10 +38,7 @@ QByteArray tiffGrowing()
         {fixtures::solid(6, 6, 0xFF00FF00), fixtures::solid(6, 6, 0xFFFF0000), fixtures::solid(10, 4, 0xFF0000FF)});
 }
 
-quint32 flagsOf(const PicturePtr &pic)
-{
-    return SharedState::existing()->flags(pic.get());
-}
+using fixtures::flagsOf;
 
 } // namespace
 
@@ -302,5 +301,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueries)
+ZELVANO_TEST_MAIN(TestQueries)
 #include "tst_imaging_queries.moc"

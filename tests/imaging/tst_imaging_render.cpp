@@ -1,6 +1,7 @@
 // Drawing managed pictures: with their transparency on images, widgets and PDF pages, the
 // drawing routine's answers, clipping, interpolation and the render events.
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
@@ -18,11 +19,7 @@ using namespace imaging;
 
 namespace {
 
-bool near(QColor a, QColor b, int tolerance = 12)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
+using fixtures::near;
 
 QImage whiteCanvas(int w, int h)
 {
@@ -85,9 +82,9 @@ private slots:
             QVERIFY(pic->render(p, QRectF(10, 10, 8 * scale, 8 * scale)));
             p.end();
             const int q = 2 * scale; // a quarter of the picture in
-            QVERIFY(near(canvas.pixelColor(10 + q, 10 + q), Qt::white));
-            QVERIFY(near(canvas.pixelColor(10 + 3 * q, 10 + q), opaque));
-            QVERIFY(near(canvas.pixelColor(5, 5), Qt::white));
+            QVERIFY(near(canvas.pixelColor(10 + q, 10 + q), Qt::white, 12));
+            QVERIFY(near(canvas.pixelColor(10 + 3 * q, 10 + q), opaque, 12));
+            QVERIFY(near(canvas.pixelColor(5, 5), Qt::white, 12));
         }
         // The picture on its own keeps its alpha (for a label's pixmap).
         const QImage own = pic->toImage();
@@ -114,8 +111,8 @@ private slots:
         w.resize(80, 80);
         w.picture = loader.LoadPictureEx(fixtures::transparentGif());
         const QImage shot = w.grab().toImage();
-        QVERIFY(near(shot.pixelColor(20, 40), Qt::white));
-        QVERIFY(near(shot.pixelColor(60, 40), QColor(0, 255, 0)));
+        QVERIFY(near(shot.pixelColor(20, 40), Qt::white, 12));
+        QVERIFY(near(shot.pixelColor(60, 40), QColor(0, 255, 0), 12));
     }
 
     void onAPdfPage()
@@ -146,10 +143,10 @@ private slots:
         QVERIFY(proc.waitForFinished(30000));
         const QImage page(dir.filePath(QStringLiteral("page.png")));
         QCOMPARE(page.size(), QSize(160, 80));
-        QVERIFY(near(page.pixelColor(20, 40), Qt::white));                  // gif, transparent half
-        QVERIFY(near(page.pixelColor(60, 40), QColor(0, 255, 0)));          // gif, opaque half
-        QVERIFY(near(page.pixelColor(100, 20), Qt::white));                 // png, transparent half
-        QVERIFY(near(page.pixelColor(140, 20), QColor(255, 0, 0)));         // png, opaque red
+        QVERIFY(near(page.pixelColor(20, 40), Qt::white, 12));              // gif, transparent half
+        QVERIFY(near(page.pixelColor(60, 40), QColor(0, 255, 0), 12));      // gif, opaque half
+        QVERIFY(near(page.pixelColor(100, 20), Qt::white, 12));             // png, transparent half
+        QVERIFY(near(page.pixelColor(140, 20), QColor(255, 0, 0), 12));     // png, opaque red
         QVERIFY(near(page.pixelColor(140, 60), QColor(127, 127, 255), 16)); // png, half blue
     }
 
@@ -324,7 +321,7 @@ private slots:
         QCOMPARE(post, QRect(1, 1, 8, 8)); // a buffer of its own: the destination as given
         p.end();
         bufferPainter.end();
-        QVERIFY(near(buffer.pixelColor(3 + 6, 1 + 1), QColor(255, 0, 0))); // drawn into the buffer
+        QVERIFY(near(buffer.pixelColor(3 + 6, 1 + 1), QColor(255, 0, 0), 12)); // drawn into the buffer
     }
 
     void picturesOutliveTheirLoader()
@@ -346,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRender)
+ZELVANO_TEST_MAIN(TestRender)
 #include "tst_imaging_render.moc"

@@ -2,6 +2,7 @@
 // cursor groups, and loaded through a resource reader the test supplies.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "TestMain.h"
 
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResources)
+ZELVANO_TEST_MAIN(TestResources)
 #include "tst_imaging_resources.moc"

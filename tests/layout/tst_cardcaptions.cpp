@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "layout/CardCaptions.h"
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CardCaptions)
+ZELVANO_TEST_MAIN(tst_CardCaptions)
 #include "tst_cardcaptions.moc"

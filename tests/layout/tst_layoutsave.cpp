@@ -1,6 +1,7 @@
 #include "FakeSurface.h"
 #include "LayoutFixture.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LayoutSave)
+ZELVANO_TEST_MAIN(tst_LayoutSave)
 #include "tst_layoutsave.moc"

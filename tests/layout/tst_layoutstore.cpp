@@ -1,6 +1,7 @@
 #include "FakeSurface.h"
 #include "LayoutFixture.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "layout/LayoutFamilies.h"
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LayoutStore)
+ZELVANO_TEST_MAIN(tst_LayoutStore)
 #include "tst_layoutstore.moc"

@@ -1,5 +1,6 @@
 #include "LayoutFixture.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "designer/Form12.h"
@@ -500,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LayoutWindow)
+ZELVANO_TEST_MAIN(tst_LayoutWindow)
 #include "tst_layoutwindow.moc"

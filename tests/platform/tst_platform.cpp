@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/AppPaths.h"
 #include "platform/OleColor.h"
 #include "platform/QtDialogs.h"
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Platform)
+ZELVANO_TEST_MAIN(tst_Platform)
 #include "tst_platform.moc"

@@ -2,6 +2,7 @@
 // every text Qt asks for while building and showing them is in the catalogue, and
 // no label, button, group, tab or column header shows an English word.
 
+#include "TestMain.h"
 #include "platform/AppPaths.h"
 #include "platform/Translations.h"
 
@@ -200,5 +201,5 @@ private:
     QTemporaryDir m_folder;
 };
 
-QTEST_MAIN(tst_QtDialogsId)
+ZELVANO_TEST_MAIN(tst_QtDialogsId)
 #include "tst_qtdialogs_id.moc"

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "printing/CardReportFactory.h"
 #include "printing/FrmPreviewTemp.h"
@@ -110,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCardReportFactory)
+ZELVANO_TEST_MAIN(TestCardReportFactory)
 #include "tst_cardreportfactory.moc"

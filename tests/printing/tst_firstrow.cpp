@@ -2,6 +2,7 @@
 // they are filled, so the first click acts at once.
 
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "printing/FrmDatacetak.h"
 #include "students/Frmcari.h"
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FirstRow)
+ZELVANO_TEST_MAIN(tst_FirstRow)
 #include "tst_firstrow.moc"

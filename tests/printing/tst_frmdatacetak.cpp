@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "printing/FrmDatacetak.h"
 
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmDatacetak)
+ZELVANO_TEST_MAIN(TestFrmDatacetak)
 #include "tst_frmdatacetak.moc"

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "data/Connection.h"
 #include "printing/FormPrintList.h"
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmKenaikanKelas)
+ZELVANO_TEST_MAIN(TestFrmKenaikanKelas)
 #include "tst_frmkenaikankelas.moc"

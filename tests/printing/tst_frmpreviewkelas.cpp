@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "printing/FrmPreviewKelas.h"
 
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmPreviewKelas)
+ZELVANO_TEST_MAIN(TestFrmPreviewKelas)
 #include "tst_frmpreviewkelas.moc"

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "TestMain.h"
 
 #include "data/Settings.h"
 #include "printing/CardReportFactory.h"
@@ -274,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmPreviewTemp)
+ZELVANO_TEST_MAIN(TestFrmPreviewTemp)
 #include "tst_frmpreviewtemp.moc"

@@ -4,6 +4,7 @@
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Settings.h"
@@ -22,7 +23,7 @@ using namespace reports;
 
 namespace {
 
-std::shared_ptr<DaftarMhs> listOf(int count)
+std::shared_ptr<DaftarMhs> numberedList(int count)
 {
     auto list = std::make_shared<DaftarMhs>();
     for (int i = 1; i <= count; ++i) {
@@ -33,9 +34,9 @@ std::shared_ptr<DaftarMhs> listOf(int count)
     return list;
 }
 
-template <class R> std::unique_ptr<R> started(const QString &side = QStringLiteral("Belakang"), int students = 0)
+template <class R> std::unique_ptr<R> startedBack(const QString &side = QStringLiteral("Belakang"), int students = 0)
 {
-    return cardfixtures::started<R>(side, listOf(students));
+    return cardfixtures::started<R>(side, numberedList(students));
 }
 
 using cardfixtures::geometry;
@@ -162,7 +163,7 @@ void tst_back_report::paperModes()
         WriteSetting("Form12", "textspasi", spasi);
     WriteSetting("Form12", "textleft", left);
     WriteSetting("Form12", "textright", "0");
-    auto report = started<card_belakangTemp>(side);
+    auto report = startedBack<card_belakangTemp>(side);
     cardfixtures::checkPaperMode(*report);
     QFETCH(QSizeF, page);
     // The page laid out is the page of the document.
@@ -173,7 +174,7 @@ void tst_back_report::idCardIgnoresSettingsAndSide()
 {
     WriteSetting("Form12", "cmbkertas", "Tray ID Card");
     WriteSetting("Form12", "textspasi", "2");
-    auto report = started<card_belakangTempIdCard>(QStringLiteral("Depan Belakang"), 2);
+    auto report = startedBack<card_belakangTempIdCard>(QStringLiteral("Depan Belakang"), 2);
     const PageSettings &p = report->pageSettings();
     QCOMPARE(p.paperSize(), 256);
     QCOMPARE(QSizeF(p.pageWidth(), p.pageHeight()), QSizeF(4870, 3060));
@@ -195,7 +196,7 @@ void tst_back_report::marginKeys()
     QFile::remove(SettingsPath());
     WriteSetting("Form12", "cmbkertas", "A4 HVS");
     WriteSetting("Form12", "textright", "");
-    auto a4 = started<card_belakangTemp>();
+    auto a4 = startedBack<card_belakangTemp>();
     QCOMPARE(a4->pageSettings().leftMargin(), 237.0f);
     QCOMPARE(a4->pageSettings().rightMargin(), 0.0f);
     QVERIFY(qAbs(a4->printWidth() - (11904 - 237)) < 0.01);
@@ -203,7 +204,7 @@ void tst_back_report::marginKeys()
     QFile::remove(SettingsPath());
     WriteSetting("Form12", "cmbkertas", "Tray ID Card");
     WriteSetting("Form12", "textleft", "1,5");
-    auto tray = started<card_belakangTemp>();
+    auto tray = startedBack<card_belakangTemp>();
     QCOMPARE(tray->pageSettings().topMargin(), 200.0f);  // texttop missing: the stored margin
     QCOMPARE(tray->pageSettings().leftMargin(), 567.0f); // the comma ends the number
     QCOMPARE(tray->pageSettings().rightMargin(), 237.0f);
@@ -251,7 +252,7 @@ void tst_back_report::labelHeightsReachTheCardEdge()
     QFETCH(QString, label);
     WriteSetting("Form12", "cmbkertas", paper);
     QVERIFY(m_folder->execRaw(sql));
-    auto report = started<card_belakangTemp>();
+    auto report = startedBack<card_belakangTemp>();
     QTEST(report->detail().label(label).height(), "height");
 }
 
@@ -291,7 +292,7 @@ void tst_back_report::familiesWidthsAlignmentsCaptions()
     QVERIFY(m_folder->execRaw(
         QStringLiteral("UPDATE ukuran3 SET label6_%1_w=%2, label6_%1_al=%3").arg(k).arg(3000 + line).arg(line % 3)));
     QVERIFY(m_folder->execRaw(captionSql));
-    auto report = started<card_belakangTemp>();
+    auto report = startedBack<card_belakangTemp>();
     const Label &l = report->detail().label(QStringLiteral("Label%1").arg(line));
     QVERIFY(!l.visible());
     QCOMPARE(geometry(l), QRectF(2000 + line, 100 + line, 3000 + line, 3199 - (100 + line)));
@@ -333,7 +334,7 @@ void tst_back_report::extraPictureOverflowMark()
                                              "IM1Show=%2")
                                   .arg(height)
                                   .arg(shown ? 1 : 0)));
-    auto report = started<card_belakangTemp>();
+    auto report = startedBack<card_belakangTemp>();
     const Image &extra = report->detail().image("image1");
     QCOMPARE(geometry(extra), QRectF(3000, 2250, 600, height));
     QCOMPARE(extra.visible(), shown);
@@ -369,7 +370,7 @@ void tst_back_report::stopsAtFirstFailure()
 
     // A NULL caption ends the captions at that line.
     QVERIFY(m_folder->execRaw("UPDATE ukuran2 SET Top27=1200; UPDATE templete SET Label18=NULL"));
-    auto captioned = started<card_belakangTemp>();
+    auto captioned = startedBack<card_belakangTemp>();
     const Section &s = captioned->detail();
     QCOMPARE(s.label("Label1").caption(), QStringLiteral("KETENTUAN"));
     QCOMPARE(s.label("Label2").caption(), QStringLiteral("1. Kartu ini wajib dibawa selama"));
@@ -418,7 +419,7 @@ void tst_back_report::firstLayoutRowWithoutCondition()
     QVERIFY(m_folder->execRaw("UPDATE ukuran SET idukuran=7, Left23=4321, IM1Left=77;"
                               "UPDATE ukuran2 SET idukuran=7, Left36=1234;"
                               "UPDATE ukuran3 SET idukuran=7, label6_11_w=2222"));
-    auto report = started<card_belakangTemp>();
+    auto report = startedBack<card_belakangTemp>();
     QCOMPARE(report->detail().label("Label1").left(), 4321.0f);
     QCOMPARE(report->detail().image("image1").left(), 77.0f);
     QCOMPARE(report->detail().label("Label12").left(), 1234.0f);
@@ -427,7 +428,7 @@ void tst_back_report::firstLayoutRowWithoutCondition()
 
 void tst_back_report::oneBackPerStudent()
 {
-    auto three = started<card_belakangTemp>(QStringLiteral("Belakang"), 3);
+    auto three = startedBack<card_belakangTemp>(QStringLiteral("Belakang"), 3);
     const Document &doc = *three->document();
     QCOMPARE(doc.instanceCount(), 3);
     QCOMPARE(three->recordCounter(), 4); // the fourth fetch ends the records
@@ -440,7 +441,7 @@ void tst_back_report::oneBackPerStudent()
     QVERIFY(qAbs(doc.instance(1).origin.x() - (680.4 + 5611.8)) < 0.01);
     QCOMPARE(doc.instance(2).origin.y(), 200.0 + 3270);
 
-    auto none = started<card_belakangTemp>(QStringLiteral("Belakang"), 0);
+    auto none = startedBack<card_belakangTemp>(QStringLiteral("Belakang"), 0);
     QCOMPARE(none->document()->instanceCount(), 0);
     QCOMPARE(none->document()->pageCount(), 1);
 
@@ -481,7 +482,7 @@ void tst_back_report::backgroundInEveryFormat()
     QFETCH(QByteArray, bytes);
     TestFiles::write(m_folder->file("images/" + name), bytes);
     QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1=NULL, latar2='" + name + "'"));
-    auto report = started<card_belakangTemp>(QStringLiteral("Belakang"), 1);
+    auto report = startedBack<card_belakangTemp>(QStringLiteral("Belakang"), 1);
     const QImage picture = report->detail().image("front").picture();
     QFETCH(bool, loads);
     QCOMPARE(!picture.isNull(), loads);
@@ -508,14 +509,14 @@ void tst_back_report::extraPictureKeepsTransparency()
 {
     TestFiles::write(m_folder->file("images/lain.gif"), fixtures::transparentGif());
     QVERIFY(m_folder->execRaw("UPDATE ukuran SET IM1Show=1"));
-    auto report = started<card_belakangTemp>();
+    auto report = startedBack<card_belakangTemp>();
     const QImage extra = report->detail().image("image1").picture();
     QVERIFY(!extra.isNull());
     QCOMPARE(extra.pixelColor(1, 4).alpha(), 0);
     QCOMPARE(extra.pixelColor(6, 4), QColor(0, 255, 0));
 
     QVERIFY(QFile::remove(m_folder->file("images/lain.gif")));
-    auto without = started<card_belakangTemp>();
+    auto without = startedBack<card_belakangTemp>();
     QVERIFY(without->detail().image("image1").picture().isNull());
     QCOMPARE(without->detail().image("image1").left(), 120.0f); // laid out all the same
 }
@@ -523,8 +524,9 @@ void tst_back_report::extraPictureKeepsTransparency()
 void tst_back_report::orientationAtReportEnd()
 {
     WriteSetting("Form12", "cmbkertas", "ID Card CR80i");
-    cardfixtures::checkOrientationAtReportEnd(*started<card_belakangTemp>(), *started<card_belakangTempIdCard>());
+    cardfixtures::checkOrientationAtReportEnd(*startedBack<card_belakangTemp>(),
+                                              *startedBack<card_belakangTempIdCard>());
 }
 
-QTEST_MAIN(tst_back_report)
+ZELVANO_TEST_MAIN(tst_back_report)
 #include "tst_back_report.moc"

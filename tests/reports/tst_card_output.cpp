@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "platform/ScriptedDialogs.h"
 #include "reports/engine/Document.h"
@@ -399,5 +400,5 @@ void tst_card_output::cupsQueueTakesTheCardPage()
     QVERIFY2(outcome.message.contains("not accepting jobs"), qPrintable(outcome.message));
 }
 
-QTEST_MAIN(tst_card_output)
+ZELVANO_TEST_MAIN(tst_card_output)
 #include "tst_card_output.moc"

@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "reports/CardPhotos.h"
 #include "reports/aclapTemp.h"
@@ -30,7 +31,7 @@ QByteArray jpeg(const QImage &image)
 }
 
 // Largest and mean difference of the channels of two pictures of one size.
-std::pair<int, double> difference(const QImage &a, const QImage &b)
+std::pair<int, double> channelDifference(const QImage &a, const QImage &b)
 {
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     int largest = 0;
@@ -107,7 +108,7 @@ void tst_card_photos::decodedAtPrintSize()
     QImage plain = QImage::fromData(bytes);
     if (plain.size() != expected)
         plain = plain.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const auto [largest, mean] = difference(picture, plain);
+    const auto [largest, mean] = channelDifference(picture, plain);
     QVERIFY2(mean < 1.5 && largest < 64, qPrintable(QString("mean %1, largest %2").arg(mean).arg(largest)));
 
     QVERIFY(CardPhotos::decode(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
@@ -173,5 +174,5 @@ void tst_card_photos::decodedOncePerContent()
              fixtures::countInFile(onePdf, "/Subtype /Image") + pictures - 1);
 }
 
-QTEST_MAIN(tst_card_photos)
+ZELVANO_TEST_MAIN(tst_card_photos)
 #include "tst_card_photos.moc"

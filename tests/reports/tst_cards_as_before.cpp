@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "reports/aclapTemp.h"
 #include "reports/engine/Document.h"
@@ -24,7 +25,7 @@ namespace {
 
 using cardfixtures::photoLike;
 
-constexpr double dpi = 150;
+constexpr double ReferenceDpi = 150;
 
 QString referencePath(const QString &name)
 {
@@ -73,8 +74,8 @@ void tst_cards_as_before::sameCardsAsBefore()
     report->setDaftarMhs(list);
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), 4);
-    const QImage page = doc.renderPage(0, dpi);
-    const QRect cards(0, 0, page.width(), int((200 + 2 * 3270) * dpi / 1440));
+    const QImage page = doc.renderPage(0, ReferenceDpi);
+    const QRect cards(0, 0, page.width(), int((200 + 2 * 3270) * ReferenceDpi / 1440));
     const QImage rows = page.copy(cards);
 
     const QString name = QTest::currentDataTag();
@@ -118,5 +119,5 @@ void tst_cards_as_before::sameCardsAsBefore()
     }
 }
 
-QTEST_MAIN(tst_cards_as_before)
+ZELVANO_TEST_MAIN(tst_cards_as_before)
 #include "tst_cards_as_before.moc"

@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Settings.h"
@@ -29,7 +30,7 @@ std::shared_ptr<mahasiswa> student(const QString &nis, const QString &nama = QSt
 using cardfixtures::listOf;
 
 // A report whose start-up has run, for the layout tables.
-template <class R> std::unique_ptr<R> started(const QString &side = QStringLiteral("Depan"))
+template <class R> std::unique_ptr<R> startedFront(const QString &side = QStringLiteral("Depan"))
 {
     return cardfixtures::started<R>(side, listOf({}));
 }
@@ -153,13 +154,13 @@ void tst_front_report::paperModes()
     WriteSetting("Form12", "texttop", top);
     WriteSetting("Form12", "textspasi", spasi);
     WriteSetting("Form12", "textleft", left);
-    cardfixtures::checkPaperMode(*started<aclapTemp>(side));
+    cardfixtures::checkPaperMode(*startedFront<aclapTemp>(side));
 }
 
 void tst_front_report::idCardIgnoresSettings()
 {
     WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    auto report = started<aclapTempIdCard>();
+    auto report = startedFront<aclapTempIdCard>();
     const PageSettings &p = report->pageSettings();
     QCOMPARE(p.paperSize(), 256);
     QCOMPARE(QSizeF(p.pageWidth(), p.pageHeight()), QSizeF(4870, 3060));
@@ -177,12 +178,12 @@ void tst_front_report::missingAndEmptyMarginKeys()
     WriteSetting("Form12", "cmbkertas", "A4 HVS");
     WriteSetting("Form12", "textright", "");
     WriteSetting("Form12", "textleft", "1,5");
-    auto report = started<aclapTemp>();
+    auto report = startedFront<aclapTemp>();
     QCOMPARE(report->pageSettings().leftMargin(), 567.0f); // "1,5" reads as 1 cm
     QCOMPARE(report->pageSettings().rightMargin(), 0.0f);  // empty key: 0
     QFile::remove(SettingsPath());
     WriteSetting("Form12", "cmbkertas", "A4 HVS");
-    auto unchanged = started<aclapTemp>();
+    auto unchanged = startedFront<aclapTemp>();
     QVERIFY(qAbs(unchanged->pageSettings().leftMargin() - 237) < 0.01); // missing key: as stored
 }
 
@@ -233,7 +234,7 @@ void tst_front_report::barcodeBoxAndExtraField()
     QVERIFY(m_folder->execRaw("UPDATE ukuran2 SET barcodeTop=2000, barcodeLeft=3000;"
                               "UPDATE ukuran3 SET image3_W=1200, image3_h=300, label9_8_h=333, label9_8_w=1111;"
                               "UPDATE templete2 SET Label28='Gol. Darah'"));
-    auto report = started<aclapTempIdCard>();
+    auto report = startedFront<aclapTempIdCard>();
     const Section &d = report->detail();
     QCOMPARE(geometry(d.image("ImageBack")), QRectF(3000, 2000, 1200, 300));
     QCOMPARE(geometry(d.barcode("Barcode1")), QRectF(3080, 2020, 1040, 260));
@@ -294,7 +295,7 @@ void tst_front_report::stepsSkippedAlone()
 {
     // ukuran3 gone: what reads no column still happens.
     QVERIFY(m_folder->execRaw("DROP TABLE ukuran3; UPDATE tblspasi SET text5_3=NULL, text5_0='-'"));
-    auto report = started<aclapTemp>();
+    auto report = startedFront<aclapTemp>();
     const Section &d = report->detail();
     QCOMPARE(QSizeF(d.label("Label34").width(), d.label("Label34").height()), QSizeF(1984, 566));
     QCOMPARE(d.label("Label34").caption(), QStringLiteral("Keterangan"));
@@ -313,7 +314,7 @@ void tst_front_report::stepsSkippedAlone()
     TestFolder other;
     QVERIFY(other.createDatabase("UPDATE ukuran3 SET barcode=NULL, Image3_w=1500"));
     QVERIFY(BukaData::OpenDatabaseFile());
-    auto second = started<aclapTemp>();
+    auto second = startedFront<aclapTemp>();
     QCOMPARE(second->barcodeKind(), QString());
     QCOMPARE(second->barcodeSource(), QStringLiteral("NIS"));
     QCOMPARE(second->detail().image("ImageBack").width(), 1500.0f);
@@ -324,7 +325,7 @@ void tst_front_report::separators()
     QVERIFY(m_folder->execRaw("UPDATE ukuran SET Left14=1500, FontBold14=1, FontUnderline14=1, Color14=255, "
                               "FontSize14=10, FontName14='Arial', Label16=0;"
                               "UPDATE ukuran3 SET label9_2_al=1, label9_8_w=3000, Left37a=1500"));
-    auto report = started<aclapTemp>();
+    auto report = startedFront<aclapTemp>();
     const Section &d = report->detail();
     const Label &value = d.label("Label14");
     const Label &sep = d.label("Label43");
@@ -350,12 +351,12 @@ void tst_front_report::separators()
 void tst_front_report::classCaptionWhenUnreadable()
 {
     QVERIFY(m_folder->execRaw("UPDATE templete SET Label15='Line eight'; UPDATE templete2 SET text3=NULL"));
-    QCOMPARE(started<aclapTemp>()->detail().label("Label23").caption(), QStringLiteral("Label23"));
-    QCOMPARE(started<aclapTempIdCard>()->detail().label("Label23").caption(), QStringLiteral("Line eight"));
+    QCOMPARE(startedFront<aclapTemp>()->detail().label("Label23").caption(), QStringLiteral("Label23"));
+    QCOMPARE(startedFront<aclapTempIdCard>()->detail().label("Label23").caption(), QStringLiteral("Line eight"));
 
     // NULL at position 18: the captions before it are set, every later text keeps its name.
     QVERIFY(m_folder->execRaw("UPDATE templete2 SET text3='Kelas'; UPDATE templete SET Label12=NULL"));
-    auto report = started<aclapTemp>();
+    auto report = startedFront<aclapTemp>();
     const Section &d = report->detail();
     QCOMPARE(d.label("Label5").caption(), QStringLiteral("NIS"));
     QCOMPARE(d.label("Label11").caption(), QStringLiteral("Alamat"));
@@ -370,7 +371,7 @@ void tst_front_report::overflowMarksAndPictureFit()
     QVERIFY(m_folder->execRaw("UPDATE ukuran SET LogoTop=2599, LogoH=600;"
                               "UPDATE ukuran2 SET ttdTop=2600, ttdH=600;"
                               "UPDATE ukuran3 SET option_1=0"));
-    auto report = started<aclapTemp>();
+    auto report = startedFront<aclapTemp>();
     const Section &d = report->detail();
     QCOMPARE(d.image("logo").outlineStyle(), 0);
     QCOMPARE(d.image("ttd").outlineStyle(), 1);
@@ -380,7 +381,7 @@ void tst_front_report::overflowMarksAndPictureFit()
     QCOMPARE(d.image("photo").outlineWeight(), 2.0f);
 
     QVERIFY(m_folder->execRaw("UPDATE ukuran3 SET option_1=1"));
-    auto zoomed = started<aclapTemp>();
+    auto zoomed = startedFront<aclapTemp>();
     QCOMPARE(zoomed->detail().image("photo").pictureFit(), int(Image::Zoom));
     QCOMPARE(zoomed->detail().image("ImageBarcode").pictureFit(), int(Image::Zoom));
 }
@@ -478,7 +479,7 @@ void tst_front_report::noPhotoOrCodeFromThePreviousCard()
 void tst_front_report::orientationAtReportEnd()
 {
     WriteSetting("Form12", "cmbkertas", "ID Card CR80i");
-    cardfixtures::checkOrientationAtReportEnd(*started<aclapTemp>(), *started<aclapTempIdCard>());
+    cardfixtures::checkOrientationAtReportEnd(*startedFront<aclapTemp>(), *startedFront<aclapTempIdCard>());
 }
 
 void tst_front_report::endToEndA4Pdf()
@@ -556,5 +557,5 @@ void tst_front_report::qrCodesCarryTheChosenField()
     }
 }
 
-QTEST_MAIN(tst_front_report)
+ZELVANO_TEST_MAIN(tst_front_report)
 #include "tst_front_report.moc"

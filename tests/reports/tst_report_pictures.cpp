@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "reports/engine/DocumentStore.h"
 #include "reports/engine/Image.h"
@@ -19,7 +20,7 @@ QImage photo(int seed, QSize size = QSize(600, 800))
 }
 
 // Mean difference per channel.
-double difference(const QImage &a, const QImage &b)
+double meanDifference(const QImage &a, const QImage &b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -115,8 +116,8 @@ void tst_report_pictures::spooledPicturesComeBack()
     for (int k = 4; k >= 0; --k) {
         const QImage back = pool.picture(ids[k]);
         QCOMPARE(back.size(), QSize(230, 292));
-        QVERIFY2(difference(back, expected[k]) <= tolerance,
-                 qPrintable(QString::number(difference(back, expected[k]))));
+        QVERIFY2(meanDifference(back, expected[k]) <= tolerance,
+                 qPrintable(QString::number(meanDifference(back, expected[k]))));
     }
     const QImage alphaBack = pool.picture(alphaId);
     QVERIFY(alphaBack.hasAlphaChannel());
@@ -141,5 +142,5 @@ void tst_report_pictures::spoolKeepsWhatTheDiskCannotTake()
     QVERIFY(spool.read(offsets[19], 20000).isEmpty()); // past the end
 }
 
-QTEST_MAIN(tst_report_pictures)
+ZELVANO_TEST_MAIN(tst_report_pictures)
 #include "tst_report_pictures.moc"

@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "platform/ScriptedDialogs.h"
 #include "reports/engine/Document.h"
@@ -424,5 +425,5 @@ void tst_report_preview::stoppedPdfLeavesNoFile()
     QCOMPARE(pdf.count("/Type /Page\n"), 4);
 }
 
-QTEST_MAIN(tst_report_preview)
+ZELVANO_TEST_MAIN(tst_report_preview)
 #include "tst_report_preview.moc"

@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Code128.h"
@@ -18,10 +19,10 @@
 using namespace reports;
 
 namespace {
-constexpr double dpi = 300;
+constexpr double RenderDpi = 300;
 int px(double twips)
 {
-    return int(twips * dpi / 1440);
+    return int(twips * RenderDpi / 1440);
 }
 
 bool hasInk(const QImage &image, const QRect &area)
@@ -114,7 +115,7 @@ void tst_report_render::codesDecodeAt300Dpi()
         qrImage.setVisible(qr);
     };
     const Document &doc = report.run();
-    const QImage page = doc.renderPage(0, dpi);
+    const QImage page = doc.renderPage(0, RenderDpi);
     QStringList found;
     for (int i = 0; i < doc.instanceCount(); ++i) {
         const Instance card = doc.instance(i);
@@ -140,7 +141,7 @@ void tst_report_render::codeThatCannotBeMadeDrawsNothing()
     report.fetches = false;
     report.detail().setHeight(1000);
     report.detail().addBarcode("Barcode1", 0, 0, 1980, 360).setCaption(value);
-    const QImage page = report.run().renderPage(0, dpi);
+    const QImage page = report.run().renderPage(0, RenderDpi);
     QVERIFY(!hasInk(page, QRect(0, 0, px(1980), px(360))));
     QVERIFY(QrCode::picture(QString()).isNull());
 }
@@ -152,7 +153,7 @@ void tst_report_render::qrIsDrawnCrisp()
     report.detail().setHeight(2000);
     Image &image = report.detail().addImage("ImageBarcode", 0, 0, 1000, 1000); // 208.3 pixels: no whole scale
     image.setPicture(QrCode::picture("Crisp modules"));
-    const QImage page = report.run().renderPage(0, dpi);
+    const QImage page = report.run().renderPage(0, RenderDpi);
     int grey = 0;
     for (int y = 0; y < px(1000); ++y)
         for (int x = 0; x < px(1000); ++x)
@@ -212,7 +213,7 @@ void tst_report_render::longCaptionStaysInItsCard()
     caption.font().setSize(20);
     report.onStart = [&] { fixtures::setA4Cards(report); };
     report.records = 1;
-    const QImage page = report.run().renderPage(0, dpi);
+    const QImage page = report.run().renderPage(0, RenderDpi);
     const int y = px(200 + 180 + 150);
     QVERIFY(hasInk(page, QRect(px(680.4 + 1530), y, px(3000), 1)));
     QVERIFY(hasInk(page, QRect(px(6292.2) - 4, y, 3, 1)));               // up to the edge of its own cell
@@ -275,12 +276,12 @@ void tst_report_render::pdfCutsWhatThePageCuts()
     QVERIFY(doc.writePdf(dir.filePath("cut.pdf")));
     QProcess proc;
     proc.start(pdftoppm,
-               {"-r", QString::number(dpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
+               {"-r", QString::number(RenderDpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
     QVERIFY(proc.waitForFinished(60000));
     QCOMPARE(proc.exitCode(), 0);
     const QImage printed(dir.filePath("cut.png"));
     QVERIFY(!printed.isNull());
-    const QImage drawn = doc.renderPage(0, dpi);
+    const QImage drawn = doc.renderPage(0, RenderDpi);
     auto pixels = [&](const QRectF &twips) {
         const QRectF r = twips.translated(origin);
         return QRect(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
@@ -298,7 +299,7 @@ void tst_report_render::negativeWidthDrawsNothing()
     report.detail().setHeight(1000);
     Label &label = report.detail().addLabel("Label12", 1000, 0, -300, 600);
     label.setCaption(QString(10, QChar(0x2588)));
-    const QImage page = report.run().renderPage(0, dpi);
+    const QImage page = report.run().renderPage(0, RenderDpi);
     QVERIFY(!hasInk(page, page.rect()));
 }
 
@@ -414,5 +415,5 @@ void tst_report_render::printerGetsEveryPage()
     QCOMPARE(fixtures::countInFile(path, "/Type /Page\n"), 2);
 }
 
-QTEST_MAIN(tst_report_render)
+ZELVANO_TEST_MAIN(tst_report_render)
 #include "tst_report_render.moc"

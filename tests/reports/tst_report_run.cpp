@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestMain.h"
 
 #include "platform/OleColor.h"
 #include "reports/engine/Barcode.h"
@@ -444,5 +445,5 @@ void tst_report_run::emptySubReportsLeaveOnePage()
     QCOMPARE(report.back->fetchCalls, 1);
 }
 
-QTEST_MAIN(tst_report_run)
+ZELVANO_TEST_MAIN(tst_report_run)
 #include "tst_report_run.moc"

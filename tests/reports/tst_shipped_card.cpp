@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/Settings.h"
 #include "reports/aclapTemp.h"
@@ -17,7 +18,7 @@
 using namespace reports;
 
 namespace {
-std::shared_ptr<mahasiswa> student(const QString &nama, const QString &alamat = QStringLiteral("Jl. Merdeka No. 5"))
+std::shared_ptr<mahasiswa> cardStudent(const QString &nama, const QString &alamat = QStringLiteral("Jl. Merdeka No. 5"))
 {
     auto s = std::make_shared<mahasiswa>();
     s->setNis(QStringLiteral("2025000123"));
@@ -116,9 +117,10 @@ void tst_shipped_card::codesScan()
     QFETCH(QString, expected);
     WriteSetting("Form12", "cmbkertas", paper);
     QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET barcode='%1', nilaibarcode='%2'").arg(kind, source)));
-    auto first = student(source == "Nama" ? expected : longName, source == "Alamat" ? expected : "Jl. Merdeka No. 5");
+    auto first =
+        cardStudent(source == "Nama" ? expected : longName, source == "Alamat" ? expected : "Jl. Merdeka No. 5");
     auto report = std::make_unique<aclapTemp>();
-    report->setDaftarMhs(listOf({first, student("Budi")}));
+    report->setDaftarMhs(listOf({first, cardStudent("Budi")}));
     const Document &doc = report->run();
     const bool qr = kind == "QR Code";
     const Instance card = doc.instance(0);
@@ -166,8 +168,8 @@ void tst_shipped_card::longValueStopsAtItsRow_data()
 void tst_shipped_card::longValueStopsAtItsRow()
 {
     QFETCH(QString, field);
-    auto longOne = student("Budi");
-    auto shortOne = student("Budi");
+    auto longOne = cardStudent("Budi");
+    auto shortOne = cardStudent("Budi");
     if (field == "Nama") {
         longOne->setNama(longName);
     } else {
@@ -203,5 +205,5 @@ void tst_shipped_card::longValueStopsAtItsRow()
     QVERIFY(ink);
 }
 
-QTEST_MAIN(tst_shipped_card)
+ZELVANO_TEST_MAIN(tst_shipped_card)
 #include "tst_shipped_card.moc"

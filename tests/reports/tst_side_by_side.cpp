@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Settings.h"
@@ -21,7 +22,7 @@ using namespace reports;
 
 namespace {
 
-std::shared_ptr<DaftarMhs> listOf(int count)
+std::shared_ptr<DaftarMhs> namedList(int count)
 {
     auto list = std::make_shared<DaftarMhs>();
     for (int i = 1; i <= count; ++i) {
@@ -45,15 +46,12 @@ std::vector<Instance> cardsOf(const Document &doc, const QString &subReport)
     return cards;
 }
 
-void savePicture(const QString &path, QColor colour)
+void savePng(const QString &path, QColor colour)
 {
     cardfixtures::savePicture(path, colour, QSize(300, 200), "PNG");
 }
 
-bool near(QColor a, QColor b)
-{
-    return cardfixtures::near(a, b, 16);
-}
+using cardfixtures::near;
 
 const QColor frontColour(200, 240, 200);
 const QColor backColour(190, 200, 250);
@@ -146,7 +144,7 @@ void tst_side_by_side::margins()
     WriteSetting("Form12", "texttop", "3");
     WriteSetting("Form12", "textspasi", "1");
     aclapTempGanda report;
-    report.setDaftarMhs(listOf(1));
+    report.setDaftarMhs(namedList(1));
     report.run();
     const PageSettings &page = report.pageSettings();
     QFETCH(float, leftMargin);
@@ -163,7 +161,7 @@ void tst_side_by_side::margins()
 
 void tst_side_by_side::threeStudents()
 {
-    auto list = listOf(3);
+    auto list = namedList(3);
     aclapTempGanda report;
     report.setDaftarMhs(list);
     const Document &doc = report.run();
@@ -195,7 +193,7 @@ void tst_side_by_side::threeStudents()
 void tst_side_by_side::twelveStudentsAcrossPageBreaks()
 {
     aclapTempGanda report;
-    report.setDaftarMhs(listOf(12));
+    report.setDaftarMhs(namedList(12));
     const Document &doc = report.run();
     QCOMPARE(doc.pageCount(), 3);
     const auto fronts = cardsOf(doc, QStringLiteral("SubReport1"));
@@ -218,7 +216,7 @@ void tst_side_by_side::emptyListGivesOneBlankPage()
     for (bool withList : {true, false}) {
         aclapTempGanda report;
         if (withList)
-            report.setDaftarMhs(listOf(0));
+            report.setDaftarMhs(namedList(0));
         const Document &doc = report.run();
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(cardsOf(doc, QStringLiteral("SubReport1")).empty());
@@ -231,7 +229,7 @@ void tst_side_by_side::emptyListGivesOneBlankPage()
 void tst_side_by_side::closingReleasesBothParts()
 {
     aclapTempGanda report;
-    report.setDaftarMhs(listOf(2));
+    report.setDaftarMhs(namedList(2));
     const Document &doc = report.run();
     QVERIFY(report.frontPart().report());
     QVERIFY(report.backPart().report());
@@ -249,11 +247,11 @@ void tst_side_by_side::endToEndPdf()
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         QSKIP("pdftoppm (poppler-utils) is not installed");
-    savePicture(m_folder->file("images/depan.png"), frontColour);
-    savePicture(m_folder->file("images/belakang.png"), backColour);
+    savePng(m_folder->file("images/depan.png"), frontColour);
+    savePng(m_folder->file("images/belakang.png"), backColour);
     QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1='depan.png', latar2='belakang.png'"));
 
-    auto list = listOf(12);
+    auto list = namedList(12);
     aclapTempGanda report;
     report.setDaftarMhs(list);
     const Document &doc = report.run();
@@ -290,10 +288,10 @@ void tst_side_by_side::endToEndPdf()
             QCOMPARE(b.page, page);
             // One row: the front's lower right corner and the back's stand at the same height.
             const double y = f.origin.y() + 3100;
-            QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 4850) * px, y * px).toPoint()), frontColour));
-            QVERIFY(near(image.pixelColor(QPointF((b.origin.x() + 4850) * px, y * px).toPoint()), backColour));
+            QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 4850) * px, y * px).toPoint()), frontColour, 16));
+            QVERIFY(near(image.pixelColor(QPointF((b.origin.x() + 4850) * px, y * px).toPoint()), backColour, 16));
             // Between them the paper shows.
-            QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 5300) * px, y * px).toPoint()), Qt::white));
+            QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 5300) * px, y * px).toPoint()), Qt::white, 16));
             // The front on this row is this student's: its barcode carries the NIS.
             const QRectF code = f.rect("Barcode1").translated(f.origin);
             const QRect crop =
@@ -304,11 +302,11 @@ void tst_side_by_side::endToEndPdf()
         QCOMPARE(rows, page < 2 ? 5 : 2);
         if (page == 2) { // below the last pair the page is blank
             const double y = 200 + 2 * 3270 + 1500;
-            QVERIFY(near(image.pixelColor(QPointF(3000 * px, y * px).toPoint()), Qt::white));
-            QVERIFY(near(image.pixelColor(QPointF(9000 * px, y * px).toPoint()), Qt::white));
+            QVERIFY(near(image.pixelColor(QPointF(3000 * px, y * px).toPoint()), Qt::white, 16));
+            QVERIFY(near(image.pixelColor(QPointF(9000 * px, y * px).toPoint()), Qt::white, 16));
         }
     }
 }
 
-QTEST_MAIN(tst_side_by_side)
+ZELVANO_TEST_MAIN(tst_side_by_side)
 #include "tst_side_by_side.moc"

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestMain.h"
 #include "ribbon/ButtonPictures.h"
 
 class tst_ButtonPictures : public QObject
@@ -49,5 +50,5 @@ void tst_ButtonPictures::outsideTheRangeIsNull()
     QVERIFY(ButtonPictures::picture(number).isNull());
 }
 
-QTEST_MAIN(tst_ButtonPictures)
+ZELVANO_TEST_MAIN(tst_ButtonPictures)
 #include "tst_buttonpictures.moc"

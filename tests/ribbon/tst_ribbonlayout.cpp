@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestMain.h"
 #include "ribbon/ImageList.h"
 #include "ribbon/RibbonLayout.h"
 #include "ribbon/RibbonModel.h"
@@ -335,5 +336,5 @@ void tst_RibbonLayout::buttonWithoutPicture()
     QCOMPARE(b.mouse.width(), 615 + 90);
 }
 
-QTEST_MAIN(tst_RibbonLayout)
+ZELVANO_TEST_MAIN(tst_RibbonLayout)
 #include "tst_ribbonlayout.moc"

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestMain.h"
 #include "ribbon/ImageList.h"
 #include "ribbon/RibbonModel.h"
 
@@ -210,5 +211,5 @@ void tst_RibbonModel::matchingIsExactAndCaseSensitive()
     QCOMPARE(model.buttonsOfCategory("A"), QList<int>({1}));
 }
 
-QTEST_MAIN(tst_RibbonModel)
+ZELVANO_TEST_MAIN(tst_RibbonModel)
 #include "tst_ribbonmodel.moc"

@@ -2,6 +2,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "TestMain.h"
 #include "ribbon/ACPRibbon.h"
 #include "ribbon/ButtonPictures.h"
 #include "ribbon/ImageList.h"
@@ -434,5 +435,5 @@ void tst_RibbonMouse::accessiblePress()
         QCOMPARE(bar->child(f.ribbon.model().TabCount() + 1)->text(QAccessible::Description), QString("Add a student"));
 }
 
-QTEST_MAIN(tst_RibbonMouse)
+ZELVANO_TEST_MAIN(tst_RibbonMouse)
 #include "tst_ribbonmouse.moc"

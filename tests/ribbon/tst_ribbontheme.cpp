@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestMain.h"
 #include "ribbon/ACPRibbon.h"
 #include "ribbon/ImageList.h"
 #include "ribbon/PropertyBag.h"
@@ -337,5 +338,5 @@ void tst_RibbonTheme::buttonCenterMovesNothingUntilNextBuild()
     QCOMPARE(ribbon.piece(RibbonPiece::Button_Icon, 1)->rect.top(), 585);
 }
 
-QTEST_MAIN(tst_RibbonTheme)
+ZELVANO_TEST_MAIN(tst_RibbonTheme)
 #include "tst_ribbontheme.moc"

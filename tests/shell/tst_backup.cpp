@@ -1,6 +1,7 @@
 #include "DbFiles.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -364,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Backup)
+ZELVANO_TEST_MAIN(tst_Backup)
 #include "tst_backup.moc"

@@ -4,6 +4,7 @@
 // it needs and the room it has.
 
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Captions)
+ZELVANO_TEST_MAIN(tst_Captions)
 #include "tst_captions.moc"

@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "designer/Form12.h"
@@ -427,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Commands)
+ZELVANO_TEST_MAIN(tst_Commands)
 #include "tst_commands.moc"

@@ -1,6 +1,7 @@
 #include "DbFiles.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Restore)
+ZELVANO_TEST_MAIN(tst_Restore)
 #include "tst_restore.moc"

@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -359,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Startup)
+ZELVANO_TEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

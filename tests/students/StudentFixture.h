@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 
 // A program folder with a database from the schema, the placeholder photo
 // (solid red) and scripted dialogs. Students are added with addStudent().
@@ -87,3 +89,26 @@ public:
     ScriptedDialogs *dialogs = nullptr;
     bool ok = false;
 };
+
+// The entry form and its controls, by name.
+inline frmAggota *form()
+{
+    return frmAggota::instance();
+}
+
+inline QLineEdit *edit(const char *name)
+{
+    return form()->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+inline void click(const char *button)
+{
+    form()->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+// What the form sees when its window becomes the active one.
+inline void activate()
+{
+    QEvent e(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form(), &e);
+}

@@ -1,6 +1,7 @@
 // The photo folder import: which files become which photos, the questions it
 // asks, and what it refuses while it runs.
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/Form4.h"
 #include "students/PicSave.h"
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm4)
+ZELVANO_TEST_MAIN(TestForm4)
 #include "tst_form4.moc"

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
 
@@ -13,16 +14,6 @@
 #include <QtTest>
 
 namespace {
-frmAggota *form()
-{
-    return frmAggota::instance();
-}
-
-QLineEdit *edit(const char *name)
-{
-    return form()->findChild<QLineEdit *>(QLatin1String(name));
-}
-
 QComboBox *combo1()
 {
     return form()->findChild<QComboBox *>(QStringLiteral("combo1"));
@@ -33,23 +24,12 @@ QTreeView *lv1()
     return form()->findChild<QTreeView *>(QStringLiteral("lv1"));
 }
 
-void click(const char *button)
-{
-    form()->findChild<QPushButton *>(QLatin1String(button))->click();
-}
-
 void clickRow(int index)
 {
     frmAggota::showForm();
     const QModelIndex item = lv1()->model()->index(index, 0);
     QVERIFY(item.isValid());
     QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualRect(item).center());
-}
-
-void activate()
-{
-    QEvent e(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(form(), &e);
 }
 
 QStringList column(int c)
@@ -829,5 +809,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmaggota)
+ZELVANO_TEST_MAIN(tst_frmaggota)
 #include "tst_frmaggota.moc"

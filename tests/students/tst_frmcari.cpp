@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "data/Connection.h"
 #include "students/AlphaImgCtl.h"
@@ -16,7 +17,7 @@
 #include <QProcess>
 
 namespace {
-QString column(int c)
+QString shownColumn(int c)
 {
     Frmcari *f = Frmcari::instance();
     QStringList out;
@@ -30,7 +31,7 @@ template <typename T> T *child(const char *name)
     return Frmcari::instance()->findChild<T *>(QLatin1String(name));
 }
 
-void click(const char *name)
+void clickButton(const char *name)
 {
     child<QPushButton>(name)->click();
 }
@@ -121,8 +122,8 @@ private slots:
         fx.folder.execRaw(QStringLiteral("insert into tblanggota (kelas2) values ('X-1')"));
 
         Frmcari::showForm();
-        QCOMPARE(column(1), QStringLiteral(",0100,0200,0300"));
-        QCOMPARE(column(0), QStringLiteral("1,2,3,4"));
+        QCOMPARE(shownColumn(1), QStringLiteral(",0100,0200,0300"));
+        QCOMPARE(shownColumn(0), QStringLiteral("1,2,3,4"));
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("4"));
         QCOMPARE(child<QLabel>("Label2")->text(),
                  QStringLiteral(" Kata Kunci : NIS SISWA atau NISN atau NAMA atau TTL"));
@@ -132,11 +133,11 @@ private slots:
         QCOMPARE(combo->count(), 4);
 
         pickClass(QStringLiteral("X-1")); // row-id order
-        QCOMPARE(column(1), QStringLiteral("0300,0200,"));
+        QCOMPARE(shownColumn(1), QStringLiteral("0300,0200,"));
         pickClass(QStringLiteral("Semua Kelas"));
-        QCOMPARE(column(1), QStringLiteral("0300,0100,0200,"));
+        QCOMPARE(shownColumn(1), QStringLiteral("0300,0100,0200,"));
         pickClass(QStringLiteral("XII"));
-        QCOMPARE(column(1), QString());
+        QCOMPARE(shownColumn(1), QString());
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("0"));
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Tidak ditemukan data untuk kelas tersebut"));
         QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Velmora"));
@@ -145,32 +146,32 @@ private slots:
         fx.dialogs->clear();
         auto *text1 = child<QLineEdit>("Text1");
         text1->setText(QStringLiteral("o'b"));
-        QCOMPARE(column(3), QStringLiteral("O'Brien Budi"));
+        QCOMPARE(shownColumn(3), QStringLiteral("O'Brien Budi"));
         text1->setText(QStringLiteral("%"));
-        QCOMPARE(column(1), QString());
+        QCOMPARE(shownColumn(1), QString());
         QVERIFY(fx.dialogs->messages().isEmpty());
 
         // Cari within a class, and its no-row message.
         text1->setText(QStringLiteral("i"));
         pickClass(QStringLiteral("X-2"));
-        click("Command1");
-        QCOMPARE(column(1), QStringLiteral("0100"));
+        clickButton("Command1");
+        QCOMPARE(shownColumn(1), QStringLiteral("0100"));
         text1->setText(QStringLiteral("zzz"));
-        click("Command1");
+        clickButton("Command1");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Data yang anda cai tidak ditemukan"));
 
         // Enter: the exact NIS only.
         text1->setText(QStringLiteral("020"));
         QTest::keyClick(text1, Qt::Key_Return);
-        QCOMPARE(column(1), QString());
+        QCOMPARE(shownColumn(1), QString());
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Data yang anda cai tidak ditemukan"));
         text1->setText(QStringLiteral("0200"));
         QTest::keyClick(text1, Qt::Key_Return);
-        QCOMPARE(column(1), QStringLiteral("0200"));
+        QCOMPARE(shownColumn(1), QStringLiteral("0200"));
 
         // Refrash keeps the student with empty searched columns, in NIS order.
-        click("cmdbersih");
-        QCOMPARE(column(1), QStringLiteral(",0100,0200,0300"));
+        clickButton("cmdbersih");
+        QCOMPARE(shownColumn(1), QStringLiteral(",0100,0200,0300"));
         QCOMPARE(text1->text(), QString());
 
         // One instance.
@@ -201,13 +202,13 @@ private slots:
         Frmcari::showForm();
         const QString expected = fx.folder.queryRaw(
             QStringLiteral("select group_concat(nama) from (select nama from tblanggota order by nis)"));
-        QCOMPARE(column(3), expected);
+        QCOMPARE(shownColumn(3), expected);
         QStringList numbers;
         for (int i = 1; i <= Frmcari::instance()->rows()->count(); ++i)
             numbers << QString::number(i);
         QCOMPARE(Frmcari::instance()->rows()->count(),
                  fx.folder.queryRaw(QStringLiteral("select count(*) from tblanggota")).toInt());
-        QCOMPARE(column(0), numbers.join(QLatin1Char(',')));
+        QCOMPARE(shownColumn(0), numbers.join(QLatin1Char(',')));
     }
 
     void deleteKeepsNumbersAndReportsFailure()
@@ -221,20 +222,20 @@ private slots:
         Frmcari::showForm();
 
         unselect(); // the filled list selected its first row
-        click("PushButton2");
+        clickButton("PushButton2");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Pilih Record yang akan di hapus"));
         select(1);
         fx.dialogs->messageAnswers << MsgResult::No;
-        click("PushButton2");
+        clickButton("PushButton2");
         QCOMPARE(fx.count(), QStringLiteral("3"));
 
         fx.dialogs->messageAnswers << MsgResult::Yes;
-        click("PushButton2");
+        clickButton("PushButton2");
         QCOMPARE(fx.dialogs->messages().at(fx.dialogs->messages().size() - 2).text,
                  QStringLiteral("Apakah Anda Yakin Menghapus 2"));
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Telah dihapus"));
-        QCOMPARE(column(0), QStringLiteral("1,3"));
-        QCOMPARE(column(1), QStringLiteral("1,3"));
+        QCOMPARE(shownColumn(0), QStringLiteral("1,3"));
+        QCOMPARE(shownColumn(1), QStringLiteral("1,3"));
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("2"));
         QCOMPARE(fx.count(), QStringLiteral("2"));
         QVERIFY(!QFile::exists(fx.folder.file(QStringLiteral("photos/2.jpg"))));
@@ -245,11 +246,11 @@ private slots:
                                                  "begin select raise(abort, 'locked'); end;")));
         select(0);
         fx.dialogs->messageAnswers << MsgResult::Yes;
-        click("PushButton2");
+        clickButton("PushButton2");
         QVERIFY(fx.dialogs->messages().last().text != QStringLiteral("Telah dihapus"));
         QVERIFY(fx.dialogs->messages().last().icon != MsgIcon::Information);
         QVERIFY(fx.dialogs->messages().last().text.contains(QLatin1String("locked")));
-        QCOMPARE(column(1), QStringLiteral("1,3"));
+        QCOMPARE(shownColumn(1), QStringLiteral("1,3"));
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("2"));
         QCOMPARE(fx.count(), QStringLiteral("2"));
         QVERIFY(QFile::exists(fx.folder.file(QStringLiteral("photos/1.jpg"))));
@@ -262,11 +263,11 @@ private slots:
         fx.addStudent(QStringLiteral("0042"), QStringLiteral("Dewi"));
         Frmcari::showForm();
         unselect();
-        click("PushButton1"); // nothing selected: nothing happens
+        clickButton("PushButton1"); // nothing selected: nothing happens
         QVERIFY(!frmAggota::isLoaded());
 
         select(0);
-        click("PushButton1");
+        clickButton("PushButton1");
         QVERIFY(frmAggota::isLoaded());
         frmAggota *form = frmAggota::instance();
         QCOMPARE(form->TextNis()->text(), QStringLiteral("0042"));
@@ -281,7 +282,7 @@ private slots:
         // A double-click opens the student under it, with its photo.
         fx.addStudent(QStringLiteral("0043"), QStringLiteral("Eko"), QStringLiteral("0"), QStringLiteral("X-2"));
         QVERIFY(fx.writePhoto(QStringLiteral("0043.jpg"), Qt::blue));
-        click("cmdbersih");
+        clickButton("cmdbersih");
         auto *lv1 = child<QTreeView>("lv1");
         const QModelIndex second = lv1->model()->index(1, 0);
         select(1);
@@ -302,19 +303,19 @@ private slots:
         Frmcari::showForm();
 
         pickClass(QStringLiteral("X'A"));
-        QCOMPARE(column(1), QStringLiteral("1'1,2"));
+        QCOMPARE(shownColumn(1), QStringLiteral("1'1,2"));
         auto *text1 = child<QLineEdit>("Text1");
         text1->setText(QStringLiteral("d'a"));
-        click("Command1");
-        QCOMPARE(column(1), QStringLiteral("2"));
+        clickButton("Command1");
+        QCOMPARE(shownColumn(1), QStringLiteral("2"));
         text1->setText(QStringLiteral("1'1"));
         QTest::keyClick(text1, Qt::Key_Return);
-        QCOMPARE(column(1), QStringLiteral("1'1"));
+        QCOMPARE(shownColumn(1), QStringLiteral("1'1"));
         QVERIFY(fx.dialogs->messages().isEmpty());
 
         select(0);
         fx.dialogs->messageAnswers << MsgResult::Yes;
-        click("PushButton2");
+        clickButton("PushButton2");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Telah dihapus"));
         QCOMPARE(fx.count(QStringLiteral("nis = '1''1'")), QStringLiteral("0"));
         QCOMPARE(fx.count(), QStringLiteral("2"));
@@ -366,7 +367,7 @@ private slots:
             fx.folder.queryRaw(QStringLiteral("select ifnull(group_concat(ifnull(nis,''), ','), '') from "
                                               "(select nis from tblanggota where ") +
                                where + QStringLiteral(" order by id)"));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(shownColumn(1), expected);
         QCOMPARE(child<QLabel>("Label1")->text(), QString::number(Frmcari::instance()->rows()->count()));
     }
 
@@ -380,7 +381,7 @@ private slots:
         Frmcari::showForm();
         auto *text1 = child<QLineEdit>("Text1");
         text1->setText(QStringLiteral("an"));
-        QCOMPARE(column(3), QStringLiteral("Ani"));
+        QCOMPARE(shownColumn(3), QStringLiteral("Ani"));
 
         // Through the program's own connection.
         Student student;
@@ -388,22 +389,22 @@ private slots:
         student.setValue(QStringLiteral("nama"), QStringLiteral("Anton"));
         QVERIFY(StudentStore().insert(student).done());
         text1->setText(QStringLiteral("a"));
-        QCOMPARE(column(3), QStringLiteral("Ani,Anton"));
+        QCOMPARE(shownColumn(3), QStringLiteral("Ani,Anton"));
         QVERIFY(BukaData::db().execute(QStringLiteral("update tblanggota set nama = 'Bani' where nis = '1'")));
         text1->setText(QStringLiteral("an"));
-        QCOMPARE(column(3), QStringLiteral("Bani,Anton"));
+        QCOMPARE(shownColumn(3), QStringLiteral("Bani,Anton"));
 
         // By another connection.
         QVERIFY(fx.folder.execRaw(QStringLiteral("delete from tblanggota where nis = '2'")));
         text1->setText(QStringLiteral("a"));
-        QCOMPARE(column(3), QStringLiteral("Bani"));
+        QCOMPARE(shownColumn(3), QStringLiteral("Bani"));
 
         // A database put in place of the open one.
         BukaData::closeDatabase();
         QVERIFY(fx.folder.execRaw(QStringLiteral("update tblanggota set nama = 'Ana' where nis = '1'")));
         QVERIFY(BukaData::OpenDatabaseFile());
         text1->setText(QStringLiteral("an"));
-        QCOMPARE(column(3), QStringLiteral("Ana"));
+        QCOMPARE(shownColumn(3), QStringLiteral("Ana"));
     }
 
     void exportWritesStringsWithLeadingZeros()
@@ -416,13 +417,13 @@ private slots:
         Frmcari::showForm();
 
         fx.dialogs->fileAnswers << QString();
-        click("Export");
+        clickButton("Export");
         QCOMPARE(fx.dialogs->asked.first().file.fileName,
                  QStringLiteral("Export Data ") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("you cancelled the dialog box"));
 
         fx.dialogs->fileAnswers << target;
-        click("Export");
+        clickButton("Export");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Export Completed"));
         QCOMPARE(fx.dialogs->shellRequests().last().file, target + QStringLiteral(".xlsx"));
         bool onlyStrings = false;
@@ -438,11 +439,11 @@ private slots:
 
         // Nothing listed: nothing to export.
         child<QLineEdit>("Text1")->setText(QStringLiteral("nobody"));
-        click("Export");
+        clickButton("Export");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("No data to export"));
         QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Data Siswa"));
     }
 };
 
-QTEST_MAIN(tst_Frmcari)
+ZELVANO_TEST_MAIN(tst_Frmcari)
 #include "tst_frmcari.moc"

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 #include "WorkbookFixture.h"
 
 #include "students/Frmimport.h"
@@ -871,5 +872,5 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow()
     QVERIFY(!messages.first().text.contains(QStringLiteral("Baris 5,")));
 }
 
-QTEST_MAIN(TestFrmimport)
+ZELVANO_TEST_MAIN(TestFrmimport)
 #include "tst_frmimport.moc"

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/frmkelas.h"
 
@@ -8,7 +9,7 @@
 #include <QtTest>
 
 namespace {
-const char *classes = "insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X'),(NULL);";
+const char *classRows = "insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X'),(NULL);";
 
 QStringList rows(const frmkelas &dlg)
 {
@@ -50,7 +51,7 @@ class tst_frmkelas : public QObject
 private slots:
     void freshWindowListsEveryRowSorted()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         QVERIFY(fx.ok);
         frmkelas dlg(nullptr);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Master Kelas"));
@@ -64,7 +65,7 @@ private slots:
 
     void addModeAndCancel()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         text1(dlg)->setText(QStringLiteral("leftover"));
         button(dlg, "Cmdtambah")->click();
@@ -97,7 +98,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QString, title);
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         button(dlg, "Cmdtambah")->click();
         text1(dlg)->setText(name);
@@ -121,7 +122,7 @@ private slots:
     void saveStoresNameAsTypedAndReloads()
     {
         QFETCH(QString, name);
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         button(dlg, "Cmdtambah")->click();
         text1(dlg)->setText(name);
@@ -143,8 +144,9 @@ private slots:
 
     void insertFailureIsShownNotSuccess()
     {
-        StudentFixture fx(QLatin1String(classes) + QStringLiteral("create trigger nope before insert on t_kelas begin "
-                                                                  "select raise(abort, 'disk is full'); end;"));
+        StudentFixture fx(QLatin1String(classRows) +
+                          QStringLiteral("create trigger nope before insert on t_kelas begin "
+                                         "select raise(abort, 'disk is full'); end;"));
         frmkelas dlg(nullptr);
         button(dlg, "Cmdtambah")->click();
         text1(dlg)->setText(QStringLiteral("XIII"));
@@ -158,7 +160,7 @@ private slots:
 
     void deleteWithoutNameAsksNothing()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         button(dlg, "CMDHapus")->click();
         QCOMPARE(fx.dialogs->messages().size(), 1);
@@ -177,7 +179,7 @@ private slots:
     void deleteAfterRowClick()
     {
         QFETCH(bool, yes);
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         QVERIFY(
             fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani"), QStringLiteral("0"), QStringLiteral("XI")));
         frmkelas dlg(nullptr);
@@ -213,7 +215,7 @@ private slots:
 
     void injectedNameDeletesOnlyItself()
     {
-        StudentFixture fx(QLatin1String(classes) +
+        StudentFixture fx(QLatin1String(classRows) +
                           QStringLiteral("insert into t_kelas (kelas) values ('x'' OR ''1''=''1');"));
         frmkelas dlg(nullptr);
         text1(dlg)->setText(QStringLiteral("x' OR '1'='1"));
@@ -226,7 +228,7 @@ private slots:
 
     void typedNameNotInListDeletesNoOtherRow()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         dlg.show();
         clickRow(dlg, QStringLiteral("XII"));
@@ -238,7 +240,7 @@ private slots:
 
     void deleteOfANameNotStoredSaysSo()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         text1(dlg)->setText(QStringLiteral("XIII"));
         fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
@@ -253,7 +255,7 @@ private slots:
 
     void tutupClosesInBrowseMode()
     {
-        StudentFixture fx{QLatin1String(classes)};
+        StudentFixture fx{QLatin1String(classRows)};
         frmkelas dlg(nullptr);
         dlg.show();
         button(dlg, "cmdtutup")->click();
@@ -261,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmkelas)
+ZELVANO_TEST_MAIN(tst_frmkelas)
 #include "tst_frmkelas.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "students/DaftarMhs.h"
 #include "students/mahasiswa.h"
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_mahasiswa)
+ZELVANO_TEST_APPLESS_MAIN(tst_mahasiswa)
 #include "tst_mahasiswa.moc"

@@ -1,6 +1,7 @@
 // The photo folder import without its window: which file names may become a
 // student's photo.
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/PhotoImport.h"
 
@@ -57,5 +58,5 @@ void TestPhotoImport::nameMustBeTheNisItself()
         QVERIFY(StudentFixture::looksLike(QImage(photos + QStringLiteral("/2025000020.jpg")), QColor(0, 200, 0)));
 }
 
-QTEST_MAIN(TestPhotoImport)
+ZELVANO_TEST_MAIN(TestPhotoImport)
 #include "tst_photoimport.moc"

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
 #include "students/MemoryPrintList.h"
@@ -14,21 +15,6 @@
 #include <QtTest>
 
 namespace {
-frmAggota *form()
-{
-    return frmAggota::instance();
-}
-
-QLineEdit *edit(const char *name)
-{
-    return form()->findChild<QLineEdit *>(QLatin1String(name));
-}
-
-void click(const char *button)
-{
-    form()->findChild<QPushButton *>(QLatin1String(button))->click();
-}
-
 void trigger(const char *action)
 {
     form()->findChild<QAction *>(QLatin1String(action))->trigger();
@@ -68,11 +54,6 @@ FakePrintList &installFakePrintList()
     return ref;
 }
 
-void activate()
-{
-    QEvent e(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(form(), &e);
-}
 } // namespace
 
 class tst_photosources : public QObject
@@ -409,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_photosources)
+ZELVANO_TEST_MAIN(tst_photosources)
 #include "tst_photosources.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "students/DirectShowDIB.h"
 #include "students/PicSave.h"
 
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PicSave)
+ZELVANO_TEST_GUILESS_MAIN(tst_PicSave)
 #include "tst_picsave.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "students/PrintQueue.h"
 #include "students/PrintQueueModel.h"
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PrintQueue)
+ZELVANO_TEST_MAIN(tst_PrintQueue)
 #include "tst_printqueue.moc"

@@ -1,6 +1,8 @@
 // The register's store without any window: the rules the entry form, the import
 // and the print list share.
+#include "TestFiles.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Files.h"
@@ -54,12 +56,6 @@ QImage busy()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
     return image;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A register in a throw-away program folder, on the shared connection.
@@ -187,7 +183,7 @@ private slots:
     void insertAndItsPhotoAreOneUnit()
     {
         Register r;
-        QVERIFY(writeFile(r.folder.file(QStringLiteral("photos")), "a file where the folder should be"));
+        TestFiles::write(r.folder.file(QStringLiteral("photos")), "a file where the folder should be");
         const StoreOutcome out = StudentStore().insert(student(QStringLiteral("3001")), picture(Qt::green));
         QCOMPARE(int(out.status), int(Status::Failed));
         QVERIFY(!out.error.isEmpty());
@@ -217,7 +213,7 @@ private slots:
     {
         Register r;
         QVERIFY(r.add(QStringLiteral("1001")));
-        QVERIFY(writeFile(r.folder.file(QStringLiteral("photos")), "blocked"));
+        TestFiles::write(r.folder.file(QStringLiteral("photos")), "blocked");
         const StoreOutcome out =
             StudentStore().update(student(QStringLiteral("1001"), QStringLiteral("Baru")), picture(Qt::green));
         QCOMPARE(int(out.status), int(Status::Failed));
@@ -421,7 +417,7 @@ private slots:
         QFETCH(bool, refused);
         TestFolder folder;
         const QString path = folder.file(QStringLiteral("photo.jpg"));
-        QVERIFY(writeFile(path, bytes));
+        TestFiles::write(path, bytes);
         const Result<QImage> loaded = PictureFiles::load(path);
         QCOMPARE(!loaded, refused);
         if (refused)
@@ -431,5 +427,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_studentstore)
+ZELVANO_TEST_GUILESS_MAIN(tst_studentstore)
 #include "tst_studentstore.moc"

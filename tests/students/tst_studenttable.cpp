@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StudentTable)
+ZELVANO_TEST_MAIN(tst_StudentTable)
 #include "tst_studenttable.moc"

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
 #include "students/FakeCamera.h"
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Webcam)
+ZELVANO_TEST_MAIN(tst_Webcam)
 #include "tst_webcam.moc"

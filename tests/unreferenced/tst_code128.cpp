@@ -1,4 +1,5 @@
 #define ZX_USE_UTF8 1
+#include "TestMain.h"
 #include "unreferenced/BarcodeCanvas.h"
 #include "unreferenced/Code128.h"
 #include "unreferenced/Code128Barcode.h"
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Code128)
+ZELVANO_TEST_MAIN(tst_Code128)
 #include "tst_code128.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "unreferenced/cDIBSection.h"
 
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DIBSection)
+ZELVANO_TEST_MAIN(tst_DIBSection)
 #include "tst_dibsection.moc"

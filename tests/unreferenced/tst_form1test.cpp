@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/Settings.h"
 #include "platform/ScriptedDialogs.h"
@@ -65,11 +66,11 @@ private:
     }
 };
 
-struct Fixture
+struct Form1Fixture
 {
     TestFolder folder;
     ScriptedDialogs *dialogs = &ScriptedDialogs::install();
-    ~Fixture()
+    ~Form1Fixture()
     {
         Dialogs::install(nullptr);
         Form1Test::setTimeoutMs(0);
@@ -96,7 +97,7 @@ class tst_form1test : public QObject
 private slots:
     void postsTheRecord()
     {
-        Fixture fx;
+        Form1Fixture fx;
         FakeService service;
         QVERIFY(service.listen());
         QVERIFY(WriteSetting(QStringLiteral("Kontak"), QStringLiteral("alamat"), service.base()));
@@ -139,7 +140,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QStringList, boxes);
-        Fixture fx;
+        Form1Fixture fx;
         FakeService service;
         QVERIFY(service.listen());
         QVERIFY(WriteSetting(QStringLiteral("Kontak"), QStringLiteral("alamat"), service.base() + QLatin1Char('/')));
@@ -161,7 +162,7 @@ private slots:
     void noAnswer()
     {
         QFETCH(bool, refused);
-        Fixture fx;
+        Form1Fixture fx;
         FakeService service;
         QVERIFY(service.listen());
         QVERIFY(WriteSetting(QStringLiteral("Kontak"), QStringLiteral("alamat"), service.base()));
@@ -188,7 +189,7 @@ private slots:
     void noAddressSendsNothing()
     {
         QFETCH(QString, setting);
-        Fixture fx;
+        Form1Fixture fx;
         if (!setting.isNull())
             QVERIFY(WriteSetting(QStringLiteral("Kontak"), QStringLiteral("alamat"), setting));
         Form1Test form;
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_form1test)
+ZELVANO_TEST_MAIN(tst_form1test)
 #include "tst_form1test.moc"

@@ -1,4 +1,6 @@
+#include "MessageChecks.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
@@ -26,19 +28,19 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-struct Fixture
+struct TtdFixture
 {
     TestFolder folder;
     QTemporaryDir source;
     ScriptedDialogs *dialogs = nullptr;
     bool ok = false;
-    explicit Fixture(bool withTtd = true)
+    explicit TtdFixture(bool withTtd = true)
     {
         ok = folder.createDatabase(QStringLiteral("update templete set Label5 = 'NIS';")) &&
              BukaData::OpenDatabaseFile() && (!withTtd || QDir(folder.path()).mkdir(QStringLiteral("ttd")));
         dialogs = &ScriptedDialogs::install();
     }
-    ~Fixture()
+    ~TtdFixture()
     {
         BukaData::closeDatabase();
         Dialogs::install(nullptr);
@@ -57,11 +59,6 @@ void importFrom(Formttd &form, const QString &folder)
     form.findChild<QPushButton *>(QStringLiteral("cmdimport"))->click();
 }
 
-QString lastBox(const ScriptedDialogs &d)
-{
-    const MessageBoxRequest m = d.messages().last();
-    return m.text + QLatin1Char('|') + m.title + QLatin1Char('|') + QString::number(int(m.icon));
-}
 } // namespace
 
 class tst_formttd : public QObject
@@ -83,7 +80,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, hint);
-        Fixture fx;
+        TtdFixture fx;
         QVERIFY(fx.ok);
         if (!caption.isNull())
             Formttd::setFieldCaptionSource([caption] { return caption; });
@@ -96,7 +93,7 @@ private slots:
 
     void pickerFillsBoxCancelKeepsIt()
     {
-        Fixture fx;
+        TtdFixture fx;
         Formttd form;
         auto *text1 = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
         fx.dialogs->folderAnswers << QStringLiteral("/some/folder") << QString();
@@ -109,7 +106,7 @@ private slots:
 
     void copiesOnlyMatchingRegularFiles()
     {
-        Fixture fx;
+        TtdFixture fx;
         QVERIFY(fx.ok);
         QVERIFY(writeFile(fx.src("a.gif"), "A"));
         QVERIFY(writeFile(fx.src("B.GIF"), "B"));
@@ -149,7 +146,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, box);
-        Fixture fx(kind != QLatin1String("nottd"));
+        TtdFixture fx(kind != QLatin1String("nottd"));
         QVERIFY(fx.ok);
         QVERIFY(writeFile(fx.src(kind == QLatin1String("nomatch") ? "a.jpg" : "a.gif"), "A"));
         QVERIFY(writeFile(fx.src("b.png"), "B"));
@@ -166,7 +163,7 @@ private slots:
 
     void copyFailureIsItsOwnMessageAndKeepsEarlierCopies()
     {
-        Fixture fx;
+        TtdFixture fx;
         QVERIFY(writeFile(fx.src("a.gif"), "A"));
         QVERIFY(writeFile(fx.src("b.gif"), "B"));
         QVERIFY(writeFile(fx.src("c.gif"), "C"));
@@ -182,7 +179,7 @@ private slots:
 
     void linkInTargetIsNotWrittenThrough()
     {
-        Fixture fx;
+        TtdFixture fx;
         QVERIFY(writeFile(fx.src("a.gif"), "A"));
         QVERIFY(writeFile(fx.folder.file(QStringLiteral("outside")), "keep"));
         QVERIFY(QFile::link(fx.folder.file(QStringLiteral("outside")), fx.ttd("a.gif")));
@@ -193,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_formttd)
+ZELVANO_TEST_MAIN(tst_formttd)
 #include "tst_formttd.moc"

@@ -1,4 +1,6 @@
+#include "MessageChecks.h"
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
@@ -18,17 +20,17 @@ const char *extra = "delete from t_kelamin; insert into t_kelamin (kelamin) valu
                     "create trigger refuse before insert on t_kelamin when new.kelamin = 'RUSAK'"
                     " begin select raise(abort, 'refused'); end;";
 
-struct Fixture
+struct KelaminFixture
 {
     TestFolder folder;
     bool ok = false;
     ScriptedDialogs *dialogs = nullptr;
-    Fixture()
+    KelaminFixture()
     {
         ok = folder.createDatabase(QLatin1String(extra)) && BukaData::OpenDatabaseFile();
         dialogs = &ScriptedDialogs::install();
     }
-    ~Fixture()
+    ~KelaminFixture()
     {
         if (frmAggota::isLoaded())
             frmAggota::instance()->close();
@@ -63,12 +65,6 @@ QString modeOf(const Frmkelamin &dlg)
     return button(dlg, "Cmdtambah")->text() + QLatin1Char('/') + button(dlg, "cmdtutup")->text();
 }
 
-QString lastBox(const ScriptedDialogs &d)
-{
-    const MessageBoxRequest m = d.messages().last();
-    return m.text + QLatin1Char('|') + m.title + QLatin1Char('|') + QString::number(int(m.icon));
-}
-
 void enter(Frmkelamin &dlg, const QString &value)
 {
     button(dlg, "Cmdtambah")->click(); // Tambah
@@ -83,7 +79,7 @@ class tst_frmkelamin : public QObject
 private slots:
     void loadsInRowOrder()
     {
-        Fixture fx;
+        KelaminFixture fx;
         QVERIFY(fx.ok);
         Frmkelamin dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Master Kelamin"));
@@ -132,7 +128,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, mode);
         QFETCH(QString, textAfter);
-        Fixture fx;
+        KelaminFixture fx;
         Frmkelamin dlg;
         enter(dlg, value);
         QCOMPARE(fx.dialogs->messages().size(), 1);
@@ -147,7 +143,7 @@ private slots:
 
     void deleteReloadsFromTable()
     {
-        Fixture fx;
+        KelaminFixture fx;
         Frmkelamin dlg;
         auto *lv1 = dlg.findChild<QTreeWidget *>(QStringLiteral("lv1"));
         lv1->setCurrentItem(lv1->topLevelItem(0)); // "P" selected, "L" typed: "L" goes, "P" stays
@@ -168,7 +164,7 @@ private slots:
 
     void deleteRefusedOrDeclined()
     {
-        Fixture fx;
+        KelaminFixture fx;
         Frmkelamin dlg;
         button(dlg, "CMDHapus")->click();
         QCOMPARE(lastBox(*fx.dialogs), QStringLiteral("Pilih Record yang akan di hapus|Hapus|48"));
@@ -185,7 +181,7 @@ private slots:
 
     void cancelThenCloseRefillsEntryFormClasses()
     {
-        Fixture fx;
+        KelaminFixture fx;
         QVERIFY(!frmAggota::isLoaded());
         Frmkelamin dlg;
         dlg.show();
@@ -210,7 +206,7 @@ private slots:
 
     void failingClassQueryKeepsEntryFormList()
     {
-        Fixture fx;
+        KelaminFixture fx;
         QComboBox *combo = frmAggota::instance()->combo1();
         QCOMPARE(combo->count(), 2);
         QVERIFY(fx.folder.execRaw(QStringLiteral("insert into t_kelas (kelas) values ('IX')")));
@@ -228,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmkelamin)
+ZELVANO_TEST_MAIN(tst_frmkelamin)
 #include "tst_frmkelamin.moc"

@@ -1,4 +1,5 @@
 #include "../printing/PrintFixture.h"
+#include "TestMain.h"
 
 #include "data/Settings.h"
 #include "printing/CardReportFactory.h"
@@ -398,5 +399,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmPreviewStudents)
+ZELVANO_TEST_MAIN(TestFrmPreviewStudents)
 #include "tst_frmpreviewstudents.moc"

@@ -1,4 +1,5 @@
 // The direct printing test form: its page printed to PDF and looked at as pixels.
+#include "TestMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "students/AlphaImgCtl.h"
 #include "unreferenced/frmtest.h"
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmtest)
+ZELVANO_TEST_MAIN(TestFrmtest)
 #include "tst_frmtest.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "unreferenced/SubclassEngine.h"
 
 #include <QPushButton>
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SubclassEngine)
+ZELVANO_TEST_MAIN(tst_SubclassEngine)
 #include "tst_subclassengine.moc"

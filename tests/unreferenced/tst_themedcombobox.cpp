@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/OleColor.h"
 #include "ribbon/PropertyBag.h"
 #include "unreferenced/ComboKinds.h"
@@ -487,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ThemedComboBox)
+ZELVANO_TEST_MAIN(tst_ThemedComboBox)
 #include "tst_themedcombobox.moc"
