@@ -18,6 +18,9 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <zlib.h>
+
+#include <vector>
 
 namespace fixtures {
 
@@ -101,6 +104,69 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
     img.setDotsPerMeterY(qRound(dpi / 0.0254));
     return encode(img, "jpeg", 90);
+}
+
+QByteArray halvesJpeg(QSize size, int quality)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &mem, &length);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.dct_method = JDCT_IFAST;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> line(size_t(size.width()) * 3, 0);
+    for (int x = 0; x < size.width(); ++x)
+        line[size_t(x) * 3 + (x < size.width() / 2 ? 0 : 2)] = 255;
+    JSAMPROW rows[1] = {line.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(length));
+    jpeg_destroy_compress(&cinfo);
+    free(mem);
+    return out;
+}
+
+QByteArray solidPng16(QSize size, QRgba64 colour)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 16;
+    header[9] = 6;                                         // RGBA
+    QByteArray row(1 + qsizetype(size.width()) * 8, '\0'); // filter 0, then the pixels
+    for (int x = 0; x < size.width(); ++x)
+        for (int c = 0; c < 4; ++c) {
+            const quint16 v = c == 0 ? colour.red() : c == 1 ? colour.green() : c == 2 ? colour.blue() : colour.alpha();
+            qToBigEndian(v, row.data() + 1 + x * 8 + c * 2);
+        }
+    z_stream z{};
+    deflateInit(&z, 1);
+    QByteArray data;
+    char buffer[65536];
+    for (int y = 0; y <= size.height(); ++y) {
+        const bool last = y == size.height();
+        z.next_in = reinterpret_cast<Bytef *>(last ? nullptr : row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
 }
 
 QByteArray cmykJpeg(const QImage &image, int orientation)

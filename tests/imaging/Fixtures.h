@@ -23,6 +23,10 @@ QByteArray pngPartialAlpha();
 QByteArray jpegWithOrientation(const QImage &stored, int orientation);
 // A JPEG whose JFIF header records the resolution (dots per inch).
 QByteArray jpegWithDpi(const QImage &image, int dpi);
+// Large pictures made a row at a time, without the whole image in memory: a JPEG whose
+// left half is red and right half blue, and a 16-bit RGBA PNG of one colour.
+QByteArray halvesJpeg(QSize size, int quality);
+QByteArray solidPng16(QSize size, QRgba64 colour);
 // A four-component (CMYK, Adobe inverted) JPEG of the image, with an EXIF orientation (0: none).
 QByteArray cmykJpeg(const QImage &image, int orientation = 0);
 

@@ -147,17 +147,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QSize, size);
-        QByteArray bytes;
-        {
-            if (kind == "jpeg") {
-                bytes = fixtures::encode(halves(size.width(), size.height()), "jpeg", 60);
-            } else {
-                QImage deep(size, QImage::Format_RGBA64);
-                deep.fill(QColor(255, 0, 0));
-                bytes = fixtures::encode(deep, "png");
-                QCOMPARE(quint8(bytes[24]), quint8(16)); // bit depth in IHDR
-            }
-        }
+        const QByteArray bytes = kind == "jpeg" ? fixtures::halvesJpeg(size, 60)
+                                                : fixtures::solidPng16(size, QRgba64::fromRgba64(65535, 0, 0, 65535));
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(bytes);
         QVERIFY(pic && !pic->isEmpty());

@@ -1,5 +1,7 @@
 #include "ReportFixtures.h"
 
+#include "reports/engine/Document.h"
+
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
@@ -84,6 +86,19 @@ QString decode(const QImage &image, const char *format)
     // One symbol per call: this zxing's multi-symbol reader trips over several linear codes.
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
+
+QImage renderArea(const reports::Document &doc, int page, double dpi, const QRect &pixels)
+{
+    QImage image(pixels.size(), QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
+    doc.render(painter, page);
+    return image;
 }
 
 QByteArray readFile(const QString &path)

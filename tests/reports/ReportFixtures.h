@@ -81,6 +81,9 @@ void setA4Cards(reports::Report &report, float left = 680.4f, float right = 0.0f
 QImage gradient(QSize size, QColor from, QColor to);
 // Decodes the barcode of the given zxing format name ("Code128", "QRCode") in a picture; "" when none.
 QString decode(const QImage &image, const char *format);
+// Only `pixels` of a page (0-based) drawn at `dpi`: the same pixels as in renderPage(),
+// without drawing the whole page.
+QImage renderArea(const reports::Document &doc, int page, double dpi, const QRect &pixels);
 // Number of times `needle` occurs in a file.
 int countInFile(const QString &path, const QByteArray &needle);
 QByteArray readFile(const QString &path);

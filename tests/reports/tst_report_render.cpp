@@ -274,21 +274,24 @@ void tst_report_render::pdfCutsWhatThePageCuts()
     const QPointF origin = doc.instance(0).origin;
     QTemporaryDir dir;
     QVERIFY(doc.writePdf(dir.filePath("cut.pdf")));
-    QProcess proc;
-    proc.start(pdftoppm,
-               {"-r", QString::number(RenderDpi), "-png", "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
-    QVERIFY(proc.waitForFinished(60000));
-    QCOMPARE(proc.exitCode(), 0);
-    const QImage printed(dir.filePath("cut.png"));
-    QVERIFY(!printed.isNull());
-    const QImage drawn = doc.renderPage(0, RenderDpi);
     auto pixels = [&](const QRectF &twips) {
         const QRectF r = twips.translated(origin);
         return QRect(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
     };
-    for (const auto &[page, what] : {std::pair(&drawn, "page"), std::pair(&printed, "PDF")}) {
-        QVERIFY2(hasInk(*page, pixels(inked)), what);
-        QVERIFY2(!hasInk(*page, pixels(blank)), what);
+    // Only the part of the page that is looked at, from the PDF and drawn.
+    const QRect area = pixels(inked).united(pixels(blank)).adjusted(-16, -16, 16, 16);
+    QProcess proc;
+    proc.start(pdftoppm, {"-r", QString::number(RenderDpi), "-x", QString::number(area.x()), "-y",
+                          QString::number(area.y()), "-W", QString::number(area.width()), "-H",
+                          QString::number(area.height()), "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
+    QVERIFY(proc.waitForFinished(60000));
+    QCOMPARE(proc.exitCode(), 0);
+    const QImage printed(dir.filePath("cut.ppm"));
+    QCOMPARE(printed.size(), area.size());
+    const QImage drawn = fixtures::renderArea(doc, 0, RenderDpi, area);
+    for (const auto &[picture, what] : {std::pair(&drawn, "page"), std::pair(&printed, "PDF")}) {
+        QVERIFY2(hasInk(*picture, pixels(inked).translated(-area.topLeft())), what);
+        QVERIFY2(!hasInk(*picture, pixels(blank).translated(-area.topLeft())), what);
     }
 }
 

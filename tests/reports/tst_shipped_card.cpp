@@ -141,17 +141,7 @@ void tst_shipped_card::codesScan()
     QCOMPARE(at300.size(), 7 * 3 + 4); // start, 5 pairs of digits, check: 3 bars each; the stop 4
     QCOMPARE(*std::min_element(at300.begin(), at300.end()), 3);
     // Only the code's box of the page, drawn at 1200 dpi.
-    const QRect bars1200 = area(1200).adjusted(40, 40, -40, -40);
-    QImage fine(bars1200.size(), QImage::Format_RGB32);
-    const int dpm = int(std::lround(1200 / 0.0254));
-    fine.setDotsPerMeterX(dpm);
-    fine.setDotsPerMeterY(dpm);
-    fine.fill(Qt::white);
-    {
-        QPainter painter(&fine);
-        painter.translate(-bars1200.topLeft());
-        doc.render(painter, 0);
-    }
+    const QImage fine = fixtures::renderArea(doc, 0, 1200, area(1200).adjusted(40, 40, -40, -40));
     for (int run : darkRuns(fine, fine.height() / 2, 0, fine.width() - 1))
         QCOMPARE(run % 12, 0);
 }

@@ -267,16 +267,16 @@ void tst_side_by_side::endToEndPdf()
     for (int page = 0; page < 3; ++page) {
         const QString stem = m_folder->file(QStringLiteral("page%1").arg(page + 1));
         QProcess proc;
-        proc.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-f"),
-                              QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1),
-                              QStringLiteral("-singlefile"), pdf, stem});
+        proc.start(pdftoppm,
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page + 1),
+                    QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-singlefile"), pdf, stem});
         QVERIFY(proc.waitForFinished(60000));
         QCOMPARE(proc.exitCode(), 0);
-        const QImage image(stem + QStringLiteral(".png"));
+        const QImage image(stem + QStringLiteral(".ppm"));
         QVERIFY(!image.isNull());
         QVERIFY(qAbs(image.width() - 11904 * px) < 2);
         if (!keep.isEmpty())
-            QFile::copy(stem + QStringLiteral(".png"), keep + QStringLiteral("/samping-%1.png").arg(page + 1));
+            image.save(keep + QStringLiteral("/samping-%1.png").arg(page + 1));
 
         int rows = 0;
         for (size_t n = 0; n < fronts.size(); ++n) {

@@ -55,31 +55,50 @@ void unselect()
     child<QTreeView>("lv1")->selectionModel()->clear();
 }
 
-QByteArray zipEntry(const QString &zip, const QString &name)
+// The entries of a zip file, each as "<length>\n<bytes>" in the order asked.
+QList<QByteArray> zipEntries(const QString &zip, const QStringList &names)
 {
     // Read with Python's zip reader: an unzipper of its own in this process would
     // share minizip's symbol names with the workbook writer.
     QProcess python;
-    python.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         zip, name});
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import sys, zipfile\n"
+                                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                                            "for name in sys.argv[2:]:\n"
+                                            "    d = z.read(name)\n"
+                                            "    sys.stdout.buffer.write(b'%d\\n' % len(d) + d)\n"),
+                             zip} +
+                     names);
     python.waitForFinished(30000);
-    return python.readAllStandardOutput();
+    const QByteArray out = python.readAllStandardOutput();
+    QList<QByteArray> entries;
+    for (qsizetype at = 0; at < out.size();) {
+        const qsizetype newline = out.indexOf('\n', at);
+        if (newline < 0)
+            break;
+        const qsizetype length = out.mid(at, newline - at).toLongLong();
+        entries.append(out.mid(newline + 1, length));
+        at = newline + 1 + length;
+    }
+    return entries;
 }
 
 // Cell texts of Sheet1, as "A1=text" in sheet order; only shared strings are accepted.
 QStringList sheetCells(const QString &zip, bool *onlyStrings)
 {
+    const QList<QByteArray> entries =
+        zipEntries(zip, {QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/worksheets/sheet1.xml")});
+    if (entries.size() != 2)
+        return {};
     QStringList shared;
-    QXmlStreamReader ss(zipEntry(zip, QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader ss(entries[0]);
     while (!ss.atEnd())
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
             shared << ss.readElementText();
     QStringList cells;
     *onlyStrings = true;
-    QXmlStreamReader sheet(zipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader sheet(entries[1]);
     QString ref, type;
     while (!sheet.atEnd()) {
         sheet.readNext();

@@ -109,13 +109,13 @@ class TestFrmtest : public QObject
     {
         const QString prefix = pdf + QStringLiteral("-page");
         QProcess proc;
-        proc.start(m_pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
+        proc.start(m_pdftoppm, {QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
         if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
             return {};
         QList<QImage> result;
         const QFileInfo info(prefix);
         for (const QString &name :
-             QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+             QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.ppm")}, QDir::Files, QDir::Name))
             result.append(QImage(info.path() + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32));
         return result;
     }
