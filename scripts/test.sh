@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# One test more than there are cores: several tests spend part of their time waiting
+# (a timer, a held lock, a child process), and the extra one uses it.
+ctest --test-dir build --output-on-failure --parallel "$(($(nproc) + 1))"
 if [ -x scripts/test-sanitize.sh ]; then
   scripts/test-sanitize.sh
 fi

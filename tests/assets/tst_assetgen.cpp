@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -76,6 +77,23 @@ public:
     {
         QDir(m_dir.path()).mkpath(QStringLiteral("src"));
         QFile::copy(TestFolder::schemaFile(), schema());
+    }
+
+    // A copy of another layout's folder (its program folder, schema and the generator's
+    // record), as if the generator had run here.
+    explicit Layout(const Layout &other)
+    {
+        const QDir from(other.m_dir.path());
+        QDirIterator it(from.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = m_dir.filePath(from.relativeFilePath(source));
+            if (it.fileInfo().isDir())
+                QDir().mkpath(target);
+            else
+                QFile::copy(source, target);
+        }
     }
 
     QString program(const QString &relative = QString()) const
@@ -311,8 +329,11 @@ void tst_AssetGen::databasePolicy()
     QFETCH(bool, changeSchema);
     QFETCH(QString, oldState);
 
-    Layout layout;
-    QVERIFY(layout.run());
+    // Each row starts from a folder the generator made (made once, then copied).
+    static Layout made;
+    static const bool ran = made.run();
+    QVERIFY(ran);
+    Layout layout(made);
     if (oldState == QLatin1String("students")) {
         QVERIFY(execSql(layout.database(), "insert into tblanggota (NIS, nama, status) values ('001', 'Ani', '0')"));
     } else if (oldState == QLatin1String("layout")) {

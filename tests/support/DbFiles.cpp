@@ -29,14 +29,51 @@ bool exec(const QString &path, const QString &sql)
     return rc == SQLITE_OK;
 }
 
-bool createFromSchema(const QString &path, const QString &extraSql)
+namespace {
+QByteArray schemaSql()
 {
     QFile f(TestFolder::schemaFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file the schema alone makes, built once a process in memory. The suite makes
+// about a thousand test databases, and copying these bytes is far cheaper than running
+// the schema each time. Empty when it cannot be built.
+const QByteArray &schemaImage()
+{
+    static const QByteArray image = [] {
+        const QByteArray sql = schemaSql();
+        sqlite3 *db = nullptr;
+        QByteArray bytes;
+        if (!sql.isEmpty() && sqlite3_open(":memory:", &db) == SQLITE_OK &&
+            sqlite3_exec(db, ("BEGIN;\n" + sql + "\nCOMMIT;").constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_int64 size = 0;
+            if (unsigned char *data = sqlite3_serialize(db, "main", &size, 0)) {
+                bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+                sqlite3_free(data);
+            }
+        }
+        sqlite3_close(db);
+        return bytes;
+    }();
+    return image;
+}
+} // namespace
+
+bool createFromSchema(const QString &path, const QString &extraSql)
+{
     // The extra SQL may end without a semicolon; an empty statement after it is harmless.
-    return exec(path, QStringLiteral("BEGIN;\n") + QString::fromUtf8(f.readAll()) + QLatin1Char('\n') + extraSql +
-                          QStringLiteral("\n;\nCOMMIT;"));
+    const QString extra = QLatin1Char('\n') + extraSql + QStringLiteral("\n;\nCOMMIT;");
+    const QByteArray &image = schemaImage();
+    if (image.isEmpty() || QFile::exists(path)) {
+        const QByteArray sql = schemaSql();
+        return !sql.isEmpty() && exec(path, QStringLiteral("BEGIN;\n") + QString::fromUtf8(sql) + extra);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(image) != image.size() || !file.flush())
+        return false;
+    file.close();
+    return extraSql.trimmed().isEmpty() || exec(path, QStringLiteral("BEGIN;") + extra);
 }
 
 namespace {
