@@ -7,14 +7,16 @@ if(IS_DIRECTORY /dev/shm)
   set(ZELVANO_TEST_TMPDIR ";TMPDIR=/dev/shm")
 endif()
 
-# zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x])
+# zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds])
 # The tests of a folder build into one program, tests_<folder> (its sources compile in
 # batches, like the libraries', and it links once); each test is its own ctest entry,
 # `tests_<folder> tst_foo`, run headless and in the C locale (English month names, Qt's
 # untranslated texts) whatever the desktop's language. NAME is the test's source file
-# name without .cpp, the name it registers under (tests/support/TestMain.h).
+# name without .cpp, the name it registers under (tests/support/TestMain.h). COST, about
+# how long the test takes, makes ctest start the long ones first, so that none of them
+# is left running alone at the end of a fresh build's first run.
 function(zelvano_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   zelvano_test_program(program)
   if(NOT TARGET ${program})
     add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp)
@@ -27,14 +29,14 @@ function(zelvano_add_test)
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
   target_link_libraries(${program} PRIVATE ${T_LIBS})
-  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS})
+  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST})
 endfunction()
 
-# zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x])
+# zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x] [COST seconds])
 # One more ctest entry for a test of this folder: its own QtTest arguments (test
 # functions, data rows) and environment on top of the usual one.
 function(zelvano_add_test_run)
-  cmake_parse_arguments(T "" "NAME;TEST" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TEST;COST" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
   zelvano_test_program(program)
   add_test(NAME ${T_NAME} COMMAND ${program} ${T_TEST} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES
@@ -45,6 +47,9 @@ function(zelvano_add_test_run)
   endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
   endif()
 endfunction()
 

@@ -20,6 +20,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <functional>
 #include <vector>
 
 namespace fixtures {
@@ -106,7 +107,10 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
     return encode(img, "jpeg", 90);
 }
 
-QByteArray halvesJpeg(QSize size, int quality)
+namespace {
+// A JPEG written a row at a time: fillRow(y, row) gives row y's samples.
+QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quality,
+                      const std::function<void(int, JSAMPLE *)> &fillRow, J_DCT_METHOD dct = JDCT_ISLOW)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -117,23 +121,36 @@ QByteArray halvesJpeg(QSize size, int quality)
     jpeg_mem_dest(&cinfo, &mem, &length);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.dct_method = JDCT_IFAST;
+    cinfo.dct_method = dct;
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> line(size_t(size.width()) * 3, 0);
-    for (int x = 0; x < size.width(); ++x)
-        line[size_t(x) * 3 + (x < size.width() / 2 ? 0 : 2)] = 255;
+    std::vector<JSAMPLE> line(size_t(size.width()) * size_t(components), 0);
     JSAMPROW rows[1] = {line.data()};
-    while (cinfo.next_scanline < cinfo.image_height)
+    while (cinfo.next_scanline < cinfo.image_height) {
+        fillRow(int(cinfo.next_scanline), line.data());
         jpeg_write_scanlines(&cinfo, rows, 1);
+    }
     jpeg_finish_compress(&cinfo);
     QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(length));
     jpeg_destroy_compress(&cinfo);
     free(mem);
     return out;
+}
+} // namespace
+
+QByteArray halvesJpeg(QSize size, int quality)
+{
+    const auto halves = [size](int, JSAMPLE *row) {
+        for (int x = 0; x < size.width(); ++x) {
+            row[x * 3] = x < size.width() / 2 ? 255 : 0;
+            row[x * 3 + 1] = 0;
+            row[x * 3 + 2] = x < size.width() / 2 ? 0 : 255;
+        }
+    };
+    return jpegOfRows(size, 3, JCS_RGB, quality, halves, JDCT_IFAST);
 }
 
 QByteArray solidPng16(QSize size, QRgba64 colour)
@@ -172,23 +189,8 @@ QByteArray solidPng16(QSize size, QRgba64 colour)
 QByteArray cmykJpeg(const QImage &image, int orientation)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    QList<JSAMPLE> line(rgb.width() * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const QRgb *px = reinterpret_cast<const QRgb *>(rgb.constScanLine(int(cinfo.next_scanline)));
+    const auto inverted = [&rgb](int y, JSAMPLE *line) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
             // Adobe files store CMYK inverted: the stored value of C is 255 - cyan = red, and so on.
             const int r = qRed(px[x]), g = qGreen(px[x]), b = qBlue(px[x]);
@@ -200,13 +202,8 @@ QByteArray cmykJpeg(const QImage &image, int orientation)
             line[x * 4 + 2] = JSAMPLE(255 - y);
             line[x * 4 + 3] = JSAMPLE(255 - k);
         }
-        JSAMPROW rows[1] = {line.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(size));
-    jpeg_destroy_compress(&cinfo);
-    free(mem);
+    };
+    const QByteArray out = jpegOfRows(rgb.size(), 4, JCS_CMYK, 95, inverted);
     if (orientation == 0)
         return out;
     return out.left(2) + app1Orientation(orientation) + out.mid(2);

@@ -154,6 +154,17 @@ private slots:
     void previewShowsWhatFailed();
     void lpNamesTheReason();
     void cupsQueueTakesTheCardPage();
+    void cleanupTestCase() { m_a4Cards.reset(); }
+
+private:
+    // 150 A4 cards, laid out once for every row of the full-disk test.
+    const Document &a4Cards()
+    {
+        if (!m_a4Cards)
+            m_a4Cards = cards("A4", 150);
+        return m_a4Cards->run(); // runs once; later calls give the same document
+    }
+    std::unique_ptr<ListReport> m_a4Cards;
 };
 
 void tst_card_output::cleanup()
@@ -185,8 +196,7 @@ void tst_card_output::fullDiskLeavesTheOldFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(before);
     }
-    auto report = cards("A4", 150);
-    const Document &doc = report->run();
+    const Document &doc = a4Cards();
     QString error;
     bool written = true;
     {

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 using namespace reports;
 
 // The first row of cards on an A4 page at 150 dpi, against reference pages
@@ -74,9 +76,9 @@ void tst_cards_as_before::sameCardsAsBefore()
     report->setDaftarMhs(list);
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), 4);
-    const QImage page = doc.renderPage(0, ReferenceDpi);
-    const QRect cards(0, 0, page.width(), int((200 + 2 * 3270) * ReferenceDpi / 1440));
-    const QImage rows = page.copy(cards);
+    const int width = int(std::lround(doc.pageSizeTwips().width() * ReferenceDpi / 1440));
+    const QRect cards(0, 0, width, int((200 + 2 * 3270) * ReferenceDpi / 1440));
+    const QImage rows = fixtures::renderArea(doc, 0, ReferenceDpi, cards);
 
     const QString name = QTest::currentDataTag();
     const QString out = qEnvironmentVariable("ZELVANO_CARD_REFERENCE");

@@ -115,13 +115,12 @@ void tst_report_render::codesDecodeAt300Dpi()
         qrImage.setVisible(qr);
     };
     const Document &doc = report.run();
-    const QImage page = doc.renderPage(0, RenderDpi);
     QStringList found;
     for (int i = 0; i < doc.instanceCount(); ++i) {
         const Instance card = doc.instance(i);
         const QRectF code = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
         const QRect area(px(code.left()) - 40, px(code.top()) - 40, px(code.width()) + 80, px(code.height()) + 80);
-        found << fixtures::decode(page.copy(area), qr ? "QRCode" : "Code128");
+        found << fixtures::decode(fixtures::renderArea(doc, 0, RenderDpi, area), qr ? "QRCode" : "Code128");
     }
     QCOMPARE(found, QStringList({"other 1", value, "other 3"}));
 }

@@ -130,14 +130,15 @@ void tst_shipped_card::codesScan()
         return QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
             .toRect();
     };
-    const QImage page = doc.renderPage(0, dpi);
-    QCOMPARE(fixtures::decode(page.copy(area(dpi)), qr ? "QRCode" : "Code128"), expected);
+    // Only the code's part of the page is drawn, with the same pixels as the whole page.
+    QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, area(dpi)), qr ? "QRCode" : "Code128"), expected);
     if (qr)
         return;
     // Bars on whole dots of a 300 dpi printer: the narrowest bar 3 dots, and in the
     // 1200 dpi picture of the PDF every bar whole modules of 12 pixels.
     const QRect bars = area(300).adjusted(40, 40, -40, -40);
-    const QList<int> at300 = darkRuns(page, bars.center().y(), bars.left(), bars.right());
+    const QImage page = fixtures::renderArea(doc, 0, 300, bars);
+    const QList<int> at300 = darkRuns(page, page.height() / 2, 0, page.width() - 1);
     QCOMPARE(at300.size(), 7 * 3 + 4); // start, 5 pairs of digits, check: 3 bars each; the stop 4
     QCOMPARE(*std::min_element(at300.begin(), at300.end()), 3);
     // Only the code's box of the page, drawn at 1200 dpi.
