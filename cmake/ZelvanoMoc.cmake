@@ -1,7 +1,8 @@
 # moc reads a class's declaration for words it knows by itself (Q_OBJECT, signals,
 # slots, Q_PROPERTY, Q_ENUM...). Given a target's include paths it also follows every
-# #include into Qt's and the system's headers: about two seconds a file, and nothing
-# of what it writes changes (checked file by file when this was set up). Our targets
+# #include into Qt's and the system's headers: about two seconds a file, for output
+# that was the same file by file when this was set up, but for one #include that a
+# Qt header asks moc to add for its own class's properties. Our targets
 # run moc through a small wrapper that keeps only this project's include paths, for
 # macros of our own; a moc run then takes milliseconds. Headers that need a
 # declaration from Qt itself (Q_INTERFACES, Q_PLUGIN_METADATA, QT_CONFIG around
