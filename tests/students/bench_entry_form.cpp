@@ -120,20 +120,12 @@ int main(int argc, char **argv)
         counts.append(QString::fromLocal8Bit(argv[i]).toInt());
     if (counts.isEmpty())
         counts = {1000, 10000, 50000};
-    bool ok = true;
     QList<Figures> all;
-    for (int count : counts) {
-        Figures f;
-        ok = runOne(count, &f) && ok;
-        all.append(f);
-    }
+    const bool ok = bench::runAll(counts, runOne, &all);
     // Open means open and shown: from the call to the first paint done.
     for (int i = 0; i < counts.size(); ++i)
         std::printf("students=%d open_ms=%.1f open_cpu_ms=%.1f steady_open_ms=%.1f steady_open_cpu_ms=%.1f\n",
                     counts[i], all[i].openWall, all[i].openCpu, all[i].steadyWall, all[i].steadyCpu);
-    if (counts.size() > 1)
-        std::printf("open ratio %d/%d: first %.2f (cpu %.2f), steady %.2f (cpu %.2f)\n", counts.last(), counts.first(),
-                    all.last().openWall / all.first().openWall, all.last().openCpu / all.first().openCpu,
-                    all.last().steadyWall / all.first().steadyWall, all.last().steadyCpu / all.first().steadyCpu);
+    bench::printOpenRatio(counts, all);
     return ok ? 0 : 1;
 }

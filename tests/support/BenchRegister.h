@@ -4,8 +4,10 @@
 // statement, and the clocks they read.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
 #include <QString>
 
+#include <cstdio>
 #include <ctime>
 
 namespace bench {
@@ -35,6 +37,29 @@ inline double cpuNowMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs `runOne(count, &figures)` for each register size; false when any run failed.
+template <typename Figures, typename Run> bool runAll(const QList<int> &counts, Run runOne, QList<Figures> *all)
+{
+    bool ok = true;
+    for (int count : counts) {
+        Figures f;
+        ok = runOne(count, &f) && ok;
+        all->append(f);
+    }
+    return ok;
+}
+
+// How the largest register's opening times compare with the smallest's (Figures has
+// openWall, openCpu, steadyWall and steadyCpu).
+template <typename Figures> void printOpenRatio(const QList<int> &counts, const QList<Figures> &all)
+{
+    if (counts.size() < 2)
+        return;
+    std::printf("open ratio %d/%d: first %.2f (cpu %.2f), steady %.2f (cpu %.2f)\n", counts.last(), counts.first(),
+                all.last().openWall / all.first().openWall, all.last().openCpu / all.first().openCpu,
+                all.last().steadyWall / all.first().steadyWall, all.last().steadyCpu / all.first().steadyCpu);
 }
 
 } // namespace bench
