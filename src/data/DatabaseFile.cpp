@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace DatabaseFile {
 
@@ -370,6 +371,33 @@ Result<bool> check(const QString &path)
     return true;
 }
 
+Result<bool> checkCardLayout(const QString &path)
+{
+    Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return Result<bool>::failure(db.error());
+    // Each table's row as its readers find it: the layout by its key, the card
+    // texts and the separators as the first row.
+    const QString byKey = QStringLiteral("select count(*) from %1 where idukuran = 1");
+    const QString any = QStringLiteral("select count(*) from %1");
+    const std::pair<const char *, const QString *> tables[] = {{"ukuran", &byKey},  {"ukuran2", &byKey},
+                                                               {"ukuran3", &byKey}, {"templete", &any},
+                                                               {"templete2", &any}, {"tblspasi", &any}};
+    QStringList lacking;
+    for (const auto &[table, sql] : tables) {
+        const QString name = QLatin1String(table);
+        const Result<QStringList> n = firstColumn(db->get(), sql->arg(quoted(name)));
+        if (!n)
+            return Result<bool>::failure(QStringLiteral("%1: %2").arg(name, n.error()));
+        if (n->isEmpty() || n->first() == QLatin1String("0"))
+            lacking.append(name);
+    }
+    if (lacking.isEmpty())
+        return true;
+    return Result<bool>::failure(
+        QStringLiteral("Tabel tanpa baris pengaturan kartu: %1").arg(lacking.join(QStringLiteral(", "))));
+}
+
 Result<bool> copyTo(const QString &source, const QString &target)
 {
     const QString part = companionName(target, ".part");
@@ -423,6 +451,19 @@ Result<bool> replace(const QString &target, const QString &source, const QString
         }
     }
     return renameOver(incoming, target);
+}
+
+void removeLeftovers(const QString &target, const QString &keptPattern)
+{
+    removeWithCompanions(companionName(target, ".restore"));
+    if (keptPattern.isEmpty())
+        return;
+    // keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
+    const QDir folder = QFileInfo(target).absoluteDir();
+    const QStringList parts =
+        folder.entryList({QStringLiteral(".") + keptPattern + QStringLiteral(".part")}, QDir::Files | QDir::Hidden);
+    for (const QString &part : parts)
+        QFile::remove(folder.filePath(part));
 }
 
 } // namespace DatabaseFile

@@ -18,6 +18,13 @@ QStringList programTables();
 // tables. The error names what is wrong.
 Result<bool> check(const QString &path);
 
+// The rows a card is laid out and printed from: the one row of each layout table
+// (ukuran, ukuran2, ukuran3 with idukuran 1), of the card texts (templete,
+// templete2) and of the separators (tblspasi). A file that passes check() but
+// lacks any of them fails here, and the error names the tables (in Indonesian:
+// the user reads it). The file is opened read-only, as by check().
+Result<bool> checkCardLayout(const QString &path);
+
 // A consistent copy of `source` (which the program may hold open) at `target`,
 // made through SQLite's online backup into a file beside the target, checked
 // (integrity and the row count of every table) and then renamed over the target,
@@ -31,5 +38,12 @@ Result<bool> copyTo(const QString &source, const QString &target);
 // exist yet) before it is replaced; when it cannot be kept, nothing is replaced.
 // No connection may have `target` open.
 Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs = QString());
+
+// Removes what a replace() of `target` that was killed before it finished left
+// in the target's folder: the incoming copy with its journal, and a half-written
+// copy of the old file that was being kept under a name `keptPattern` (a
+// wildcard such as "base-before-restore-*.db") matches. The target itself, kept
+// files and folders are never touched. No replace() of `target` may be running.
+void removeLeftovers(const QString &target, const QString &keptPattern);
 
 } // namespace DatabaseFile

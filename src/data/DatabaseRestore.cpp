@@ -20,15 +20,25 @@ QString keptName(const QDateTime &when)
     return name;
 }
 
+void removeLeftovers()
+{
+    DatabaseFile::removeLeftovers(AppPaths::databasePath(), QStringLiteral("base-before-restore-*.db"));
+}
+
 Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *keptAs)
 {
     if (oldKept)
         *oldKept = true;
     if (keptAs)
         keptAs->clear();
+    removeLeftovers();
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid)
         return valid;
+    // A backup without the card layout would restore in silence and print blank cards.
+    const Result<bool> layout = DatabaseFile::checkCardLayout(source);
+    if (!layout)
+        return layout;
 
     // Another program holding the database: say so while the program's own
     // connection still works, and change nothing.

@@ -593,7 +593,7 @@ void Form12::valueLine_Change(int i)
 bool Form12::Command3_Click()
 {
     const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(*this);
-    if (outcome.layoutSaved())
+    if (outcome.ok())
         m_savedState = LayoutStore::layoutState(*this);
     MsgBox(outcome.message(), MsgButtons::OKOnly, outcome.ok() ? MsgIcon::Information : MsgIcon::Critical, QString(),
            this);

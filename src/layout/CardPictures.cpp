@@ -154,9 +154,29 @@ StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m
 
 StagedPicture::~StagedPicture()
 {
-    if (!m_placed && !m_staged.isEmpty())
+    if (m_placed)
+        undo();
+    else if (!m_staged.isEmpty())
         QFile::remove(m_staged);
 }
+
+namespace {
+// A name beside `path` that nothing has yet, for the old file while the new one is placed.
+QString freeNameBeside(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                           QStringLiteral(".lama.XXXXXX"));
+    if (!reserve.open()) {
+        *error = reserve.errorString();
+        return QString();
+    }
+    const QString name = reserve.fileName();
+    reserve.close();
+    QFile::remove(name); // link(2) needs a name that does not exist
+    return name;
+}
+} // namespace
 
 QString StagedPicture::place()
 {
@@ -164,11 +184,61 @@ QString StagedPicture::place()
         return m_error;
     if (m_staged.isEmpty() || m_placed)
         return QString();
+    const QByteArray target = QFile::encodeName(m_target);
+    const QFileInfo existing(m_target);
+    // A regular file (or a link) is kept aside under a second name, so the target
+    // never goes missing; anything else (a folder) makes the rename fail below.
+    if (existing.isSymLink() || existing.isFile()) {
+        QString reason;
+        m_old = freeNameBeside(m_target, &reason);
+        if (m_old.isEmpty())
+            return reason;
+        if (::link(target.constData(), QFile::encodeName(m_old).constData()) != 0) {
+            // A file system without hard links: a copy does as well.
+            QFile old(m_target);
+            if (!old.copy(m_old)) {
+                reason = old.errorString();
+                QFile::remove(m_old);
+                m_old.clear();
+                return reason;
+            }
+        }
+    }
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
-    if (::rename(QFile::encodeName(m_staged).constData(), QFile::encodeName(m_target).constData()) != 0)
-        return qt_error_string(errno);
+    if (::rename(QFile::encodeName(m_staged).constData(), target.constData()) != 0) {
+        const QString reason = qt_error_string(errno);
+        if (!m_old.isEmpty())
+            QFile::remove(m_old);
+        m_old.clear();
+        return reason;
+    }
     m_placed = true;
     return QString();
+}
+
+void StagedPicture::keep()
+{
+    if (!m_placed)
+        return;
+    if (!m_old.isEmpty())
+        QFile::remove(m_old);
+    m_old.clear();
+    m_staged.clear();
+    m_placed = false;
+}
+
+void StagedPicture::undo()
+{
+    if (!m_placed)
+        return;
+    const QByteArray target = QFile::encodeName(m_target);
+    if (!m_old.isEmpty())
+        ::rename(QFile::encodeName(m_old).constData(), target.constData());
+    else
+        ::unlink(target.constData());
+    m_old.clear();
+    m_staged.clear();
+    m_placed = false;
 }
 
 } // namespace CardPictures

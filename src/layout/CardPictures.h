@@ -45,8 +45,10 @@ QString backgroundTargetName(int face, const QString &sourcePath, const QString 
 
 // A picture written beside its target under a temporary name in the same
 // folder, so that it can take the target's name in one step once everything
-// else of a Save has succeeded. Until place() the target stays as it was; a
-// staged file that is never placed is removed when this goes away.
+// else of a Save has succeeded. Until place() the target stays as it was. After
+// place() the old file is kept aside until keep() drops it; undo() (or the
+// destructor, when neither was called) puts it back. A staged file that is
+// never placed is removed when this goes away.
 class StagedPicture
 {
 public:
@@ -58,13 +60,19 @@ public:
     // Empty when the bytes are staged (or the target already holds exactly
     // these bytes, so there is nothing to replace); else what went wrong.
     const QString &error() const { return m_error; }
-    // Renames the staged file over the target. Empty on success, else what went
-    // wrong; the target is then still the old file, whole.
+    // Renames the staged file over the target, the old file set aside first.
+    // Empty on success, else what went wrong; the target is then still the old
+    // file, whole.
     QString place();
+    // The placed picture stays; the old file is gone.
+    void keep();
+    // The old file takes its name back (a target that did not exist goes away).
+    void undo();
 
 private:
     QString m_target;
     QString m_staged; // empty when nothing needs placing
+    QString m_old;    // where the old file waits while placed; empty when there was none
     QString m_error;
     bool m_placed = false;
 };

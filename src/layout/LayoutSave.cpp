@@ -262,17 +262,10 @@ SaveOutcome Simpan(DesignerSurface &s)
     layout::PickedPictures &picks = s.pickedPictures();
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
 
-    Connection &db = BukaData::db();
-    Transaction transaction(db);
-    if (!transaction.began()) {
-        outcome.databaseError = transaction.error();
-        return outcome;
-    }
-
     // Every picked picture is written beside its file under a temporary name
-    // first; the pictures take their names only once the tables are committed,
-    // so a Save that fails leaves the old pictures and the old tables together.
-    // A background's name is stored only when its file could be staged.
+    // first: one that cannot be (a read-only or full images folder) stops the
+    // Save before any table is touched, since the tables hold the pictures'
+    // frames and a new frame around the old picture prints it stretched.
     struct Staged
     {
         PictureSlot slot;
@@ -282,12 +275,9 @@ SaveOutcome Simpan(DesignerSurface &s)
     std::vector<Staged> staged;
     auto stage = [&](PictureSlot slot, const QString &name) {
         auto file = std::make_unique<CardPictures::StagedPicture>(images + name, picks.picked(slot)->bytes);
-        if (!file->error().isEmpty()) {
+        if (!file->error().isEmpty())
             outcome.failedPictures.append({name, file->error()});
-            return false;
-        }
         staged.push_back({slot, name, std::move(file)});
-        return true;
     };
     for (PictureSlot slot : fixedSlots)
         if (picks.picked(slot))
@@ -297,14 +287,21 @@ SaveOutcome Simpan(DesignerSurface &s)
     auto stageBackground = [&](PictureSlot slot, int face, const QString &otherName, std::optional<QString> &name) {
         if (!picks.picked(slot))
             return;
-        const QString target = CardPictures::backgroundTargetName(face, picks.picked(slot)->path, otherName);
-        if (stage(slot, target))
-            name = target;
+        name = CardPictures::backgroundTargetName(face, picks.picked(slot)->path, otherName);
+        stage(slot, *name);
     };
     stageBackground(PictureSlot::Background1, 1,
                     picks.picked(PictureSlot::Background2) ? QString() : stored.back.value_or(QString()), frontName);
     stageBackground(PictureSlot::Background2, 2, frontName ? *frontName : stored.front.value_or(QString()), backName);
+    if (!outcome.failedPictures.isEmpty())
+        return outcome; // the staged files go with `staged`
 
+    Connection &db = BukaData::db();
+    Transaction transaction(db);
+    if (!transaction.began()) {
+        outcome.databaseError = transaction.error();
+        return outcome;
+    }
     // Every table in one transaction.
     auto write = [&outcome](const char *table, const Result<bool> &written) {
         if (!written)
@@ -320,52 +317,45 @@ SaveOutcome Simpan(DesignerSurface &s)
         write("tblsetting", storeBackgroundNames(frontName, backName));
     if (!outcome.failedTables.isEmpty())
         return outcome; // the guard rolls every table back; the staged files go
+
+    // The pictures take their names before the commit, each keeping its old file
+    // aside: one that cannot (its name taken by a folder, say) puts back those
+    // already placed, and the tables roll back with them.
+    for (Staged &picture : staged) {
+        const QString error = picture.file->place();
+        if (!error.isEmpty()) {
+            outcome.failedPictures.append({picture.name, error});
+            return outcome;
+        }
+    }
     const Result<bool> committed = transaction.commit();
     if (!committed) {
         outcome.databaseError = committed.error();
-        return outcome;
+        return outcome; // the placed pictures go back with `staged`
     }
-
-    // Now the pictures take their names. One that cannot (its name taken by a
-    // folder, say) keeps the old file; a background's stored name then goes back
-    // to the old one, so the stored name never points at a file that did not arrive.
-    std::optional<QString> frontBack, backBack;
     for (Staged &picture : staged) {
-        const QString error = picture.file->place();
-        if (error.isEmpty()) {
-            picks.forget(picture.slot);
-            continue;
-        }
-        outcome.failedPictures.append({picture.name, error});
-        if (picture.slot == PictureSlot::Background1)
-            frontBack = stored.front.value_or(QString());
-        else if (picture.slot == PictureSlot::Background2)
-            backBack = stored.back.value_or(QString());
-    }
-    if (frontBack || backBack) {
-        const Result<bool> restored = storeBackgroundNames(frontBack, backBack);
-        if (!restored)
-            outcome.failedPictures.append({QStringLiteral("tblsetting (nama background)"), restored.error()});
+        picture.file->keep();
+        picks.forget(picture.slot);
     }
     return outcome;
 }
 
 QString SaveOutcome::message() const
 {
+    const QString nothingChanged = QStringLiteral("Tidak ada tabel maupun gambar yang diubah.");
     QStringList parts;
     if (!databaseError.isEmpty())
         parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan: database tidak dapat ditulis.\n%1")
                      .arg(databaseError);
     if (!failedTables.isEmpty())
-        parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Tabel berikut tidak dapat ditulis:\n%1\n"
-                                "Tidak ada tabel maupun gambar yang diubah.")
-                     .arg(listed(failedTables));
+        parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Tabel berikut tidak dapat ditulis:\n%1\n%2")
+                     .arg(listed(failedTables), nothingChanged);
     if (!failedPictures.isEmpty())
-        parts << QStringLiteral("Gambar berikut tidak dapat disalin ke folder images:\n%1").arg(listed(failedPictures));
+        parts << QStringLiteral("Pengaturan kartu tidak dapat disimpan. Gambar berikut tidak dapat disalin ke folder "
+                                "images:\n%1\n%2")
+                     .arg(listed(failedPictures), nothingChanged);
     if (parts.isEmpty())
         return QStringLiteral("Pengaturan kartu telah disimpan.");
-    if (layoutSaved())
-        parts << QStringLiteral("Pengaturan kartu yang lain telah disimpan.");
     return parts.join(QStringLiteral("\n\n"));
 }
 

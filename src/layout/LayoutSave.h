@@ -13,17 +13,17 @@ class DesignerSurface;
 // texts, the background names and the picked card pictures.
 namespace LayoutStore {
 
-// What a Save achieved. A failed table names the table and what the database
-// said; a failed picture names its file in the images folder.
+// What a Save achieved: everything, or nothing at all. A failed table names the
+// table and what the database said; a failed picture names its file in the
+// images folder and the system's reason.
 struct SaveOutcome
 {
     QString databaseError; // the database could not be written at all
     QList<std::pair<QString, QString>> failedTables;
     QList<std::pair<QString, QString>> failedPictures;
 
-    bool layoutSaved() const { return databaseError.isEmpty() && failedTables.isEmpty(); }
-    bool ok() const { return layoutSaved() && failedPictures.isEmpty(); }
-    // What to tell the user: that all was stored, or what was not.
+    bool ok() const { return databaseError.isEmpty() && failedTables.isEmpty() && failedPictures.isEmpty(); }
+    // What to tell the user: that all was stored, or what stopped the Save.
     QString message() const;
 };
 
@@ -31,10 +31,13 @@ struct SaveOutcome
 // backgrounds' names in tblsetting in one transaction, and the pictures picked
 // since the load into the images folder (the five under their fixed names, a
 // background under its own name, never under a name that belongs to another
-// picture). The pictures are staged under temporary names and take their own
-// only after the commit: when any table cannot be written, no table and no
-// picture is changed. Within a table a column it lacks is skipped and the
-// others are stored. The picks that were stored are forgotten.
+// picture). All or nothing: the pictures are staged under temporary names
+// before any table is written, and take their own names (the old files kept
+// aside) just before the commit; a picture that cannot be staged or placed, a
+// table that cannot be written or a commit that fails leaves every table and
+// every picture as it was, and the picks wait for the next Save. Within a table
+// a column it lacks is skipped and the others are stored. After a complete
+// Save the picks are forgotten.
 SaveOutcome Simpan(DesignerSurface &surface);
 
 // What Save stores of the surface's layout and card texts, column by column

@@ -170,6 +170,16 @@ void Frmrestore::cmdrestore_Click()
                MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         return;
     }
+    // A backup whose card layout is gone would print cards without their captions.
+    const Result<bool> layout = DatabaseFile::checkCardLayout(source);
+    if (!layout) {
+        MsgBox(QStringLiteral("File ini tidak berisi pengaturan kartu (tata letak, teks dan pemisah kartu), sehingga "
+                              "kartu tidak dapat dicetak darinya. Restore dibatalkan, database lama tetap dipakai:\n"
+                              "%1\n\n%2")
+                   .arg(source, layout.error()),
+               MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        return;
+    }
 
     // The database first: when it cannot be replaced, the photos and pictures stay
     // as they are too, and the program keeps working on its old data.

@@ -1,6 +1,7 @@
 #include "shell/MDIForm1.h"
 
 #include "data/BukaData.h"
+#include "data/DatabaseRestore.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -135,6 +136,8 @@ bool MDIForm1::MDIForm_Load()
         [](const QString &error) { MsgBox(error, MsgButtons::OKOnly, MsgIcon::None, programTitle()); });
     BukaData::setOpenNoticeHandler(
         [](const QString &notice) { MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle()); });
+    // A restore killed during its copy leaves its files beside the database.
+    DatabaseRestore::removeLeftovers();
     BukaData::OpenDatabaseFile();
     TambahField();
     TambahField2();

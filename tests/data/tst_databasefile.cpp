@@ -299,6 +299,53 @@ private slots:
         QCOMPARE(rs->field(0)->text(), QStringLiteral("Ani"));
     }
 
+    // Every table and column, but not the rows a card is printed from: the
+    // restore names the tables and changes nothing. Rows beside the ones read
+    // (a second layout row, a second text row) are no reason to refuse.
+    void restoreRefusesABackupWithoutItsCardLayout_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("lacking");
+        QTest::newRow("no layout rows at all")
+            << QStringLiteral("delete from ukuran; delete from ukuran2; delete from ukuran3;"
+                              "delete from templete; delete from templete2; delete from tblspasi;")
+            << QStringLiteral("ukuran, ukuran2, ukuran3, templete, templete2, tblspasi");
+        QTest::newRow("layout under another key")
+            << QStringLiteral("update ukuran2 set idukuran = 2;") << QStringLiteral("ukuran2");
+        QTest::newRow("no card texts") << QStringLiteral("delete from templete;") << QStringLiteral("templete");
+        QTest::newRow("no separators") << QStringLiteral("delete from tblspasi;") << QStringLiteral("tblspasi");
+        QTest::newRow("extra rows beside the ones read")
+            << QStringLiteral("insert into ukuran (idukuran) values (2); insert into templete (Label1) values ('x');")
+            << QString();
+    }
+
+    void restoreRefusesABackupWithoutItsCardLayout()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, lacking);
+        const QString backup = other(QStringLiteral("backup.db"));
+        QVERIFY(DbFiles::createFromSchema(
+            backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');") + change));
+        const QByteArray before = bytesOf(live());
+        bool oldKept = false;
+        const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept);
+        const QString students =
+            BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"))->field(0)->text();
+        if (lacking.isEmpty()) {
+            QVERIFY2(restored, qPrintable(restored.error()));
+            QCOMPARE(students, QStringLiteral("Citra"));
+            return;
+        }
+        QVERIFY(!restored);
+        QCOMPARE(restored.error(), QStringLiteral("Tabel tanpa baris pengaturan kartu: ") + lacking);
+        QVERIFY(oldKept);
+        QCOMPARE(students, QStringLiteral("Ani"));
+        BukaData::closeDatabase();
+        QCOMPARE(bytesOf(live()), before);
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"base.db"});
+    }
+
     void aJournalOfTheOldFileIsNotPlayedIntoTheNewOne()
     {
         // A journal that only the old file could use, left by a program killed mid-write.

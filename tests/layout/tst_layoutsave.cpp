@@ -15,6 +15,10 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 using layout::PictureSlot;
 
 namespace {
@@ -82,6 +86,62 @@ void compareSurfaces(FakeSurface &a, FakeSurface &b)
 }
 
 using LayoutFixture::solid;
+
+// The program folder's images folder made read-only while this lives, the rest
+// as it was. Root writes anywhere, so under root this thread's file access is
+// also checked as an ordinary user and group (setfsuid, setfsgid), for whom the
+// program folder is opened: it enters the folders and writes the database
+// folder (the journal).
+class ReadOnlyImages
+{
+public:
+    explicit ReadOnlyImages(const QString &programFolder)
+        : m_root(programFolder), m_images(programFolder + QStringLiteral("/images")),
+          m_database(programFolder + QStringLiteral("/database"))
+    {
+        m_rootPermissions = QFile::permissions(m_root);
+        m_databasePermissions = QFile::permissions(m_database);
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QFile::setPermissions(m_root, m_rootPermissions | QFileDevice::ExeOther);
+        QFile::setPermissions(m_database, all);
+        QFile::setPermissions(m_images, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+        if (::geteuid() == 0) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~ReadOnlyImages()
+    {
+        if (::geteuid() == 0) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        QFile::setPermissions(m_images, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_database, m_databasePermissions);
+        QFile::setPermissions(m_root, m_rootPermissions);
+    }
+    ReadOnlyImages(const ReadOnlyImages &) = delete;
+    ReadOnlyImages &operator=(const ReadOnlyImages &) = delete;
+
+    // No file can be made in the images folder, its files can be read, and the
+    // database folder takes new files.
+    bool holds() const { return !canCreate(m_images) && canCreate(m_database) && QDir(m_images).isReadable(); }
+
+private:
+    static bool canCreate(const QString &folder)
+    {
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.remove();
+        return true;
+    }
+
+    QString m_root, m_images, m_database;
+    QFileDevice::Permissions m_rootPermissions, m_databasePermissions;
+};
 
 } // namespace
 
@@ -446,20 +506,77 @@ private slots:
         QVERIFY(s.image6().picture().isNull());
     }
 
-    // A picture that cannot take its name is named; the layout is still stored,
-    // the old file stays, and the background's name stays as it was (its file
-    // never arrived).
-    void pictureThatCannotBePlaced()
+    // A picture that cannot be written into the images folder (read-only here)
+    // stops the Save before any table is written: the frame picked with the new
+    // logo is not stored around the old one. One message names the file and the
+    // system's reason; the picks wait, and a later Save stores everything.
+    void aPictureThatCannotBeStagedStoresNothing()
+    {
+        QVERIFY(open());
+        const QString images = m_folder->file(QStringLiteral("images/"));
+        QVERIFY(QDir().mkpath(images));
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("picked"))));
+        QVERIFY(solid(5, 5, Qt::blue).save(images + QStringLiteral("logo.gif"), "PNG"));
+        QVERIFY(solid(70, 70, Qt::red).save(m_folder->file(QStringLiteral("picked/logo besar.png")), "PNG"));
+        QVERIFY(solid(12, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/depan.png")), "PNG"));
+        FakeSurface s;
+        loadAll(s);
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo,
+                                m_folder->file(QStringLiteral("picked/logo besar.png")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1,
+                                m_folder->file(QStringLiteral("picked/depan.png")));
+        s.logo().setWidth(1050);
+        s.logo().setHeight(1050);
+        s.label3(0).setTop(2900);
+        const QString tables =
+            QStringLiteral("select LogoW||'x'||LogoH||' '||Top1||' '||latar1 from ukuran, tblsetting");
+        const QString before = raw(tables);
+
+        QString failure;
+        {
+            const ReadOnlyImages readOnly(m_folder->path());
+            QVERIFY2(readOnly.holds(), "the images folder is not read-only, or the database folder is");
+            failure = LayoutStore::Simpan(s).message();
+        }
+        const QString reason = qt_error_string(EACCES);
+        QVERIFY2(failure.startsWith(QStringLiteral("Pengaturan kartu tidak dapat disimpan.")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("- logo.gif: ")), qPrintable(failure));
+        QVERIFY2(failure.contains(reason), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("Tidak ada tabel maupun gambar yang diubah.")), qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("telah disimpan")), qPrintable(failure));
+        QCOMPARE(raw(tables), before);
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
+        QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});
+        QVERIFY(s.pickedPictures().picked(PictureSlot::Logo));
+        QVERIFY(s.pickedPictures().picked(PictureSlot::Background1));
+
+        // Writable again: the same Save stores the frame and the picture together,
+        // and leaves no old file behind.
+        const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+        QCOMPARE(raw(tables), QStringLiteral("1050x1050 2900 depan.png"));
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 70);
+        QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("depan.png"), QStringLiteral("logo.gif")}));
+        QVERIFY(s.pickedPictures().isEmpty());
+    }
+
+    // A picture that was staged but cannot take its name (a folder holds it)
+    // undoes the pictures already placed and every table: the old files are back
+    // and nothing half-stored is left.
+    void aPictureThatCannotBePlacedStoresNothing()
     {
         QVERIFY(open());
         const QString images = m_folder->file(QStringLiteral("images/"));
         // Folders where the files would go: no file can be renamed over them.
         QVERIFY(QDir().mkpath(images + QStringLiteral("ttd2.gif/isi")));
         QVERIFY(QDir().mkpath(images + QStringLiteral("baru.jpg/isi")));
+        QVERIFY(solid(5, 5, Qt::blue).save(images + QStringLiteral("logo.gif"), "PNG"));
         QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("picked"))));
         QVERIFY(solid(7, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/stempel.png")), "PNG"));
         QVERIFY(solid(8, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/baru.jpg")), "PNG"));
         QVERIFY(solid(9, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/logo.png")), "PNG"));
+        QVERIFY(solid(10, 5, Qt::red).save(m_folder->file(QStringLiteral("picked/tanda tangan.png")), "PNG"));
         FakeSurface s;
         loadAll(s);
         LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp,
@@ -468,22 +585,25 @@ private slots:
                                 m_folder->file(QStringLiteral("picked/baru.jpg")));
         LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo,
                                 m_folder->file(QStringLiteral("picked/logo.png")));
+        LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Signature,
+                                m_folder->file(QStringLiteral("picked/tanda tangan.png")));
         s.label3(0).setTop(2000);
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
         QVERIFY(!outcome.ok());
-        QVERIFY(outcome.layoutSaved());
-        QCOMPARE(outcome.failedPictures.size(), 2);
+        // The logo and the signature were placed before the stamp failed.
+        QCOMPARE(outcome.failedPictures.size(), 1);
         QCOMPARE(outcome.failedPictures.first().first, QStringLiteral("ttd2.gif"));
-        QCOMPARE(outcome.failedPictures.last().first, QStringLiteral("baru.jpg"));
-        QVERIFY(outcome.message().contains(QStringLiteral("ttd2.gif")));
-        QVERIFY(outcome.message() != QStringLiteral("Pengaturan kartu telah disimpan."));
+        QVERIFY(outcome.message().contains(QStringLiteral("- ttd2.gif: ") + qt_error_string(EISDIR)));
+        QVERIFY(!outcome.message().contains(QStringLiteral("telah disimpan")));
         QCOMPARE(raw(QStringLiteral("select latar1 from tblsetting")), QStringLiteral("depan.jpg"));
-        QCOMPARE(raw(QStringLiteral("select Top1 from ukuran")), QStringLiteral("2000"));
-        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 9);
+        QCOMPARE(raw(QStringLiteral("select Top1 from ukuran")), QStringLiteral("200"));
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
+        QVERIFY(!QFileInfo::exists(images + QStringLiteral("ttd.gif")));
         QVERIFY(QFileInfo(images + QStringLiteral("ttd2.gif/isi")).isDir());
-        QVERIFY(s.pickedPictures().picked(PictureSlot::Stamp)); // kept for the next Save
-        QVERIFY(!s.pickedPictures().picked(PictureSlot::Logo));
         QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});
+        for (PictureSlot slot :
+             {PictureSlot::Stamp, PictureSlot::Background1, PictureSlot::Logo, PictureSlot::Signature})
+            QVERIFY(s.pickedPictures().picked(slot)); // kept for the next Save
     }
 
     void unshiftText_data()

@@ -1,5 +1,5 @@
 // Runs a restore on a real display, to look at its closing message:
-//   demo_restore <wrong-columns | complete | disk-full> [--shot <file.png>]
+//   demo_restore <wrong-columns | empty-layout | complete | disk-full> [--shot <file.png>]
 // The restore works on a throw-away program folder and backup folder. With --shot,
 // the screen is saved into the PNG file while the message is up, and the demo ends.
 #include "DbFiles.h"
@@ -26,7 +26,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QStringList modes{QStringLiteral("wrong-columns"), QStringLiteral("complete"), QStringLiteral("disk-full")};
+    const QStringList modes{QStringLiteral("wrong-columns"), QStringLiteral("empty-layout"), QStringLiteral("complete"),
+                            QStringLiteral("disk-full")};
     if (args.size() < 2 || !modes.contains(args.at(1))) {
         QTextStream(stderr) << "usage: demo_restore <" << modes.join(QStringLiteral(" | ")) << "> [--shot <file.png>]"
                             << Qt::endl;
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("wrong-columns"))
         change = QStringLiteral("alter table t_kelas rename column kelas to nama_kelas;"
                                 "drop table ukuran; create table ukuran (id integer);");
+    if (mode == QLatin1String("empty-layout"))
+        change = QStringLiteral("delete from ukuran; delete from ukuran2; delete from ukuran3;"
+                                "delete from templete; delete from templete2; delete from tblspasi;");
     if (!DbFiles::createFromSchema(chosen, change))
         return 1;
     for (int i = 0; i < 40; ++i)

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/Frmrestore.h"
+#include "shell/MDIForm1.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/frmAggota.h"
@@ -63,6 +64,15 @@ class tst_Restore : public QObject
     {
         const QStringList kept = QDir(m_folder->file(QStringLiteral("database")))
                                      .entryList({QStringLiteral("base-before-restore-*.db")}, QDir::Files);
+        return kept.size() == 1 ? m_folder->file(QStringLiteral("database/") + kept.first()) : QString();
+    }
+
+    // The database this restore kept, beside one an earlier restore kept.
+    QString keptDatabaseOtherThan(const QString &earlier) const
+    {
+        QStringList kept = QDir(m_folder->file(QStringLiteral("database")))
+                               .entryList({QStringLiteral("base-before-restore-*.db")}, QDir::Files);
+        kept.removeOne(earlier);
         return kept.size() == 1 ? m_folder->file(QStringLiteral("database/") + kept.first()) : QString();
     }
 
@@ -133,6 +143,7 @@ private slots:
         QTest::newRow("not a database") << "text" << MsgIcon::Critical;
         QTest::newRow("another program's database") << "other" << MsgIcon::Critical;
         QTest::newRow("the program's tables with other columns") << "columns" << MsgIcon::Critical;
+        QTest::newRow("every table but no card layout") << "no layout" << MsgIcon::Critical;
     }
 
     void aFileThatIsNotAProgramDatabaseIsRefused()
@@ -149,6 +160,11 @@ private slots:
             QVERIFY(DbFiles::createFromSchema(chosen,
                                               QStringLiteral("alter table t_kelas rename column kelas to nama_kelas;"
                                                              "drop table ukuran; create table ukuran (id integer);")));
+        else if (kind == QLatin1String("no layout"))
+            QVERIFY(DbFiles::createFromSchema(
+                chosen, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"
+                                       "delete from ukuran; delete from ukuran2; delete from ukuran3;"
+                                       "delete from templete; delete from templete2; delete from tblspasi;")));
         const QByteArray before = TestFiles::read(live());
 
         Frmrestore window;
@@ -164,6 +180,13 @@ private slots:
         if (kind == QLatin1String("columns")) {
             QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in t_kelas: kelas")), qPrintable(shown.text));
             QVERIFY2(shown.text.contains(QStringLiteral("Columns missing in ukuran: idukuran")),
+                     qPrintable(shown.text));
+        }
+        if (kind == QLatin1String("no layout")) {
+            QVERIFY2(shown.text.startsWith(QStringLiteral("File ini tidak berisi pengaturan kartu")),
+                     qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(QStringLiteral("database lama tetap dipakai")), qPrintable(shown.text));
+            QVERIFY2(shown.text.endsWith(QStringLiteral("ukuran, ukuran2, ukuran3, templete, templete2, tblspasi")),
                      qPrintable(shown.text));
         }
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
@@ -316,6 +339,53 @@ private slots:
                  QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin: disk penuh (%1)\n"
                                 "Disalin: 121 dari 2.000 foto, 4 dari 4 gambar.")
                      .arg(QString::fromLocal8Bit(strerror(ENOSPC))));
+    }
+
+    // What a restore killed during its copy leaves in the database folder goes
+    // at the next start or the next restore; the database, the databases kept by
+    // earlier restores and the user's own files stay.
+    void leftoversOfAKilledRestoreGo_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("next start") << false;
+        QTest::newRow("next restore") << true;
+    }
+
+    void leftoversOfAKilledRestoreGo()
+    {
+        QFETCH(bool, restore);
+        BukaData::closeDatabase();
+        const QByteArray database = TestFiles::read(live());
+        const QString folder = m_folder->file(QStringLiteral("database/"));
+        // A copy cut short with its journal, and a kept copy cut short where no hard link could be made.
+        TestFiles::write(folder + QStringLiteral(".base.db.restore"), database.left(database.size() / 2));
+        TestFiles::write(folder + QStringLiteral(".base.db.restore-journal"),
+                         QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+        TestFiles::write(folder + QStringLiteral(".base-before-restore-20240808-101010.db.part"), database.left(4096));
+        TestFiles::write(folder + QStringLiteral("base-before-restore-20240101-090000.db"), database);
+        TestFiles::write(folder + QStringLiteral("catatan.txt"), "milik pengguna");
+
+        if (restore) {
+            QVERIFY(BukaData::OpenDatabaseFile());
+            makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+            Frmrestore window;
+            window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+            window.cmdrestore_Click();
+            QVERIFY2(m_dialogs->messageTexts().first().startsWith(QStringLiteral("Restore Complete")),
+                     qPrintable(m_dialogs->messageTexts().first()));
+            QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
+        } else {
+            MDIForm1 main(QStringLiteral("/admin"));
+            QVERIFY(main.MDIForm_Load());
+            QVERIFY(m_dialogs->messages().isEmpty());
+            QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+        }
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (restore)
+            left.removeOne(
+                QFileInfo(keptDatabaseOtherThan(QStringLiteral("base-before-restore-20240101-090000.db"))).fileName());
+        QCOMPARE(left, (QStringList{"base-before-restore-20240101-090000.db", "base.db", "catatan.txt"}));
+        QCOMPARE(TestFiles::read(folder + QStringLiteral("base-before-restore-20240101-090000.db")), database);
     }
 
     void aFailedReplacementKeepsTheOldDatabaseAndSaysSo()
