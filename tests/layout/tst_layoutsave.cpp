@@ -538,14 +538,14 @@ private slots:
             QVERIFY2(readOnly.holds(), "the images folder is not read-only, or the database folder is");
             failure = LayoutStore::Simpan(s).message();
         }
+        QCOMPARE(raw(tables), before);
+        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
         const QString reason = qt_error_string(EACCES);
         QVERIFY2(failure.startsWith(QStringLiteral("Pengaturan kartu tidak dapat disimpan.")), qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("- logo.gif: ")), qPrintable(failure));
         QVERIFY2(failure.contains(reason), qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("Tidak ada tabel maupun gambar yang diubah.")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("telah disimpan")), qPrintable(failure));
-        QCOMPARE(raw(tables), before);
-        QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
         QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});
         QVERIFY(s.pickedPictures().picked(PictureSlot::Logo));
         QVERIFY(s.pickedPictures().picked(PictureSlot::Background1));
