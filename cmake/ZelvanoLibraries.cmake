@@ -107,3 +107,36 @@ function(zelvano_check_widget_free)
                         "(zelvano_uses_widgets in their CMakeLists.txt):${failures}")
   endif()
 endfunction()
+
+# The libraries below the windows, which must stay free of Widgets even if one of
+# them were marked with zelvano_uses_widgets.
+set(ZELVANO_WIDGET_FREE_LIBRARIES data layout studentstore studentrecords reportengine imaging platform_core)
+
+# A test, widget_free_symbols, that reads the built archives of every static library
+# under the given source folders that may not use Widgets (and of the libraries named
+# above, whatever they say) and fails when one refers to a symbol Qt Widgets defines:
+# a Widgets header included anyway compiles and links, since the programs link Widgets.
+function(zelvano_add_widget_free_symbols_test)
+  set(archives "")
+  set(checked "")
+  foreach(dir IN LISTS ARGN)
+    _zelvano_library_targets(${dir} targets)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(allowed ${target} ZELVANO_USES_WIDGETS)
+      if(type STREQUAL "STATIC_LIBRARY" AND (NOT allowed OR target IN_LIST ZELVANO_WIDGET_FREE_LIBRARIES))
+        list(APPEND archives $<TARGET_FILE:${target}>)
+        list(APPEND checked ${target})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(target IN LISTS ZELVANO_WIDGET_FREE_LIBRARIES)
+    if(TARGET ${target} AND NOT target IN_LIST checked)
+      list(APPEND archives $<TARGET_FILE:${target}>)
+    endif()
+  endforeach()
+  if(archives)
+    add_test(NAME widget_free_symbols
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-widget-free-symbols.sh $<TARGET_FILE:Qt6::Widgets> ${archives})
+  endif()
+endfunction()

@@ -7,9 +7,15 @@ cd "$(dirname "$0")"
 
 mapfile -t PACKAGES < <(grep -vE '^[[:space:]]*(#|$)' packages.txt | awk '{print $1}')
 
+# One query over the whole list: dpkg-query prints the state of each package it
+# knows and exits non-zero when it knows some not at all (those stay missing).
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 SUDO=""

@@ -2,27 +2,29 @@
 #include "TestFolder.h"
 #include "TestMain.h"
 
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QtTest>
 
 // A restore or a backup killed at any moment (SIGKILL, so nothing of the program
 // runs afterwards) leaves the file it replaces either as it was or as the full new
 // copy, and never damaged.
 //
-// The kill moments are spread over one whole round of the helper as measured in
-// that same run (it announces each round), so a slow or loaded machine stretches
-// the window with the work; rounds go on until both outcomes were seen.
+// The helper does the work once per run and stops at a point it names from inside the
+// work: its start, each write into a file (SQLite's page writes of the copy among
+// them), each rename and link, and its end. The test kills it there, looks at the
+// file, and runs it again to stop one point later, until the work finishes: every
+// point, in order, whatever the machine's load. Its syncs return at once (a kill loses
+// nothing the kernel was given), so a run costs one short process per point, not disk
+// time. The databases are small, but larger than several 16 KB pieces.
 class tst_RestoreCrash : public QObject
 {
     Q_OBJECT
 
-    static constexpr int rowsA = 4000;
-    static constexpr int rowsB = 6000;
-    static constexpr int minRounds = 12;
-    static constexpr int maxRounds = 400;
+    static constexpr int rowsA = 40;
+    static constexpr int rowsB = 120;
+    static constexpr int maxPoints = 2000; // far more than the work has: a helper that never finishes
 
     static QString fill(const QString &tag, int rows)
     {
@@ -33,67 +35,110 @@ class tst_RestoreCrash : public QObject
             .arg(rows);
     }
 
-    // Reads lines of the helper until one starting with "round <n>" arrives.
-    static bool waitForRound(QProcess &helper, int n)
-    {
-        const QByteArray wanted = "round " + QByteArray::number(n) + '\n';
-        while (true) {
-            while (helper.canReadLine()) {
-                if (helper.readLine() == wanted)
-                    return true;
-            }
-            if (!helper.waitForReadyRead(120000))
-                return false;
-        }
-    }
-
-    // Which of the two files `path` now is: 'A', 'B', or a failure.
+    // Which of the two files `path` is now, as the program finds it at its next start
+    // (a journal left beside it played back first): 'A', 'B', or '?' for neither.
     static char identify(const QString &path)
     {
+        if (!DbFiles::exec(path, QStringLiteral("select count(*) from sqlite_master")))
+            return '?';
         if (DbFiles::query(path, QStringLiteral("pragma integrity_check")) != QLatin1String("ok"))
             return '?';
-        const QString tag = DbFiles::query(path, QStringLiteral("select distinct nama from tblanggota"));
+        const QString tags = DbFiles::column(path, QStringLiteral("select distinct nama from tblanggota"));
         const QString count = DbFiles::query(path, QStringLiteral("select count(*) from tblanggota"));
-        if (tag == QLatin1String("A") && count == QString::number(rowsA))
+        if (tags == QLatin1String("A") && count == QString::number(rowsA))
             return 'A';
-        if (tag == QLatin1String("B") && count == QString::number(rowsB))
+        if (tags == QLatin1String("B") && count == QString::number(rowsB))
             return 'B';
         return '?';
     }
 
-    static void killRepeatedly(const QString &mode, const QString &where, const QString &target, const QString &a,
-                               const QString &b)
+    static void removeWithCompanions(const QString &path)
     {
-        int sawA = 0;
-        int sawB = 0;
-        int round = 0;
-        for (; round < maxRounds && (round < minRounds || sawA == 0 || sawB == 0); ++round) {
-            QProcess helper;
-            helper.setProgram(QStringLiteral(RESTORECRASH_HELPER));
-            helper.setArguments({mode, where, round % 2 ? a : b, round % 2 ? b : a});
-            helper.start();
-            QVERIFY(helper.waitForStarted());
-            // Round 0 puts one file in place; the kill falls somewhere in round 1,
-            // which puts the other, at a moment drawn over the length of round 0.
-            QVERIFY2(waitForRound(helper, 0), "the helper did not start");
-            QElapsedTimer timer;
-            timer.start();
-            QVERIFY2(waitForRound(helper, 1), qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
-            const qint64 period = timer.elapsed();
-            QTest::qSleep(int(QRandomGenerator::global()->bounded(period + 1)));
-            helper.kill(); // SIGKILL
-            QVERIFY(helper.waitForFinished(60000));
-            QVERIFY2(helper.exitStatus() == QProcess::CrashExit,
-                     qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
 
-            switch (identify(target)) {
-            case 'A': ++sawA; break;
-            case 'B': ++sawB; break;
-            default: QFAIL(qPrintable(QStringLiteral("round %1 left '%2' damaged or mixed").arg(round).arg(target)));
-            }
+    // Runs the helper until it stops at point `stop`, where it is killed, or finishes.
+    // Gives the helper's line ("stopped <n> <what>" or "finished <points>"), or an
+    // empty one after a failure already reported.
+    static QByteArray runTo(const QStringList &arguments, int stop)
+    {
+        QProcess helper;
+        helper.setProgram(QStringLiteral(RESTORECRASH_HELPER));
+        helper.setArguments(arguments + QStringList{QString::number(stop)});
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start();
+        if (!helper.waitForStarted()) {
+            QTest::qFail("the helper did not start", __FILE__, __LINE__);
+            return {};
         }
-        qInfo("after %d kills: %d times the first file, %d the second", round, sawA, sawB);
-        QVERIFY2(sawA > 0 && sawB > 0, "one of the two outcomes never came up");
+        // Only against a hang: a run is one short process.
+        while (!helper.canReadLine() && helper.state() == QProcess::Running)
+            helper.waitForReadyRead(120000);
+        const QByteArray line = helper.readLine().trimmed();
+        if (line.startsWith("stopped ")) {
+            helper.kill(); // SIGKILL
+            helper.waitForFinished(120000);
+            if (helper.exitStatus() != QProcess::CrashExit) {
+                QTest::qFail("the helper was not killed", __FILE__, __LINE__);
+                return {};
+            }
+            return line;
+        }
+        helper.waitForFinished(120000);
+        if (!line.startsWith("finished ") || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+            QTest::qFail(qPrintable(QStringLiteral("the helper failed (exit code %1) after '%2'")
+                                        .arg(helper.exitCode())
+                                        .arg(QString::fromLatin1(line))),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        return line;
+    }
+
+    // Stops the work at each of its points in turn, with `target` put back to file A
+    // before each run; B is the source.
+    static void killAtEveryPoint(const QStringList &arguments, const QString &target, const QString &a)
+    {
+        const QString folder = QFileInfo(target).absolutePath();
+        int writesBeforeRename = 0;
+        bool renameSeen = false;
+        QByteArray renameAt;
+        int stop = 0;
+        for (;; ++stop) {
+            QVERIFY2(stop < maxPoints, "the work did not finish");
+            // Back to A, without what an earlier run left beside it.
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(folder + QLatin1Char('/') + name);
+            removeWithCompanions(target);
+            QVERIFY(QFile::copy(a, target));
+
+            const QByteArray line = runTo(arguments, stop);
+            if (QTest::currentTestFailed())
+                return;
+            const char found = identify(target);
+            if (line.startsWith("finished ")) {
+                QVERIFY2(found == 'B', "the finished work did not leave the new file");
+                QCOMPARE(line, "finished " + QByteArray::number(stop));
+                break;
+            }
+            if (found == '?')
+                QFAIL(qPrintable(QStringLiteral("killed at '%1' (before it), '%2' is damaged or mixed")
+                                     .arg(QString::fromLatin1(line), target)));
+            if (line.endsWith(" rename") && !renameSeen) {
+                renameSeen = true;
+                renameAt = line;
+                // Up to the first rename, the old file stays.
+                QVERIFY2(found == 'A', line.constData());
+            }
+            if (!renameSeen && line.endsWith(" write"))
+                ++writesBeforeRename;
+        }
+        qInfo("killed at each of %d points; the first rename at '%s', after %d writes", stop, renameAt.constData(),
+              writesBeforeRename);
+        // The points must lie inside the copy itself, not only around it.
+        QVERIFY2(renameSeen, "the work renamed nothing");
+        QVERIFY2(writesBeforeRename >= 8, "too few points inside the copy");
     }
 
 private slots:
@@ -105,8 +150,8 @@ private slots:
         const QString b = folder.file(QStringLiteral("b.db"));
         QVERIFY(DbFiles::createFromSchema(a, fill(QStringLiteral("A"), rowsA)));
         QVERIFY(DbFiles::createFromSchema(b, fill(QStringLiteral("B"), rowsB)));
-        QVERIFY(QFile::copy(a, live));
-        killRepeatedly(QStringLiteral("restore"), folder.path(), live, a, b);
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("database"))));
+        killAtEveryPoint({QStringLiteral("restore"), folder.path(), b}, live, a);
     }
 
     void killedBackupLeavesTheOldOrTheNewCopy()
@@ -118,7 +163,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Backup"))));
         QVERIFY(DbFiles::createFromSchema(a, fill(QStringLiteral("A"), rowsA)));
         QVERIFY(DbFiles::createFromSchema(b, fill(QStringLiteral("B"), rowsB)));
-        killRepeatedly(QStringLiteral("backup"), copy, copy, a, b);
+        killAtEveryPoint({QStringLiteral("backup"), copy, b}, copy, a);
     }
 };
 

@@ -1,6 +1,7 @@
 // Animated PNG: the frames composed by their dispose and blend rules, delays and loop count,
 // and damaged animations that fall back to the plain PNG.
 #include "Fixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/ApngFrames.h"
@@ -8,7 +9,6 @@
 #include "imaging/SharedState.h"
 #include "imaging/stdPicEx2.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QtEndian>
 #include <QtTest>
@@ -377,29 +377,52 @@ private slots:
         QVERIFY(nearRgba(canvas.pixel(1, 1), Red)); // the default image
     }
 
-    // An animation asking for far more work than the cap gives the plain PNG, quickly.
+    // An animation asking for far more work than the cap gives the plain PNG, for little
+    // more processor time than the plain PNG alone. Every later frame really holds a whole
+    // canvas of pixels, so a decoder that let it past the cap would decode and compose each.
     void overTheCapGivesThePlainPng()
     {
+        const int side = 2048, count = 200;
         QList<ApngFrame> frames;
-        frames.append({fixtures::solid(2048, 2048, Red), 0, 0, 1, 10, 0, 0});
-        for (int i = 1; i < 200; ++i)
+        frames.append({fixtures::solid(side, side, Red), 0, 0, 1, 10, 0, 0});
+        for (int i = 1; i < count; ++i)
             frames.append({fixtures::solid(1, 1, Red), 0, 0, 1, 10, 0, 0});
-        QByteArray file = fixtures::apng(QSize(2048, 2048), frames);
-        // Every later frame claims the whole canvas.
-        for (int i = 1; i < 200; ++i) {
-            const qint64 pos = chunkAt(file, "fcTL", i);
-            qToBigEndian(quint32(2048), file.data() + pos + 12);
-            qToBigEndian(quint32(2048), file.data() + pos + 16);
+        const QByteArray small = fixtures::apng(QSize(side, side), frames);
+        // One compressed canvas of pixels, given to every later frame.
+        const QByteArray canvasData = fixtures::pngImageData(fixtures::solid(side, side, Red));
+        QByteArray file = small.left(8);
+        int controls = 0;
+        for (qint64 pos = 8; pos + 12 <= small.size();) {
+            const quint32 length = qFromBigEndian<quint32>(small.constData() + pos);
+            const QByteArray type = small.mid(pos + 4, 4);
+            QByteArray data = small.mid(pos + 8, length);
+            if (type == "fcTL" && controls++ > 0) {
+                qToBigEndian(quint32(side), data.data() + 4);
+                qToBigEndian(quint32(side), data.data() + 8);
+            } else if (type == "fdAT") {
+                data = data.left(4) + canvasData;
+            }
+            file += fixtures::pngChunk(type, data);
+            pos += 12 + length;
         }
-        fixtures::repairPngCrcs(file);
+
+        stdPicEx2 plain; // the yardstick: the same file read as a plain PNG
+        plain.setEnableAPNGSupport(false);
+        const ProcessorTime::Span plainWork;
+        QVERIFY(plain.LoadPictureEx(file));
+        const qint64 plainMs = plainWork.spent();
+
         stdPicEx2 loader;
         loader.setEnableAPNGSupport(true);
-        QElapsedTimer timer;
-        timer.start();
+        const ProcessorTime::Span work;
         const PicturePtr pic = loader.LoadPictureEx(file);
+        const qint64 spentMs = work.spent();
         QVERIFY(pic);
         QVERIFY(typeOf(pic) != quint32(PicTypeAnimatedPng));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        // Let past the cap, each later frame would cost about what the whole plain PNG does.
+        QVERIFY2(
+            spentMs <= 4 * plainMs + 250,
+            qPrintable(QStringLiteral("%1 ms of processor time; the plain PNG took %2 ms").arg(spentMs).arg(plainMs)));
     }
 
     // Files built chunk by chunk in each colour type that carries alpha, whose default image

@@ -124,22 +124,43 @@ private slots:
         QCOMPARE(colourLetter(canvas.pixelColor(drawn.right() + 2, drawn.center().y())), 'W');
     }
 
+    // Destinations that are no drawing surface, while a live device context waits on a white
+    // canvas: the text and the unknown handle are one number from its handle, the 16-bit
+    // integer is its handle cut to 16 bits. Nothing may land on the canvas.
     void paintPictureExDrawsNothing_data()
     {
-        QTest::addColumn<QVariant>("destination");
-        QTest::newRow("16-bit integer") << QVariant::fromValue<qint16>(1);
-        QTest::newRow("text") << QVariant(QStringLiteral("hdc"));
-        QTest::newRow("unknown handle") << QVariant(0x12345678u);
-        QTest::newRow("null destination object") << QVariant::fromValue<PaintDestination *>(nullptr);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("16-bit integer") << "short";
+        QTest::newRow("text naming the live handle") << "text";
+        QTest::newRow("unknown handle") << "unknown";
+        QTest::newRow("null destination object") << "null";
     }
     void paintPictureExDrawsNothing()
     {
-        QFETCH(QVariant, destination);
+        QFETCH(QString, kind);
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(quadrants());
-        loader.PaintPictureEx(destination, pic, 1, 1);
-        loader.PaintPictureEx(destination, nullptr, 1, 1);
-        loader.PaintPictureEx(destination, standin::StdPicture::createEmpty(), 1, 1);
+        QVERIFY(pic);
+        QImage canvas = whiteCanvas();
+        QPainter p(&canvas);
+        DeviceContext dc(&p);
+        QVERIFY(dc.handle() != 0);
+        const QVariant destination = kind == QLatin1String("short")  ? QVariant::fromValue<qint16>(qint16(dc.handle()))
+                                     : kind == QLatin1String("text") ? QVariant(QString::number(dc.handle()))
+                                     : kind == QLatin1String("unknown")
+                                         ? QVariant(dc.handle() + 1)
+                                         : QVariant::fromValue<PaintDestination *>(nullptr);
+        for (const PicturePtr &each : {pic, PicturePtr(), standin::StdPicture::createEmpty()})
+            loader.PaintPictureEx(destination, each, 0, 0, 60, 40);
+        p.end();
+        QCOMPARE(canvas, whiteCanvas());
+
+        // The same call through the live handle covers the canvas: the check above can see a drawing.
+        QPainter again(&canvas);
+        DeviceContext live(&again);
+        loader.PaintPictureEx(QVariant(live.handle()), pic, 0, 0, 60, 40);
+        again.end();
+        QCOMPARE(quarters(canvas, canvas.rect()), QByteArray("RBGY"));
     }
 
     void callbackModes_data()

@@ -3,13 +3,13 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "MetafileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/stdPicEx2.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -271,11 +271,13 @@ private slots:
         claim.replace(4, 4, "tEXt");
         const QByteArray bad = good.left(at) + claim + "k" + good.mid(at);
         stdPicEx2 loader;
-        QElapsedTimer timer;
-        timer.start();
+        QVERIFY(loader.LoadPictureEx(good)); // what is loaded once per process is not counted
+        const ProcessorTime::Span work;
         QVERIFY(!loader.LoadPictureEx(bad));
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        const qint64 spentMs = work.spent();
         QCOMPARE(loader.lastFailure(), Failure::Damaged);
+        // A few bytes to look at: waiting for, or making room for, the claimed 2 GB is not cheap.
+        QVERIFY2(spentMs < 250, qPrintable(QStringLiteral("%1 ms of processor time").arg(spentMs)));
     }
 };
 

@@ -158,8 +158,14 @@ private slots:
     {
         Frmbackup window;
         window.show();
+        auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer->isActive());
+        QSignalSpy ticks(timer, &QTimer::timeout);
         choose(window, destination());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+        // Followed tick by tick, not against a clock, which a busy machine slows; the
+        // wait only ends a hang (a timer that stopped): a tick is due every 25 ms.
+        while (window.isVisible())
+            QVERIFY2(ticks.wait(60000), "the timer stopped before the backup was complete");
         QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
         QCOMPARE(bar(window)->value(), 100);
         QVERIFY(QFileInfo::exists(dated() + QStringLiteral("/base.db")));

@@ -149,8 +149,16 @@ private slots:
     void splashRunsOnItsOwnTimer()
     {
         int opened = 0;
-        new FrmProses([&] { ++opened; });
-        QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 3000);
+        auto *splash = new FrmProses([&] { ++opened; });
+        QVERIFY(splash->timer()->isActive());
+        // Counted in the timer's ticks, not in time, which a busy machine stretches.
+        QSignalSpy ticks(splash->timer(), &QTimer::timeout);
+        while (opened == 0 && ticks.size() < 11) {
+            // The wait only ends a hang (a timer that never ticks): a tick is due every 100 ms.
+            QVERIFY2(ticks.wait(60000), "the splash's timer stopped");
+        }
+        QCOMPARE(ticks.size(), 11);
+        QCOMPARE(opened, 1);
     }
 
     void mainWindowCaptionAndPanels()

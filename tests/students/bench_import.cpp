@@ -54,7 +54,8 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// In a process of its own: reads one workbook and tells how it ended.
+// In a process of its own: reads one workbook and tells how it ended; exits with 0
+// when it was read, 1 when it was refused.
 int readOnce(const QString &path)
 {
     QElapsedTimer t;
@@ -63,7 +64,7 @@ int readOnce(const QString &path)
     const double ms = msSince(t);
     std::printf("%s in %7.1f ms, peak %6.1f MB: %s\n", rows ? "READ   " : "REFUSED", ms, peakKilobytes() / 1024.0,
                 qPrintable(rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.error()));
-    return rows ? 1 : 0;
+    return rows ? 0 : 1;
 }
 
 void benchBombs(const TestFolder &folder)
@@ -87,8 +88,16 @@ void benchBombs(const TestFolder &folder)
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
             child.waitForFinished(-1);
+            QByteArray said = child.readAllStandardOutput();
+            // Only the exit code says whether the reader ended as it printed (a killed one prints nothing).
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != (said.startsWith("READ") ? 0 : 1))
+                said += QStringLiteral("  the reader ended abnormally (%1, exit code %2)\n")
+                            .arg(child.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                           : QStringLiteral("exited"))
+                            .arg(child.exitCode())
+                            .toUtf8();
             std::printf("  %lld MB of %s (%.1f MB on disk): %s", megabytes, b.name, QFileInfo(path).size() / 1048576.0,
-                        child.readAllStandardOutput().constData());
+                        said.constData());
             QFile::remove(path);
         }
     }

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -41,9 +42,8 @@ struct Clock
 // The bridge switches itself on once it has reached the accessibility bus.
 bool waitForAccessibility()
 {
-    QElapsedTimer t;
-    t.start();
-    while (!QAccessible::isActive() && t.elapsed() < 5000) {
+    const QDeadlineTimer patience(5000);
+    while (!QAccessible::isActive() && !patience.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return QAccessible::isActive();

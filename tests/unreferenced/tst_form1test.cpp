@@ -3,11 +3,13 @@
 
 #include "data/Settings.h"
 #include "platform/ScriptedDialogs.h"
+#include "unreferenced/ContactPost.h"
 #include "unreferenced/Form1Test.h"
 
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -19,6 +21,7 @@ public:
     int status = 200;
     QByteArray body;
     bool answer = true;
+    int answerAfterMs = 0; // with `answer`: the answer comes this much later
     QList<QByteArray> requests;
     QList<Qt::CursorShape> cursorsSeen;
     QWidget *watched = nullptr;
@@ -59,10 +62,14 @@ private:
             cursorsSeen.append(watched->cursor().shape());
         if (!answer)
             return;
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + body);
-        s->flush();
-        s->disconnectFromHost();
+        const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
+                                 " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
+        QTimer::singleShot(answerAfterMs, s, [s, reply] {
+            s->write(reply);
+            s->flush();
+            s->disconnectFromHost();
+        });
     }
 };
 
@@ -166,15 +173,19 @@ private slots:
         FakeService service;
         QVERIFY(service.listen());
         QVERIFY(WriteSetting(QStringLiteral("Kontak"), QStringLiteral("alamat"), service.base()));
-        service.answer = false;
         if (refused)
             service.server.close();
-        Form1Test::setTimeoutMs(500);
+        // The service answers, but only well after the form's time-out and before the
+        // default one. The form's wait and the answer's delay run on timers of this one
+        // thread, which fire in the order they are due however busy the machine is: a
+        // form that waited longer than its time-out would show this answer.
+        const int timeoutMs = 500;
+        service.body = "late";
+        service.answerAfterMs = 20 * timeoutMs;
+        QVERIFY(service.answerAfterMs < ContactPost::defaultTimeoutMs);
+        Form1Test::setTimeoutMs(timeoutMs);
         Form1Test form;
-        QElapsedTimer clock;
-        clock.start();
         click(form);
-        QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{"gagal input"});
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     }
