@@ -4,6 +4,7 @@
 #include "data/RowCursor.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
@@ -151,6 +152,10 @@ SqlError ConnectionHandle::lastError() const
     const int code = sqlite3_extended_errcode(m_db.get());
     if (Connection::isBusyCode(code))
         return {Connection::busyMessage(), code};
+    if (Connection::isReadOnlyCode(code)) {
+        const char *file = sqlite3_db_filename(m_db.get(), "main");
+        return {Connection::readOnlyMessage(file ? QString::fromUtf8(file) : QString()), code};
+    }
     return {QString::fromUtf8(sqlite3_errmsg(m_db.get())), code};
 }
 
@@ -252,8 +257,13 @@ Result<bool> Connection::openDatabase(const QString &path)
     auto handle = std::make_shared<ConnectionHandle>(std::move(db));
     // SQLite opens any file lazily; read the schema now so a damaged file is reported here.
     SqlError error;
-    if (handle->run(QStringLiteral("select count(*) from sqlite_master"), {}, &error) < 0)
+    if (handle->run(QStringLiteral("select count(*) from sqlite_master"), {}, &error) < 0) {
+        // A database held by another program is no fault of the file: its own
+        // message says what to do.
+        if (isBusyCode(error.code))
+            return Result<bool>::failure(error.message, error.code);
         return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, error.message), error.code);
+    }
     m_handle = std::move(handle);
     return true;
 }
@@ -316,6 +326,33 @@ bool Connection::isBusyCode(int code)
 {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+QString Connection::readOnlyMessage(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.canonicalPath().isEmpty() ? file.absolutePath() : file.canonicalPath();
+    return QStringLiteral("Database tidak dapat diubah karena folder %1 atau file %2 di dalamnya tidak dapat "
+                          "ditulis. Beri izin tulis pada folder itu, atau pindahkan folder program ke tempat yang "
+                          "dapat ditulis, lalu coba lagi.")
+        .arg(QDir::toNativeSeparators(folder), file.fileName());
+}
+
+bool Connection::isReadOnlyCode(int code)
+{
+    return (code & 0xff) == SQLITE_READONLY;
+}
+
+bool Connection::failsEveryChange(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE: return false;
+    default: return true;
+    }
 }
 
 bool Connection::isOpen() const

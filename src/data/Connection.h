@@ -56,6 +56,14 @@ public:
     // SQLite's busy or locked code).
     static QString busyMessage();
     static bool isBusyCode(int code);
+    // What a change reports when the database file, or the folder that must
+    // hold its journal, cannot be written (its code stays SQLite's read-only code).
+    static QString readOnlyMessage(const QString &path);
+    static bool isReadOnlyCode(int code);
+    // Whether a failed statement failed for the database as a whole (held by
+    // another program, read-only, full, damaged, ...) rather than for the row
+    // it wrote (a constraint, a value too large): every further change fails too.
+    static bool failsEveryChange(int code);
 
 private:
     std::shared_ptr<ConnectionHandle> m_handle;

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,8 +27,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -63,6 +68,51 @@ bool hasStudentValues(const QStringList &cells)
         if (!cells[c].trimmed().isEmpty())
             return true;
     return false;
+}
+
+// Why a row whose formulas in `columns` have no saved result is not stored; "" when none counts.
+QString unvaluedProblem(const QList<int> &columns, const QStringList &captions)
+{
+    // Column A only numbers the rows and is not stored.
+    QStringList named;
+    for (int c : columns)
+        if (c >= 1 && c < StudentRowsModel::columns)
+            named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), captions.value(c).trimmed());
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", ")) +
+           QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
+}
+
+// A workbook's student rows as the import list holds them.
+struct Listing
+{
+    QVector<StudentRowsModel::Row> rows;
+    QVector<int> numbers; // per row: its row number in the workbook
+    QStringList problems; // per row: why it cannot be stored, "" when it can
+};
+
+// Runs on the reading thread: touches nothing of the window.
+Result<Listing> listWorkbook(const QString &path, const QStringList &captions, SheetReader::Watch *watch)
+{
+    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, StudentRowsModel::columns, watch);
+    if (!read)
+        return Result<Listing>::failure(read.error());
+    // Row 1 holds the headings; a row with nothing in B to K holds no student.
+    Listing listing;
+    listing.rows.reserve(read->size());
+    for (const SheetReader::Row &r : *read) {
+        const QString problem = unvaluedProblem(r.unvalued, captions);
+        if (r.number <= 1 || (!hasStudentValues(r.cells) && problem.isEmpty()))
+            continue;
+        StudentRowsModel::Row row;
+        for (int c = 0; c < StudentRowsModel::columns; ++c)
+            row[size_t(c)] = r.cells.value(c);
+        listing.rows.append(std::move(row));
+        listing.numbers.append(r.number);
+        listing.problems.append(problem);
+    }
+    return listing;
 }
 } // namespace
 
@@ -140,7 +190,7 @@ void Frmimport::buildControls()
         {&m_cmdCariFileExcel, "cmdCariFileExcel", "&Open", 6480, 975, &Frmimport::cmdCariFileExcel_Click},
         {&m_cmdImportToAccess, "cmdImportToAccess", "Import", 7560, 1455, &Frmimport::cmdImportToAccess_Click},
         {&m_Command2, "Command2", "Buat Templete", 9120, 1455, &Frmimport::Command2_Click},
-        {&m_Command1, "Command1", "Tutup", 10680, 1215, nullptr},
+        {&m_Command1, "Command1", "Tutup", 10680, 1215, &Frmimport::Command1_Click},
     };
     for (const ButtonSpec &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -149,10 +199,7 @@ void Frmimport::buildControls()
         place(button, b.left, 1200, b.width, 375);
         *b.slot = button;
         const auto handler = b.handler;
-        if (handler)
-            connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        else
-            connect(button, &QPushButton::clicked, this, &QWidget::close);
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     }
 
     m_model = new StudentRowsModel(this);
@@ -199,6 +246,31 @@ void Frmimport::setBusy(bool busy)
     m_LabelProgress->setVisible(busy);
 }
 
+void Frmimport::setReading(bool reading)
+{
+    setBusy(reading);
+    m_reading = reading;
+    m_importing = false;
+    m_Command1->setText(reading ? QStringLiteral("Batal") : QStringLiteral("Tutup"));
+    m_Command1->setEnabled(true);
+    if (reading) {
+        m_ProgressBar1->setRange(0, 1000);
+        m_ProgressBar1->setValue(0);
+        m_LabelProgress->setText(QString());
+    }
+}
+
+void Frmimport::Command1_Click()
+{
+    if (!m_reading) {
+        close();
+        return;
+    }
+    m_watch->stop = true;
+    m_Command1->setEnabled(false);
+    m_LabelProgress->setText(QStringLiteral("Dibatalkan..."));
+}
+
 void Frmimport::showProgress(int done, int total)
 {
     m_ProgressBar1->setRange(0, total);
@@ -208,7 +280,7 @@ void Frmimport::showProgress(int done, int total)
 
 void Frmimport::closeEvent(QCloseEvent *event)
 {
-    if (m_importing) {
+    if (m_importing || m_reading) {
         event->ignore();
         return;
     }
@@ -217,7 +289,7 @@ void Frmimport::closeEvent(QCloseEvent *event)
 
 void Frmimport::reject()
 {
-    if (!m_importing)
+    if (!m_importing && !m_reading)
         QDialog::reject();
 }
 
@@ -251,6 +323,8 @@ void Frmimport::Command2_Click()
 
 void Frmimport::cmdCariFileExcel_Click()
 {
+    if (m_importing || m_reading)
+        return;
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
     request.title = QStringLiteral("Pilih File Excel");
@@ -262,45 +336,49 @@ void Frmimport::cmdCariFileExcel_Click()
 
 bool Frmimport::readWorkbook(const QString &path)
 {
-    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, StudentRowsModel::columns);
-    if (!read) {
-        MsgBox(read.error(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
+    if (m_importing || m_reading)
+        return false;
+    QStringList captions;
+    for (int c = 0; c < StudentRowsModel::columns; ++c)
+        captions << m_model->caption(c);
+
+    SheetReader::Watch watch;
+    std::optional<Result<Listing>> listed;
+    const std::unique_ptr<QThread> reader(
+        QThread::create([&listed, path, captions, &watch] { listed = listWorkbook(path, captions, &watch); }));
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer progress;
+    progress.setInterval(readingProgressMs);
+    connect(&progress, &QTimer::timeout, this, [this, &watch] {
+        if (watch.stop)
+            return;
+        m_ProgressBar1->setValue(watch.permille.load(std::memory_order_relaxed));
+        m_LabelProgress->setText(
+            QStringLiteral("Membaca file: %1 baris").arg(watch.rows.load(std::memory_order_relaxed)));
+    });
+    m_watch = &watch;
+    setReading(true);
+    progress.start();
+    reader->start();
+    loop.exec();
+    reader->wait();
+    progress.stop();
+    setReading(false);
+    m_watch = nullptr;
+
+    // "Batal": whatever the reading came to, the list stays as it was.
+    if (watch.stop || !listed)
+        return false;
+    if (!*listed) {
+        MsgBox(listed->error(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
         return false;
     }
-    // Row 1 holds the headings; a row with nothing in B to K holds no student.
-    QVector<StudentRowsModel::Row> rows;
-    QVector<int> numbers;
-    QStringList problems;
-    rows.reserve(read->size());
-    for (const SheetReader::Row &r : *read) {
-        const QString problem = unvaluedProblem(r.unvalued);
-        if (r.number <= 1 || (!hasStudentValues(r.cells) && problem.isEmpty()))
-            continue;
-        StudentRowsModel::Row row;
-        for (int c = 0; c < StudentRowsModel::columns; ++c)
-            row[size_t(c)] = r.cells.value(c);
-        rows.append(std::move(row));
-        numbers.append(r.number);
-        problems.append(problem);
-    }
     m_Textpath->setText(QDir::toNativeSeparators(path));
-    m_model->setRows(std::move(rows));
-    m_sheetRows = numbers;
-    m_problems = problems;
+    m_model->setRows(std::move((*listed)->rows));
+    m_sheetRows = std::move((*listed)->numbers);
+    m_problems = std::move((*listed)->problems);
     return true;
-}
-
-QString Frmimport::unvaluedProblem(const QList<int> &columns) const
-{
-    // Column A only numbers the rows and is not stored.
-    QStringList named;
-    for (int c : columns)
-        if (c >= 1 && c < StudentRowsModel::columns)
-            named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), m_model->caption(c).trimmed());
-    if (named.isEmpty())
-        return QString();
-    return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", ")) +
-           QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
 }
 
 void Frmimport::cmdImportToAccess_Click()
@@ -414,7 +492,7 @@ void Frmimport::cmdImportToAccess_Click()
             case StoreOutcome::Status::PhotoTaken:
                 why = QStringLiteral("memakai file foto yang sama dengan %1 \"%2\"").arg(nisCaption, o.other);
                 break;
-            default: why = QStringLiteral("ditolak database (%1)").arg(o.error); break;
+            default: why = o.photo ? o.error : QStringLiteral("ditolak database (%1)").arg(o.error); break;
             }
         }
         lines << what + why;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "students/SheetReader.h"
 #include "students/StudentRows.h"
 
 #include <QDialog>
@@ -21,6 +22,11 @@ class QTreeView;
 // workbook saved no result: it is told with its sheet row and the reason. Those rows stay in the list afterwards;
 // the stored ones leave it. While the import runs, the buttons are disabled,
 // the window does not close, and a progress bar counts the rows.
+//
+// A workbook is read on a thread of its own, so the window keeps painting and
+// answering however large the file; meanwhile the progress bar shows how far
+// the reading is, the other buttons are disabled and "Tutup" reads "Batal":
+// it stops the reading and leaves the list as it was.
 class Frmimport : public QDialog
 {
     Q_OBJECT
@@ -30,6 +36,7 @@ public:
 
     StudentRowsModel *rows() const { return m_model; }
     bool importing() const { return m_importing; }
+    bool reading() const { return m_reading; }
 
     // Sets up `lvwlist` with its eleven columns and their headings.
     void SetImportListColumns();
@@ -37,11 +44,15 @@ public:
     QStringList headings() const { return m_headings; }
 
     // Fills the list from a workbook (what "&Open" does after its dialog); false
-    // (and a message shown, the list kept) when the file cannot be read.
+    // (and a message shown, the list kept) when the file cannot be read, and
+    // false with nothing shown when "Batal" stopped the reading. Returns when
+    // the reading is over; the window's messages run meanwhile.
     bool readWorkbook(const QString &path);
 
     // Rows stored between pending-message runs while importing.
     static constexpr int rowsPerYield = 1000;
+    // How often the progress of a reading is shown, in milliseconds.
+    static constexpr int readingProgressMs = 100;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,13 +61,13 @@ protected:
 private:
     void buildControls();
     void setBusy(bool busy);
+    void setReading(bool reading);
     void showProgress(int done, int total);
-    // Why a row whose formulas in `columns` have no saved result is not stored; "" when none counts.
-    QString unvaluedProblem(const QList<int> &columns) const;
 
     void cmdCariFileExcel_Click();
     void cmdImportToAccess_Click();
     void Command2_Click();
+    void Command1_Click();
 
     QLineEdit *m_Textpath = nullptr;
     QPushButton *m_cmdCariFileExcel = nullptr;
@@ -71,4 +82,6 @@ private:
     QStringList m_problems;   // per list row: why it cannot be stored, "" when it can
     QStringList m_headings;
     bool m_importing = false;
+    bool m_reading = false;
+    SheetReader::Watch *m_watch = nullptr; // the reading under way, while m_reading
 };

@@ -240,6 +240,10 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // Bytes inflated so far, of the size the directory gives.
+    qint64 inflated() const { return m_part; }
+    qint64 declared() const { return m_declared; }
+
     QString problem;
     bool overLimit = false;
 
@@ -293,8 +297,9 @@ private:
 class PartReader
 {
 public:
-    PartReader(QuaZip &zip, const QString &name, qint64 *total)
-        : m_name(name), m_found(zip.setCurrentFile(name, QuaZip::csInsensitive)), m_file(&zip), m_device(&m_file, total)
+    PartReader(QuaZip &zip, const QString &name, qint64 *total, const Watch *watch = nullptr)
+        : m_name(name), m_found(zip.setCurrentFile(name, QuaZip::csInsensitive)), m_file(&zip),
+          m_device(&m_file, total), m_watch(watch)
     {
         if (!m_found)
             return;
@@ -329,8 +334,15 @@ public:
             m_file.close();
     }
 
+    const QString &name() const { return m_name; }
     bool found() const { return m_found; }
     bool failed() const { return !m_failure.isEmpty(); }
+    // How much of the part has been read, 0 to 1000.
+    int permille() const
+    {
+        const qint64 declared = std::max<qint64>(m_device.declared(), 1);
+        return int(std::min<qint64>(m_device.inflated() * 1000 / declared, 1000));
+    }
     bool overLimit() const { return m_overLimit; }
     // "bagian xl/sharedStrings.xml rusak (...)".
     QString failure() const { return m_failure; }
@@ -340,6 +352,10 @@ public:
     {
         if (failed() || !m_found || xml.atEnd())
             return false;
+        if (m_watch && (++m_tokens & 1023) == 0 && m_watch->stop.load(std::memory_order_relaxed)) {
+            fail(QStringLiteral("tidak dibaca sampai selesai (dibatalkan)"));
+            return false;
+        }
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.hasError()) {
             if (!m_device.problem.isEmpty())
@@ -427,8 +443,13 @@ public:
 
     bool fail(const QString &what, bool limit = false)
     {
+        return failWith(QStringLiteral("bagian %1 %2").arg(m_name, what), limit);
+    }
+    // A fault found while reading this part that another part is to blame for.
+    bool failWith(const QString &whole, bool limit = false)
+    {
         if (m_failure.isEmpty()) {
-            m_failure = QStringLiteral("bagian %1 %2").arg(m_name, what);
+            m_failure = whole;
             m_overLimit = limit;
         }
         return false;
@@ -441,7 +462,9 @@ private:
     bool m_found;
     QuaZipFile m_file;
     PartDevice m_device;
+    const Watch *m_watch;
     int m_depth = 0;
+    unsigned m_tokens = 0;
     QString m_failure;
     bool m_overLimit = false;
 };
@@ -453,7 +476,7 @@ using Relationships = QHash<QString, QPair<QString, QString>>; // id -> (type, t
 class XlsxBook
 {
 public:
-    explicit XlsxBook(const QString &path) : m_zip(path) {}
+    XlsxBook(const QString &path, Watch *watch) : m_zip(path), m_watch(watch) {}
 
     Result<Rows> read(int columns);
     // Whether the failure is a limit passed rather than damage.
@@ -465,14 +488,23 @@ private:
     bool readStyles(const QString &name);
     bool readSharedStrings(const QString &name);
     bool readSheet(const QString &name, int columns, Rows *rows);
+    // Whether the package holds the part.
+    bool hasPart(const QString &name);
+    // Checks that what a cell points at is there (its shared string, its
+    // format); false, with the part to blame failed, when it is not.
+    bool checkCell(PartReader &part, const QString &cell, const QString &type, const QString *value, int style);
     QString cellText(const QString &type, const QString &value, const QString &inlineText, int style) const;
     bool keep(const PartReader &part);
     bool keepText(PartReader &part, qsizetype chars);
 
     QuaZip m_zip;
+    Watch *m_watch;
     qint64 m_inflated = 0; // uncompressed bytes read from all parts
     qint64 m_kept = 0;     // characters of text kept
+    QString m_sharedName;  // the shared strings part, found or not
+    bool m_sharedFound = false;
     QStringList m_shared;
+    QString m_stylesName;      // empty when the workbook has no styles part
     QList<DateKind> m_xfDates; // per cell format: which date parts it shows
     bool m_1904 = false;
     QString m_error;
@@ -483,6 +515,13 @@ QString partDirectory(const QString &name)
 {
     const int slash = name.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : name.left(slash + 1);
+}
+
+// The relationships part of `owner` ("" for the package): xl/_rels/workbook.xml.rels.
+QString relationshipsPart(const QString &owner)
+{
+    return partDirectory(owner) + QStringLiteral("_rels/") + owner.mid(partDirectory(owner).size()) +
+           QStringLiteral(".rels");
 }
 
 QString resolveTarget(const QString &owner, const QString &target)
@@ -524,9 +563,7 @@ bool XlsxBook::keepText(PartReader &part, qsizetype chars)
 
 bool XlsxBook::relationships(const QString &owner, Relationships *out)
 {
-    const QString name = partDirectory(owner) + QStringLiteral("_rels/") + owner.mid(partDirectory(owner).size()) +
-                         QStringLiteral(".rels");
-    PartReader part(m_zip, name, &m_inflated);
+    PartReader part(m_zip, relationshipsPart(owner), &m_inflated, m_watch);
     while (part.next()) {
         if (part.xml.tokenType() != QXmlStreamReader::StartElement || part.xml.name() != QLatin1String("Relationship"))
             continue;
@@ -547,28 +584,35 @@ bool XlsxBook::relationships(const QString &owner, Relationships *out)
 
 bool XlsxBook::readWorkbook(const QString &name, QString *firstSheetId)
 {
-    PartReader part(m_zip, name, &m_inflated);
+    PartReader part(m_zip, name, &m_inflated, m_watch);
     if (!part.found()) {
         m_error = QStringLiteral("bagian %1 tidak ada").arg(name);
         return false;
     }
+    bool sheets = false;
     while (part.next()) {
         if (part.xml.tokenType() != QXmlStreamReader::StartElement)
             continue;
         if (part.xml.name() == QLatin1String("workbookPr")) {
             const QStringView d = part.xml.attributes().value(QLatin1String("date1904"));
             m_1904 = d == QLatin1String("1") || d == QLatin1String("true");
-        } else if (part.xml.name() == QLatin1String("sheet") && firstSheetId->isEmpty()) {
+        } else if (part.xml.name() == QLatin1String("sheet") && !sheets) {
+            sheets = true;
             *firstSheetId = localAttribute(part.xml.attributes(), QLatin1String("id"), true);
+            if (firstSheetId->isEmpty())
+                part.fail(QStringLiteral("rusak (lembar kerja pertama tanpa relasi)"));
         }
     }
+    if (!sheets && !part.failed())
+        part.fail(QStringLiteral("rusak (tidak memuat lembar kerja)"));
     part.finish();
     return keep(part);
 }
 
 bool XlsxBook::readStyles(const QString &name)
 {
-    PartReader part(m_zip, name, &m_inflated);
+    m_stylesName = name;
+    PartReader part(m_zip, name, &m_inflated, m_watch);
     QHash<int, DateKind> custom;
     bool inCellXfs = false;
     while (part.next()) {
@@ -598,7 +642,9 @@ bool XlsxBook::readStyles(const QString &name)
 
 bool XlsxBook::readSharedStrings(const QString &name)
 {
-    PartReader part(m_zip, name, &m_inflated);
+    m_sharedName = name;
+    PartReader part(m_zip, name, &m_inflated, m_watch);
+    m_sharedFound = part.found();
     QString current, piece;
     bool inItem = false;
     while (part.next()) {
@@ -637,6 +683,48 @@ bool XlsxBook::readSharedStrings(const QString &name)
     return keep(part);
 }
 
+bool XlsxBook::hasPart(const QString &name)
+{
+    return m_zip.setCurrentFile(name, QuaZip::csInsensitive);
+}
+
+bool XlsxBook::checkCell(PartReader &part, const QString &cell, const QString &type, const QString *value, int style)
+{
+    if (value && type == QLatin1String("s")) {
+        bool ok = false;
+        const int index = value->trimmed().toInt(&ok);
+        if (!ok || index < 0)
+            return part.fail(QStringLiteral("rusak (sel %1 menunjuk teks bersama \"%2\" yang tidak sah)")
+                                 .arg(cell, value->left(20)));
+        if (index >= m_shared.size()) {
+            if (!m_sharedFound)
+                return part.failWith(QStringLiteral("bagian %1 tidak ada (sel %2 di %3 memakai teks nomor %4)")
+                                         .arg(m_sharedName, cell, part.name())
+                                         .arg(index));
+            return part.failWith(QStringLiteral("bagian %1 rusak (memuat %2 teks, sel %3 di %4 memakai teks nomor %5)")
+                                     .arg(m_sharedName)
+                                     .arg(m_shared.size())
+                                     .arg(cell, part.name())
+                                     .arg(index));
+        }
+    }
+    // Format 0 is the default, there with or without a list of formats.
+    if (style > 0 && style >= m_xfDates.size()) {
+        if (m_stylesName.isEmpty())
+            return part.fail(
+                QStringLiteral("rusak (sel %1 memakai format sel nomor %2, tetapi workbook tidak memuat daftar format)")
+                    .arg(cell)
+                    .arg(style));
+        return part.failWith(
+            QStringLiteral("bagian %1 rusak (memuat %2 format sel, sel %3 di %4 memakai format nomor %5)")
+                .arg(m_stylesName)
+                .arg(m_xfDates.size())
+                .arg(cell, part.name())
+                .arg(style));
+    }
+    return true;
+}
+
 QString XlsxBook::cellText(const QString &type, const QString &value, const QString &inlineText, int style) const
 {
     if (type == QLatin1String("s")) {
@@ -662,25 +750,37 @@ QString XlsxBook::cellText(const QString &type, const QString &value, const QStr
     return kind == DateKind::None ? numberText(number) : serialText(number, kind, m_1904);
 }
 
-// "BC12" -> 54 (0-based column); -1 when the reference has no letters.
-int columnOfReference(QStringView ref)
+// "BC12" -> column 54 (0-based), row 12; false when the text is no cell of a sheet.
+bool parseReference(QStringView ref, int *column, int *row)
 {
-    int column = 0, letters = 0;
-    for (const QChar ch : ref) {
-        const char16_t u = ch.toUpper().unicode();
+    int c = 0, letters = 0, r = 0, digits = 0;
+    qsizetype i = 0;
+    for (; i < ref.size(); ++i) {
+        char16_t u = ref[i].unicode();
+        if (u >= 'a' && u <= 'z')
+            u = char16_t(u - 'a' + 'A');
         if (u < 'A' || u > 'Z')
             break;
-        column = column * 26 + (u - 'A' + 1);
-        ++letters;
-        if (letters > 3)
-            return -1;
+        c = c * 26 + (u - 'A' + 1);
+        if (++letters > 3)
+            return false;
     }
-    return letters == 0 ? -1 : column - 1;
+    for (; i < ref.size(); ++i) {
+        const char16_t u = ref[i].unicode();
+        if (u < '0' || u > '9' || ++digits > 7)
+            return false;
+        r = r * 10 + (u - '0');
+    }
+    if (letters == 0 || digits == 0 || c > Limits::columns || r < 1 || r > Limits::rowElements)
+        return false;
+    *column = c - 1;
+    *row = r;
+    return true;
 }
 
 bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
 {
-    PartReader part(m_zip, name, &m_inflated);
+    PartReader part(m_zip, name, &m_inflated, m_watch);
     if (!part.found()) {
         m_error = QStringLiteral("lembar kerja %1 tidak ada").arg(name);
         return false;
@@ -689,8 +789,10 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
     QList<int> unvalued;
     QHash<QString, QString> pool;
     int rowNumber = 0, rowElements = 0, cellsInRow = 0, column = -1, style = -1;
+    bool rowNumbered = false; // the row element said its number
     QString type, value, inlineText, piece;
     bool inRow = false, hasValue = false, hasFormula = false;
+    const auto cellName = [&] { return columnName(column) + QString::number(rowNumber); };
     while (part.next()) {
         const auto token = part.xml.tokenType();
         if (token == QXmlStreamReader::StartElement) {
@@ -700,9 +802,27 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
                     part.fail(QStringLiteral("memuat lebih dari batas %1 baris").arg(Limits::rowElements), true);
                     break;
                 }
-                bool ok = false;
-                const int r = part.xml.attributes().value(QLatin1String("r")).toInt(&ok);
-                rowNumber = ok && r > 0 ? r : rowNumber + 1;
+                const QStringView given = part.xml.attributes().value(QLatin1String("r"));
+                rowNumbered = !given.isEmpty();
+                if (rowNumbered) {
+                    bool ok = false;
+                    const int r = given.toInt(&ok);
+                    if (!ok || r < 1 || r > Limits::rowElements) {
+                        part.fail(QStringLiteral("rusak (nomor baris \"%1\" tidak sah)").arg(given.left(20)));
+                        break;
+                    }
+                    // Rows are written top to bottom, each once.
+                    if (r <= rowNumber) {
+                        part.fail(
+                            r == rowNumber
+                                ? QStringLiteral("rusak (baris %1 tertulis dua kali)").arg(r)
+                                : QStringLiteral("rusak (baris %1 tertulis sesudah baris %2)").arg(r).arg(rowNumber));
+                        break;
+                    }
+                    rowNumber = r;
+                } else {
+                    ++rowNumber;
+                }
                 cells = QStringList(columns);
                 unvalued.clear();
                 column = -1;
@@ -718,13 +838,51 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
                 }
                 const QXmlStreamAttributes a = part.xml.attributes();
                 const QStringView ref = a.value(QLatin1String("r"));
-                const int c = ref.isEmpty() ? -1 : columnOfReference(ref);
-                column = c >= 0 ? c : column + 1;
+                if (ref.isEmpty()) {
+                    if (++column >= Limits::columns) {
+                        part.fail(QStringLiteral("rusak (sel sesudah kolom %1 di baris %2)")
+                                      .arg(columnName(Limits::columns - 1))
+                                      .arg(rowNumber));
+                        break;
+                    }
+                } else {
+                    int c = 0, r = 0;
+                    if (!parseReference(ref, &c, &r)) {
+                        part.fail(QStringLiteral("rusak (rujukan sel \"%1\" tidak sah)").arg(ref.left(20)));
+                        break;
+                    }
+                    // A row that did not say its number takes it from its first cell.
+                    if (!rowNumbered && cellsInRow == 1 && r > rowNumber - 1) {
+                        rowNumber = r;
+                        rowNumbered = true;
+                    }
+                    if (r != rowNumber) {
+                        part.fail(
+                            QStringLiteral("rusak (sel %1 tertulis di baris %2)").arg(ref.toString()).arg(rowNumber));
+                        break;
+                    }
+                    // Cells are written left to right, each once.
+                    if (c <= column) {
+                        part.fail(c == column ? QStringLiteral("rusak (sel %1 tertulis dua kali)").arg(ref.toString())
+                                              : QStringLiteral("rusak (sel %1 tertulis sesudah sel %2)")
+                                                    .arg(ref.toString(), cellName()));
+                        break;
+                    }
+                    column = c;
+                }
                 type = a.value(QLatin1String("t")).toString();
-                bool ok = false;
-                style = a.value(QLatin1String("s")).toInt(&ok);
-                if (!ok)
-                    style = -1;
+                const QStringView s = a.value(QLatin1String("s"));
+                style = -1;
+                if (!s.isEmpty()) {
+                    bool ok = false;
+                    style = s.toInt(&ok);
+                    if (!ok || style < 0) {
+                        part.fail(QStringLiteral("rusak (format sel \"%1\" di sel %2 tidak sah)")
+                                      .arg(s.left(20))
+                                      .arg(cellName()));
+                        break;
+                    }
+                }
                 value.clear();
                 inlineText.clear();
                 hasValue = hasFormula = false;
@@ -755,8 +913,15 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
         } else if (token == QXmlStreamReader::EndElement) {
             const QStringView tag = part.xml.name();
             if (inRow && tag == QLatin1String("c")) {
-                if (column >= 0 && column < columns) {
-                    QString text = cellText(type, value, inlineText, style);
+                // A formula's result saved empty is a text only where the cell says
+                // so; a number, a truth value or an error is never empty. Writers
+                // that never compute their formulas leave <v></v> without a type.
+                const bool noResult = hasFormula && (!hasValue || (value.isEmpty() && type != QLatin1String("str") &&
+                                                                   type != QLatin1String("inlineStr")));
+                if (!checkCell(part, cellName(), type, hasValue && !noResult ? &value : nullptr, style))
+                    break;
+                if (column < columns) {
+                    QString text = noResult ? QString() : cellText(type, value, inlineText, style);
                     // A shared string is kept once, however many cells show it; so is
                     // a short value that repeats (a religion, a class, a sex).
                     if (type != QLatin1String("s") && !text.isEmpty()) {
@@ -771,7 +936,7 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
                             break;
                     }
                     cells[column] = std::move(text);
-                    if (hasFormula && !hasValue)
+                    if (noResult)
                         unvalued << column;
                 }
             } else if (tag == QLatin1String("row")) {
@@ -783,6 +948,10 @@ bool XlsxBook::readSheet(const QString &name, int columns, Rows *rows)
                     rows->append({rowNumber, cells, unvalued});
                 }
                 inRow = false;
+                if (m_watch) {
+                    m_watch->rows.store(rowElements, std::memory_order_relaxed);
+                    m_watch->permille.store(part.permille(), std::memory_order_relaxed);
+                }
             }
         }
     }
@@ -808,15 +977,28 @@ Result<Rows> XlsxBook::read(int columns)
     if (!readWorkbook(workbook, &firstSheetId) || !relationships(workbook, &rels))
         return Result<Rows>::failure(m_error);
 
-    QString sheet = rels.value(firstSheetId).second;
-    if (sheet.isEmpty())
-        sheet = partDirectory(workbook) + QStringLiteral("worksheets/sheet1.xml");
+    // Every part the workbook relates to is in the package; the first sheet is
+    // one of them.
+    const QString relsPart = relationshipsPart(workbook);
+    if (!rels.contains(firstSheetId))
+        return Result<Rows>::failure(
+            hasPart(relsPart)
+                ? QStringLiteral("bagian %1 rusak (tidak ada relasi %2 untuk lembar kerja pertama)")
+                      .arg(relsPart, firstSheetId)
+                : QStringLiteral("bagian %1 tidak ada (relasi lembar kerja pertama %2)").arg(relsPart, firstSheetId));
+    const QString sheet = rels.value(firstSheetId).second;
     QString sharedStrings, styles;
-    for (const auto &rel : std::as_const(rels)) {
-        if (rel.first.endsWith(QLatin1String("/sharedStrings")))
-            sharedStrings = rel.second;
-        else if (rel.first.endsWith(QLatin1String("/styles")))
-            styles = rel.second;
+    for (auto rel = rels.cbegin(); rel != rels.cend(); ++rel) {
+        const QString &relType = rel->first;
+        const bool needed = rel.key() == firstSheetId || relType.endsWith(QLatin1String("/sharedStrings")) ||
+                            relType.endsWith(QLatin1String("/styles"));
+        if (needed && !hasPart(rel->second))
+            return Result<Rows>::failure(QStringLiteral("bagian %1 rusak (relasi %2 menunjuk %3 yang tidak ada)")
+                                             .arg(relsPart, rel.key(), rel->second));
+        if (relType.endsWith(QLatin1String("/sharedStrings")))
+            sharedStrings = rel->second;
+        else if (relType.endsWith(QLatin1String("/styles")))
+            styles = rel->second;
     }
     if (sharedStrings.isEmpty())
         sharedStrings = partDirectory(workbook) + QStringLiteral("sharedStrings.xml");
@@ -860,7 +1042,7 @@ QString formulaText(const XlsFormulas::Saved &saved, const XlsFormulas::Book &bo
     return QString();
 }
 
-Result<Rows> readXls(const QString &path, int columns)
+Result<Rows> readXls(const QString &path, int columns, Watch *watch)
 {
     // The saved results of formulas first: freexl gives no value for them.
     const Result<XlsFormulas::Book> formulas = XlsFormulas::readFirstSheet(path);
@@ -885,6 +1067,12 @@ Result<Rows> readXls(const QString &path, int columns)
     Rows rows;
     const int used = std::min(int(columnCount), columns);
     for (unsigned int r = 0; r < rowCount; ++r) {
+        if (watch) {
+            if (watch->stop.load(std::memory_order_relaxed))
+                return Result<Rows>::failure(QStringLiteral("tidak dibaca sampai selesai (dibatalkan)"));
+            watch->rows.store(int(r), std::memory_order_relaxed);
+            watch->permille.store(int(qint64(r) * 1000 / rowCount), std::memory_order_relaxed);
+        }
         QStringList cells(columns);
         QList<int> unvalued;
         for (int c = 0; c < used; ++c) {
@@ -917,6 +1105,31 @@ Result<Rows> readXls(const QString &path, int columns)
     return rows;
 }
 
+Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
+{
+    const QString shown = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<Rows>::failure(QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, file.errorString()));
+    const QByteArray head = file.read(8);
+    file.close();
+
+    if (head.startsWith("PK\x03\x04")) {
+        XlsxBook book(path, watch);
+        Result<Rows> rows = book.read(columns);
+        if (!rows)
+            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.error()));
+        return rows;
+    }
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        Result<Rows> rows = readXls(path, columns, watch);
+        if (!rows)
+            return Result<Rows>::failure(damaged.arg(shown, rows.error()));
+        return rows;
+    }
+    return Result<Rows>::failure(notAWorkbook.arg(shown));
+}
+
 } // namespace
 
 QString numberText(double value)
@@ -943,29 +1156,12 @@ QString columnName(int column)
     return name;
 }
 
-Result<QList<Row>> readFirstSheet(const QString &path, int columns)
+Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch)
 {
-    const QString shown = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Rows>::failure(QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, file.errorString()));
-    const QByteArray head = file.read(8);
-    file.close();
-
-    if (head.startsWith("PK\x03\x04")) {
-        XlsxBook book(path);
-        Result<Rows> rows = book.read(columns);
-        if (!rows)
-            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.error()));
-        return rows;
-    }
-    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        Result<Rows> rows = readXls(path, columns);
-        if (!rows)
-            return Result<Rows>::failure(damaged.arg(shown, rows.error()));
-        return rows;
-    }
-    return Result<Rows>::failure(notAWorkbook.arg(shown));
+    Result<Rows> rows = readWorkbookFile(path, columns, watch);
+    if (!rows && watch && watch->stop.load())
+        watch->stopped = true;
+    return rows;
 }
 
 } // namespace SheetReader

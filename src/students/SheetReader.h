@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Reads the cells of a workbook's first sheet as text, without a spreadsheet
 // program: an .xlsx through its XML parts (shared strings, inline strings and
 // the value Excel saved for a formula; no formula is ever evaluated), an .xls
@@ -19,11 +21,16 @@
 // never with an exponent; dates as "yyyy-MM-dd" (with " HH:mm:ss" when the cell
 // shows a time as well, "HH:mm:ss" alone for a time); TRUE/FALSE; an error as its
 // code ("#N/A"). A formula whose file holds no saved result reads empty and is
-// named in its row's `unvalued`.
+// named in its row's `unvalued`; so is one whose saved result is empty where
+// only a text may be empty (openpyxl writes `<v></v>` for a value it never
+// computed).
 //
 // A workbook is untrusted: it is read as a stream with the limits below checked
 // while reading, and any damage (bad zip data, bad XML in any part read, a
-// limit passed) refuses the whole workbook.
+// limit passed, something a well-made file never holds: a shared string or a
+// cell format past the end of its list, cells or rows out of order or
+// repeated, a relationship to a part that is not there) refuses the whole
+// workbook, naming the part.
 namespace SheetReader {
 
 // Far above what a school's register needs; the README names them.
@@ -46,10 +53,20 @@ struct Row
     QList<int> unvalued; // columns (0 = A) whose formula has no saved result
 };
 
+// Shared with a reading that runs on another thread: how far it is, and a
+// request to stop (the reading then fails, with `stopped` set).
+struct Watch
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> rows{0};     // rows of the sheet read so far
+    std::atomic<int> permille{0}; // of the sheet read so far, 0 to 1000
+};
+
 // The rows of the first sheet that hold at least one non-empty cell (or a
 // formula without a result) among the first `columns` columns, in sheet order.
 // A failure tells, in words for the user, why the file could not be read.
-Result<QList<Row>> readFirstSheet(const QString &path, int columns);
+Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch = nullptr);
 
 // A number cell as text (see above).
 QString numberText(double value);

@@ -7,10 +7,11 @@ struct StoreOutcome
 {
     enum class Status { Done, NotFound, Incomplete, BlankNis, NisTooLong, NisTaken, PhotoTaken, NameTaken, Failed };
     Status status = Status::Done;
-    QString key;   // the NIS (trimmed) or class name concerned
-    QString other; // NisTaken, PhotoTaken: the stored NIS that already holds it
-    QString error; // Failed: what failed, as the database or the file system said it
-    int rows = 0;  // rows the change stored or deleted
+    QString key;        // the NIS (trimmed) or class name concerned
+    QString other;      // NisTaken, PhotoTaken: the stored NIS that already holds it
+    QString error;      // Failed: what failed, as the database or the file system said it
+    int rows = 0;       // rows the change stored or deleted
+    bool photo = false; // Failed: the photo files failed, not the database
 
     bool done() const { return status == Status::Done; }
 

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <utility>
 
 namespace {
 // SQLite's trim() removes only spaces unless told which characters; these are
@@ -36,52 +39,90 @@ bool sameFile(const QString &a, const QString &b)
 // The nine typed texts: every column but kelas2 and status.
 constexpr int typedColumns = 9;
 
+} // namespace
+
 // Photo files found under a new student's name before the student is stored:
 // left by a student the register no longer holds (taken away by a restore) or
 // put there by hand. They are moved into photos/lama/ under a dated name, so
 // the new student starts with its own photo (or the placeholder) and the old
-// file is still there for whoever needs it. A failed add puts them back.
+// file is still there for whoever needs it. Every way a student is added goes
+// through here; an add that fails puts them back.
 class StalePhotos
 {
 public:
+    // Takes the photo folder as it is now, once, for many students (the Excel
+    // import); without it each student's file is looked for on its own.
+    void listFolder()
+    {
+        m_listed = true;
+        const QDir dir(AppPaths::photosFolder());
+        const QStringList names = dir.entryList(QDir::Files);
+        for (const QString &name : names)
+            m_files[name.toCaseFolded()].append(dir.filePath(name));
+    }
+
     // Empty when every such file was moved (or there was none), else what went wrong.
     QString moveAside(const QString &nis)
     {
-        const QString aside = AppPaths::photosFolder() + QStringLiteral("/lama");
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (m_listed) {
+            const auto found = m_files.find(StudentStore::photoKey(nis));
+            if (found == m_files.end())
+                return QString();
+            const QStringList files = std::exchange(*found, {});
+            for (const QString &file : files)
+                if (QFileInfo(file).isFile())
+                    if (const QString error = moveFile(file); !error.isEmpty())
+                        return error;
+            return QString();
+        }
         // One file per spelling of the name; the bound only guards against a file that will not go.
         for (int moved = 0; moved < 64; ++moved) {
             const QString stale = findPhotoFile(nis);
             if (stale.isEmpty())
                 return QString();
-            if (!QDir().mkpath(aside))
-                return QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(aside));
-            const QFileInfo info(stale);
-            QString target = QStringLiteral("%1/%2-%3.%4").arg(aside, info.completeBaseName(), stamp, info.suffix());
-            for (int n = 2; QFileInfo::exists(target); ++n)
-                target = QStringLiteral("%1/%2-%3-%4.%5")
-                             .arg(aside, info.completeBaseName(), stamp)
-                             .arg(n)
-                             .arg(info.suffix());
-            if (!QFile::rename(stale, target))
-                return QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
-                    .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
-            m_moved.append({stale, target});
+            if (const QString error = moveFile(stale); !error.isEmpty())
+                return error;
         }
         return QStringLiteral("Foto lama %1 tidak dapat dipindahkan").arg(photoFileName(nis));
     }
 
-    void putBack()
+    // How many files have been moved: a mark to put back to.
+    qsizetype moved() const { return m_moved.size(); }
+
+    // Puts back the files moved since `mark`, newest first.
+    void putBack(qsizetype mark = 0)
     {
-        for (const auto &[from, to] : m_moved)
+        while (m_moved.size() > mark) {
+            const auto [from, to] = m_moved.takeLast();
             QFile::rename(to, from);
-        m_moved.clear();
+        }
     }
 
 private:
+    QString moveFile(const QString &stale)
+    {
+        const QString aside = AppPaths::photosFolder() + QStringLiteral("/lama");
+        if (m_stamp.isEmpty())
+            m_stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (!QDir().mkpath(aside))
+            return QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(aside));
+        const QFileInfo info(stale);
+        QString target = QStringLiteral("%1/%2-%3.%4").arg(aside, info.completeBaseName(), m_stamp, info.suffix());
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target =
+                QStringLiteral("%1/%2-%3-%4.%5").arg(aside, info.completeBaseName(), m_stamp).arg(n).arg(info.suffix());
+        if (!QFile::rename(stale, target))
+            return QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
+                .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
+        m_moved.append({stale, target});
+        return QString();
+    }
+
     QList<std::pair<QString, QString>> m_moved; // where each file was, where it is now
+    QHash<QString, QStringList> m_files;        // the listed folder: case-folded name -> files
+    bool m_listed = false;
+    QString m_stamp;
 };
-} // namespace
 
 Connection &StudentStore::db() const
 {
@@ -323,7 +364,8 @@ QString StudentStore::describe(const StoreOutcome &outcome)
     return outcome.error;
 }
 
-StudentBatch::StudentBatch(Connection &db) : m_db(db), m_tx(std::make_unique<Transaction>(db))
+StudentBatch::StudentBatch(Connection &db)
+    : m_db(db), m_tx(std::make_unique<Transaction>(db)), m_stale(std::make_unique<StalePhotos>())
 {
     if (!m_tx->began()) {
         m_error = m_tx->error();
@@ -342,7 +384,15 @@ StudentBatch::StudentBatch(Connection &db) : m_db(db), m_tx(std::make_unique<Tra
         m_nis.insert(nis);
         m_photoKeys.insert(StudentStore::photoKey(nis), nis);
     }
+    m_stale->listFolder();
     m_ready = true;
+}
+
+StudentBatch::~StudentBatch()
+{
+    // Not committed: the students are gone, so their old photos come back.
+    if (!m_committed)
+        m_stale->putBack();
 }
 
 StoreOutcome StudentBatch::add(const Student &student)
@@ -365,12 +415,23 @@ StoreOutcome StudentBatch::add(const Student &student)
         refused.other = *holder;
         return refused;
     }
+    // No stored student holds this photo file (see above): the same rule as StudentStore::insert.
+    const qsizetype mark = m_stale->moved();
+    if (const QString asideError = m_stale->moveAside(nis); !asideError.isEmpty()) {
+        m_stale->putBack(mark);
+        StoreOutcome photo = StoreOutcome::failed(nis, asideError);
+        photo.photo = true;
+        return photo;
+    }
     QList<Value> values{Value(nis)};
     for (int i = 1; i <= typedColumns; ++i)
         values.append(Value(student.valueAt(i)));
     const Result<int> inserted = m_db.execute(insertSql, values);
     if (!inserted) {
-        if (!m_db.inTransaction()) {
+        m_stale->putBack(mark);
+        // A database that refuses every change (held by another program, read-only,
+        // full) ends the batch at its first row: one reason, not one per row.
+        if (!m_db.inTransaction() || Connection::failsEveryChange(inserted.code())) {
             m_lost = true;
             m_ready = false;
             m_error = inserted.error();
@@ -392,6 +453,8 @@ Result<bool> StudentBatch::commit()
     if (!committed) {
         m_error = committed.error();
         m_added = 0;
+        return committed;
     }
+    m_committed = true;
     return committed;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Connection;
+class StalePhotos;
 
 // What the photo box holds when a student is saved.
 struct StudentPhoto
@@ -107,10 +108,13 @@ private:
 // too long, and one that a stored student or an earlier student of the batch
 // already holds (the same NIS, or the same photo file) are refused, and so is
 // a row the database refuses. The stored NIS are read once, not per student.
+// A photo file already under a new NIS is moved into photos/lama/, as for one
+// student; the files go back when the batch is not stored.
 class StudentBatch
 {
 public:
     explicit StudentBatch(Connection &db);
+    ~StudentBatch();
     StudentBatch(const StudentBatch &) = delete;
     StudentBatch &operator=(const StudentBatch &) = delete;
 
@@ -121,7 +125,8 @@ public:
     // Adds one student (NIS trimmed, status "0"), values as given. Done, or why it was refused.
     StoreOutcome add(const Student &student);
     // True once the database has dropped the transaction on its own (a full disk,
-    // for one): what the batch added is gone and nothing more can be added.
+    // for one) or refuses every change (held by another program, read-only):
+    // what the batch added is gone and nothing more can be added.
     bool lost() const { return m_lost; }
     // Stores every student added; on failure nothing is stored.
     Result<bool> commit();
@@ -130,10 +135,12 @@ public:
 private:
     Connection &m_db;
     std::unique_ptr<Transaction> m_tx;
+    std::unique_ptr<StalePhotos> m_stale;
     QSet<QString> m_nis;                 // stored NIS, trimmed
     QHash<QString, QString> m_photoKeys; // photo key -> the NIS holding it
     bool m_ready = false;
     bool m_lost = false;
+    bool m_committed = false;
     int m_added = 0;
     QString m_error;
 };

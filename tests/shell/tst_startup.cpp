@@ -366,6 +366,25 @@ private slots:
         w->close();
         QVERIFY(!BukaData::db().isOpen());
     }
+
+    void aDatabaseHeldByAnotherProgramIsToldOnceInIndonesian()
+    {
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        Connection other;
+        QVERIFY(other.openDatabase(folder.file(QStringLiteral("database/base.db"))));
+        QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        const int wait = Connection::busyWaitMs();
+        Connection::setBusyWaitMs(100);
+        {
+            MDIForm1 w(QStringLiteral("/admin"));
+            QVERIFY(w.MDIForm_Load());
+        }
+        Connection::setBusyWaitMs(wait);
+        QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+        // Only what the user can act on: the database is in use, close the other program.
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{Connection::busyMessage()});
+    }
 };
 
 ZELVANO_TEST_MAIN(tst_Startup)

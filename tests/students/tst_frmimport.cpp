@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "WorkbookFixture.h"
 
+#include "data/Connection.h"
 #include "students/Frmimport.h"
 #include "students/SheetReader.h"
 #include "students/Workbooks.h"
@@ -163,6 +164,12 @@ private slots:
     void numbersKeepTheirDigits();
     void formulaWithoutResultRefusesItsRow_data();
     void formulaWithoutResultRefusesItsRow();
+    void importedStudentDoesNotInheritAnOldPhoto();
+    void readingLetsTheWindowAnswer_data();
+    void readingLetsTheWindowAnswer();
+    void readerStopsWhenAsked();
+    void databaseThatRefusesEveryChangeIsToldOnce_data();
+    void databaseThatRefusesEveryChangeIsToldOnce();
 
 private:
     QString temp(const QString &name) const { return fixture->folder.file(name); }
@@ -645,6 +652,35 @@ void TestFrmimport::damagedPartRefusesTheWorkbook_data()
                                                       << QByteArray("</Relationships><Relationships/>");
     QTest::newRow("styles: bad attribute")
         << QStringLiteral("xl/styles.xml") << QByteArray("numFmtId=\"14\"") << QByteArray("numFmtId=14");
+
+    // Well-formed parts that hold what a well-made workbook never does.
+    QTest::newRow("shared strings: closed after 6 of the 10 items")
+        << QStringLiteral("xl/sharedStrings.xml")
+        << QByteArray("<si><t>Nama 6</t></si><si><t>Nama 7</t></si><si><t>Nama 8</t></si><si><t>Nama 9</t></si>")
+        << QByteArray();
+    QTest::newRow("sheet: a shared string index that is no number")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("t=\"s\"><v>3</v>")
+        << QByteArray("t=\"s\"><v>x</v>");
+    QTest::newRow("styles: cells use a format past the list")
+        << QStringLiteral("xl/styles.xml") << QByteArray("s=\"1\"><v>39448") << QByteArray("s=\"2\"><v>39448");
+    QTest::newRow("sheet: a cell written twice")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<c r=\"E11\"") << QByteArray("<c r=\"D11\"");
+    QTest::newRow("sheet: cells out of order")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<c r=\"A20\">") << QByteArray("<c r=\"F20\">");
+    QTest::newRow("sheet: a cell of another row")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<c r=\"D30\"") << QByteArray("<c r=\"D31\"");
+    QTest::newRow("sheet: a row written twice")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<row r=\"30\">") << QByteArray("<row r=\"29\">");
+    QTest::newRow("sheet: a cell reference that is no cell")
+        << QStringLiteral("xl/worksheets/sheet1.xml") << QByteArray("<c r=\"B40\"") << QByteArray("<c r=\"40B\"");
+    QTest::newRow("workbook relationships: the sheet points nowhere")
+        << QStringLiteral("xl/_rels/workbook.xml.rels") << QByteArray("Target=\"worksheets/sheet1.xml\"")
+        << QByteArray("Target=\"worksheets/sheet9.xml\"");
+    QTest::newRow("workbook relationships: the shared strings point nowhere")
+        << QStringLiteral("xl/_rels/workbook.xml.rels") << QByteArray("Target=\"sharedStrings.xml\"")
+        << QByteArray("Target=\"strings9.xml\"");
+    QTest::newRow("workbook relationships: none for the first sheet")
+        << QStringLiteral("xl/_rels/workbook.xml.rels") << QByteArray("r:id=\"rId1\"") << QByteArray("r:id=\"rId7\"");
 }
 
 void TestFrmimport::damagedPartRefusesTheWorkbook()
@@ -655,8 +691,14 @@ void TestFrmimport::damagedPartRefusesTheWorkbook()
 
     QMap<QString, QByteArray> parts = studentParts();
     if (!part.isEmpty()) {
-        QVERIFY(parts[part].contains(from));
-        parts[part].replace(from, to);
+        // The change is made in the part named, or, where that part is to blame
+        // for what another one holds (a format past its list), in the one part holding `from`.
+        QString changedIn = part;
+        for (auto it = parts.cbegin(); !parts[part].contains(from) && it != parts.cend(); ++it)
+            if (it.value().contains(from))
+                changedIn = it.key();
+        QVERIFY(parts[changedIn].contains(from));
+        parts[changedIn].replace(from, to);
     }
     const QString path = temp(QStringLiteral("rusak.xlsx"));
     QVERIFY(writeParts(path, parts));
@@ -815,6 +857,16 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow_data()
                                              QStringLiteral("J (Ekstra)"),
                                          QStringLiteral("Baris 6, Nomor Induk \"\": ") + reason +
                                              QStringLiteral("B (Nomor Induk)")};
+    // As openpyxl and other scripts write a formula they never computed: an
+    // empty <v> without a type. Rows 2, 3, 4 and 6 are refused, with the NIS of row 3
+    // named as the formula it is; a formula whose result is an empty text
+    // (t="str", as Excel and LibreOffice write ="") and one with its result are stored.
+    QTest::newRow("xlsx by a script")
+        << QStringLiteral("script") << QStringLiteral("7005,7006")
+        << QStringList{QStringLiteral("Baris 2, Nomor Induk \"7001\": ") + reason + QStringLiteral("H (Alamat Rumah)"),
+                       QStringLiteral("Baris 3, Nomor Induk \"\": ") + reason + QStringLiteral("B (Nomor Induk)"),
+                       QStringLiteral("Baris 4, Nomor Induk \"7003\": ") + reason + QStringLiteral("J (Ekstra)"),
+                       QStringLiteral("Baris 6, Nomor Induk \"7004\": ") + reason + QStringLiteral("F (Agama Siswa)")};
     // The spreadsheet's J4 formula with its result made unreadable.
     QTest::newRow("xls") << QStringLiteral("xls") << QStringLiteral("3001,3005")
                          << QStringList{QStringLiteral("Baris 4, Nomor Induk \"3002\": ") + reason +
@@ -828,7 +880,25 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow()
     QFETCH(QStringList, told);
 
     QString path;
-    if (kind == QLatin1String("xlsx")) {
+    if (kind == QLatin1String("script")) {
+        path = temp(QStringLiteral("skrip.xlsx"));
+        QMap<QString, QByteArray> parts = studentParts();
+        QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs +
+                           R"("><sheetData>)"
+                           R"(<row r="1"><c r="A1" t="inlineStr"><is><t>No</t></is></c></row>)";
+        const char *rows[] = {
+            R"(<row r="2"><c r="B2" t="inlineStr"><is><t>7001</t></is></c><c r="D2" t="s"><v>1</v></c>)"
+            R"(<c r="H2"><f>"Jl. "&amp;"Formula"</f><v></v></c></row>)",
+            R"(<row r="3"><c r="B3"><f>"70"&amp;"02"</f><v></v></c><c r="D3" t="s"><v>2</v></c></row>)",
+            R"(<row r="4"><c r="B4" t="inlineStr"><is><t>7003</t></is></c><c r="J4"><f>1+1</f><v/></c></row>)",
+            R"(<row r="6"><c r="B6" t="inlineStr"><is><t>7004</t></is></c><c r="F6" t="b"><f>TRUE()</f><v></v></c></row>)",
+            R"(<row r="7"><c r="B7" t="inlineStr"><is><t>7005</t></is></c><c r="D7" t="str"><f>""</f><v></v></c></row>)",
+            R"(<row r="8"><c r="B8" t="inlineStr"><is><t>7006</t></is></c><c r="J8"><f>1+1</f><v>2</v></c></row>)"};
+        for (const char *r : rows)
+            sheet += r;
+        parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet + "</sheetData></worksheet>";
+        QVERIFY(writeParts(path, parts));
+    } else if (kind == QLatin1String("xlsx")) {
         path = temp(QStringLiteral("rumus.xlsx"));
         QMap<QString, QByteArray> parts = studentParts();
         QByteArray sheet = R"(<?xml version="1.0"?><worksheet xmlns=")" + mainNs +
@@ -870,6 +940,206 @@ void TestFrmimport::formulaWithoutResultRefusesItsRow()
     for (const QString &t : told)
         QVERIFY2(messages.first().text.contains(t), qPrintable(messages.first().text));
     QVERIFY(!messages.first().text.contains(QStringLiteral("Baris 5,")));
+}
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A workbook of `count` students, NIS 8000001 on, for the tests that need a reading that takes a while.
+bool writeManyStudents(const QString &path, int count)
+{
+    SheetRows sheet;
+    sheet << texts(expectedHeadings);
+    for (int k = 1; k <= count; ++k)
+        sheet << QList<Cell>{Cell(double(k)), Cell(QString::number(8000000 + k)), Cell(),
+                             Cell(QStringLiteral("Siswa %1").arg(k))};
+    return writeBook(path, sheet);
+}
+} // namespace
+
+void TestFrmimport::importedStudentDoesNotInheritAnOldPhoto()
+{
+    // Photo files left by students the register no longer holds, one under
+    // another case of its name; and the photo of a student still stored.
+    QVERIFY(fixture->addStudent(QStringLiteral("DB-1"), QStringLiteral("Sudah Ada")));
+    QVERIFY(fixture->writePhoto(QStringLiteral("7101.jpg"), Qt::blue));
+    QVERIFY(fixture->writePhoto(QStringLiteral("7102-A.JPG"), Qt::green));
+    QVERIFY(fixture->writePhoto(QStringLiteral("DB-1.jpg"), Qt::yellow));
+    const QString photos = fixture->folder.file(QStringLiteral("photos/"));
+    const QByteArray blue = fileBytes(photos + QStringLiteral("7101.jpg"));
+    const QByteArray green = fileBytes(photos + QStringLiteral("7102-A.JPG"));
+    const QByteArray yellow = fileBytes(photos + QStringLiteral("DB-1.jpg"));
+
+    const QString path = temp(QStringLiteral("foto.xlsx"));
+    QVERIFY(
+        writeBook(path, {texts(expectedHeadings),
+                         texts({QStringLiteral("1"), QStringLiteral("7101"), QString(), QStringLiteral("Satu")}),
+                         texts({QStringLiteral("2"), QStringLiteral("7102/a"), QString(), QStringLiteral("Dua")}),
+                         texts({QStringLiteral("3"), QStringLiteral("7103"), QString(), QStringLiteral("Tiga")}),
+                         texts({QStringLiteral("4"), QStringLiteral("DB-1"), QString(), QStringLiteral("Dobel")})}));
+    Frmimport form;
+    QVERIFY(form.readWorkbook(path));
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    QCOMPARE(fixture->count(), QStringLiteral("4"));
+
+    // The new students have no photo file; the old files are kept whole in
+    // photos/lama/; the stored student keeps its own.
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("DB-1.jpg")});
+    QCOMPARE(fileBytes(photos + QStringLiteral("DB-1.jpg")), yellow);
+    const QDir aside(photos + QStringLiteral("lama"));
+    QList<QByteArray> moved;
+    for (const QString &name : aside.entryList(QDir::Files))
+        moved << fileBytes(aside.filePath(name));
+    QCOMPARE(moved.size(), 2);
+    QVERIFY(moved.contains(blue));
+    QVERIFY(moved.contains(green));
+}
+
+void TestFrmimport::readingLetsTheWindowAnswer_data()
+{
+    QTest::addColumn<bool>("batal");
+    QTest::newRow("read to the end") << false;
+    QTest::newRow("Batal") << true;
+}
+
+void TestFrmimport::readingLetsTheWindowAnswer()
+{
+    QFETCH(bool, batal);
+
+    // A list already read, and a large workbook to read in its place.
+    const QString small = temp(QStringLiteral("kecil.xlsx"));
+    QVERIFY(writeBook(small, {texts(expectedHeadings), texts({QStringLiteral("1"), QStringLiteral("11")})}));
+    const QString large = temp(QStringLiteral("besar.xlsx"));
+    constexpr int students = 20000;
+    QVERIFY(writeManyStudents(large, students));
+    Frmimport form;
+    form.show();
+    QVERIFY(form.readWorkbook(small));
+
+    // A call queued before the reading starts is delivered while it runs: the
+    // window's messages go on. The other buttons are disabled then, the
+    // progress shows, and "Tutup" reads "Batal".
+    struct Seen
+    {
+        bool ran = false, reading = false, othersEnabled = true, progressShown = false, batalEnabled = false,
+             visibleAfterClose = false;
+        QString batal;
+    } seen;
+    QTimer::singleShot(0, &form, [&] {
+        seen.ran = true;
+        seen.reading = form.reading();
+        seen.othersEnabled = false;
+        for (const char *name : {"cmdCariFileExcel", "cmdImportToAccess", "Command2"})
+            seen.othersEnabled = seen.othersEnabled || child<QPushButton>(&form, name)->isEnabled();
+        seen.progressShown = child<QProgressBar>(&form, "ProgressBar1")->isVisible();
+        seen.batal = child<QPushButton>(&form, "Command1")->text();
+        seen.batalEnabled = child<QPushButton>(&form, "Command1")->isEnabled();
+        form.close();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        seen.visibleAfterClose = form.isVisible();
+        if (batal)
+            child<QPushButton>(&form, "Command1")->click();
+    });
+    QCOMPARE(form.readWorkbook(large), !batal);
+    QVERIFY(seen.ran);
+    QVERIFY(seen.reading);
+    QVERIFY(!seen.othersEnabled);
+    QVERIFY(seen.progressShown);
+    QCOMPARE(seen.batal, QStringLiteral("Batal"));
+    QVERIFY(seen.batalEnabled);
+    QVERIFY(seen.visibleAfterClose);
+
+    QVERIFY(!form.reading());
+    QCOMPARE(child<QPushButton>(&form, "Command1")->text(), QStringLiteral("Tutup"));
+    QVERIFY(child<QPushButton>(&form, "cmdImportToAccess")->isEnabled());
+    QVERIFY(!child<QProgressBar>(&form, "ProgressBar1")->isVisible());
+    QVERIFY(fixture->dialogs->messages().isEmpty());
+    if (batal) {
+        // Stopped: the list and its file are as they were, and nothing is stored.
+        QCOMPARE(listColumn(form, 1), QStringList{QStringLiteral("11")});
+        QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(small));
+    } else {
+        QCOMPARE(form.rows()->count(), students);
+        QCOMPARE(form.rows()->rowAt(students - 1)[1], QString::number(8000000 + students));
+    }
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+}
+
+void TestFrmimport::readerStopsWhenAsked()
+{
+    const QString path = temp(QStringLiteral("besar.xlsx"));
+    constexpr int students = 20000;
+    QVERIFY(writeManyStudents(path, students));
+    for (const QString &file : {path, fixtureFile(QStringLiteral("students.xls"))}) {
+        SheetReader::Watch watch;
+        const auto whole = SheetReader::readFirstSheet(file, StudentRowsModel::columns, &watch);
+        QVERIFY2(whole, qPrintable(whole.error()));
+        QVERIFY(!watch.stopped);
+        QVERIFY(watch.rows > 0);
+
+        SheetReader::Watch stopping;
+        stopping.stop = true;
+        const auto stopped = SheetReader::readFirstSheet(file, StudentRowsModel::columns, &stopping);
+        QVERIFY(!stopped);
+        QVERIFY(stopping.stopped);
+        QCOMPARE(stopping.rows.load(), 0);
+    }
+}
+
+void TestFrmimport::databaseThatRefusesEveryChangeIsToldOnce_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("read-only") << QStringLiteral("read-only");
+    QTest::newRow("held by another program") << QStringLiteral("held");
+}
+
+void TestFrmimport::databaseThatRefusesEveryChangeIsToldOnce()
+{
+    QFETCH(QString, cause);
+
+    const QString path = temp(QStringLiteral("siswa.xlsx"));
+    QVERIFY(writeManyStudents(path, 50));
+    // A photo file the first student would have moved aside stays where it is.
+    QVERIFY(fixture->writePhoto(QStringLiteral("8000001.jpg"), Qt::blue));
+    Frmimport form;
+    QVERIFY(form.readWorkbook(path));
+
+    Connection other;
+    const int wait = Connection::busyWaitMs();
+    QString says;
+    if (cause == QLatin1String("read-only")) {
+        // What a folder the journal cannot be written in, or a read-only file, does to every change.
+        QVERIFY(BukaData::db().execute(QStringLiteral("PRAGMA query_only = ON")));
+        says = Connection::readOnlyMessage(BukaData::dbPath());
+    } else {
+        QVERIFY(other.openDatabase(BukaData::dbPath()));
+        QVERIFY(other.execute(QStringLiteral("BEGIN IMMEDIATE")));
+        Connection::setBusyWaitMs(100);
+        says = Connection::busyMessage();
+    }
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+    Connection::setBusyWaitMs(wait);
+    if (other.isOpen())
+        QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+    BukaData::db().execute(QStringLiteral("PRAGMA query_only = OFF"));
+
+    // One message that says why and what to do, in Indonesian; no row told.
+    const QList<MessageBoxRequest> messages = fixture->dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    const QString text = messages.first().text;
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Tidak ada data yang tersimpan.")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Baris ")) && !text.contains(QStringLiteral("readonly")), qPrintable(text));
+    QCOMPARE(messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+    QCOMPARE(form.rows()->count(), 50);
+    QVERIFY(QFile::exists(fixture->folder.file(QStringLiteral("photos/8000001.jpg"))));
+    QVERIFY(!QDir(fixture->folder.file(QStringLiteral("photos/lama"))).exists() ||
+            QDir(fixture->folder.file(QStringLiteral("photos/lama"))).isEmpty());
 }
 
 ZELVANO_TEST_MAIN(TestFrmimport)
