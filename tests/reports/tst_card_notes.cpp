@@ -5,6 +5,7 @@
 #include "data/Settings.h"
 #include "platform/ScriptedDialogs.h"
 #include "reports/CardPhotos.h"
+#include "reports/CardSideReport.h"
 #include "reports/aclapTemp.h"
 #include "reports/engine/CodeGrid.h"
 #include "reports/engine/Document.h"
@@ -392,9 +393,8 @@ void tst_card_notes::longValueStopsAtThePrintableArea()
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(listOf({student}));
     const Document &doc = report->run();
-    const float bottom = report->detail().printableBottom();
     const float card = report->detail().image("front").height();
-    QVERIFY2(bottom > 0 && bottom < card, qPrintable(QString::number(bottom)));
+    const float bottom = card - CardSideReport::printableEdge;
 
     const Instance first = doc.instance(0);
     const QRectF address = first.rect("Label18").translated(first.origin);
