@@ -332,7 +332,7 @@ void tst_card_notes::missingPhotosAreNamedOnce()
     PreviewWindow window(*report, doc);
     const QLabel *notes = window.findChild<QLabel *>("lblCatatan");
     QVERIFY(notes);
-    QVERIFY(!notes->isHidden());
+    QVERIFY(!window.findChild<QWidget *>("notesArea")->isHidden());
     QCOMPARE(notes->text(), QString("Kartu berikut dicetak tanpa foto siswanya:\n"
                                     "- 1002 Budi (belum ada file foto)\n"
                                     "- 1003 Citra (file foto rusak atau terpotong)\n"
@@ -351,7 +351,7 @@ void tst_card_notes::missingPhotosAreNamedOnce()
                                    sampleStudent("1003", "Citra"), sampleStudent("1004", "Dewi")}));
     PreviewWindow quiet(*complete, complete->run());
     QVERIFY(complete->run().notes().empty());
-    QVERIFY(quiet.findChild<QLabel *>("lblCatatan")->isHidden());
+    QVERIFY(quiet.findChild<QWidget *>("notesArea")->isHidden());
 }
 
 // A photo cut short prints the placeholder, never a half grey picture.
