@@ -284,7 +284,7 @@ void tst_card_notes::printAsksBeforeNarrowCodes()
     QCOMPARE(messages.size(), 1);
     const QString text = messages.first().text;
     QCOMPARE(messages.first().buttons, MsgButtons::YesNo);
-    QVERIFY2(text.contains(nis + " Budi: 1 titik per modul, perlu 2 titik"), qPrintable(text));
+    QVERIFY2(text.contains("\n- " + nis + " Budi (1 titik per modul, perlu 2 titik)\n"), qPrintable(text));
     QVERIFY2(text.contains("300 dpi") && text.contains("0.17 mm"), qPrintable(text));
     QVERIFY2(text.contains("Lebarkan kotak kode di desain kartu"), qPrintable(text));
     QVERIFY(!text.contains("1001 Ani"));
@@ -332,11 +332,10 @@ void tst_card_notes::missingPhotosAreNamedOnce()
     PreviewWindow window(*report, doc);
     const QLabel *notes = window.findChild<QLabel *>("lblCatatan");
     QVERIFY(notes);
-    QVERIFY(!window.findChild<QWidget *>("notesArea")->isHidden());
-    QCOMPARE(notes->text(), QString("Kartu berikut dicetak tanpa foto siswanya:\n"
-                                    "- 1002 Budi (belum ada file foto)\n"
-                                    "- 1003 Citra (file foto rusak atau terpotong)\n"
-                                    "- 1004 Dewi (file foto rusak atau terpotong)"));
+    QVERIFY(!notes->isHidden());
+    QCOMPARE(notes->text(), QString("Kartu berikut dicetak tanpa foto siswanya: 1002 Budi (belum ada file foto), "
+                                    "1003 Citra (file foto rusak atau terpotong), "
+                                    "1004 Dewi (file foto rusak atau terpotong)."));
     // Said once: Print asks nothing more.
     window.findChild<QToolButton *>("cmdPrint")->click();
     QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messageTexts().join("\n")));
@@ -351,7 +350,7 @@ void tst_card_notes::missingPhotosAreNamedOnce()
                                    sampleStudent("1003", "Citra"), sampleStudent("1004", "Dewi")}));
     PreviewWindow quiet(*complete, complete->run());
     QVERIFY(complete->run().notes().empty());
-    QVERIFY(quiet.findChild<QWidget *>("notesArea")->isHidden());
+    QVERIFY(quiet.findChild<QLabel *>("lblCatatan")->isHidden());
 }
 
 // A photo cut short prints the placeholder, never a half grey picture.

@@ -41,8 +41,6 @@ constexpr int pageMargin = 12; // grey border around the page, pixels
 constexpr int sliceMs = 40;
 // A run still going after this long shows its progress bar and "Batal".
 constexpr int progressAfterMs = 1000;
-// Lines of notes shown above the page before they scroll.
-constexpr int notesLines = 9;
 
 PreviewWindow::PrintHandler &printHandler()
 {
@@ -195,17 +193,9 @@ void PreviewWindow::buildControls()
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notes->setMargin(6);
     m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_notes->setStyleSheet(QStringLiteral("QLabel#lblCatatan { background: #fff4c2; color: #3a2c00; }"));
-    // A long list scrolls rather than pushing the page out of the window.
-    m_notesArea = new QScrollArea(this);
-    m_notesArea->setObjectName(QStringLiteral("notesArea"));
-    m_notesArea->setWidget(m_notes);
-    m_notesArea->setWidgetResizable(true);
-    m_notesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_notesArea->setStyleSheet(QStringLiteral("QScrollArea#notesArea { border: 1px solid #d9b84a; }"));
-    m_notesArea->setMaximumHeight(m_notes->fontMetrics().lineSpacing() * notesLines + 2 * m_notes->margin() + 2);
-    m_notesArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    m_notesArea->hide();
+    m_notes->setStyleSheet(QStringLiteral("QLabel#lblCatatan { background: #fff4c2; color: #3a2c00;"
+                                          " border: 1px solid #d9b84a; }"));
+    m_notes->hide();
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("pageArea"));
@@ -217,7 +207,7 @@ void PreviewWindow::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
-    layout->addWidget(m_notesArea);
+    layout->addWidget(m_notes);
     layout->addWidget(m_area, 1);
 
     connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
@@ -294,11 +284,12 @@ PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintCh
 QString PreviewWindow::notesText(const Document &document)
 {
     QStringList parts;
-    for (const QString &part : {PrintNotes::codesText(document.narrowCodes(PrintJob::assumedDpi), PrintJob::assumedDpi),
-                                PrintNotes::notesText(document.notes())})
+    for (const QString &part : {PrintNotes::codesText(document.narrowCodes(PrintJob::assumedDpi), PrintJob::assumedDpi,
+                                                      PrintNotes::Listing::Inline),
+                                PrintNotes::notesText(document.notes(), PrintNotes::Listing::Inline)})
         if (!part.isEmpty())
             parts << part;
-    return parts.join(QStringLiteral("\n\n"));
+    return parts.join(QStringLiteral("\n"));
 }
 
 PrintOutcome PreviewWindow::printWithProgress(const Document &document, PrintChoice choice, QWidget *parent)
@@ -455,7 +446,7 @@ void PreviewWindow::updateNotes()
     m_notedInstances = instances;
     const QString text = notesText(m_document);
     m_notes->setText(text);
-    m_notesArea->setVisible(!text.isEmpty());
+    m_notes->setVisible(!text.isEmpty());
 }
 
 bool PreviewWindow::approveClose(int closeMode)

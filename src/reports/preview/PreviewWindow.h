@@ -110,7 +110,6 @@ private:
     QScrollArea *m_area = nullptr;
     QLabel *m_pageLabel = nullptr;
     QLabel *m_notes = nullptr;
-    QScrollArea *m_notesArea = nullptr;
     int m_notedInstances = -1; // instances laid out when the notes were last made
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
