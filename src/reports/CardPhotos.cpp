@@ -2,6 +2,7 @@
 
 #include "data/Files.h"
 #include "reports/engine/Image.h"
+#include "students/PictureFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,21 +53,24 @@ void CardPhotos::request(int card, const QString &nis)
     m_pending.emplace(card, QtConcurrent::run(&m_workers, [this, nis] { return prepare(findPhotoFile(nis)); }));
 }
 
-QImage CardPhotos::take(int card, const QString &nis)
+CardPhotos::Photo CardPhotos::take(int card, const QString &nis)
 {
     request(card, nis);
     auto found = m_pending.find(card);
-    const QImage picture = found->second.result();
+    const Photo photo = found->second.result();
     m_pending.erase(found);
-    return picture;
+    return photo;
 }
 
-QImage CardPhotos::prepare(const QString &path)
+CardPhotos::Photo CardPhotos::prepare(const QString &path)
 {
-    QImage picture = pictureOf(readBounded(path));
-    if (picture.isNull())
-        picture = pictureOf(readBounded(m_placeholder));
-    return picture;
+    Photo photo;
+    photo.picture = pictureOf(readBounded(path));
+    if (photo.picture.isNull()) {
+        photo.source = path.isEmpty() ? Photo::Missing : Photo::Unreadable;
+        photo.picture = pictureOf(readBounded(m_placeholder));
+    }
+    return photo;
 }
 
 QImage CardPhotos::pictureOf(const QByteArray &bytes)
@@ -147,7 +151,7 @@ QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
         if (d > 1 && !bilevel && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(QSize((raw.width() + d - 1) / d, (raw.height() + d - 1) / d));
     }
-    QImage picture = reader.read();
+    QImage picture = PictureFiles::readWhole(reader, bytes);
     if (picture.isNull())
         return {};
     if (!target.isValid())

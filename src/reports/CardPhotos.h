@@ -34,17 +34,25 @@ public:
     CardPhotos(const CardPhotos &) = delete;
     CardPhotos &operator=(const CardPhotos &) = delete;
 
+    // What a card shows in its photo frame, and whether it is the student's own photo.
+    struct Photo
+    {
+        enum Source { Own, Missing, Unreadable }; // no file; a file that gives no whole picture
+        QImage picture;                           // the placeholder when not Own (null when it gives none either)
+        Source source = Own;
+    };
+
     // Starts preparing the photo of card `card`: the student's photo file (findPhotoFile).
     void request(int card, const QString &nis);
     bool requested(int card) const { return m_pending.count(card) != 0; }
-    // The photo of card `card` (a null image when neither the student's file nor
-    // the placeholder gives a picture); requests it first when it was not.
-    QImage take(int card, const QString &nis);
+    // The photo of card `card`; requests it first when it was not.
+    Photo take(int card, const QString &nis);
 
     // Pictures decoded so far: one per distinct file content.
     int decodeCount() const { return m_decodes.load(); }
 
-    // A picture file as it is printed in the frame; null when it cannot be read.
+    // A picture file as it is printed in the frame; null when it cannot be read or
+    // does not hold the whole picture (cut short, damaged inside).
     static QImage decode(const QByteArray &bytes, QSizeF frameTwips, int fit);
 
     // Decoded pictures kept for files seen again, in bytes of pixels.
@@ -62,14 +70,14 @@ private:
     };
     struct Kept;
 
-    QImage prepare(const QString &path);
+    Photo prepare(const QString &path);
     QImage pictureOf(const QByteArray &bytes);
 
     const QSizeF m_frame;
     const int m_fit;
     const QString m_placeholder;
     QThreadPool m_workers;
-    std::map<int, QFuture<QImage>> m_pending;
+    std::map<int, QFuture<Photo>> m_pending;
     std::atomic<int> m_decodes{0};
 
     std::mutex m_mutex; // guards what follows

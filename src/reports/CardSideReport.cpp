@@ -7,6 +7,8 @@
 #include "reports/engine/Label.h"
 #include "students/DaftarMhs.h"
 
+#include <algorithm>
+
 namespace reports {
 
 CardSideReport::CardSideReport(const QString &previewCaption)
@@ -56,6 +58,11 @@ void CardSideReport::reportStart()
         },
         [this] {
             detail().image(QStringLiteral("front")).setLeft(0);
+            return true;
+        },
+        [this] {
+            const float card = detail().image(QStringLiteral("front")).height();
+            detail().setPrintableBottom(std::max(0.0f, card - printableEdge));
             return true;
         },
     };

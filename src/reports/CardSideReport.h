@@ -38,6 +38,10 @@ public:
     // Reads the background names of tblsetting; false when a name could not be read.
     virtual bool Ambildata() = 0;
 
+    // How far above the card's bottom edge its text stops, twips (1.5 mm): card
+    // printers do not print true to the edge, and card artwork puts a band there.
+    static constexpr float printableEdge = 85.0f;
+
 protected:
     explicit CardSideReport(const QString &previewCaption);
 

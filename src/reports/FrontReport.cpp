@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -432,13 +433,16 @@ void FrontReport::fetchData(bool &eof)
     const bool qrCode = m_barcodeKind == QLatin1String("QR Code");
     // The symbol is made only for a box that shows it. A value no symbol can carry
     // leaves the box empty, never the previous card's code.
-    d.image(QStringLiteral("ImageBarcode")).setPicture(qrCode ? QrCode::picture(code) : QImage());
+    Image &qr = d.image(QStringLiteral("ImageBarcode"));
+    qr.setPicture(qrCode ? QrCode::picture(code, std::min(qr.width(), qr.height())) : QImage());
     d.barcode(QStringLiteral("Barcode1")).setVisible(code128);
     d.image(QStringLiteral("ImageBarcode")).setVisible(qrCode);
     d.image(QStringLiteral("ImageBack")).setVisible(code128 || qrCode);
 
     // Nothing else is loaded through the picture loader.
     releasePictureLoader();
+    const QString subject = QStringList{s.nis().trimmed(), s.nama().trimmed()}.join(QLatin1Char(' ')).trimmed();
+    setDetailSubject(subject.isEmpty() ? QStringLiteral("kartu ke-%1").arg(recordCounter()) : subject);
     loadPhoto(recordCounter(), s.nis());
 }
 
@@ -458,7 +462,12 @@ void FrontReport::loadPhoto(int card, const QString &nis)
         m_photos->request(next, student ? student->nis() : QString());
     }
     // Neither the photo nor the placeholder loads: no photo, never the previous student's.
-    photo.setPicture(m_photos->take(card, nis));
+    const CardPhotos::Photo taken = m_photos->take(card, nis);
+    photo.setPicture(taken.picture);
+    if (photo.visible() && taken.source != CardPhotos::Photo::Own)
+        noteDetail(QStringLiteral("Kartu berikut dicetak tanpa foto siswanya"),
+                   taken.source == CardPhotos::Photo::Missing ? QStringLiteral("belum ada file foto")
+                                                              : QStringLiteral("file foto rusak atau terpotong"));
 }
 
 int FrontReport::photoDecodeCount() const

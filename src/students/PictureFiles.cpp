@@ -127,6 +127,21 @@ bool looksComplete(const QByteArray &format, const QByteArray &bytes)
 }
 } // namespace
 
+QImage readWhole(QImageReader &reader, const QByteArray &bytes)
+{
+    const QByteArray format = reader.format(); // known only before the read
+    QImage image;
+    int warnings = 0;
+    {
+        DecoderWarnings counted;
+        image = reader.read();
+        warnings = counted.count();
+    }
+    if (image.isNull() || warnings > 0 || !looksComplete(format, bytes))
+        return {};
+    return image;
+}
+
 Result<QImage> load(const QString &path)
 {
     const QFileInfo info(path);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QImageReader;
+
 // Loading and writing the photo box's pictures: the student's photo files, the
 // placeholder and the scratch files of Paste and the webcam.
 namespace PictureFiles {
@@ -14,6 +16,11 @@ enum class Format { Jpeg, Bmp };
 // A picture file, turned upright as its orientation tag asks. Fails on a
 // missing, empty or unreadable file, with a text the user can read.
 Result<QImage> load(const QString &path);
+
+// Reads the picture of `reader`, set up by the caller over `bytes`. Qt's decoders
+// give a picture for a file cut short or damaged inside (the missing part grey):
+// such a file gives a null image here, as one that does not decode at all.
+QImage readWhole(QImageReader &reader, const QByteArray &bytes);
 
 // Replaces `path` atomically: the folder is made when missing, and a failed
 // write leaves the old file as it was. JPEG has no transparency, so transparent

@@ -9,6 +9,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -48,6 +49,12 @@ Symbol encode(const QString &text)
 bool encodes(const QString &text)
 {
     return encode(text) != nullptr;
+}
+
+int modules(const QString &text)
+{
+    const Symbol symbol = encode(text);
+    return symbol ? std::max(0, symbol->width) : 0;
 }
 
 bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi)

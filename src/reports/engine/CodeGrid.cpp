@@ -41,6 +41,11 @@ CodeGrid CodeGrid::fit(double span, int modules, double dpi)
     return grid;
 }
 
+double CodeGrid::printedModule(double spanTwips, int modules)
+{
+    return fit(spanTwips / 1440.0 * pdfDpi, modules, pdfDpi).module / pdfDpi;
+}
+
 double CodeGrid::centred(double from, double span, int modules) const
 {
     const double start = from + (span - modules * module) / 2;

@@ -18,6 +18,17 @@ struct CodeGrid
 
     // Where a symbol of `modules` modules starts so as to stand centred in [from, from + span).
     double centred(double from, double span, int modules) const;
+
+    // Printer dots a module needs for scanners to read the printed code: a bar of one
+    // dot spreads or vanishes with the ink, and a QR square, bounded by neighbours on
+    // every side, needs more (one common reader misses QR codes of 3 dots at 300 dpi).
+    static constexpr int barDots = 2;
+    static constexpr int qrDots = 4;
+    // The resolution a job's PDF is drawn at (Document::writePdf).
+    static constexpr double pdfDpi = 1200.0;
+    // Inches of one module of a symbol of `modules` modules across `spanTwips`, as the
+    // PDF of a job draws it; 0 for no symbol.
+    static double printedModule(double spanTwips, int modules);
 };
 
 } // namespace reports

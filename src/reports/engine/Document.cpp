@@ -112,11 +112,13 @@ QFont labelFont(const ControlSnapshot &c)
 
 // How a caption lays out in its label (text units): the height of the whole lines
 // that fit in `room` (a line that would be cut is left out, the first line is
-// always kept), and whether it is one line that fits the width and the label's
-// height, so that a clip around it would cut nothing.
+// always kept) and how many characters of the caption they hold (-1: all), and
+// whether it is one line that fits the width and the label's height, so that a
+// clip around it would cut nothing.
 struct CaptionFit
 {
     double kept = 0;
+    qsizetype keptLength = -1;
     bool inside = false;
 };
 
@@ -142,8 +144,10 @@ CaptionFit measureCaption(const QFont &font, const QString &caption, double widt
         line.setLineWidth(width);
         line.setPosition(QPointF(0, bottom));
         bottom += line.height() + std::max(0.0, metrics.leading());
-        if (bottom > room && fit.kept > 0)
+        if (bottom > room && fit.kept > 0) {
+            fit.keptLength = line.textStart();
             break;
+        }
         fit.kept = bottom;
     }
     layout.endLayout();
@@ -226,14 +230,17 @@ void drawLabel(QPainter &painter, const ControlSnapshot &c, const QRectF &rect, 
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.translate(rect.topLeft());
     painter.scale(scaleX, scaleY);
-    painter.drawText(lines, flags, c.caption);
+    // The lines left out are not drawn at all: hinted and smoothed at a small size,
+    // the tops of the next line's letters would reach above the clip.
+    painter.drawText(lines, flags, fit.keptLength >= 0 ? c.caption.left(fit.keptLength) : c.caption);
     painter.restore();
 }
 
 // For each control, how far down a label may draw: a card's layout is fixed, so a
 // value that wraps stops where the next row's text starts (the first label below
-// it that shares some of its width) instead of printing over it.
-std::vector<double> labelRooms(const std::vector<ControlSnapshot> &controls)
+// it that shares some of its width) instead of printing over it, and above the
+// end of the Detail's printable area (`printableBottom`, 0 for none).
+std::vector<double> labelRooms(const std::vector<ControlSnapshot> &controls, double printableBottom)
 {
     auto draws = [](const ControlSnapshot &c) {
         return c.kind == Control::Kind::Label && c.visible && !c.caption.isEmpty() && c.rect.width() > 0 &&
@@ -245,6 +252,8 @@ std::vector<double> labelRooms(const std::vector<ControlSnapshot> &controls)
         if (!draws(c))
             continue;
         double bottom = c.rect.bottom();
+        if (printableBottom > 0)
+            bottom = std::min(bottom, printableBottom);
         for (const ControlSnapshot &other : controls)
             if (&other != &c && draws(other) && other.rect.top() > c.rect.top() && other.rect.top() < bottom &&
                 other.rect.left() < c.rect.right() && other.rect.right() > c.rect.left())
@@ -336,12 +345,13 @@ void drawControl(QPainter &painter, const ControlSnapshot &c, const QRectF &rect
     }
 }
 
-void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &controls, QPointF origin, const QRectF &clip,
+void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &controls, const Placement &placement,
                   const Device &device, CaptionMeasures &measures)
 {
+    const QPointF origin = placement.origin;
     painter.save();
-    painter.setClipRect(device.map(clip), Qt::IntersectClip);
-    const std::vector<double> rooms = labelRooms(controls);
+    painter.setClipRect(device.map(placement.clip), Qt::IntersectClip);
+    const std::vector<double> rooms = labelRooms(controls, placement.printableBottom);
     for (size_t i = 0; i < controls.size(); ++i) {
         const ControlSnapshot &c = controls[i];
         if (!c.visible || c.rect.width() <= 0 || c.rect.height() <= 0 || c.kind == Control::Kind::SubReport)
@@ -395,7 +405,7 @@ void Document::render(QPainter &painter, int page, CaptionMeasures &measures) co
                         engine && engine->type() == QPaintEngine::Pdf};
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
-        drawControls(painter, m_store->read(p), p.origin, p.clip, device, measures);
+        drawControls(painter, m_store->read(p), p, device, measures);
     }
 }
 
@@ -448,7 +458,7 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
         return fail(scratch.errorString());
     {
         QPdfWriter writer(&scratch);
-        writer.setResolution(1200);
+        writer.setResolution(int(CodeGrid::pdfDpi));
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Zelvano"));
         writer.setPageLayout(pageLayout());
@@ -512,8 +522,33 @@ Instance Document::instance(int index) const
     instance.clip = p.clip;
     if (p.subReport >= 0)
         instance.subReport = m_store->name(p.subReport);
+    if (p.subject >= 0)
+        instance.subject = m_store->name(p.subject);
     instance.controls = m_store->read(p);
     return instance;
+}
+
+std::vector<Document::Note> Document::notes() const
+{
+    std::vector<Note> notes;
+    notes.reserve(m_notes.size());
+    for (const NoteTaken &n : m_notes) {
+        const int subject = m_store->placements.at(size_t(n.instance)).subject;
+        notes.push_back({n.instance, subject >= 0 ? m_store->name(subject) : QString(), n.topic, n.reason});
+    }
+    return notes;
+}
+
+std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
+{
+    std::vector<NarrowCode> narrow;
+    for (size_t i = 0; i < m_store->placements.size(); ++i) {
+        const Placement &p = m_store->placements[i];
+        const double dots = p.codeModule * printerDpi;
+        if (p.codeDots > 0 && dots < p.codeDots - 1e-6)
+            narrow.push_back({int(i), p.subject >= 0 ? m_store->name(p.subject) : QString(), dots, p.codeDots});
+    }
+    return narrow;
 }
 
 std::vector<int> Document::instancesOnPage(int page) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QPainter;
@@ -65,6 +66,28 @@ public:
     // setFullPage(true)); false when painting cannot start.
     bool print(QPagedPaintDevice &device, int first = 0, int last = -1) const;
 
+    // What the report noted on a Detail (Report::noteDetail).
+    struct Note
+    {
+        int instance = 0;
+        QString subject;
+        QString topic;
+        QString reason;
+    };
+    // A Detail with a code whose modules a printer of the asked resolution prints
+    // with fewer dots than scanners need (CodeGrid::barDots, CodeGrid::qrDots), or
+    // with a bar code value too long for any (it prints no code).
+    struct NarrowCode
+    {
+        int instance = 0;
+        QString subject;
+        double dots = 0; // of the narrowest module; 0 for a value no code can carry
+        int needed = 0;
+    };
+    // In placing order, from what is laid out so far.
+    std::vector<Note> notes() const;
+    std::vector<NarrowCode> narrowCodes(double printerDpi) const;
+
     // What was laid out, in placing order.
     int instanceCount() const;
     Instance instance(int index) const;
@@ -84,6 +107,13 @@ private:
     bool m_complete = false;
     std::unique_ptr<DocumentStore> m_store;
     std::vector<std::vector<int>> m_pages; // instance indexes per page
+    struct NoteTaken
+    {
+        int instance;
+        QString topic;
+        QString reason;
+    };
+    std::vector<NoteTaken> m_notes;
 };
 
 } // namespace reports

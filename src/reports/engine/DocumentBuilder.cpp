@@ -1,11 +1,17 @@
 #include "reports/engine/DocumentBuilder.h"
 
+#include "reports/engine/Barcode.h"
+#include "reports/engine/Code128.h"
+#include "reports/engine/CodeGrid.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/DocumentStore.h"
+#include "reports/engine/Image.h"
+#include "reports/engine/QrCode.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/SubReport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace reports {
 
@@ -18,6 +24,40 @@ template <class F> bool guarded(F &&handler)
         return true;
     } catch (...) {
         return false;
+    }
+}
+// Of the codes a Detail shows, the one that needs the finest printer: its module
+// as a job's PDF draws it, and the dots a module needs. A bar code whose value
+// cannot be encoded (too long, or not Latin-1) draws nothing: module 0.
+void measureCodes(const std::vector<std::unique_ptr<Control>> &controls, Placement &placement)
+{
+    double neededDpi = 0;
+    for (const auto &control : controls) {
+        if (!control->visible() || control->width() <= 0 || control->height() <= 0)
+            continue;
+        double module = 0;
+        int dots = 0;
+        if (control->kind() == Control::Kind::Barcode) {
+            const QString &value = static_cast<const Barcode &>(*control).caption();
+            if (value.isEmpty())
+                continue;
+            module = CodeGrid::printedModule(control->width(), Code128::modules(value));
+            dots = CodeGrid::barDots;
+        } else if (control->kind() == Control::Kind::Image) {
+            const QImage &picture = static_cast<const Image &>(*control).picture();
+            if (!QrCode::isSymbol(picture))
+                continue;
+            module = CodeGrid::printedModule(std::min(control->width(), control->height()), picture.width());
+            dots = CodeGrid::qrDots;
+        } else {
+            continue;
+        }
+        const double needed = module > 0 ? dots / module : std::numeric_limits<double>::infinity();
+        if (needed > neededDpi) {
+            neededDpi = needed;
+            placement.codeModule = module;
+            placement.codeDots = dots;
+        }
     }
 }
 } // namespace
@@ -125,7 +165,16 @@ DocumentBuilder::End DocumentBuilder::place(Report &report, const Cell &cell, co
     placement.origin = cell.rect.topLeft();
     placement.clip = clip;
     placement.subReport = subReport;
+    placement.printableBottom = report.detail().printableBottom();
+    measureCodes(report.detail().controls(), placement);
+    if (!report.m_detailSubject.isEmpty())
+        placement.subject = m_store->nameIndex(report.m_detailSubject);
+    const int instance = int(m_store->placements.size());
     m_store->placements.push_back(placement);
+    for (auto &[topic, reason] : report.m_detailNotes)
+        m_document.m_notes.push_back({instance, topic, reason});
+    report.m_detailNotes.clear();
+    report.m_detailSubject.clear();
 
     End end{cell.page, cell.rect.bottom()};
     for (const auto &control : report.detail().controls()) {

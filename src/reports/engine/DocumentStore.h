@@ -47,9 +47,15 @@ private:
 struct Placement
 {
     int page = 0;
-    QPointF origin;     // twips on the page
-    QRectF clip;        // twips on the page
-    int subReport = -1; // index into the name table, -1 for the report's own Details
+    QPointF origin;             // twips on the page
+    QRectF clip;                // twips on the page
+    int subReport = -1;         // index into the name table, -1 for the report's own Details
+    int subject = -1;           // index into the name table, -1 when the report named none
+    double printableBottom = 0; // twips from the Detail's top (Section::printableBottom)
+    // The code of the Detail that needs the finest printer, as a job's PDF draws it:
+    // its module in inches and the dots a module needs (0 for a Detail without codes).
+    double codeModule = 0;
+    int codeDots = 0;
     qint64 offset = 0;
     qint32 length = 0;
 };

@@ -15,6 +15,17 @@ namespace QrCode {
 // modules on whole printer dots, centred in its frame, whatever the frame's fit.
 QImage picture(const QString &text);
 
+// The symbol of the text for a frame whose shorter side is `spanTwips`: the one
+// picture(text) makes when its modules get at least CodeGrid::qrDots dots of a
+// 300 dpi printer there. Otherwise the text is encoded again more compactly (its
+// digit and capital runs in their own modes, error correction L) where that gives
+// larger modules; the decoded text is the same.
+QImage picture(const QString &text, double spanTwips);
+
+// Dots of a 300 dpi printer a module of `symbol` gets in a frame whose shorter side
+// is `spanTwips` (0 when not even one).
+int dotsAt300(const QImage &symbol, double spanTwips);
+
 // Whether a picture is a symbol made by picture().
 bool isSymbol(const QImage &image);
 

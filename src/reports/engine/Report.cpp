@@ -21,6 +21,11 @@ void Report::setPrintWidth(float twips)
     m_printWidth = checkNotNegative(twips);
 }
 
+void Report::noteDetail(const QString &topic, const QString &reason)
+{
+    m_detailNotes.emplace_back(topic, reason);
+}
+
 const Document &Report::newDocument()
 {
     if (!m_document)

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -76,6 +78,14 @@ public:
     // in the program) and never out of here.
     void showModal(QWidget *owner = nullptr);
 
+    // Who the Detail about to be taken is about (a student's NIS and name). It goes
+    // with the Detail, so that what the preview tells before printing can name it.
+    void setDetailSubject(const QString &subject) { m_detailSubject = subject; }
+    // Tells that the Detail about to be taken prints without something it should
+    // show: `topic` says what (the same text for every Detail that lacks it), `reason`
+    // why for this one. The preview tells a run's notes once, before printing.
+    void noteDetail(const QString &topic, const QString &reason);
+
     // How many Details a run is expected to take, for a progress bar; -1 when unknown.
     virtual int expectedDetails() const { return -1; }
 
@@ -113,6 +123,8 @@ private:
     Section m_pageFooter{QStringLiteral("PageFooter")};
     bool m_ran = false;
     std::unique_ptr<Document> m_document;
+    QString m_detailSubject; // of the Detail about to be taken, and its notes
+    std::vector<std::pair<QString, QString>> m_detailNotes;
 };
 
 } // namespace reports

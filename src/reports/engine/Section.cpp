@@ -29,6 +29,11 @@ void Section::setColumnSpacing(float twips)
     m_columnSpacing = checkNotNegative(twips);
 }
 
+void Section::setPrintableBottom(float twips)
+{
+    m_printableBottom = checkNotNegative(twips);
+}
+
 template <class T> T &Section::add(std::unique_ptr<T> control)
 {
     const QString key = control->name().toLower();

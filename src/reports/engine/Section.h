@@ -36,6 +36,12 @@ public:
     float columnSpacing() const { return m_columnSpacing; }
     void setColumnSpacing(float twips); // refuses negative values
 
+    // Detail only: where the printable area of a Detail ends, twips from its top (a
+    // card's face less the edge that printers and the card's artwork keep). Labels
+    // draw whole lines above it, their first line always; 0 sets no such end.
+    float printableBottom() const { return m_printableBottom; }
+    void setPrintableBottom(float twips); // refuses negative values
+
     // Adding a name that is already there throws ValueRefused.
     Label &addLabel(const QString &name, float left, float top, float width, float height);
     Image &addImage(const QString &name, float left, float top, float width, float height);
@@ -60,6 +66,7 @@ private:
     float m_height;
     int m_columns = 1;
     float m_columnSpacing = 0.0f;
+    float m_printableBottom = 0.0f;
     std::vector<std::unique_ptr<Control>> m_controls;
     QHash<QString, Control *> m_byName; // lower-case name
 };

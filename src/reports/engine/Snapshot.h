@@ -43,6 +43,7 @@ struct Instance
     QPointF origin;    // twips from the page's top left corner
     QRectF clip;       // the cell the Detail is clipped to, twips on the page
     QString subReport; // empty for the report's own Details
+    QString subject;   // who the Detail is about, as its report named it
     std::vector<ControlSnapshot> controls;
 
     const ControlSnapshot *control(const QString &name) const; // nullptr when absent

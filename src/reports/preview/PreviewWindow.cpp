@@ -6,6 +6,7 @@
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportRun.h"
+#include "reports/preview/PrintNotes.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -59,7 +60,10 @@ PrintOutcome printWithSystemDialog(const Document &document, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return {PrintOutcome::Cancelled, QString()};
     // The dialog may have put its own paper on the printer; the job takes the document's page.
-    return PreviewWindow::printWithProgress(document, printer, parent);
+    PrintChoice choice = PrintChoice::of(printer);
+    if (choice.title.isEmpty())
+        choice.title = document.title();
+    return PreviewWindow::printChecked(document, choice, parent);
 }
 } // namespace
 
@@ -181,6 +185,18 @@ void PreviewWindow::buildControls()
     bar->addWidget(print);
     bar->addWidget(close);
 
+    // What will print badly stays in view above the page until the window closes.
+    m_notes = new QLabel(this);
+    m_notes->setObjectName(QStringLiteral("lblCatatan"));
+    m_notes->setWordWrap(true);
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notes->setMargin(6);
+    m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_notes->setStyleSheet(QStringLiteral("QLabel#lblCatatan { background: #fff4c2; color: #3a2c00;"
+                                          " border: 1px solid #d9b84a; }"));
+    m_notes->hide();
+
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("pageArea"));
     m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -191,6 +207,7 @@ void PreviewWindow::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
+    layout->addWidget(m_notes);
     layout->addWidget(m_area, 1);
 
     connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
@@ -251,7 +268,32 @@ bool PreviewWindow::printPages(const Document &document, QPrinter &printer, int 
 
 PrintOutcome PreviewWindow::printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent)
 {
-    PrintChoice choice = PrintChoice::of(printer);
+    return printWithProgress(document, PrintChoice::of(printer), parent);
+}
+
+PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintChoice &choice, QWidget *parent)
+{
+    const int dpi = PrintJob::resolution(choice);
+    const std::vector<Document::NarrowCode> narrow = document.narrowCodes(dpi);
+    if (!narrow.empty() && MsgBox(PrintNotes::printAnywayText(narrow, dpi), MsgButtons::YesNo, MsgIcon::Exclamation,
+                                  document.title(), parent) != MsgResult::Yes)
+        return {PrintOutcome::Cancelled, QString()};
+    return printWithProgress(document, choice, parent);
+}
+
+QString PreviewWindow::notesText(const Document &document)
+{
+    QStringList parts;
+    for (const QString &part : {PrintNotes::codesText(document.narrowCodes(PrintJob::assumedDpi), PrintJob::assumedDpi,
+                                                      PrintNotes::Listing::Inline),
+                                PrintNotes::notesText(document.notes(), PrintNotes::Listing::Inline)})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral("\n"));
+}
+
+PrintOutcome PreviewWindow::printWithProgress(const Document &document, PrintChoice choice, QWidget *parent)
+{
     if (choice.title.isEmpty())
         choice.title = document.title();
     const int last = choice.last < 0 ? document.pageCount() - 1 : choice.last;
@@ -393,6 +435,18 @@ void PreviewWindow::updateControls()
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page < count - 1);
     m_last->setEnabled(m_page < count - 1);
+    updateNotes();
+}
+
+void PreviewWindow::updateNotes()
+{
+    const int instances = m_document.instanceCount();
+    if (instances == m_notedInstances)
+        return;
+    m_notedInstances = instances;
+    const QString text = notesText(m_document);
+    m_notes->setText(text);
+    m_notes->setVisible(!text.isEmpty());
 }
 
 bool PreviewWindow::approveClose(int closeMode)

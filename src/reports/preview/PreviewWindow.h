@@ -59,6 +59,15 @@ public:
     // The pages a print dialog chose on its printer, through PrintJob, with a progress
     // dialog that shows after about a second, its "Batal" stopping the job.
     static PrintOutcome printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent = nullptr);
+    static PrintOutcome printWithProgress(const Document &document, PrintChoice choice, QWidget *parent = nullptr);
+    // What Print does once a printer or file is chosen: when codes would print too
+    // narrow for scanners at the job's resolution (PrintJob::resolution), it names
+    // those cards and asks whether to print anyway (No prints nothing: Cancelled);
+    // then printWithProgress.
+    static PrintOutcome printChecked(const Document &document, const PrintChoice &choice, QWidget *parent = nullptr);
+    // What the preview shows above the page until it is printed: the cards whose
+    // codes a 300 dpi printer cannot print readably, and the report's notes; "" when none.
+    static QString notesText(const Document &document);
     // nullptr puts the system print dialog back.
     static void setPrintHandler(PrintHandler handler);
 
@@ -83,6 +92,7 @@ private:
     QToolButton *addButton(const QString &name, const QString &text, int icon);
     void buildControls();
     void updateControls();
+    void updateNotes();
     bool approveClose(int closeMode);
 
     Report &m_report;
@@ -99,6 +109,8 @@ private:
     PageView *m_view = nullptr;
     QScrollArea *m_area = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QLabel *m_notes = nullptr;
+    int m_notedInstances = -1; // instances laid out when the notes were last made
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

@@ -37,6 +37,8 @@ class Spooler
 public:
     virtual ~Spooler() = default;
     virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
+    // The dots per inch a queue prints at by default, as its driver says; 0 when unknown.
+    virtual int resolution(const QString &queue);
 
     static Spooler &instance();
     // nullptr restores the default.
@@ -70,6 +72,12 @@ namespace PrintJob {
 
 // The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points.
 QString mediaName(const Document &document);
+
+// What a PDF file is printed at later, and a queue whose resolution is unknown: the
+// coarsest printer the cards are made for.
+constexpr int assumedDpi = 300;
+// The resolution a job prints at: its queue's (Spooler::resolution), else assumedDpi.
+int resolution(const PrintChoice &choice);
 
 // Prints the document on a printer as a print dialog left it. Whatever page the
 // dialog set, the printer gets the page the document was laid out in: the pages
