@@ -175,6 +175,7 @@ class tst_RibbonAtspi : public QObject
     std::unique_ptr<Bus> m_bus;
     AtspiRef m_root;   // the program, as the registry lists it
     AtspiRef m_ribbon; // its ribbon
+    QString m_stuck;   // a button whose press got no answer
 
     static void stop(QProcess &p)
     {
@@ -293,14 +294,29 @@ private slots:
         stop(m_display);
     }
 
-    // The launchers do nothing in this program: they are not offered.
-    void onlyWhatActsIsOffered()
+    // Each tab offers its buttons and nothing else: the launchers do nothing in
+    // this program, so they are not offered.
+    void tabsOfferTheirButtonsOnly()
     {
-        const QStringList names = m_bus->childNames(m_ribbon);
-        for (const auto &[tab, buttons] : ribbonTabs)
-            QVERIFY2(names.contains(tab), qPrintable(names.join(QLatin1String(", "))));
-        for (const char *launcher : {"Setting", "Bantuan"})
-            QVERIFY2(!names.contains(QLatin1String(launcher)), qPrintable(names.join(QLatin1String(", "))));
+        for (const auto &[tab, buttons] : ribbonTabs) {
+            const AtspiRef tabRef = m_bus->child(m_ribbon, tab);
+            QVERIFY2(!tabRef.service.isEmpty(), qPrintable(tab));
+            const QDBusMessage reply = m_bus->call(tabRef, "org.a11y.atspi.Action", "DoAction", {0});
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+            QStringList offered;
+            const auto pushButtons = [&] {
+                offered.clear();
+                for (const AtspiRef &c : m_bus->children(m_ribbon))
+                    if (m_bus->roleName(c) == QLatin1String("push button"))
+                        offered.append(m_bus->name(c));
+                offered.sort();
+                QStringList expected = buttons;
+                expected.sort();
+                return offered == expected;
+            };
+            QVERIFY2(waitFor(pushButtons, appearWaitMs),
+                     qPrintable(tab + QLatin1String(": ") + offered.join(QLatin1String(", "))));
+        }
     }
 
     void everyButtonAnswersWhileItsWindowOpens_data()
@@ -326,8 +342,13 @@ private slots:
                  qPrintable(m_bus->childNames(m_ribbon).join(QLatin1String(", "))));
         QCOMPARE(m_bus->roleName(buttonRef), QStringLiteral("push button"));
 
+        // A program held in an earlier press answers nothing more.
+        if (!m_stuck.isEmpty())
+            QFAIL(qPrintable(QLatin1String("not tried: the press of ") + m_stuck + QLatin1String(" got no answer")));
         const int before = windowCount();
         const QDBusMessage reply = m_bus->call(buttonRef, "org.a11y.atspi.Action", "DoAction", {0});
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            m_stuck = button;
         // The answer, not a time-out: the call came back with the window yet to close.
         QVERIFY2(
             reply.type() == QDBusMessage::ReplyMessage,
