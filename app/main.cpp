@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Zelvano"));
     QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
     QApplication::setWindowIcon(programIcon());
-    installQtTranslations(app); // Qt's standard buttons and dialogs in the desktop's language
+    useProgramLanguage(app); // Indonesian whatever the desktop's language
 
     registerProgramWindows();
 

@@ -45,6 +45,10 @@ void CardElementView::syncState()
         return;
     syncGeometry();
     setVisible(m_element->visible());
+    // Assistive technology reads a text element by what it shows, a picture by its name.
+    const QString shown = m_element->isLabel() ? m_element->caption().simplified() : QString();
+    setAccessibleName(shown.isEmpty() ? m_element->name() : shown);
+    setAccessibleDescription(m_element->name());
     update();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -93,6 +94,85 @@ void plainContents(QGroupBox *box, const QFont &windowFont)
         if (!child->testAttribute(Qt::WA_SetFont))
             child->setFont(windowFont);
 }
+
+// Names for assistive technology where a control shows no caption of its own
+// (text boxes, sliders, lists) or one that many controls share ("Show", "Font",
+// "Load"): each says what it belongs to, a text row by its place in its panel.
+void nameControls(QWidget *window)
+{
+    const auto name = [window](const QString &objectName, const QString &spoken) {
+        if (auto *w = window->findChild<QWidget *>(objectName))
+            w->setAccessibleName(spoken);
+    };
+    const auto row = [&name](const char *control, int i, const QString &line, const QString &what) {
+        name(indexed(control, i), QStringLiteral("%1: %2").arg(line, what));
+    };
+
+    // The front's rows, top to bottom: four free lines, nine field rows, four free lines.
+    const auto frontLine = [&row](int i, int number) {
+        const QString line = QStringLiteral("Baris %1").arg(number);
+        row("text1", i, line, QStringLiteral("teks"));
+        row("Check1", i, line, QStringLiteral("tampil"));
+        row("lvButtons_H6", i, line, QStringLiteral("huruf"));
+    };
+    for (int i = 0; i <= 3; ++i)
+        frontLine(i, i + 1);
+    for (int i = 0; i <= 8; ++i) {
+        const QString line = QStringLiteral("Baris %1").arg(i + 5);
+        row("text3", i, line, QStringLiteral("judul"));
+        row("Check11", i, line, QStringLiteral("tampil judul"));
+        row("Text5", i, line, QStringLiteral("pemisah"));
+        row("text4", i, line, QStringLiteral("isi"));
+        row("Check12", i, line, QStringLiteral("tampil isi"));
+        row("Command1", i, line, QStringLiteral("huruf"));
+    }
+    for (int i = 11; i <= 14; ++i)
+        frontLine(i, i + 3);
+    for (int i = 0; i <= 11; ++i) {
+        const QString line = QStringLiteral("Belakang baris %1").arg(i + 1);
+        row("text2", i, line, QStringLiteral("teks"));
+        row("Check4", i, line, QStringLiteral("tampil"));
+        row("cmd1", i, line, QStringLiteral("huruf"));
+    }
+
+    static const struct
+    {
+        const char *picture;
+        const char *load, *show, *height, *width;
+    } pictures[] = {
+        {"Foto", nullptr, "Check2", "HScroll1", "HScroll4"},
+        {"Logo 1", "lvButtons_H5", "Check5", "HScroll3", "HScroll2"},
+        {"Logo 2", "Command8", "Check6", "HScroll11", "HScroll12"},
+        {"Tanda tangan", "Command5", "Check13", "HScroll9", "HScroll10"},
+        {"Stempel", "Command10", "Check9", "HScroll14", "HScroll13"},
+        {"Image Tambahan", "lvButtons_H8", "Check7", "HScroll5", "HScroll6"},
+        {"Barcode", nullptr, nullptr, "HScroll7", "HScroll8"},
+    };
+    for (const auto &p : pictures) {
+        const QString picture = QLatin1String(p.picture);
+        for (const char *control : {p.load, p.show, p.height, p.width}) {
+            if (!control)
+                continue;
+            auto *w = window->findChild<QWidget *>(QLatin1String(control));
+            if (!w)
+                continue;
+            QString what;
+            if (control == p.height)
+                what = QStringLiteral("tinggi");
+            else if (control == p.width)
+                what = QStringLiteral("lebar");
+            else
+                what = static_cast<QAbstractButton *>(w)->text().remove(QLatin1Char('&'));
+            w->setAccessibleName(QStringLiteral("%1: %2").arg(picture, what));
+        }
+    }
+    name(QStringLiteral("Check3"), QStringLiteral("Foto: Border"));
+    name(QStringLiteral("Check8"), QStringLiteral("Image Tambahan: Border"));
+    name(QStringLiteral("VScroll1"), QStringLiteral("Geser panel ke samping"));
+    name(QStringLiteral("VScroll2"), QStringLiteral("Geser panel ke atas dan bawah"));
+    name(QStringLiteral("CardF"), QStringLiteral("Kartu depan"));
+    name(QStringLiteral("CardB"), QStringLiteral("Kartu belakang"));
+}
 } // namespace
 
 CardElement *Form12::element(CardElement::Kind kind, const QString &name, int index, float left, float top, float width,
@@ -150,6 +230,7 @@ void Form12::buildControls()
     m_VScroll1->raise();
     m_VScroll2->raise();
     resize(openingSize());
+    nameControls(this);
     connectHandlers();
 }
 
@@ -289,10 +370,13 @@ void Form12::buildPicturePanels()
 void Form12::buildBarcodePanel()
 {
     QGroupBox *frame12 = panel(this, QStringLiteral("Frame12"), QString(), 11640, 1200, 4605, 1575);
-    label(frame12, QStringLiteral("Label13"), QStringLiteral("Jenis Barcode"), 120, 120, 1800);
+    QLabel *kind = label(frame12, QStringLiteral("Label13"), QStringLiteral("Jenis Barcode"), 120, 120, 1800);
     m_CmbBarcode = place(new ListBox(frame12), QStringLiteral("CmbBarcode"), 120, 360, 1800, buttonHeight);
-    label(frame12, QStringLiteral("Label25"), QStringLiteral("Nilai Barcode"), 2040, 120, 1800);
+    QLabel *value = label(frame12, QStringLiteral("Label25"), QStringLiteral("Nilai Barcode"), 2040, 120, 1800);
     m_CmbNilaiBarcode = place(new ListBox(frame12), QStringLiteral("CmbNilaiBarcode"), 2040, 360, 1680, buttonHeight);
+    // The lists are read by the labels above them (a list's own name is its current text here).
+    kind->setBuddy(m_CmbBarcode);
+    value->setBuddy(m_CmbNilaiBarcode);
     button(frame12, QStringLiteral("Command9"), QStringLiteral("Reload"), 3780, 360, 705);
     label(frame12, QStringLiteral("Label16"), QStringLiteral("Height"), 120, 840, 600);
     slider(frame12, QStringLiteral("HScroll7"), 840, 810, 3645);

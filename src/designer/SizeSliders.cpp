@@ -36,9 +36,10 @@ int SizeSliders::step(int maximum, int divisor)
 
 QString SizeSliders::centimetres(float twips)
 {
-    // Up to 15 significant digits and no trailing zeros, with the system's decimal sign.
+    // Up to 15 significant digits and no trailing zeros, with the decimal sign of the
+    // program's locale (a comma in Indonesian).
     QString text = QString::number(double(twips) / twipsPerCentimetre, 'g', 15);
-    const QChar point = QLocale::system().decimalPoint().at(0);
+    const QChar point = QLocale().decimalPoint().at(0);
     if (point != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), point);
     return text.left(3);

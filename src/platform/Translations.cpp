@@ -8,6 +8,17 @@
 
 #include <memory>
 
+QLocale programLocale()
+{
+    return QLocale(QLocale::Indonesian, QLocale::Indonesia);
+}
+
+bool useProgramLanguage(QCoreApplication &app)
+{
+    QLocale::setDefault(programLocale());
+    return installQtTranslations(app, programLocale());
+}
+
 QString qtCatalogueFolder()
 {
     return AppPaths::file(QStringLiteral("translations"));

@@ -1,7 +1,9 @@
 #include "ribbon/ACPRibbon.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include "ribbon/ImageList.h"
 #include "ribbon/PropertyBag.h"
 #include "ribbon/RibbonAccessible.h"
+#include "ribbon/RibbonKeyboard.h"
 #include "ribbon/RibbonTheme.h"
 #include "ribbon/ThemeArt.h"
 
@@ -108,6 +111,9 @@ ACPRibbon::ACPRibbon(QWidget *parent) : QWidget(parent), m_backColor(DefaultBack
     RibbonAccessible::install();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches the bar; a click does not take the focus from where the user types.
+    setFocusPolicy(Qt::TabFocus);
+    m_keyboard = new RibbonKeyboard(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Resize();
     InitProperties();
@@ -403,6 +409,15 @@ void ACPRibbon::paintEvent(QPaintEvent *)
         }
         }
     }
+    if (showsKeyFocus()) {
+        // The focused item framed in the highlight colour, two pixels wide, inside its hit area.
+        const QRect framed = toPixelRect(itemRect(keyItem())).adjusted(1, 1, -1, -1);
+        if (!framed.isEmpty()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(framed);
+        }
+    }
 }
 
 void ACPRibbon::pointerMoved(const PlacedPiece *hit)
@@ -526,6 +541,132 @@ void ACPRibbon::pressLauncher(int categoryElement)
     const RibbonCategory &category = m_model.categories().at(m_band.categories.at(categoryElement).category);
     if (category.DlgButton)
         emit CatClick(category.ID, category.Caption);
+}
+
+QList<RibbonItem> ACPRibbon::items() const
+{
+    QList<RibbonItem> all;
+    for (int i = 0; i < m_model.TabCount(); ++i)
+        all.append({RibbonItem::Kind::Tab, i});
+    for (int e = 1; e <= m_band.buttons.size(); ++e)
+        all.append({RibbonItem::Kind::Button, e});
+    if (launchersAct())
+        for (int k = 0; k < m_band.categories.size(); ++k)
+            if (m_model.categories().at(m_band.categories.at(k).category).DlgButton)
+                all.append({RibbonItem::Kind::Launcher, k});
+    return all;
+}
+
+QList<RibbonItem> ACPRibbon::bandRow() const
+{
+    QList<RibbonItem> row;
+    const bool withLaunchers = launchersAct();
+    for (int k = 0; k < m_band.categories.size(); ++k) {
+        for (int e = 1; e <= m_band.buttons.size(); ++e)
+            if (m_band.buttons.at(e - 1).categoryElement == k)
+                row.append({RibbonItem::Kind::Button, e});
+        if (withLaunchers && m_model.categories().at(m_band.categories.at(k).category).DlgButton)
+            row.append({RibbonItem::Kind::Launcher, k});
+    }
+    return row;
+}
+
+bool ACPRibbon::launchersAct() const
+{
+    // The launchers are drawn whatever the host does; they act only when it listens.
+    static const QMetaMethod catClick = QMetaMethod::fromSignal(&ACPRibbon::CatClick);
+    return isSignalConnected(catClick);
+}
+
+bool ACPRibbon::isPressable(RibbonItem item) const
+{
+    switch (item.kind) {
+    case RibbonItem::Kind::Tab: return item.index >= 0 && item.index < m_model.TabCount();
+    case RibbonItem::Kind::Button: return item.index >= 1 && item.index <= m_band.buttons.size();
+    case RibbonItem::Kind::Launcher:
+        return launchersAct() && item.index >= 0 && item.index < m_band.categories.size() &&
+               m_model.categories().at(m_band.categories.at(item.index).category).DlgButton;
+    case RibbonItem::Kind::None: break;
+    }
+    return false;
+}
+
+QRect ACPRibbon::itemRect(RibbonItem item) const
+{
+    if (!isPressable(item))
+        return QRect();
+    switch (item.kind) {
+    case RibbonItem::Kind::Tab: {
+        const PlacedPiece *p = piece(RibbonPiece::TabMouse, item.index);
+        return p ? p->rect : QRect();
+    }
+    case RibbonItem::Kind::Button: return m_band.buttons.at(item.index - 1).mouse;
+    case RibbonItem::Kind::Launcher: return m_band.categories.at(item.index).dlg;
+    case RibbonItem::Kind::None: break;
+    }
+    return QRect();
+}
+
+int ACPRibbon::itemIdentity(RibbonItem item) const
+{
+    if (!isPressable(item))
+        return -1;
+    switch (item.kind) {
+    case RibbonItem::Kind::Button: return m_band.buttons.at(item.index - 1).button;
+    case RibbonItem::Kind::Launcher: return m_band.categories.at(item.index).category;
+    default: return item.index;
+    }
+}
+
+void ACPRibbon::press(RibbonItem item)
+{
+    switch (item.kind) {
+    case RibbonItem::Kind::Tab: pressTab(item.index); break;
+    case RibbonItem::Kind::Button: pressButton(item.index); break;
+    case RibbonItem::Kind::Launcher: pressLauncher(item.index); break;
+    case RibbonItem::Kind::None: break;
+    }
+}
+
+void ACPRibbon::pressLater(RibbonItem item)
+{
+    const int identity = itemIdentity(item);
+    if (identity < 0)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, item, identity] {
+            if (itemIdentity(item) == identity)
+                press(item);
+        },
+        Qt::QueuedConnection);
+}
+
+RibbonItem ACPRibbon::keyItem() const
+{
+    return m_keyboard->current();
+}
+
+bool ACPRibbon::showsKeyFocus() const
+{
+    return m_keyboard->showsFocus();
+}
+
+void ACPRibbon::takeKeyboard()
+{
+    m_keyboard->enter();
+}
+
+void ACPRibbon::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ACPRibbon::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 bool ACPRibbon::event(QEvent *event)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ribbon/RibbonItem.h"
 #include "ribbon/RibbonLayout.h"
 #include "ribbon/RibbonModel.h"
 #include "ribbon/RibbonScene.h"
@@ -13,6 +14,7 @@
 
 class ImageList;
 class PropertyBag;
+class RibbonKeyboard;
 
 // The program's ribbon bar: a strip of tabs, under the selected tab its
 // categories of buttons. It holds no command logic; the host adds tabs,
@@ -74,6 +76,27 @@ public:
     void pressButton(int element);
     void pressLauncher(int categoryElement);
 
+    // What can be pressed without a pointer: the tabs, the band's buttons, and
+    // the launchers when they act (something listens for CatClick).
+    QList<RibbonItem> items() const;
+    // The band's buttons and acting launchers in the order they are drawn.
+    QList<RibbonItem> bandRow() const;
+    bool launchersAct() const;
+    bool isPressable(RibbonItem item) const;
+    // Where an item is drawn, in twips; empty for none.
+    QRect itemRect(RibbonItem item) const;
+    // Presses an item once the caller has returned, as a standard button does
+    // for the keyboard and assistive technology: a command that opens a modal
+    // window does not hold up whoever asked for the press. Nothing happens when
+    // the item has come to mean something else in between.
+    void pressLater(RibbonItem item);
+    // The keyboard: the item it is on while the bar has the focus, and whether
+    // that item is drawn framed.
+    RibbonItem keyItem() const;
+    bool showsKeyFocus() const;
+    // F10: the bar takes the keyboard focus on its selected tab.
+    void takeKeyboard();
+
 signals:
     void TabClick(const QString &ID, const QString &Caption);
     void CatClick(const QString &ID, const QString &Caption);
@@ -88,6 +111,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // The pictures and caption colours a piece takes from its template.
@@ -109,6 +134,9 @@ private:
     QPoint toTwips(const QPointF &pixels) const;
     const Art &artFor(RibbonPiece role, int element) const;
     RibbonLayout::CaptionMeasure measure() const;
+    // What an item stands for in the model, to tell whether it still means the same.
+    int itemIdentity(RibbonItem item) const;
+    void press(RibbonItem item);
 
     RibbonModel m_model;
     QPointer<ImageList> m_imageList;
@@ -135,4 +163,6 @@ private:
     int m_pressedElement = -1;
     bool m_pressActive = false;
     bool m_clickAllowed = false;
+
+    RibbonKeyboard *m_keyboard = nullptr;
 };

@@ -11,42 +11,20 @@
 
 namespace {
 
-enum class Kind { Tab, Button, Launcher };
+using Kind = RibbonItem::Kind;
 
 QString oneLine(const QString &caption)
 {
     return caption.simplified();
 }
 
-// Categories of the band that have a launcher, as band positions.
-QList<int> launchers(const ACPRibbon &ribbon)
-{
-    QList<int> positions;
-    const auto &categories = ribbon.band().categories;
-    for (int k = 0; k < categories.size(); ++k)
-        if (ribbon.model().categories().at(categories.at(k).category).DlgButton)
-            positions.append(k);
-    return positions;
-}
-
-// One tab, button or launcher. `index` is the tab index, the button element
-// (from 1) or the launcher's band position.
+// One tab, button or launcher, by its place in the bar (RibbonItem).
 class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    ItemAccessible(ACPRibbon *ribbon, Kind kind, int index) : m_ribbon(ribbon), m_kind(kind), m_index(index) {}
+    ItemAccessible(ACPRibbon *ribbon, RibbonItem item) : m_ribbon(ribbon), m_item(item) {}
 
-    bool isValid() const override
-    {
-        if (!m_ribbon)
-            return false;
-        switch (m_kind) {
-        case Kind::Tab: return m_index >= 0 && m_index < m_ribbon->model().TabCount();
-        case Kind::Button: return m_index >= 1 && m_index <= m_ribbon->band().buttons.size();
-        case Kind::Launcher: return launchers(*m_ribbon).contains(m_index);
-        }
-        return false;
-    }
+    bool isValid() const override { return m_ribbon && m_ribbon->isPressable(m_item); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_ribbon ? m_ribbon->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_ribbon.data()); }
@@ -62,10 +40,10 @@ public:
         if (!isValid())
             return QString();
         const RibbonModel &model = m_ribbon->model();
-        switch (m_kind) {
-        case Kind::Tab: return t == QAccessible::Name ? oneLine(model.tabs().at(m_index).Caption) : QString();
+        switch (m_item.kind) {
+        case Kind::Tab: return t == QAccessible::Name ? oneLine(model.tabs().at(m_item.index).Caption) : QString();
         case Kind::Button: {
-            const RibbonButton &b = model.buttons().at(m_ribbon->band().buttons.at(m_index - 1).button);
+            const RibbonButton &b = model.buttons().at(m_ribbon->band().buttons.at(m_item.index - 1).button);
             if (t == QAccessible::Name)
                 return oneLine(b.Caption);
             return t == QAccessible::Description ? b.ToolTip : QString();
@@ -74,7 +52,7 @@ public:
             if (t != QAccessible::Name)
                 return QString();
             // A category without caption is named by its tab.
-            const RibbonCategory &c = model.categories().at(m_ribbon->band().categories.at(m_index).category);
+            const RibbonCategory &c = model.categories().at(m_ribbon->band().categories.at(m_item.index).category);
             if (!c.Caption.trimmed().isEmpty())
                 return oneLine(c.Caption);
             for (const RibbonTab &tab : model.tabs())
@@ -82,11 +60,15 @@ public:
                     return oneLine(tab.Caption);
             return QString();
         }
+        case Kind::None: break;
         }
         return QString();
     }
 
-    QAccessible::Role role() const override { return m_kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button; }
+    QAccessible::Role role() const override
+    {
+        return m_item.kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button;
+    }
 
     QAccessible::State state() const override
     {
@@ -96,9 +78,11 @@ public:
             return s;
         }
         s.invisible = !m_ribbon->isVisible();
-        if (m_kind == Kind::Tab) {
+        s.focusable = true;
+        s.focused = m_ribbon->keyItem() == m_item;
+        if (m_item.kind == Kind::Tab) {
             s.selectable = true;
-            s.selected = m_ribbon->state().tabs().value(m_index).selected;
+            s.selected = m_ribbon->state().tabs().value(m_item.index).selected;
         }
         return s;
     }
@@ -107,15 +91,7 @@ public:
     {
         if (!isValid())
             return QRect();
-        QRect twips;
-        switch (m_kind) {
-        case Kind::Tab:
-            if (const PlacedPiece *p = m_ribbon->piece(RibbonPiece::TabMouse, m_index))
-                twips = p->rect;
-            break;
-        case Kind::Button: twips = m_ribbon->band().buttons.at(m_index - 1).mouse; break;
-        case Kind::Launcher: twips = m_ribbon->band().categories.at(m_index).dlg; break;
-        }
+        const QRect twips = m_ribbon->itemRect(m_item);
         const QRect pixels(Twips::toPixels(twips.left()), Twips::toPixels(twips.top()), Twips::toPixels(twips.width()),
                            Twips::toPixels(twips.height()));
         return pixels.translated(m_ribbon->mapToGlobal(QPoint(0, 0)));
@@ -130,52 +106,38 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
     void doAction(const QString &action) override
     {
-        if (action != pressAction() || !isValid())
-            return;
-        switch (m_kind) {
-        case Kind::Tab: m_ribbon->pressTab(m_index); break;
-        case Kind::Button: m_ribbon->pressButton(m_index); break;
-        case Kind::Launcher: m_ribbon->pressLauncher(m_index); break;
-        }
+        // Queued: the caller (a screen reader waiting on the bus) has its answer
+        // before a command opens its modal window.
+        if (action == pressAction() && isValid())
+            m_ribbon->pressLater(m_item);
     }
 
-    Kind kind() const { return m_kind; }
-    int index() const { return m_index; }
+    RibbonItem item() const { return m_item; }
 
 private:
     QPointer<ACPRibbon> m_ribbon;
-    Kind m_kind;
-    int m_index;
+    RibbonItem m_item;
 };
 
-// The bar: its children are the tabs, then the band's buttons, then its launchers.
+// The bar: its children are the tabs, then the band's buttons, then its acting launchers.
 class BarAccessible : public QAccessibleWidget
 {
 public:
     explicit BarAccessible(ACPRibbon *ribbon) : QAccessibleWidget(ribbon, QAccessible::ToolBar) {}
     ~BarAccessible() override { forgetItems(); }
 
-    int childCount() const override
-    {
-        const ACPRibbon *r = ribbon();
-        return r->model().TabCount() + int(r->band().buttons.size()) + int(launchers(*r).size());
-    }
+    int childCount() const override { return int(ribbon()->items().size()); }
 
     QAccessibleInterface *child(int i) const override
     {
-        const ACPRibbon *r = ribbon();
-        const int tabs = r->model().TabCount();
-        const int buttons = int(r->band().buttons.size());
-        const QList<int> dlgs = launchers(*r);
-        if (i < 0)
-            return nullptr;
-        if (i < tabs)
-            return item(Kind::Tab, i);
-        if (i < tabs + buttons)
-            return item(Kind::Button, i - tabs + 1);
-        if (i < tabs + buttons + dlgs.size())
-            return item(Kind::Launcher, dlgs.at(i - tabs - buttons));
-        return nullptr;
+        const QList<RibbonItem> all = ribbon()->items();
+        return i >= 0 && i < all.size() ? item(all.at(i)) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const RibbonItem focused = ribbon()->keyItem();
+        return focused.isNone() ? nullptr : item(focused);
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
@@ -212,14 +174,14 @@ public:
 private:
     ACPRibbon *ribbon() const { return static_cast<ACPRibbon *>(widget()); }
 
-    QAccessibleInterface *item(Kind kind, int index) const
+    QAccessibleInterface *item(RibbonItem which) const
     {
-        const quint64 key = (quint64(kind) << 32) | quint32(index);
+        const quint64 key = (quint64(which.kind) << 32) | quint32(which.index);
         const auto it = m_items.constFind(key);
         if (it != m_items.constEnd())
             if (QAccessibleInterface *known = QAccessible::accessibleInterface(*it))
                 return known;
-        auto *made = new ItemAccessible(ribbon(), kind, index);
+        auto *made = new ItemAccessible(ribbon(), which);
         m_items.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
     }
@@ -257,3 +219,15 @@ void bandChanged(ACPRibbon *ribbon)
 }
 
 } // namespace RibbonAccessible
+
+void RibbonAccessible::focusMoved(ACPRibbon *ribbon)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int index = int(ribbon->items().indexOf(ribbon->keyItem()));
+    if (index < 0)
+        return;
+    QAccessibleEvent event(ribbon, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}

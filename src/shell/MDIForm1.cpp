@@ -266,7 +266,7 @@ QString MDIForm1::clockDateText(const QDate &date)
 {
     return QStringLiteral("Tanggal:") + QStringLiteral(" %1 %2 %3 ")
                                             .arg(date.day(), 2, 10, QLatin1Char('0'))
-                                            .arg(QLocale::system().monthName(date.month(), QLocale::LongFormat))
+                                            .arg(QLocale().monthName(date.month(), QLocale::LongFormat))
                                             .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 

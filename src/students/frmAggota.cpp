@@ -298,6 +298,15 @@ void frmAggota::buildControls()
     QAction *online = m_webcame->addAction(QStringLiteral("Online Webcame"));
     online->setObjectName(QStringLiteral("Online"));
 
+    // Tab goes in reading order: the fields and the class, then the photo's
+    // column down to the total, the list, and the buttons under it.
+    QList<QWidget *> order(m_fields.begin(), m_fields.end());
+    order << m_combo1 << command2 << cmdfoto << command1 << paste << m_Textjumlah << m_lv1;
+    for (const ButtonSpec &b : buttons)
+        order << frame2->findChild<QPushButton *>(QLatin1String(b.name));
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i), order.at(i + 1));
+
     connect(command2, &QPushButton::clicked, this, &frmAggota::Command2_Click);
     connect(cmdfoto, &QPushButton::clicked, this, &frmAggota::cmdfoto_Click);
     connect(paste, &QPushButton::clicked, this, &frmAggota::lvButtons_H1_Click);

@@ -6,8 +6,10 @@
 #include "shell/ProgramWindows.h"
 #include "shell/WindowRegistry.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -485,6 +487,93 @@ private slots:
         QCOMPARE(form()->text1(1).text(), QStringLiteral("KARTU PELAJAR"));
         QCOMPARE(m_fixture->dialogs->messageTexts(), QStringList{QStringLiteral("Simpan perubahan kartu?")});
         WindowRegistry::unregisterAll();
+    }
+
+    // Every control says what it is to assistive technology: no text box, slider,
+    // list, button, box or card element without a name, and the show boxes and
+    // Font buttons of the text rows name their row.
+    void everyControlHasAnAccessibleName()
+    {
+        Form12 *f = form();
+        QStringList unnamed;
+        QMap<QString, QStringList> holders; // name -> controls with it
+        for (QWidget *w : f->findChildren<QWidget *>()) {
+            const bool control =
+                w->focusPolicy() != Qt::NoFocus || w->inherits("QAbstractSlider") || qobject_cast<CardElementView *>(w);
+            bool part = false; // of a list or a scrolled box, named with it
+            for (QWidget *up = w->parentWidget(); up && up != f; up = up->parentWidget())
+                part = part || up->inherits("QComboBox") || up->inherits("QAbstractScrollArea");
+            if (!control || part)
+                continue;
+            QAccessibleInterface *item = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(item);
+            const QString name = item->text(QAccessible::Name);
+            if (name.trimmed().isEmpty())
+                unnamed.append(w->objectName() + QLatin1Char('(') + QLatin1String(w->metaObject()->className()) +
+                               QLatin1Char(')'));
+            else if (!qobject_cast<CardElementView *>(w))
+                holders[name].append(w->objectName());
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+        QStringList shared;
+        for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+            if (it->size() > 1)
+                shared.append(it.key() + QLatin1String(": ") + it->join(QLatin1Char(' ')));
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1String("; "))));
+    }
+
+    void rowControlsNameTheirRow_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("front line 3, show") << "Check1_2"
+                                            << "Baris 3: tampil";
+        QTest::newRow("front line 3, font") << "lvButtons_H6_2"
+                                            << "Baris 3: huruf";
+        QTest::newRow("front line 3, text") << "text1_2"
+                                            << "Baris 3: teks";
+        QTest::newRow("field row 5, caption") << "text3_0"
+                                              << "Baris 5: judul";
+        QTest::newRow("field row 5, separator") << "Text5_0"
+                                                << "Baris 5: pemisah";
+        QTest::newRow("field row 5, value") << "text4_0"
+                                            << "Baris 5: isi";
+        QTest::newRow("field row 5, show value") << "Check12_0"
+                                                 << "Baris 5: tampil isi";
+        QTest::newRow("field row 13, font") << "Command1_8"
+                                            << "Baris 13: huruf";
+        QTest::newRow("lower line 17, show") << "Check1_14"
+                                             << "Baris 17: tampil";
+        QTest::newRow("back line 12, text") << "text2_11"
+                                            << "Belakang baris 12: teks";
+        QTest::newRow("back line 1, font") << "cmd1_0"
+                                           << "Belakang baris 1: huruf";
+        QTest::newRow("photo height") << "HScroll1"
+                                      << "Foto: tinggi";
+        QTest::newRow("stamp width") << "HScroll13"
+                                     << "Stempel: lebar";
+        QTest::newRow("signature show") << "Check13"
+                                        << "Tanda tangan: Show";
+        QTest::newRow("barcode kind") << "CmbBarcode"
+                                      << "Jenis Barcode";
+    }
+
+    void rowControlsNameTheirRow()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QWidget *w = DesignerFixture::control(control);
+        QVERIFY2(w, qPrintable(control));
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(w);
+        if (item->role() != QAccessible::ComboBox) {
+            QCOMPARE(item->text(QAccessible::Name), name);
+            return;
+        }
+        // A list is named by the label it is labelled by, as screen readers on this desktop read it.
+        QStringList labels;
+        for (const auto &[label, relation] : item->relations(QAccessible::Label))
+            labels.append(label->text(QAccessible::Name));
+        QCOMPARE(labels, QStringList{name});
     }
 };
 

@@ -106,7 +106,14 @@ void tst_report_preview::captionSizeAndNavigation()
     auto report = cards(25);
     PreviewWindow window(*report, report->run());
     QCOMPARE(window.windowTitle(), QString("Cetak Kartu Double"));
-    QCOMPARE(window.size(), QSize(856, 437));
+    // Most of the screen, inside it, and no smaller than the report's own 856 x 437.
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY2(
+        window.width() >= area.width() * 85 / 100 && window.height() >= area.height() * 85 / 100,
+        qPrintable(
+            QString("%1x%2 on %3x%4").arg(window.width()).arg(window.height()).arg(area.width()).arg(area.height())));
+    QVERIFY(area.contains(window.geometry()));
+    QVERIFY(window.width() >= std::min(856, area.width() - 16) && window.height() >= std::min(437, area.height() - 48));
     QCOMPARE(pageText(window), QString("1 / 3"));
     QVERIFY(!button(window, "cmdFirst")->isEnabled());
     QVERIFY(!button(window, "cmdPrevious")->isEnabled());

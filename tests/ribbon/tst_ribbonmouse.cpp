@@ -1,6 +1,9 @@
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
+
+#include <optional>
 
 #include "TestMain.h"
 #include "ribbon/ACPRibbon.h"
@@ -370,22 +373,27 @@ void tst_RibbonMouse::toolTipOfButton()
 }
 
 // Each tab selected through the bar's accessible interface shows its band: the
-// children are the tabs, then every button and launcher of that band, each named
-// by its caption (one line) and raising its own click when pressed.
+// children are the tabs, then every button of that band and, when something
+// listens for them, its launchers, each named by its caption (one line) and
+// raising its own click when pressed. A press runs after the call returned.
 void tst_RibbonMouse::accessiblePress_data()
 {
     QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("launchersHeard");
     QTest::addColumn<QStringList>("buttons"); // caption=ID of each button
     QTest::addColumn<QStringList>("launchers");
-    QTest::newRow("MAIN MENU") << "MAIN MENU" << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"}
+    QTest::newRow("MAIN MENU") << "MAIN MENU" << true << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"}
                                << QStringList{"Setting=3"};
-    QTest::newRow("PRINT") << "PRINT" << QStringList{"By Kelas=12"} << QStringList{};
-    QTest::newRow("SETTING, empty") << "SETTING" << QStringList{} << QStringList{};
+    QTest::newRow("MAIN MENU, launchers unheard")
+        << "MAIN MENU" << false << QStringList{"Import Excel=0", "Input Data=1", "Pengaturan=6"} << QStringList{};
+    QTest::newRow("PRINT") << "PRINT" << true << QStringList{"By Kelas=12"} << QStringList{};
+    QTest::newRow("SETTING, empty") << "SETTING" << true << QStringList{} << QStringList{};
 }
 
 void tst_RibbonMouse::accessiblePress()
 {
     QFETCH(QString, tab);
+    QFETCH(bool, launchersHeard);
     QFETCH(QStringList, buttons);
     QFETCH(QStringList, launchers);
     Fixture f;
@@ -394,6 +402,10 @@ void tst_RibbonMouse::accessiblePress()
     QCOMPARE(bar->role(), QAccessible::ToolBar);
 
     QSignalSpy tabs(&f.ribbon, &ACPRibbon::TabClick);
+    QSignalSpy clicks(&f.ribbon, &ACPRibbon::ButtonClick);
+    std::optional<QSignalSpy> cats;
+    if (launchersHeard)
+        cats.emplace(&f.ribbon, &ACPRibbon::CatClick);
     QAccessibleInterface *tabItem = nullptr;
     for (int i = 0; i < bar->childCount(); ++i)
         if (bar->child(i)->role() == QAccessible::PageTab && bar->child(i)->text(QAccessible::Name) == tab)
@@ -402,12 +414,12 @@ void tst_RibbonMouse::accessiblePress()
     QVERIFY(tabItem->actionInterface());
     QCOMPARE(tabItem->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     tabItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(tabs.size(), 1);
+    QCOMPARE(tabs.size(), 0); // not yet: the press is queued
+    QTRY_COMPARE(tabs.size(), 1);
     QCOMPARE(f.ribbon.CurrentTab(), tabs.at(0).at(0).toString());
     QVERIFY(tabItem->state().selected);
     QCOMPARE(bar->child(bar->indexOfChild(tabItem)), tabItem); // the same object each time
 
-    QStringList found;
     QList<QAccessibleInterface *> pressable;
     for (int i = 0; i < bar->childCount(); ++i) {
         QAccessibleInterface *c = bar->child(i);
@@ -420,13 +432,12 @@ void tst_RibbonMouse::accessiblePress()
         pressable.append(c);
     }
     QCOMPARE(pressable.size(), buttons.size() + launchers.size());
-    QSignalSpy clicks(&f.ribbon, &ACPRibbon::ButtonClick);
-    QSignalSpy cats(&f.ribbon, &ACPRibbon::CatClick);
     for (QAccessibleInterface *c : pressable) {
         c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        const bool launcher = !cats.isEmpty();
-        QSignalSpy &spy = launcher ? cats : clicks;
-        QCOMPARE(spy.size(), 1);
+        QCOMPARE(clicks.size() + (cats ? cats->size() : 0), 0); // back from the call before the click
+        QTRY_COMPARE(clicks.size() + (cats ? cats->size() : 0), 1);
+        const bool launcher = cats && !cats->isEmpty();
+        QSignalSpy &spy = launcher ? *cats : clicks;
         (launcher ? launchers : buttons).removeOne(c->text(QAccessible::Name) + "=" + spy.takeFirst().at(0).toString());
     }
     QVERIFY2(buttons.isEmpty(), qPrintable(buttons.join(", ")));

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     const QString programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
     TestFolder folder;
     AppPaths::setProgramFolder(programDir);
-    installQtTranslations(app, QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    useProgramLanguage(app);
     AppPaths::setProgramFolder(folder.path());
     if (!folder.createDatabase(studentRows()) || !BukaData::OpenDatabaseFile()) {
         std::fprintf(stderr, "no database\n");

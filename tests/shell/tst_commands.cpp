@@ -65,7 +65,9 @@ private slots:
         Dialogs::install(nullptr);
     }
 
-    // Assistive technology finds every button of the ribbon, tab by tab, by its caption.
+    // Assistive technology finds every button of the ribbon, tab by tab, by its
+    // caption, and nothing that does not act: the category launchers draw but
+    // nothing here listens to them.
     void everyRibbonButtonIsReachable()
     {
         ACPRibbon *ribbon = m_window->ribbon();
@@ -79,6 +81,7 @@ private slots:
         QStringList found;
         for (QAccessibleInterface *tab : tabs) {
             tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(tab->state().selected);
             for (int i = 0; i < bar->childCount(); ++i)
                 if (bar->child(i)->role() == QAccessible::Button)
                     found << bar->child(i)->text(QAccessible::Name);
@@ -86,16 +89,157 @@ private slots:
         QStringList captions;
         for (const RibbonButton &b : ribbon->model().buttons())
             captions << b.Caption.simplified();
-        // The launchers, a category without caption named by its tab.
-        for (const RibbonCategory &c : ribbon->model().categories())
-            if (c.DlgButton)
-                for (const RibbonTab &t : ribbon->model().tabs())
-                    if (t.ID == c.Tab)
-                        captions << (c.Caption.isEmpty() ? t.Caption : c.Caption);
         found.sort();
         captions.sort();
         QCOMPARE(found, captions);
+        for (const char *launcher : {"Setting", "TOOLS", "Bantuan"})
+            QVERIFY2(!found.contains(QLatin1String(launcher)), launcher);
         QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // A press through the accessible interface returns before the command runs,
+    // as a standard button's does: the caller is not held while the command's
+    // modal window is open. The window opens after the call has returned.
+    void accessiblePressReturnsBeforeTheWindowOpens_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opens"); // a window's object name, or what the dialog layer was asked
+        QTest::newRow("Import Excel") << "MAIN MENU"
+                                      << "Import Excel"
+                                      << "Frmimport";
+        QTest::newRow("Import Photo") << "MAIN MENU"
+                                      << "Import Photo"
+                                      << "Form4";
+        QTest::newRow("Input Data") << "MAIN MENU"
+                                    << "Input Data"
+                                    << "frmAggota";
+        QTest::newRow("Data Siswa") << "MAIN MENU"
+                                    << "Data Siswa"
+                                    << "Frmcari";
+        QTest::newRow("Wallpaper") << "MAIN MENU"
+                                   << "Wallpaper"
+                                   << "asked:file";
+        QTest::newRow("By Kelas") << "PRINT"
+                                  << "By Kelas"
+                                  << "FrmPreviewKelas";
+        QTest::newRow("Print Custome") << "PRINT"
+                                       << "Print Custome"
+                                       << "FrmKenaikanKelas";
+        QTest::newRow("Pengaturan") << "SETTING"
+                                    << "Pengaturan"
+                                    << "Form12";
+        QTest::newRow("Back Up") << "TOOLS"
+                                 << "Back Up"
+                                 << "Frmbackup";
+        QTest::newRow("Restore") << "TOOLS"
+                                 << "Restore"
+                                 << "Frmrestore";
+        QTest::newRow("Reset") << "TOOLS"
+                               << "Reset"
+                               << "asked:message";
+        QTest::newRow("About") << "BANTUAN"
+                               << "About"
+                               << "Form5";
+        QTest::newRow("Panduan") << "BANTUAN"
+                                 << "Panduan"
+                                 << "asked:shell";
+        QTest::newRow("Aplikasi Lain") << "BANTUAN"
+                                       << "Aplikasi Lain"
+                                       << "asked:shell";
+    }
+
+    void accessiblePressReturnsBeforeTheWindowOpens()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, opens);
+        registerProgramWindows();
+        m_dialogs->messageAnswers.enqueue(MsgResult::No);
+        m_dialogs->fileAnswers.enqueue(QString());
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(m_window->ribbon());
+        QVERIFY(bar);
+        const auto find = [bar](const QString &name) -> QAccessibleInterface * {
+            for (int i = 0; i < bar->childCount(); ++i)
+                if (bar->child(i)->text(QAccessible::Name) == name)
+                    return bar->child(i);
+            return nullptr;
+        };
+        QAccessibleInterface *tabItem = find(tab);
+        QVERIFY(tabItem);
+        tabItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(tabItem->state().selected);
+        QAccessibleInterface *item = find(button);
+        QVERIFY(item);
+
+        // Whatever window opens is noted and closed, as a user would close it.
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(5);
+        connect(&closer, &QTimer::timeout, this, [&opened] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || qobject_cast<MDIForm1 *>(w))
+                    continue;
+                opened.append(w->objectName());
+                w->close();
+            }
+        });
+        closer.start();
+        const auto visibleWindows = [] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                n += w->isVisible() && !qobject_cast<MDIForm1 *>(w);
+            return n;
+        };
+        const int before = visibleWindows();
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // Back from the call: nothing has opened and nothing was asked yet.
+        QCOMPARE(visibleWindows(), before);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(m_dialogs->asked.isEmpty());
+        if (opens.startsWith(QLatin1String("asked:"))) {
+            QTRY_COMPARE(m_dialogs->asked.size(), 1);
+            QCOMPARE(m_dialogs->asked.first().kind, opens.mid(6));
+        } else {
+            QTRY_VERIFY2(opened.contains(opens), qPrintable(opened.join(QLatin1Char(' '))));
+        }
+        closer.stop();
+    }
+
+    // The keyboard alone: F10 onto the ribbon, the arrows to BANTUAN and down to
+    // its first button, Enter opens About; Esc then leaves the ribbon.
+    void keyboardAloneOpensACommand()
+    {
+        registerProgramWindows();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ACPRibbon *ribbon = m_window->ribbon();
+        QTest::keyClick(m_window.get(), Qt::Key_F10);
+        QVERIFY(ribbon->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(ribbon, Qt::Key_Right);
+        QCOMPARE(ribbon->CurrentTab(), QStringLiteral("4"));
+        QTest::keyClick(ribbon, Qt::Key_Down);
+        QString opened;
+        QTimer closer;
+        closer.setInterval(5);
+        connect(&closer, &QTimer::timeout, this, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        closer.start();
+        QTest::keyClick(ribbon, Qt::Key_Return);
+        QTRY_COMPARE(opened, QStringLiteral("Form5"));
+        closer.stop();
+        QCOMPARE(m_window->focusWidget(), ribbon); // the window gives the keyboard back there
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(ribbon->hasFocus());
+        QTest::keyClick(ribbon, Qt::Key_Escape);
+        QVERIFY(!ribbon->hasFocus());
     }
 
     void ribbonContentsInOrder()

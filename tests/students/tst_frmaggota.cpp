@@ -756,6 +756,38 @@ private slots:
         QCOMPARE(combo1()->count(), 0); // Enter in the class combo adds nothing to its list
     }
 
+    // Tab leaves the student list and goes round the window in reading order:
+    // the buttons under the list, the fields, the photo's column down to the
+    // total, and back to the list.
+    void tabGoesInReadingOrder()
+    {
+        StudentFixture fx{QLatin1String(classes)};
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        frmAggota::showForm();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        lv1()->setFocus();
+        lv1()->setCurrentIndex(lv1()->model()->index(0, 0));
+        QStringList expected{"Cmdtambah", "Cmdsimpan", "Cmdhapus", "Cmdcetak", "Cmdtutup"};
+        for (const QString &name : fieldNames)
+            expected << name;
+        expected << "combo1"
+                 << "Command2"
+                 << "cmdfoto"
+                 << "Command1"
+                 << "lvButtons_H1"
+                 << "Textjumlah"
+                 << "lv1";
+        QStringList forward;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        QCOMPARE(forward, expected);
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Textjumlah"));
+    }
+
     void keyInListShowsRowWithoutLocking()
     {
         StudentFixture fx;

@@ -9,6 +9,7 @@
 #include "reports/preview/PrintNotes.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -41,6 +43,9 @@ constexpr int pageMargin = 12; // grey border around the page, pixels
 constexpr int sliceMs = 40;
 // A run still going after this long shows its progress bar and "Batal".
 constexpr int progressAfterMs = 1000;
+// The preview takes this share of the screen (per cent of each side), less room for the window's frame.
+constexpr int screenShare = 90;
+const QSize frameAllowance(16, 48);
 
 PreviewWindow::PrintHandler &printHandler()
 {
@@ -225,8 +230,21 @@ void PreviewWindow::buildControls()
             done(QDialog::Rejected);
     });
 
+    // The report's client size is made for a smaller screen than today's: the
+    // window opens over most of the screen it opens on, centred, and never smaller
+    // than that size where the screen has the room.
     const QSizeF client = m_report.previewClientSize();
-    resize(Twips::toPixels(int(client.width())), Twips::toPixels(int(client.height())));
+    QSize size(Twips::toPixels(int(client.width())), Twips::toPixels(int(client.height())));
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        size = size.expandedTo(QSize(area.width() * screenShare / 100, area.height() * screenShare / 100))
+                   .boundedTo(area.size() - frameAllowance);
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
+    }
     m_view->show(0, 1.0);
     updateControls();
 }

@@ -1,0 +1,207 @@
+#include "ribbon/RibbonKeyboard.h"
+
+#include "ribbon/ACPRibbon.h"
+#include "ribbon/RibbonAccessible.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+RibbonKeyboard::RibbonKeyboard(ACPRibbon *ribbon) : QObject(ribbon), m_ribbon(ribbon)
+{
+    // F10 and Alt work wherever the focus is in the ribbon's window, so the
+    // keys are seen before any control of the window takes them.
+    qApp->installEventFilter(this);
+}
+
+RibbonKeyboard::~RibbonKeyboard()
+{
+    qApp->removeEventFilter(this);
+}
+
+RibbonItem RibbonKeyboard::current() const
+{
+    if (!m_ribbon->hasFocus() || !m_ribbon->isPressable(m_item))
+        return {};
+    return m_item;
+}
+
+bool RibbonKeyboard::showsFocus() const
+{
+    return m_showFocus && !current().isNone();
+}
+
+RibbonItem RibbonKeyboard::selectedTab() const
+{
+    const auto &tabs = m_ribbon->state().tabs();
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs.at(i).selected)
+            return {RibbonItem::Kind::Tab, i};
+    return m_ribbon->model().TabCount() > 0 ? RibbonItem{RibbonItem::Kind::Tab, 0} : RibbonItem{};
+}
+
+void RibbonKeyboard::enter()
+{
+    if (!m_ribbon->isVisible() || !m_ribbon->isEnabled())
+        return;
+    QWidget *from = QApplication::focusWidget();
+    if (from != m_ribbon)
+        m_cameFrom = from;
+    m_showFocus = true;
+    m_item = selectedTab();
+    m_ribbon->setFocus(Qt::ShortcutFocusReason);
+    m_ribbon->update();
+    RibbonAccessible::focusMoved(m_ribbon);
+}
+
+void RibbonKeyboard::leave()
+{
+    m_showFocus = false;
+    m_item = {};
+    if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled())
+        m_cameFrom->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_ribbon->clearFocus();
+    m_cameFrom = nullptr;
+    m_ribbon->update();
+}
+
+QList<RibbonItem> RibbonKeyboard::row() const
+{
+    if (m_item.kind == RibbonItem::Kind::Tab) {
+        QList<RibbonItem> tabs;
+        for (int i = 0; i < m_ribbon->model().TabCount(); ++i)
+            tabs.append({RibbonItem::Kind::Tab, i});
+        return tabs;
+    }
+    return m_ribbon->bandRow();
+}
+
+void RibbonKeyboard::moveTo(RibbonItem item)
+{
+    if (!m_ribbon->isPressable(item))
+        return;
+    m_item = item;
+    m_showFocus = true;
+    // The band follows the tab the keyboard is on, as it follows a click.
+    if (item.kind == RibbonItem::Kind::Tab && !m_ribbon->state().tabs().value(item.index).selected)
+        m_ribbon->pressTab(item.index);
+    m_ribbon->update();
+    RibbonAccessible::focusMoved(m_ribbon);
+}
+
+void RibbonKeyboard::move(int step)
+{
+    const QList<RibbonItem> items = row();
+    if (items.isEmpty())
+        return;
+    const int at = int(items.indexOf(m_item));
+    const int n = int(items.size());
+    moveTo(items.at(at < 0 ? 0 : ((at + step) % n + n) % n));
+}
+
+bool RibbonKeyboard::ribbonKey(QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (!m_ribbon->isPressable(m_item))
+        m_item = selectedTab();
+    switch (key->key()) {
+    case Qt::Key_Left: move(-1); return true;
+    case Qt::Key_Right: move(1); return true;
+    case Qt::Key_Home: moveTo(row().value(0)); return true;
+    case Qt::Key_End: moveTo(row().value(row().size() - 1)); return true;
+    case Qt::Key_Down:
+        if (m_item.kind == RibbonItem::Kind::Tab)
+            moveTo(m_ribbon->bandRow().value(0));
+        return true;
+    case Qt::Key_Up:
+        if (m_item.kind != RibbonItem::Kind::Tab)
+            moveTo(selectedTab());
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (key->isAutoRepeat())
+            return true;
+        m_showFocus = true;
+        if (m_item.kind == RibbonItem::Kind::Tab) {
+            // A tab is chosen at once, and the keyboard goes on to its band.
+            moveTo(m_item);
+            moveTo(m_ribbon->bandRow().value(0));
+        } else {
+            m_ribbon->pressLater(m_item);
+        }
+        return true;
+    case Qt::Key_Escape: leave(); return true;
+    default: return false;
+    }
+}
+
+bool RibbonKeyboard::windowKey(QWidget *target, QKeyEvent *key)
+{
+    if (!target || target->window() != m_ribbon->window() || !m_ribbon->isVisible())
+        return false;
+    const bool alone = (key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (key->type() == QEvent::KeyPress) {
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+            m_altAlone = false;
+            if (showsFocus())
+                leave();
+            else
+                enter();
+            return true;
+        }
+        // Alt alone, let go before any other key: like a menu bar's.
+        m_altAlone = key->key() == Qt::Key_Alt && alone && (key->isAutoRepeat() ? m_altAlone : true);
+        return false;
+    }
+    if (key->key() == Qt::Key_Alt && m_altAlone) {
+        m_altAlone = false;
+        if (showsFocus())
+            leave();
+        else
+            enter();
+        return true;
+    }
+    return false;
+}
+
+bool RibbonKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // A key event travels up from the focus widget to the window: take it once, at its first stop.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched) != QApplication::focusWidget()) {
+            if (watched->isWidgetType() && QApplication::focusWidget() == nullptr &&
+                static_cast<QWidget *>(watched)->isWindow())
+                return windowKey(static_cast<QWidget *>(watched), key);
+            return false;
+        }
+        if (windowKey(static_cast<QWidget *>(watched), key))
+            return true;
+        if (watched == m_ribbon && key->type() == QEvent::KeyPress)
+            return ribbonKey(key);
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate: m_altAlone = false; break;
+    case QEvent::FocusIn:
+        if (watched == m_ribbon) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                m_showFocus = true;
+            else if (reason == Qt::MouseFocusReason)
+                m_showFocus = false;
+            if (!m_ribbon->isPressable(m_item))
+                m_item = selectedTab();
+            RibbonAccessible::focusMoved(m_ribbon);
+        }
+        break;
+    default: break;
+    }
+    return false;
+}
