@@ -1,6 +1,6 @@
 #pragma once
 
-#include "students/StudentRows.h"
+#include "students/StudentListModel.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ public:
     explicit Frmimport(QWidget *owner = nullptr);
     ~Frmimport() override;
 
-    StudentRowsModel *rows() const { return m_model; }
+    StudentListModel *rows() const { return m_model; }
     bool importing() const { return m_importing; }
 
     // Sets up `lvwlist` with its eleven columns and their headings.
@@ -39,6 +39,9 @@ public:
     // Fills the list from a workbook (what "&Open" does after its dialog); false
     // (and a message shown, the list kept) when the file cannot be read.
     bool readWorkbook(const QString &path);
+
+    // The workbook's columns read: A the row's "No", B to K the student's fields.
+    static constexpr int sheetColumns = 11;
 
     // Rows stored between pending-message runs while importing.
     static constexpr int rowsPerYield = 1000;
@@ -51,6 +54,8 @@ private:
     void buildControls();
     void setBusy(bool busy);
     void showProgress(int done, int total);
+    // The NIS column's heading (column B).
+    QString nisHeading() const { return m_headings.value(1); }
     // Why a row whose formulas in `columns` have no saved result is not stored; "" when none counts.
     QString unvaluedProblem(const QList<int> &columns) const;
 
@@ -66,7 +71,7 @@ private:
     QProgressBar *m_ProgressBar1 = nullptr;
     QLabel *m_LabelProgress = nullptr;
     QTreeView *m_lvwlist = nullptr;
-    StudentRowsModel *m_model = nullptr;
+    StudentListModel *m_model = nullptr;
     QVector<int> m_sheetRows; // per list row: its row number in the workbook
     QStringList m_problems;   // per list row: why it cannot be stored, "" when it can
     QStringList m_headings;
