@@ -5,6 +5,8 @@
 namespace {
 // Beyond this many separate runs of rows, one take() rebuilds the list in one
 // pass and announces a new list: each run removed alone moves every row after it.
+// A take of every row is a new (empty) list too: a view drops it whole faster
+// than row by row, and a list filled again afterwards is laid out afresh.
 constexpr int maxRemovedRuns = 16;
 } // namespace
 
@@ -80,7 +82,7 @@ QList<Student> PrintQueue::take(const QList<int> &indexes)
             --i;
         runs.append({i + 1, last});
     }
-    if (runs.size() <= maxRemovedRuns) {
+    if (runs.size() <= maxRemovedRuns && taken.size() < count()) {
         for (const auto &[first, last] : std::as_const(runs)) {
             emit aboutToRemove(first, last);
             m_students.remove(first, last - first + 1);

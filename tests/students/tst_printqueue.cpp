@@ -53,9 +53,11 @@ private slots:
         const QStringList abcde{"A", "B", "C", "D", "E"};
         QTest::newRow("one") << abcde << QList<int>{2} << QStringList{"C"} << QStringList{"A", "B", "D", "E"}
                              << QList<int>{2, 2};
-        QTest::newRow("in the order asked")
-            << abcde << QList<int>{2, 3, 4, 1, 0} << QStringList{"C", "D", "E", "B", "A"} << QStringList{}
-            << QList<int>{0, 4};
+        QTest::newRow("in the order asked") << abcde << QList<int>{2, 3, 4, 0} << QStringList{"C", "D", "E", "A"}
+                                            << QStringList{"B"} << QList<int>{2, 4, 0, 0};
+        // Every row: a new, empty list.
+        QTest::newRow("all") << abcde << QList<int>{2, 3, 4, 1, 0} << QStringList{"C", "D", "E", "B", "A"}
+                             << QStringList{} << QList<int>{};
         QTest::newRow("twice and out of range skipped") << abcde << QList<int>{4, -1, 4, 5, 0} << QStringList{"E", "A"}
                                                         << QStringList{"B", "C", "D"} << QList<int>{4, 4, 0, 0};
         QTest::newRow("nothing") << abcde << QList<int>{} << QStringList{} << abcde << QList<int>{};
@@ -79,13 +81,13 @@ private slots:
         queue.transfer(indexes, to);
         QCOMPARE(nisOf(queue), left);
         QCOMPARE(nisOf(to), QStringList{"Z"} + taken);
-        // Each run of rows that went is told once, from the last up; the rows
-        // arrive in one step.
+        // Each run of rows that went is told once, from the last up (all of
+        // them as a new list); the rows arrive in one step.
         QList<int> runs;
         for (const QList<QVariant> &run : std::as_const(removing))
             runs << run.at(0).toInt() << run.at(1).toInt();
         QCOMPARE(runs, removedRuns);
-        QCOMPARE(resets.count(), 0);
+        QCOMPARE(resets.count(), !taken.isEmpty() && left.isEmpty() ? 1 : 0);
         QCOMPARE(inserting.count(), taken.isEmpty() ? 0 : 1);
     }
 
