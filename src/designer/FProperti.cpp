@@ -1,6 +1,7 @@
 #include "designer/FProperti.h"
 
 #include "layout/CardElement.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 
@@ -29,12 +30,6 @@ template <typename T> T *place(T *widget, const char *name, QRect at)
     return widget;
 }
 
-QFont tahoma(double points)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(points);
-    return f;
-}
 } // namespace
 
 FProperti::FProperti(QWidget *owner) : QDialog(owner)
@@ -46,10 +41,10 @@ FProperti::FProperti(QWidget *owner) : QDialog(owner)
     setFixedSize(Twips::toPixels(4935), Twips::toPixels(2655));
 
     auto *frame = place(new QGroupBox(QStringLiteral("Properties"), this), "Frame1", twipsRect(0, 0, 4935, 2655));
-    frame->setFont(tahoma(9));
+    frame->setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
     place(new QLabel(QStringLiteral("Align"), frame), "Label1", twipsRect(120, 360, 1455, 255));
     m_cmbAlign = place(new QComboBox(frame), "cmbAlign", twipsRect(1560, 360, 3015, 315));
-    m_cmbAlign->setFont(tahoma(8.25));
+    m_cmbAlign->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25));
     place(new QLabel(QStringLiteral("Height"), frame), "Label3", twipsRect(120, 720, 1455, 255));
     m_HScroll1 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll1", twipsRect(1560, 720, 3015, 255));
     place(new QLabel(QStringLiteral("Width"), frame), "Label4", twipsRect(120, 1080, 1455, 255));

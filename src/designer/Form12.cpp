@@ -12,6 +12,7 @@
 #include "layout/LayoutStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/LoadedWindow.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 
@@ -31,7 +32,7 @@
 #include <utility>
 
 namespace {
-QPointer<Form12> loadedForm;
+LoadedWindow<Form12> loadedForm;
 
 constexpr float belowFace = 3000; // an element whose Top is greater stands below its face
 const QString code128 = QStringLiteral("Code 128");
@@ -42,16 +43,16 @@ const QString disabled = QStringLiteral("Desable");
 
 Form12 *Form12::instance()
 {
-    if (!loadedForm) {
-        loadedForm = new Form12();
-        loadedForm->Form_Load();
-    }
-    return loadedForm;
+    return loadedForm.get([] {
+        auto *form = new Form12();
+        form->Form_Load();
+        return form;
+    });
 }
 
 bool Form12::isLoaded()
 {
-    return !loadedForm.isNull();
+    return loadedForm.isLoaded();
 }
 
 void Form12::showModal(QWidget *owner)
@@ -74,8 +75,7 @@ Form12::Form12() : QDialog(nullptr)
 
 Form12::~Form12()
 {
-    if (loadedForm == this)
-        loadedForm = nullptr;
+    loadedForm.forget(this);
 }
 
 QList<int> Form12::frontLineIndices()
@@ -460,8 +460,8 @@ void Form12::closeEvent(QCloseEvent *event)
     const bool ask = std::exchange(m_askBeforeClosing, false);
     QDialog::closeEvent(event);
     m_askBeforeClosing = ask;
-    if (event->isAccepted() && loadedForm == this)
-        loadedForm = nullptr;
+    if (event->isAccepted())
+        loadedForm.forget(this);
 }
 
 void Form12::reject()
@@ -473,8 +473,7 @@ void Form12::reject()
 void Form12::done(int result)
 {
     releasePictures();
-    if (loadedForm == this)
-        loadedForm = nullptr;
+    loadedForm.forget(this);
     QDialog::done(result);
     deleteLater();
 }

@@ -5,6 +5,7 @@
 #include "layout/LayoutSave.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QMap>
 #include <QPoint>
 
@@ -124,6 +125,8 @@ private:
     void buildCardPanel();
     void buildPhotoPanels();
     void buildPicturePanels();
+    // A size slider, kept for the sliders' wiring.
+    QScrollBar *sizeSlider(QWidget *parent, const QString &name, int left, int top, int width);
     void buildBarcodePanel();
     void buildTextRows();
     void buildBackRows();
@@ -190,6 +193,10 @@ private:
     ControlArray<TextBox> m_text1, m_text3, m_text4, m_Text5;
     ControlArray<TextControl> m_text2;
     ControlArray<QWidget> m_text2Widgets;
+    QHash<QString, QScrollBar *> m_sizeBars; // by objectName
+    // The picture pickers' buttons.
+    QPushButton *m_lvButtons_H5 = nullptr, *m_Command8 = nullptr, *m_Command5 = nullptr, *m_Command10 = nullptr,
+                *m_lvButtons_H8 = nullptr, *m_Command6 = nullptr, *m_Command7 = nullptr;
     QScrollBar *m_VScroll1 = nullptr; // horizontal, along the bottom
     QScrollBar *m_VScroll2 = nullptr; // vertical, along the right
     ControlArray<QLabel> m_Label2;

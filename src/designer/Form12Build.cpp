@@ -5,6 +5,7 @@
 #include "designer/DesignerControls.h"
 #include "designer/Form12.h"
 #include "designer/SamplePictures.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
@@ -38,14 +39,6 @@ template <typename T> T *place(T *widget, const QString &name, int left, int top
     return widget;
 }
 
-QFont fontOf(const char *family, double points, bool bold = false)
-{
-    QFont f{QString::fromLatin1(family)};
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *label(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width = 1200,
               int height = labelHeight)
 {
@@ -74,7 +67,8 @@ void colour(QWidget *w, quint32 ole)
 
 // A panel; its caption (if any) in the given colour and font, its contents in the window's font.
 QGroupBox *panel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width, int height,
-                 quint32 captionColour = 0x00FF0000, const QFont &captionFont = fontOf("MS Sans Serif", 8.25, true))
+                 quint32 captionColour = 0x00FF0000,
+                 const QFont &captionFont = Fonts::named(QStringLiteral("MS Sans Serif"), 8.25, true))
 {
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFont(captionFont);
@@ -203,7 +197,7 @@ void Form12::buildControls()
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setFont(fontOf("MS Sans Serif", 8.25));
+    setFont(Fonts::named(QStringLiteral("MS Sans Serif"), 8.25));
     resize(Twips::toPixels(designWidth), Twips::toPixels(designHeight));
 
     buildCardPanel();
@@ -270,16 +264,16 @@ void Form12::buildCardPanel()
     QLabel *l15 = label(help, QStringLiteral("Label15_0"),
                         QStringLiteral("Double Klik tulisan pada desaign untuk mengubah lebar obyek"), 120, 360, 4695);
     for (QLabel *l : {l14, l15}) {
-        l->setFont(fontOf("Tahoma", 8.25));
+        l->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25));
         colour(l, 0x000000C0);
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
 
     QGroupBox *proses = panel(this, QStringLiteral("Frame16"), QStringLiteral("Proses"), 0, 7440, 5265, 1215,
-                              0x00C00000, fontOf("Trebuchet MS", 9, true));
+                              0x00C00000, Fonts::named(QStringLiteral("Trebuchet MS"), 9, true));
     for (QPushButton *b : {button(proses, QStringLiteral("Command3"), QStringLiteral("&Simpan"), 480, 240, 1335, 495),
                            button(proses, QStringLiteral("Command2"), QStringLiteral("&Tutup"), 3240, 240, 1335, 495)})
-        b->setFont(fontOf("Trebuchet MS", 9.75, true));
+        b->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9.75, true));
 }
 
 void Form12::buildPhotoPanels()
@@ -290,9 +284,9 @@ void Form12::buildPhotoPanels()
     m_Check3 =
         place(new ShowBox(QStringLiteral("Border"), frame2), QStringLiteral("Check3"), 960, 240, 840, checkHeight);
     m_Label2.insert(0, label(frame2, indexed("Label2", 0), QStringLiteral("Height"), 120, 600, 1605));
-    slider(frame2, QStringLiteral("HScroll1"), 120, 840, 1605);
+    sizeSlider(frame2, QStringLiteral("HScroll1"), 120, 840, 1605);
     m_Label2.insert(1, label(frame2, indexed("Label2", 1), QStringLiteral("Width"), 120, 1140, 1605));
-    slider(frame2, QStringLiteral("HScroll4"), 120, 1380, 1605);
+    sizeSlider(frame2, QStringLiteral("HScroll4"), 120, 1380, 1605);
     m_Option1 = place(new OptionButton(QStringLiteral("Front"), frame2), QStringLiteral("Option1"), 120, 1680, 840,
                       checkHeight);
     m_Option2 =
@@ -302,58 +296,66 @@ void Form12::buildPhotoPanels()
     m_Option1->setChecked(true);
 
     QGroupBox *frame7 = panel(this, QStringLiteral("Frame7"), QStringLiteral("Background"), 5280, 1920, 1815, 1215);
-    for (QPushButton *b : {button(frame7, QStringLiteral("Command6"), QStringLiteral("Depan"), 120, 300, 1575, 375),
-                           button(frame7, QStringLiteral("Command7"), QStringLiteral("Belakang"), 120, 720, 1575, 375)})
-        b->setFont(fontOf("Tahoma", 9));
+    m_Command6 = button(frame7, QStringLiteral("Command6"), QStringLiteral("Depan"), 120, 300, 1575, 375);
+    m_Command7 = button(frame7, QStringLiteral("Command7"), QStringLiteral("Belakang"), 120, 720, 1575, 375);
+    for (QPushButton *b : {m_Command6, m_Command7})
+        b->setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
 
     QGroupBox *frame6 = panel(this, QStringLiteral("frame6"), QStringLiteral("TTD dan Stempel"), 7080, 0, 2055, 3195);
-    button(frame6, QStringLiteral("Command5"), QStringLiteral("Load"), 120, 240);
+    m_Command5 = button(frame6, QStringLiteral("Command5"), QStringLiteral("Load"), 120, 240);
     m_Check13 =
         place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check13"), 1080, 270, 855, checkHeight);
     label(frame6, QStringLiteral("Label11"), QStringLiteral("Height"), 120, 660);
-    slider(frame6, QStringLiteral("HScroll9"), 120, 870, 1815);
+    sizeSlider(frame6, QStringLiteral("HScroll9"), 120, 870, 1815);
     label(frame6, QStringLiteral("Label12"), QStringLiteral("Width"), 120, 1170);
-    slider(frame6, QStringLiteral("HScroll10"), 120, 1380, 1815);
-    button(frame6, QStringLiteral("Command10"), QStringLiteral("Load"), 120, 1800);
+    sizeSlider(frame6, QStringLiteral("HScroll10"), 120, 1380, 1815);
+    m_Command10 = button(frame6, QStringLiteral("Command10"), QStringLiteral("Load"), 120, 1800);
     m_Check9 =
         place(new ShowBox(QStringLiteral("Show"), frame6), QStringLiteral("Check9"), 1080, 1830, 855, checkHeight);
     label(frame6, QStringLiteral("Label19"), QStringLiteral("Height"), 120, 2190);
-    slider(frame6, QStringLiteral("HScroll14"), 120, 2400, 1815);
+    sizeSlider(frame6, QStringLiteral("HScroll14"), 120, 2400, 1815);
     label(frame6, QStringLiteral("Label18"), QStringLiteral("Width"), 120, 2670);
-    slider(frame6, QStringLiteral("HScroll13"), 120, 2880, 1815);
+    sizeSlider(frame6, QStringLiteral("HScroll13"), 120, 2880, 1815);
+}
+
+QScrollBar *Form12::sizeSlider(QWidget *parent, const QString &name, int left, int top, int width)
+{
+    QScrollBar *bar = slider(parent, name, left, top, width);
+    m_sizeBars.insert(name, bar);
+    return bar;
 }
 
 void Form12::buildPicturePanels()
 {
     QGroupBox *frame8 = panel(this, QStringLiteral("Frame8"), QStringLiteral("Logo 1 dan Logo 2"), 9120, 0, 2445, 3250);
-    button(frame8, QStringLiteral("lvButtons_H5"), QStringLiteral("Load"), 120, 240);
+    m_lvButtons_H5 = button(frame8, QStringLiteral("lvButtons_H5"), QStringLiteral("Load"), 120, 240);
     m_Check5 =
         place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check5"), 1080, 270, 855, checkHeight);
     m_Label2.insert(2, label(frame8, indexed("Label2", 2), QStringLiteral("Height"), 120, 660));
-    slider(frame8, QStringLiteral("HScroll3"), 120, 870, 2205);
+    sizeSlider(frame8, QStringLiteral("HScroll3"), 120, 870, 2205);
     m_Label2.insert(3, label(frame8, indexed("Label2", 3), QStringLiteral("Width"), 120, 1170));
-    slider(frame8, QStringLiteral("HScroll2"), 120, 1380, 2205);
+    sizeSlider(frame8, QStringLiteral("HScroll2"), 120, 1380, 2205);
     auto *line = place(new QFrame(frame8), QStringLiteral("Line1"), 60, 1800, 2325, 15);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    button(frame8, QStringLiteral("Command8"), QStringLiteral("Load"), 120, 1920);
+    m_Command8 = button(frame8, QStringLiteral("Command8"), QStringLiteral("Load"), 120, 1920);
     m_Check6 =
         place(new ShowBox(QStringLiteral("Show"), frame8), QStringLiteral("Check6"), 1080, 1950, 855, checkHeight);
     label(frame8, QStringLiteral("Label23"), QStringLiteral("Height"), 120, 2310);
-    slider(frame8, QStringLiteral("HScroll11"), 120, 2505, 2205);
+    sizeSlider(frame8, QStringLiteral("HScroll11"), 120, 2505, 2205);
     label(frame8, QStringLiteral("Label24"), QStringLiteral("Width"), 120, 2760);
-    slider(frame8, QStringLiteral("HScroll12"), 120, 2955, 2205);
+    sizeSlider(frame8, QStringLiteral("HScroll12"), 120, 2955, 2205);
 
     QGroupBox *frame13 = panel(this, indexed("Frame13", 0), QStringLiteral("Image Tambahan:"), 11640, 0, 4605, 1275);
-    button(frame13, QStringLiteral("lvButtons_H8"), QStringLiteral("Open"), 120, 240, 735);
+    m_lvButtons_H8 = button(frame13, QStringLiteral("lvButtons_H8"), QStringLiteral("Open"), 120, 240, 735);
     m_Check7 =
         place(new ShowBox(QStringLiteral("Show"), frame13), QStringLiteral("Check7"), 960, 270, 735, checkHeight);
     m_Check8 =
         place(new ShowBox(QStringLiteral("Border"), frame13), QStringLiteral("Check8"), 1740, 270, 855, checkHeight);
     m_Label2.insert(4, label(frame13, indexed("Label2", 4), QStringLiteral("Height"), 120, 660, 600));
-    slider(frame13, QStringLiteral("HScroll5"), 720, 630, 1935);
+    sizeSlider(frame13, QStringLiteral("HScroll5"), 720, 630, 1935);
     m_Label2.insert(5, label(frame13, indexed("Label2", 5), QStringLiteral("Width"), 120, 960, 600));
-    slider(frame13, QStringLiteral("HScroll6"), 720, 930, 1935);
+    sizeSlider(frame13, QStringLiteral("HScroll6"), 720, 930, 1935);
 
     // The hint stands beside the extra picture's controls, where it covers none
     // (over the stamp's panel it hid the stamp's Load, Show and sliders).
@@ -379,9 +381,9 @@ void Form12::buildBarcodePanel()
     value->setBuddy(m_CmbNilaiBarcode);
     button(frame12, QStringLiteral("Command9"), QStringLiteral("Reload"), 3780, 360, 705);
     label(frame12, QStringLiteral("Label16"), QStringLiteral("Height"), 120, 840, 600);
-    slider(frame12, QStringLiteral("HScroll7"), 840, 810, 3645);
+    sizeSlider(frame12, QStringLiteral("HScroll7"), 840, 810, 3645);
     label(frame12, QStringLiteral("Label17"), QStringLiteral("Width"), 120, 1200, 600);
-    slider(frame12, QStringLiteral("HScroll8"), 840, 1170, 3645);
+    sizeSlider(frame12, QStringLiteral("HScroll8"), 840, 1170, 3645);
 }
 
 void Form12::buildTextRows()

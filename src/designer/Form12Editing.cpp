@@ -39,8 +39,26 @@ void Form12::connectEditing()
     for (int i = 0; i <= 8; ++i)
         onClick(QStringLiteral("Command1_%1").arg(i), [this, i] { Command1_Click(i); });
 
-    m_sliders = new SizeSliders(this);
-    new PicturePickers(this, *this, [this] { return pictureLoader.get(); });
+    m_sliders = new SizeSliders({m_sizeBars,
+                                 {{QStringLiteral("Photo"), m_Photo},
+                                  {QStringLiteral("logo"), m_logo},
+                                  {QStringLiteral("Logo2"), m_Logo2},
+                                  {QStringLiteral("Image5"), m_Image5},
+                                  {QStringLiteral("ttd"), m_ttd},
+                                  {QStringLiteral("Image1"), m_Image1},
+                                  {QStringLiteral("Image3"), m_Image3}},
+                                 m_Label2.value(0),
+                                 m_Label2.value(1)},
+                                this);
+    new PicturePickers(this,
+                       {.logo = m_lvButtons_H5,
+                        .logo2 = m_Command8,
+                        .signature = m_Command5,
+                        .stamp = m_Command10,
+                        .extra = m_lvButtons_H8,
+                        .frontBackground = m_Command6,
+                        .backBackground = m_Command7},
+                       *this, [this] { return pictureLoader.get(); });
 }
 
 void Form12::lvButtons_H6_Click(int i)

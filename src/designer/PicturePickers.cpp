@@ -53,16 +53,39 @@ QString PicturePickers::notAPicture(const QString &path)
     return QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1").arg(path);
 }
 
-PicturePickers::PicturePickers(QWidget *window, DesignerSurface &surface, LoaderAccess loader)
+QPushButton *PicturePickers::Buttons::of(PictureSlot slot) const
+{
+    switch (slot) {
+    case PictureSlot::Logo: return logo;
+    case PictureSlot::Logo2: return logo2;
+    case PictureSlot::Signature: return signature;
+    case PictureSlot::Stamp: return stamp;
+    case PictureSlot::Extra: return extra;
+    case PictureSlot::Background1:
+    case PictureSlot::Background2: break;
+    }
+    return nullptr;
+}
+
+namespace {
+QPushButton *pickerButton(QPushButton *button, const char *name)
+{
+    if (!button)
+        qFatal("The card designer has no picture button %s", name);
+    return button;
+}
+} // namespace
+
+PicturePickers::PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader)
     : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader))
 {
     for (const Picker &picker : elementPickers())
-        if (auto *button = window->findChild<QPushButton *>(QLatin1String(picker.button)))
-            connect(button, &QPushButton::clicked, this, [this, picker] { pickElement(picker); });
-    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command6")))
-        connect(button, &QPushButton::clicked, this, [this] { pickBackground(1); });
-    if (auto *button = window->findChild<QPushButton *>(QStringLiteral("Command7")))
-        connect(button, &QPushButton::clicked, this, [this] { pickBackground(2); });
+        connect(pickerButton(buttons.of(picker.slot), picker.button), &QPushButton::clicked, this,
+                [this, picker] { pickElement(picker); });
+    connect(pickerButton(buttons.frontBackground, "Command6"), &QPushButton::clicked, this,
+            [this] { pickBackground(1); });
+    connect(pickerButton(buttons.backBackground, "Command7"), &QPushButton::clicked, this,
+            [this] { pickBackground(2); });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DesignerSurface;
+class QPushButton;
 class QWidget;
 namespace imaging {
 class stdPicEx2;
@@ -58,9 +59,24 @@ public:
     // The window's picture loader; nullptr when it could not be made.
     using LoaderAccess = std::function<imaging::stdPicEx2 *()>;
 
-    // Connects the seven buttons among `window`'s children; picks land on
-    // `surface` (the same window), element pictures loaded through `loader`.
-    PicturePickers(QWidget *window, DesignerSurface &surface, LoaderAccess loader);
+    // The seven buttons, handed over by the window that holds them.
+    struct Buttons
+    {
+        QPushButton *logo;            // lvButtons_H5
+        QPushButton *logo2;           // Command8
+        QPushButton *signature;       // Command5
+        QPushButton *stamp;           // Command10
+        QPushButton *extra;           // lvButtons_H8
+        QPushButton *frontBackground; // Command6
+        QPushButton *backBackground;  // Command7
+        // The button of an element picker's slot; nullptr for a background's.
+        QPushButton *of(layout::PictureSlot slot) const;
+    };
+
+    // Connects the seven buttons of `window`; picks land on `surface` (the same
+    // window), element pictures loaded through `loader`. A button missing is a
+    // window built wrong: the program stops at once, naming it.
+    PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader);
 
     void pickElement(const Picker &picker);
     // face 1: image4 (front, Command6); face 2: image6 (back, Command7).

@@ -45,13 +45,20 @@ QString SizeSliders::centimetres(float twips)
     return text.left(3);
 }
 
-SizeSliders::SizeSliders(QObject *window) : QObject(window)
+namespace {
+template <typename Part> Part *sliderPart(Part *part, const char *name)
+{
+    if (!part)
+        qFatal("The card designer has no size slider part %s", name);
+    return part;
+}
+} // namespace
+
+SizeSliders::SizeSliders(const Parts &parts, QObject *window) : QObject(window)
 {
     for (const Slider &s : table()) {
-        auto *bar = window->findChild<QScrollBar *>(QLatin1String(s.name));
-        auto *element = window->findChild<CardElement *>(QLatin1String(s.element));
-        if (!bar || !element)
-            continue;
+        QScrollBar *bar = sliderPart(parts.bars.value(QLatin1String(s.name)), s.name);
+        CardElement *element = sliderPart(parts.elements.value(QLatin1String(s.element)), s.element);
         const Bound bound{s, bar, element};
         m_bound.append(bound);
         // Change only: the value settles when the thumb is let go.
@@ -59,8 +66,8 @@ SizeSliders::SizeSliders(QObject *window) : QObject(window)
         connect(bar, &QScrollBar::valueChanged, this, [this, bound] { change(bound); });
         connect(element, &CardElement::geometryChanged, this, [this, bound] { follow(bound); });
     }
-    m_heightCaption = window->findChild<QLabel *>(QStringLiteral("Label2_0"));
-    m_widthCaption = window->findChild<QLabel *>(QStringLiteral("Label2_1"));
+    m_heightCaption = sliderPart(parts.heightCaption, "Label2_0");
+    m_widthCaption = sliderPart(parts.widthCaption, "Label2_1");
 }
 
 void SizeSliders::setRange(const Bound &b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,8 +36,18 @@ public:
     // The fourteen sliders of the designer.
     static const QList<Slider> &table();
 
-    // Finds sliders, elements and the photo's captions among `window`'s children.
-    explicit SizeSliders(QObject *window);
+    // What the sliders act on, handed over by the designer.
+    struct Parts
+    {
+        QHash<QString, QScrollBar *> bars;      // by the names in table()
+        QHash<QString, CardElement *> elements; // by the names in table()
+        QLabel *heightCaption = nullptr;        // Label2(0)
+        QLabel *widthCaption = nullptr;         // Label2(1)
+    };
+
+    // A bar, element or caption of table() missing from `parts` is a designer
+    // built wrong: the program stops at once, naming it.
+    SizeSliders(const Parts &parts, QObject *window);
 
     void preset();
 

@@ -24,8 +24,10 @@ Result<CardCaptions> CardCaptions::read()
         if (!v || v->isNull())
             continue;
         const Result<QString> text = Vb::toText(*v);
-        if (text)
-            out.m_captions[size_t(f)] = *text;
+        if (!text)
+            continue;
+        out.m_captions[size_t(f)] = *text;
+        out.m_stored[size_t(f)] = true;
     }
     return out;
 }

@@ -27,9 +27,13 @@ public:
     static QString column(Field field);
 
     const QString &caption(Field field) const { return m_captions[size_t(field)]; }
+    // Whether the card texts gave the field's caption (a NULL, a missing column
+    // or a value that is no text gives none, read as "").
+    bool isStored(Field field) const { return m_stored[size_t(field)]; }
     // The nine captions in field order.
     QStringList all() const;
 
 private:
     std::array<QString, fieldCount> m_captions;
+    std::array<bool, fieldCount> m_stored{};
 };

@@ -8,6 +8,9 @@ namespace Twips {
 inline constexpr int perInch = 1440;
 inline constexpr int perPixel = 15;
 inline constexpr double perCentimetre = 567.0;
+inline constexpr double metresPerInch = 0.0254;
+// The screen's resolution, which a picture that states none is taken at.
+inline constexpr int screenDpi = perInch / perPixel;
 
 // Rounds to the nearest pixel, so that edges computed in twips meet exactly.
 constexpr int toPixels(int twips)
@@ -22,6 +25,16 @@ constexpr int fromPixels(int pixels)
 inline double toDevice(double twips, double dpi)
 {
     return twips * dpi / perInch;
+}
+// Dots per metre at `dpi`, as pictures state their resolution.
+inline double dotsPerMetre(double dpi)
+{
+    return dpi / metresPerInch;
+}
+// The length of `dots` at `dotsPerMetre`, in twips.
+inline double fromDots(double dots, double dotsPerMetre)
+{
+    return dots / dotsPerMetre / metresPerInch * perInch;
 }
 inline double fromCentimetres(double cm)
 {

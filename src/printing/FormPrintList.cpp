@@ -4,7 +4,7 @@
 
 void FormPrintList::prepare()
 {
-    FrmKenaikanKelas::printList();
+    FrmKenaikanKelas::instance();
 }
 
 void FormPrintList::showPrintSetup(QWidget *owner)

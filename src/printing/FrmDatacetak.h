@@ -6,7 +6,8 @@
 #include <QList>
 
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
+class StudentListModel;
 
 // "Daftar data sudah Cetak": the students marked printed, with a search; a
 // double-click releases one (status back to "0") so its card can be printed again.
@@ -22,6 +23,6 @@ private:
     void lv1_DblClick();
 
     QLineEdit *m_Text1 = nullptr;
-    QTreeWidget *m_lv1 = nullptr;
-    QList<Student> m_shown; // the students of m_lv1's rows, in row order
+    QTreeView *m_lv1 = nullptr;
+    StudentListModel *m_model = nullptr;
 };

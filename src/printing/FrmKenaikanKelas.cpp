@@ -1,6 +1,7 @@
 #include "printing/FrmKenaikanKelas.h"
 
 #include "data/BukaData.h"
+#include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
@@ -10,9 +11,9 @@
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
 #include "students/PrintListService.h"
-#include "students/PrintQueueModel.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
+#include "students/StudentListModel.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -47,18 +48,38 @@ const QString dataPrefix = QStringLiteral("Jumlah data : ");
 using FormPlacement::place;
 using FormPlacement::twipsRect;
 
-// NIS wide enough for ten digits ("2025000001") in the list's font.
-const QList<int> columnWidths{1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
-
 void showQueue(QTreeView *list, PrintQueue *queue)
 {
     ReportList::setUp(list);
     list->setSortingEnabled(false);
-    list->setModel(new PrintQueueModel(queue, list));
+    auto *model = new StudentListModel(list);
+    model->showQueue(queue);
+    list->setModel(model);
+}
+
+// Both lists: the card texts' fields and the class group.
+void describeColumns(QTreeView *list, const CardCaptions &captions)
+{
+    using F = Student::Field;
+    using C = CardCaptions;
+    // NIS wide enough for ten digits ("2025000001") in the list's font.
+    ReportList::setColumns(list, static_cast<StudentListModel *>(list->model()),
+                           {
+                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1350),
+                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1450),
+                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
+                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
+                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
+                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
+                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
+                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
+                               StudentColumn::of(F::Data1, captions.caption(C::Data1), 1000),
+                               StudentColumn::of(F::Kelas2, QStringLiteral("KELAS"), 1000),
+                           });
 }
 } // namespace
 
-FrmKenaikanKelas *FrmKenaikanKelas::printList()
+FrmKenaikanKelas *FrmKenaikanKelas::instance()
 {
     return loadedForm.get([] { return new FrmKenaikanKelas(); });
 }
@@ -70,7 +91,7 @@ bool FrmKenaikanKelas::isLoaded()
 
 void FrmKenaikanKelas::showForm(QWidget *owner)
 {
-    QPointer<FrmKenaikanKelas> form = printList();
+    QPointer<FrmKenaikanKelas> form = instance();
     form->setParent(owner, form->windowFlags());
     form->exec();
 }
@@ -188,18 +209,16 @@ void FrmKenaikanKelas::buildControls()
 void FrmKenaikanKelas::loadStep()
 {
     BukaData::OpenDatabaseFile();
-    const QStringList headers = PrintStore::listHeaders();
-    for (QTreeView *list : {m_Lv1, m_lv2}) {
-        static_cast<PrintQueueModel *>(list->model())->setCaptions(headers);
-        ReportList::setColumnWidths(list, columnWidths);
-    }
+    const CardCaptions captions = CardCaptions::readOrEmpty();
+    for (QTreeView *list : {m_Lv1, m_lv2})
+        describeColumns(list, captions);
     const Result<QList<Student>> candidates = PrintStore::unprinted();
     fillCandidates(candidates ? *candidates : QList<Student>());
     // A form loaded afresh starts with an empty print list.
     printQueue().clear();
     writeCounters(siswaPrefix, siswaPrefix);
     Text2_Change();
-    m_Label3->setText(QStringLiteral("Masukkan ") + headers.value(0));
+    m_Label3->setText(QStringLiteral("Masukkan ") + captions.caption(CardCaptions::Nis));
 }
 
 void FrmKenaikanKelas::unload()
@@ -259,7 +278,7 @@ int FrmKenaikanKelas::leadingNumber(const QString &text)
 
 PrintQueue &FrmKenaikanKelas::printQueue()
 {
-    return PrintListService::instance().queue();
+    return PrintListService::instance().queueAsItStands();
 }
 
 int FrmKenaikanKelas::limit() const

@@ -25,7 +25,7 @@ class FrmKenaikanKelas : public QDialog
     Q_OBJECT
 public:
     // The loaded form; loads it hidden when it is not.
-    static FrmKenaikanKelas *printList();
+    static FrmKenaikanKelas *instance();
     static bool isLoaded();
     // Shows the form modally, owned by `owner` (loads it when needed).
     static void showForm(QWidget *owner);

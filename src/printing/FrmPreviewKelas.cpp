@@ -56,8 +56,8 @@ void FrmPreviewKelas::BTampil_Click()
         return;
     }
     // The first touch loads the custom-print form hidden (it empties the print list).
-    FrmKenaikanKelas::printList();
-    PrintQueue &printList = PrintListService::instance().queue();
+    FrmKenaikanKelas::instance();
+    PrintQueue &printList = PrintListService::instance().queueAsItStands();
     printList.append(*students);
     FrmKenaikanKelas::openPrintSetup(this);
     printList.clear();

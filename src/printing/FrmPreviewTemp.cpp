@@ -134,7 +134,7 @@ void FrmPreviewTemp::BTampil_Click()
     CardPrintRequest request;
     request.side = m_c.CmbPilihan->currentText();
     request.reportName = CardReportFactory::reportFor(request.side, m_c.CmbKertas->currentIndex());
-    request.students = studentListFrom(PrintListService::instance().printList().students());
+    request.students = studentListFrom(PrintListService::instance().queue().students());
     std::unique_ptr<reports::Report> report = CardReportFactory::instance().make(request);
     if (report)
         report->showModal(this);

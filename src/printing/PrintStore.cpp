@@ -4,7 +4,6 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Transaction.h"
-#include "layout/CardCaptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,11 +125,6 @@ Result<int> markPrinted(const QStringList &nisList)
     if (!committed)
         return Result<int>::failure(committed);
     return *all;
-}
-
-QStringList listHeaders()
-{
-    return CardCaptions::readOrEmpty().all() + QStringList{QStringLiteral("KELAS")};
 }
 
 } // namespace PrintStore

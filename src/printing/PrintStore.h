@@ -43,8 +43,4 @@ Result<int> setStatus(const QString &nis, const QString &status);
 // marked or, on any failure, none. The number of rows changed.
 Result<int> markPrinted(const QStringList &nisList);
 
-// The ten list headers from the card texts (NIS .. data1 caption, then "KELAS");
-// the cells the card texts cannot give are empty.
-QStringList listHeaders();
-
 } // namespace PrintStore

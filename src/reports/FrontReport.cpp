@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Files.h"
 #include "data/Vb.h"
+#include "layout/CardCaptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
 #include "reports/CardPhotos.h"
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <tuple>
 
 namespace reports {
 
@@ -359,23 +362,16 @@ int FrontReport::BukaTblSpasi()
 
 FrontReport::BarcodeCaptions FrontReport::readBarcodeCaptions()
 {
+    // NIS to kelas: the fields a barcode can carry, in the order they are offered.
+    static const CardCaptions::Field fields[] = {CardCaptions::Nis,    CardCaptions::Nisn,  CardCaptions::Nama,
+                                                 CardCaptions::Ttl,    CardCaptions::Agama, CardCaptions::Kelamin,
+                                                 CardCaptions::Alamat, CardCaptions::Kelas};
+    static_assert(std::size(fields) == std::tuple_size_v<BarcodeCaptions>);
+    const CardCaptions stored = CardCaptions::readOrEmpty();
     BarcodeCaptions captions; // a caption that cannot be read stays empty
-    std::optional<Row> row;
-    try {
-        row.emplace(QStringLiteral("SELECT Templete.label5, Templete.label6, Templete.label7, Templete.label8, "
-                                   "Templete.label9, Templete.label10, Templete.label11, templete2.text3 "
-                                   "FROM Templete, templete2"));
-    } catch (const ReadFailed &) {
-        return captions;
-    }
-    static const char *const columns[] = {"label5", "label6",  "label7",  "label8",
-                                          "label9", "label10", "label11", "text3"};
-    for (size_t i = 0; i < captions.size(); ++i) {
-        try {
-            captions[i] = row->text(QString::fromLatin1(columns[i]));
-        } catch (const ReadFailed &) {
-        }
-    }
+    for (size_t i = 0; i < captions.size(); ++i)
+        if (stored.isStored(fields[i]))
+            captions[i] = stored.caption(fields[i]);
     return captions;
 }
 

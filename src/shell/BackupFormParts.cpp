@@ -1,19 +1,12 @@
 #include "shell/BackupFormParts.h"
 
+#include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "shell/BackupArt.h"
 
 #include <QLabel>
 
 namespace BackupFormParts {
-
-QFont font(const QString &family, double points, bool bold)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 void heading(QWidget *window, const char *name, const QRect &band, const QString &title, int titleLeft)
 {
@@ -25,7 +18,7 @@ void heading(QWidget *window, const char *name, const QRect &band, const QString
 
     auto *label14 = new QLabel(title, window);
     label14->setObjectName(QStringLiteral("Label14"));
-    label14->setFont(font(QStringLiteral("Tahoma"), 14.25, true));
+    label14->setFont(Fonts::named(QStringLiteral("Tahoma"), 14.25, true));
     label14->adjustSize();
     label14->move(Twips::toPixels(titleLeft), Twips::toPixels(240));
 }

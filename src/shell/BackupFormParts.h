@@ -6,10 +6,8 @@
 class QRect;
 class QWidget;
 
-// The parts the backup and restore windows share: their fonts and their heading.
+// The part the backup and restore windows share: their heading.
 namespace BackupFormParts {
-
-QFont font(const QString &family, double points, bool bold);
 
 // The band across the top of a window (`name`, at `band` in pixels) and the
 // window's title over it in bold 14.25 pt Tahoma, `titleLeft` twips from the left.

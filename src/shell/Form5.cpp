@@ -1,5 +1,6 @@
 #include "shell/Form5.h"
 
+#include "platform/Fonts.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
 #include "shell/MDIForm1.h"
@@ -11,14 +12,6 @@
 #include <QPushButton>
 
 namespace {
-QFont tahoma(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, const QFont &font)
 {
     auto *l = new QLabel(text, parent);
@@ -68,22 +61,27 @@ Form5::Form5(QWidget *owner)
         p.fillRect(art.rect(), g);
     }
     band->setPixmap(art);
-    label(frame, "Label6", QStringLiteral("ABOUT"), 240, 150, tahoma(14.25, true));
+    label(frame, "Label6", QStringLiteral("ABOUT"), 240, 150, Fonts::named(QStringLiteral("Tahoma"), 14.25, true));
 
-    label(this, "Label1", MDIForm1::caption(), 240, 720, tahoma(12));
-    label(this, "Label4", Maker::line(), 240, 1080, tahoma(12));
-    label(this, "Label3_1", QStringLiteral("Untuk Pembelian : "), 240, 1560, tahoma(12));
-    label(this, "Label5_1", QStringLiteral("Telp. ") + Maker::telephone(), 240, 1920, tahoma(11.25, true));
-    label(this, "Label5_0", QStringLiteral("Telp. ") + Maker::telephone2(), 240, 2280, tahoma(11.25, true));
-    QLabel *web = label(this, "Label3_0", QStringLiteral("Website : ") + Maker::webAddress(), 240, 2640, tahoma(12));
+    label(this, "Label1", MDIForm1::caption(), 240, 720, Fonts::named(QStringLiteral("Tahoma"), 12));
+    label(this, "Label4", Maker::line(), 240, 1080, Fonts::named(QStringLiteral("Tahoma"), 12));
+    label(this, "Label3_1", QStringLiteral("Untuk Pembelian : "), 240, 1560,
+          Fonts::named(QStringLiteral("Tahoma"), 12));
+    label(this, "Label5_1", QStringLiteral("Telp. ") + Maker::telephone(), 240, 1920,
+          Fonts::named(QStringLiteral("Tahoma"), 11.25, true));
+    label(this, "Label5_0", QStringLiteral("Telp. ") + Maker::telephone2(), 240, 2280,
+          Fonts::named(QStringLiteral("Tahoma"), 11.25, true));
+    QLabel *web = label(this, "Label3_0", QStringLiteral("Website : ") + Maker::webAddress(), 240, 2640,
+                        Fonts::named(QStringLiteral("Tahoma"), 12));
     QPalette blue = web->palette();
     blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     web->setPalette(blue);
-    label(this, "Label2_0", yearLine(QDate::currentDate().year()), 240, 3330, tahoma(9));
+    label(this, "Label2_0", yearLine(QDate::currentDate().year()), 240, 3330,
+          Fonts::named(QStringLiteral("Tahoma"), 9));
 
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Command1"));
-    ok->setFont(tahoma(9));
+    ok->setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
     ok->setGeometry(Twips::toPixels(4320), Twips::toPixels(3240), Twips::toPixels(1335), Twips::toPixels(495));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

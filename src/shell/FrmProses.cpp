@@ -1,5 +1,6 @@
 #include "shell/FrmProses.h"
 
+#include "platform/Fonts.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
 
@@ -46,9 +47,8 @@ FrmProses::FrmProses(std::function<void()> openMainWindow, QWidget *parent)
     QFont big(QStringLiteral("Tahoma"), 12);
     big.setBold(true);
     addLabel(this, "Label5", QStringLiteral("Loading Proses..."), 480, 360, big);
-    QFont version(QStringLiteral("Tahoma"));
-    version.setPointSizeF(11.25);
-    addLabel(this, "Label2", QStringLiteral("Zelvano V1.9. 5"), 480, 840, version);
+    addLabel(this, "Label2", QStringLiteral("Zelvano V1.9. 5"), 480, 840,
+             Fonts::named(QStringLiteral("Tahoma"), 11.25));
     addLabel(this, "Label3", Maker::line(), 2400, 1560, font(), Qt::AlignRight);
     addLabel(this, "Label4", Maker::webAddress(), 2400, 1800, font(), Qt::AlignRight);
     addLabel(this, "Label1", QStringLiteral("Silakan Tunggu, sedang proses Compact dan Repair Database...."), 480, 2280,

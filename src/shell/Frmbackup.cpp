@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
@@ -32,15 +33,10 @@ QDate today()
     return todayProvider() ? todayProvider()() : QDate::currentDate();
 }
 
-QFont backupFont(double points, bool bold)
-{
-    return BackupFormParts::font(QStringLiteral("Tahoma"), points, bold);
-}
-
 QPushButton *backupButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     QPushButton *b = FormPlacement::button(parent, name, caption, geometry);
-    b->setFont(backupFont(8.25, false));
+    b->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, false));
     return b;
 }
 
@@ -85,13 +81,13 @@ void Frmbackup::buildControls()
 
     auto *label1 = new QLabel(QStringLiteral("Backup Destination"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(backupFont(8.25, true));
+    label1->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, true));
     label1->setGeometry(twipsRect(1800, 1320, 2055, 255));
 
     m_txtDestination = new QLineEdit(this);
     m_txtDestination->setObjectName(QStringLiteral("txtDestination"));
     m_txtDestination->setReadOnly(true);
-    m_txtDestination->setFont(backupFont(8.25, false));
+    m_txtDestination->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, false));
     m_txtDestination->setGeometry(twipsRect(1800, 1560, 4695, 405));
 
     m_cmdbrowse = backupButton(this, "cmdbrowse", QStringLiteral("Open"), twipsRect(6600, 1560, 855, 375));
@@ -101,14 +97,14 @@ void Frmbackup::buildControls()
     darkBlue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // &H00800000&
     m_lblInform = new QLabel(QStringLiteral("Creating backup......."), this);
     m_lblInform->setObjectName(QStringLiteral("lblInform"));
-    m_lblInform->setFont(backupFont(8.25, true));
+    m_lblInform->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, true));
     m_lblInform->setPalette(darkBlue);
     m_lblInform->setGeometry(twipsRect(1920, 2040, 1935, 225));
     m_lblInform->hide();
 
     m_lblCount = new QLabel(QStringLiteral("(0%)..."), this);
     m_lblCount->setObjectName(QStringLiteral("lblCount"));
-    m_lblCount->setFont(backupFont(8.25, true));
+    m_lblCount->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, true));
     m_lblCount->setPalette(darkBlue);
     m_lblCount->setGeometry(twipsRect(4320, 2040, 975, 255));
     m_lblCount->hide();

@@ -4,6 +4,7 @@
 #include "data/DatabaseRestore.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "shell/BackupArt.h"
@@ -27,10 +28,6 @@ const QString kTitle = QStringLiteral("Restore");
 using FormPlacement::button;
 using FormPlacement::twipsRect;
 
-QFont makeFont(const char *family, double points, bool bold)
-{
-    return BackupFormParts::font(QString::fromLatin1(family), points, bold);
-}
 } // namespace
 
 Frmrestore::Frmrestore(QWidget *owner)
@@ -39,7 +36,7 @@ Frmrestore::Frmrestore(QWidget *owner)
     setObjectName(QStringLiteral("Frmrestore"));
     setWindowTitle(kTitle);
     setFixedSize(Twips::toPixels(7545), Twips::toPixels(2775));
-    setFont(makeFont("Tahoma", 9, false));
+    setFont(Fonts::named(QStringLiteral("Tahoma"), 9, false));
     buildControls();
 }
 
@@ -54,12 +51,12 @@ void Frmrestore::buildControls()
 
     auto *label1 = new QLabel(QStringLiteral("Pilih file database"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(makeFont("Tahoma", 8.25, true));
+    label1->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, true));
     label1->setGeometry(twipsRect(1920, 960, 2055, 255));
 
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setFont(makeFont("MS Sans Serif", 8.25, false));
+    m_Text1->setFont(Fonts::named(QStringLiteral("MS Sans Serif"), 8.25, false));
     m_Text1->setGeometry(twipsRect(1920, 1200, 4575, 375));
 
     auto *command1 = button(this, "Command1", QStringLiteral("Open"), twipsRect(6600, 1200, 855, 375));

@@ -8,6 +8,7 @@
 #include "data/Vb.h"
 #include "layout/CardCaptions.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
@@ -104,10 +105,7 @@ void Frmcari::buildControls()
 
     auto *label3 = new QLabel(QStringLiteral("DATA SISWA"), this);
     label3->setObjectName(QStringLiteral("Label3"));
-    QFont bold(QStringLiteral("Tahoma"));
-    bold.setPointSizeF(9.75);
-    bold.setBold(true);
-    label3->setFont(bold);
+    label3->setFont(Fonts::named(QStringLiteral("Tahoma"), 9.75, true));
     place(label3, 120, 120, 3375, 495);
 
     auto *frame1 = new QGroupBox(QStringLiteral("Filter Pencarian Seluruh data"), this);
@@ -145,16 +143,12 @@ void Frmcari::buildControls()
     m_Label1->setObjectName(QStringLiteral("Label1"));
     m_Label1->setFrameShape(QFrame::Box);
     m_Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont total(QStringLiteral("Tahoma"));
-    total.setPointSizeF(9.75);
-    m_Label1->setFont(total);
+    m_Label1->setFont(Fonts::named(QStringLiteral("Tahoma"), 9.75));
     place(m_Label1, 9120, 360, 2535, 375);
 
     m_Label2 = new QLabel(frame1);
     m_Label2->setObjectName(QStringLiteral("Label2"));
-    QFont hint(QStringLiteral("Trebuchet MS"));
-    hint.setPointSizeF(8.25);
-    m_Label2->setFont(hint);
+    m_Label2->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     place(m_Label2, 120, 720, 9615, 255);
 
     m_model = new StudentListModel(this);
@@ -217,15 +211,27 @@ void Frmcari::Form_Load()
 
 void Frmcari::SetSearchListColumns()
 {
-    const QStringList captions =
-        QStringList{QStringLiteral("NO")} + CardCaptions::readOrEmpty().all() + QStringList{QStringLiteral("KELAS")};
-    m_model->setCaptions(captions);
+    using F = Student::Field;
+    using C = CardCaptions;
+    const CardCaptions captions = CardCaptions::readOrEmpty();
     // NIS wide enough for ten digits ("2025000001") in the list's font.
-    const int widths[] = {750, 1350, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
-    for (int c = 0; c < StudentListModel::columns; ++c)
-        m_lv1->setColumnWidth(c, Twips::toPixels(widths[c]));
-    m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions[1] + QStringLiteral(" atau ") + captions[2] +
-                      QStringLiteral(" atau ") + captions[3] + QStringLiteral(" atau ") + captions[4]);
+    ReportList::setColumns(m_lv1, m_model,
+                           {
+                               StudentColumn::number(QStringLiteral("NO"), 750),
+                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1350),
+                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1450),
+                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
+                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
+                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
+                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
+                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
+                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
+                               StudentColumn::of(F::Data1, captions.caption(C::Data1), 1000),
+                               StudentColumn::of(F::Kelas2, QStringLiteral("KELAS"), 1000),
+                           });
+    m_Label2->setText(QStringLiteral(" Kata Kunci : ") + captions.caption(C::Nis) + QStringLiteral(" atau ") +
+                      captions.caption(C::Nisn) + QStringLiteral(" atau ") + captions.caption(C::Nama) +
+                      QStringLiteral(" atau ") + captions.caption(C::Ttl));
 }
 
 void Frmcari::LoadAllStudents()
@@ -511,13 +517,17 @@ void Frmcari::Export_Click()
 
     QList<QStringList> sheet;
     sheet.reserve(m_model->count() + 1);
+    const int columns = m_model->columnCount();
     QStringList header;
-    for (int c = 0; c < StudentListModel::columns; ++c)
+    for (int c = 0; c < columns; ++c)
         header << m_model->caption(c);
     sheet << header;
     for (int row = 0; row < m_model->count(); ++row) {
-        const StudentListModel::Row r = m_model->rowAt(row);
-        sheet << QStringList(r.begin(), r.end());
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells << m_model->text(row, c);
+        sheet << cells;
     }
     const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
     if (!written) {

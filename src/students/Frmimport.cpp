@@ -9,7 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
-#include "platform/Twips.h"
+#include "students/ReportList.h"
 #include "students/SheetReader.h"
 #include "students/StudentArt.h"
 #include "students/StudentStore.h"
@@ -62,6 +62,18 @@ QString importCleaned(const QString &value)
     return v;
 }
 
+// Where the workbook holds each field: its columns B to K (column A numbers the rows).
+struct SheetField
+{
+    int column;
+    Student::Field field;
+};
+constexpr SheetField sheetFields[] = {
+    {1, Student::Field::Nis},   {2, Student::Field::Nisn},    {3, Student::Field::Nama},   {4, Student::Field::Ttl},
+    {5, Student::Field::Agama}, {6, Student::Field::Kelamin}, {7, Student::Field::Alamat}, {8, Student::Field::Kelas},
+    {9, Student::Field::Data1}, {10, Student::Field::Kelas2},
+};
+
 bool hasStudentValues(const QStringList &cells)
 {
     for (int c = 1; c < cells.size(); ++c)
@@ -71,13 +83,13 @@ bool hasStudentValues(const QStringList &cells)
 }
 
 // Why a row whose formulas in `columns` have no saved result is not stored; "" when none counts.
-QString unvaluedProblem(const QList<int> &columns, const QStringList &captions)
+QString unvaluedProblem(const QList<int> &columns, const QStringList &headings)
 {
     // Column A only numbers the rows and is not stored.
     QStringList named;
     for (int c : columns)
-        if (c >= 1 && c < StudentRowsModel::columns)
-            named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), captions.value(c).trimmed());
+        if (c >= 1 && c < Frmimport::sheetColumns)
+            named << QStringLiteral("%1 (%2)").arg(SheetReader::columnName(c), headings.value(c).trimmed());
     if (named.isEmpty())
         return QString();
     return QStringLiteral("rumus tanpa nilai tersimpan di kolom ") + named.join(QStringLiteral(", ")) +
@@ -87,28 +99,30 @@ QString unvaluedProblem(const QList<int> &columns, const QStringList &captions)
 // A workbook's student rows as the import list holds them.
 struct Listing
 {
-    QVector<StudentRowsModel::Row> rows;
+    QList<Student> students;
+    QStringList noCells;  // per row: its "No" cell (column A)
     QVector<int> numbers; // per row: its row number in the workbook
     QStringList problems; // per row: why it cannot be stored, "" when it can
 };
 
 // Runs on the reading thread: touches nothing of the window.
-Result<Listing> listWorkbook(const QString &path, const QStringList &captions, SheetReader::Watch *watch)
+Result<Listing> listWorkbook(const QString &path, const QStringList &headings, SheetReader::Watch *watch)
 {
-    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, StudentRowsModel::columns, watch);
+    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, Frmimport::sheetColumns, watch);
     if (!read)
         return Result<Listing>::failure(read.error());
     // Row 1 holds the headings; a row with nothing in B to K holds no student.
     Listing listing;
-    listing.rows.reserve(read->size());
+    listing.students.reserve(read->size());
     for (const SheetReader::Row &r : *read) {
-        const QString problem = unvaluedProblem(r.unvalued, captions);
+        const QString problem = unvaluedProblem(r.unvalued, headings);
         if (r.number <= 1 || (!hasStudentValues(r.cells) && problem.isEmpty()))
             continue;
-        StudentRowsModel::Row row;
-        for (int c = 0; c < StudentRowsModel::columns; ++c)
-            row[size_t(c)] = r.cells.value(c);
-        listing.rows.append(std::move(row));
+        Student student;
+        for (const SheetField &f : sheetFields)
+            student.setValue(f.field, r.cells.value(f.column));
+        listing.students.append(std::move(student));
+        listing.noCells.append(r.cells.value(0));
         listing.numbers.append(r.number);
         listing.problems.append(problem);
     }
@@ -202,7 +216,7 @@ void Frmimport::buildControls()
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     }
 
-    m_model = new StudentRowsModel(this);
+    m_model = new StudentListModel(this);
     m_lvwlist = new QTreeView(this);
     m_lvwlist->setObjectName(QStringLiteral("lvwlist"));
     m_lvwlist->setModel(m_model);
@@ -224,17 +238,28 @@ void Frmimport::SetImportListColumns()
     m_lvwlist->header()->setStretchLastSection(false);
     m_lvwlist->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    // Without the card texts the window opens with its fixed headings only.
-    const Result<QStringList> read = readHeadings();
-    m_headings = read ? *read : QStringList{QStringLiteral("No")};
-    while (m_headings.size() < StudentRowsModel::columns - 1)
-        m_headings << QString();
-    if (m_headings.size() < StudentRowsModel::columns)
-        m_headings << QStringLiteral("Kelas");
-    m_model->setCaptions(m_headings);
-    const int widths[] = {750, 1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
-    for (int c = 0; c < StudentRowsModel::columns; ++c)
-        m_lvwlist->setColumnWidth(c, Twips::toPixels(widths[c]));
+    // Without the card texts the window opens with its fixed headings only. The
+    // columns stand as the workbook's: A the "No", B to K the fields.
+    using F = Student::Field;
+    using C = CardCaptions;
+    const CardCaptions captions = CardCaptions::readOrEmpty();
+    ReportList::setColumns(m_lvwlist, m_model,
+                           {
+                               StudentColumn::number(QStringLiteral("No"), 750),
+                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1250),
+                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1250),
+                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
+                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
+                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
+                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
+                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
+                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
+                               StudentColumn::of(F::Data1, captions.caption(C::Data1), 1000),
+                               StudentColumn::of(F::Kelas2, QStringLiteral("Kelas"), 1000),
+                           });
+    m_headings.clear();
+    for (const StudentColumn &column : m_model->columns())
+        m_headings << column.caption;
 }
 
 void Frmimport::setBusy(bool busy)
@@ -338,14 +363,11 @@ bool Frmimport::readWorkbook(const QString &path)
 {
     if (m_importing || m_reading)
         return false;
-    QStringList captions;
-    for (int c = 0; c < StudentRowsModel::columns; ++c)
-        captions << m_model->caption(c);
-
+    const QStringList headings = m_headings;
     SheetReader::Watch watch;
     std::optional<Result<Listing>> listed;
     const std::unique_ptr<QThread> reader(
-        QThread::create([&listed, path, captions, &watch] { listed = listWorkbook(path, captions, &watch); }));
+        QThread::create([&listed, path, headings, &watch] { listed = listWorkbook(path, headings, &watch); }));
     QEventLoop loop;
     connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer progress;
@@ -375,7 +397,7 @@ bool Frmimport::readWorkbook(const QString &path)
         return false;
     }
     m_Textpath->setText(QDir::toNativeSeparators(path));
-    m_model->setRows(std::move((*listed)->rows));
+    m_model->setStudents((*listed)->students, (*listed)->noCells);
     m_sheetRows = std::move((*listed)->numbers);
     m_problems = std::move((*listed)->problems);
     return true;
@@ -392,8 +414,8 @@ void Frmimport::cmdImportToAccess_Click()
         return;
     }
     for (int i = 0; i < total; ++i) {
-        if (m_model->rowAt(i)[1].isEmpty() && m_problems.value(i).isEmpty()) {
-            MsgBox(m_model->caption(1) +
+        if (m_model->nisAt(i).isEmpty() && m_problems.value(i).isEmpty()) {
+            MsgBox(nisHeading() +
                        QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
                    MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
             return;
@@ -419,13 +441,12 @@ void Frmimport::cmdImportToAccess_Click()
     QList<NotStored> refused;
     QSet<QString> storedNow;
     for (int i = 0; i < total && !batch.lost(); ++i) {
-        const StudentRowsModel::Row &row = m_model->rowAt(i);
         if (const QString problem = m_problems.value(i); !problem.isEmpty()) {
-            refused.append({i, StoreOutcome::of(StoreOutcome::Status::Failed, row[1].trimmed()), problem});
+            refused.append({i, StoreOutcome::of(StoreOutcome::Status::Failed, m_model->nisAt(i).trimmed()), problem});
         } else {
             Student student;
-            for (int c = 1; c < StudentRowsModel::columns; ++c)
-                student.setValueAt(c - 1, importCleaned(row[size_t(c)]));
+            for (const SheetField &f : sheetFields)
+                student.setValue(f.field, importCleaned(m_model->fieldAt(i, f.field)));
             const StoreOutcome outcome = batch.add(student);
             if (outcome.done())
                 storedNow.insert(outcome.key);
@@ -449,15 +470,15 @@ void Frmimport::cmdImportToAccess_Click()
     }
 
     // The rows not stored stay in the list, so they can be seen and corrected.
-    QVector<StudentRowsModel::Row> left;
+    QVector<int> left;
     QVector<int> leftNumbers;
     QStringList leftProblems;
     for (const NotStored &n : refused) {
-        left.append(m_model->rowAt(n.row));
+        left.append(n.row);
         leftNumbers.append(m_sheetRows.value(n.row));
         leftProblems.append(n.problem);
     }
-    m_model->setRows(left);
+    m_model->keepRows(left);
     m_problems = leftProblems;
     const QVector<int> sheetRows = std::exchange(m_sheetRows, leftNumbers);
 
@@ -467,8 +488,7 @@ void Frmimport::cmdImportToAccess_Click()
                MsgIcon::Information, QString(), this);
         return;
     }
-    const QString nisCaption =
-        m_model->caption(1).trimmed().isEmpty() ? QStringLiteral("NIS") : m_model->caption(1).trimmed();
+    const QString nisCaption = nisHeading().trimmed().isEmpty() ? QStringLiteral("NIS") : nisHeading().trimmed();
     QStringList lines;
     lines << (stored > 0 ? QStringLiteral("Data berhasil diimport\r\n%1 data tersimpan.").arg(stored)
                          : QStringLiteral("Tidak ada data yang diimport."));

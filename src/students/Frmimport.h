@@ -1,7 +1,7 @@
 #pragma once
 
 #include "students/SheetReader.h"
-#include "students/StudentRows.h"
+#include "students/StudentListModel.h"
 
 #include <QDialog>
 
@@ -34,7 +34,7 @@ public:
     explicit Frmimport(QWidget *owner = nullptr);
     ~Frmimport() override;
 
-    StudentRowsModel *rows() const { return m_model; }
+    StudentListModel *rows() const { return m_model; }
     bool importing() const { return m_importing; }
     bool reading() const { return m_reading; }
 
@@ -48,6 +48,9 @@ public:
     // false with nothing shown when "Batal" stopped the reading. Returns when
     // the reading is over; the window's messages run meanwhile.
     bool readWorkbook(const QString &path);
+
+    // The workbook's columns read: A the row's "No", B to K the student's fields.
+    static constexpr int sheetColumns = 11;
 
     // Rows stored between pending-message runs while importing.
     static constexpr int rowsPerYield = 1000;
@@ -63,6 +66,8 @@ private:
     void setBusy(bool busy);
     void setReading(bool reading);
     void showProgress(int done, int total);
+    // The NIS column's heading (column B).
+    QString nisHeading() const { return m_headings.value(1); }
 
     void cmdCariFileExcel_Click();
     void cmdImportToAccess_Click();
@@ -77,7 +82,7 @@ private:
     QProgressBar *m_ProgressBar1 = nullptr;
     QLabel *m_LabelProgress = nullptr;
     QTreeView *m_lvwlist = nullptr;
-    StudentRowsModel *m_model = nullptr;
+    StudentListModel *m_model = nullptr;
     QVector<int> m_sheetRows; // per list row: its row number in the workbook
     QStringList m_problems;   // per list row: why it cannot be stored, "" when it can
     QStringList m_headings;

@@ -7,7 +7,7 @@ namespace {
 using Service = Installable<PrintListService, MemoryPrintList>;
 } // namespace
 
-PrintQueue &PrintListService::printList()
+PrintQueue &PrintListService::queue()
 {
     prepare();
     return m_queue;

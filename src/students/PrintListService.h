@@ -18,9 +18,10 @@ public:
 
     // The print list, made ready for use first (the program's service loads the
     // custom-print form hidden, which empties the list when it was not loaded).
-    PrintQueue &printList();
-    // The print list as it stands, loading nothing: for the form that shows it.
-    PrintQueue &queue() { return m_queue; }
+    PrintQueue &queue();
+    // The print list as it stands, made ready for nothing: for the form that
+    // shows it, which is what making it ready loads.
+    PrintQueue &queueAsItStands() { return m_queue; }
 
     // Shows the print-setup dialog modally, owned by `owner`; it prints from the
     // print list and returns when closed.

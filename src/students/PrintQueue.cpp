@@ -2,22 +2,30 @@
 
 #include <vector>
 
+namespace {
+// Beyond this many separate runs of rows, one take() rebuilds the list in one
+// pass and announces a new list: each run removed alone moves every row after it.
+// A take of every row is a new (empty) list too: a view drops it whole faster
+// than row by row, and a list filled again afterwards is laid out afresh.
+constexpr int maxRemovedRuns = 16;
+} // namespace
+
 PrintQueue::PrintQueue(QObject *parent) : QObject(parent) {}
 
 void PrintQueue::append(const Student &student)
 {
-    emit aboutToAppend(count(), count());
+    emit aboutToInsert(count(), count());
     m_students.append(student);
-    emit appended();
+    emit inserted();
 }
 
 void PrintQueue::append(const QList<Student> &students)
 {
     if (students.isEmpty())
         return;
-    emit aboutToAppend(count(), count() + int(students.size()) - 1);
+    emit aboutToInsert(count(), count() + int(students.size()) - 1);
     m_students.append(students);
-    emit appended();
+    emit inserted();
 }
 
 void PrintQueue::assign(QList<Student> students)
@@ -29,16 +37,22 @@ void PrintQueue::assign(QList<Student> students)
 
 void PrintQueue::clear()
 {
-    assign({});
+    if (isEmpty())
+        return;
+    emit aboutToRemove(0, count() - 1);
+    m_students.clear();
+    emit removed();
 }
 
 bool PrintQueue::move(int from, int to)
 {
     if (from < 0 || from >= count() || to < 0 || to >= count())
         return false;
-    emit aboutToReset();
+    if (from == to)
+        return true;
+    emit aboutToMove(from, to);
     m_students.move(from, to);
-    emit wasReset();
+    emit moved();
     return true;
 }
 
@@ -54,8 +68,29 @@ QList<Student> PrintQueue::take(const QList<int> &indexes)
     }
     if (taken.isEmpty())
         return taken;
+
+    // The runs of rows that go, from the last one up, so that the rows before
+    // a run keep their places while it goes.
+    QList<std::pair<int, int>> runs;
+    for (int i = count() - 1; i >= 0;) {
+        if (!gone[size_t(i)]) {
+            --i;
+            continue;
+        }
+        const int last = i;
+        while (i >= 0 && gone[size_t(i)])
+            --i;
+        runs.append({i + 1, last});
+    }
+    if (runs.size() <= maxRemovedRuns && taken.size() < count()) {
+        for (const auto &[first, last] : std::as_const(runs)) {
+            emit aboutToRemove(first, last);
+            m_students.remove(first, last - first + 1);
+            emit removed();
+        }
+        return taken;
+    }
     emit aboutToReset();
-    // One pass keeps the others in their order, however many go.
     QList<Student> kept;
     kept.reserve(count() - taken.size());
     for (int i = 0; i < count(); ++i)

@@ -6,10 +6,11 @@
 #include <QObject>
 
 // An ordered list of students waiting to be printed (or to be picked for
-// printing). Windows show it through PrintQueueModel and build their print
-// requests from students(); nothing reads it back out of a widget. Every call
-// that changes it announces the change once, however many students it moves:
-// an append as the rows it adds, anything else as a new list.
+// printing). Windows show it through StudentListModel and build their print
+// requests from students(); nothing reads it back out of a widget. Every change
+// is announced as the rows it touches (inserted, removed or moved), so a list
+// showing the queue redraws only those and keeps its selection; only assign()
+// announces a new list.
 class PrintQueue : public QObject
 {
     Q_OBJECT
@@ -39,8 +40,14 @@ public:
     void transfer(const QList<int> &indexes, PrintQueue &to);
 
 signals:
-    void aboutToAppend(int first, int last);
-    void appended();
+    // Rows first..last (inclusive) are about to come in / go; then they have.
+    void aboutToInsert(int first, int last);
+    void inserted();
+    void aboutToRemove(int first, int last);
+    void removed();
+    // The row at `from` is about to move to `to` (as QList::move counts); then it has.
+    void aboutToMove(int from, int to);
+    void moved();
     void aboutToReset();
     void wasReset();
 

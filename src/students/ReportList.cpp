@@ -1,6 +1,7 @@
 #include "students/ReportList.h"
 
 #include "platform/Twips.h"
+#include "students/StudentListModel.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -62,10 +63,11 @@ void selectFirstRow(QAbstractItemView *list)
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void setColumnWidths(QTreeView *list, const QList<int> &widthsTwips)
+void setColumns(QTreeView *list, StudentListModel *model, const QList<StudentColumn> &columns)
 {
-    for (int c = 0; c < widthsTwips.size(); ++c)
-        list->header()->resizeSection(c, Twips::toPixels(widthsTwips[c]));
+    model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        list->header()->resizeSection(c, Twips::toPixels(columns[c].widthTwips));
 }
 
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips)

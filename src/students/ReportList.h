@@ -6,6 +6,8 @@
 class QAbstractItemView;
 class QTreeView;
 class QTreeWidget;
+class StudentListModel;
+struct StudentColumn;
 
 // The register's lists in report (details) view: one row per record, whole-row
 // selection, grid lines, columns with fixed widths in twips.
@@ -13,8 +15,9 @@ namespace ReportList {
 void setUp(QTreeView *list);
 // A list of items of its own also loses its columns.
 void setUp(QTreeWidget *list);
-// For a list over a model: the widths of its first columns.
-void setColumnWidths(QTreeView *list, const QList<int> &widthsTwips);
+// A student list's columns as its window describes them: what each shows and
+// its caption to the model, its width to the list.
+void setColumns(QTreeView *list, StudentListModel *model, const QList<StudentColumn> &columns);
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips);
 // A list that has just been filled has its first row selected and current, as
 // the original's list control did, so buttons acting on "the selected row" act

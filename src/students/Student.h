@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 class Recordset;
 
@@ -18,17 +19,21 @@ public:
     // The stored columns in table order, the row id left out:
     // NIS nisn nama ttl agama kelamin alamat kelas data1 kelas2 status.
     static const QStringList &columns();
+    // The same columns by name in code; each stands at its place in columns().
+    enum class Field { Nis, Nisn, Nama, Ttl, Agama, Kelamin, Alamat, Kelas, Data1, Kelas2, Status };
     // The position of a column in columns(); -1 for a name the table does not hold.
     static int columnIndex(const QString &name);
 
     QString value(const QString &column) const;
     // False (and nothing stored) for a name the table does not hold.
     bool setValue(const QString &column, const QString &value);
-    // By position in columns(), for loops over all of them (the list's sub-items 1 to 10).
+    const QString &value(Field field) const { return m_values[size_t(field)]; }
+    void setValue(Field field, QString value) { m_values[size_t(field)] = std::move(value); }
+    // By position in columns(), for loops over all of them.
     const QString &valueAt(int index) const { return m_values[size_t(index)]; }
     void setValueAt(int index, const QString &value) { m_values[size_t(index)] = value; }
 
-    QString nis() const { return m_values[0]; }
+    QString nis() const { return value(Field::Nis); }
     qint64 id() const { return m_id; }
     void setId(qint64 id) { m_id = id; }
 
@@ -40,6 +45,7 @@ public:
     bool operator==(const Student &other) const = default;
 
     static constexpr int columnCount = 11;
+    static_assert(int(Field::Status) == columnCount - 1);
 
 private:
     std::array<QString, columnCount> m_values;

@@ -1,6 +1,7 @@
 #include "students/StudentListModel.h"
 
 #include "data/Connection.h"
+#include "students/PrintQueue.h"
 
 #include <numeric>
 
@@ -66,10 +67,17 @@ QVector<int> StudentListModel::matching(const StudentTable &students, const QVec
     return out;
 }
 
-void StudentListModel::setCaptions(const QStringList &captions)
+void StudentListModel::setColumns(const QList<StudentColumn> &columns)
 {
-    m_captions = captions;
-    emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    if (columns.size() == m_columns.size()) {
+        m_columns = columns;
+        if (!m_columns.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+        return;
+    }
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
 }
 
 void StudentListModel::setStudents(ListedStudents students)
@@ -81,13 +89,30 @@ void StudentListModel::setStudents(ListedStudents students)
 
 void StudentListModel::setStudents(ListedStudents students, QVector<int> indexes)
 {
+    show(std::move(students), indexes, {});
+}
+
+void StudentListModel::setStudents(const QList<Student> &students, const QStringList &numbers)
+{
+    QVector<int> all(students.size());
+    std::iota(all.begin(), all.end(), 0);
+    QStringList own = numbers;
+    if (!own.isEmpty())
+        own.resize(students.size());
+    show(std::make_shared<const StudentTable>(students), all, std::move(own));
+}
+
+void StudentListModel::show(ListedStudents students, const QVector<int> &indexes, QStringList numbers)
+{
     beginResetModel();
+    followQueue(nullptr);
     m_students = std::move(students);
     m_shown.clear();
     m_shown.reserve(indexes.size());
     int number = 1;
     for (int i : indexes)
         m_shown.append(Shown{i, number++});
+    m_numbers = std::move(numbers);
     endResetModel();
 }
 
@@ -95,7 +120,7 @@ void StudentListModel::appendStudents(const ListedStudents &students, const QVec
 {
     if (indexes.isEmpty())
         return;
-    if (m_shown.isEmpty()) {
+    if (m_shown.isEmpty() || m_queue) {
         setStudents(students, indexes);
         return;
     }
@@ -116,7 +141,46 @@ void StudentListModel::appendStudents(const ListedStudents &students, const QVec
     beginInsertRows(QModelIndex(), count(), int(shown.size()) - 1);
     m_students = std::move(joined);
     m_shown = std::move(shown);
+    if (!m_numbers.isEmpty())
+        m_numbers.resize(m_shown.size());
     endInsertRows();
+}
+
+void StudentListModel::showQueue(PrintQueue *queue)
+{
+    beginResetModel();
+    m_students = noStudents;
+    m_shown.clear();
+    m_numbers.clear();
+    followQueue(queue);
+    endResetModel();
+}
+
+void StudentListModel::followQueue(PrintQueue *queue)
+{
+    if (m_queue)
+        disconnect(m_queue, nullptr, this, nullptr);
+    m_queue = queue;
+    if (!queue)
+        return;
+    connect(queue, &PrintQueue::aboutToInsert, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(queue, &PrintQueue::inserted, this, &StudentListModel::endInsertRows);
+    connect(queue, &PrintQueue::aboutToRemove, this,
+            [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+    connect(queue, &PrintQueue::removed, this, &StudentListModel::endRemoveRows);
+    connect(queue, &PrintQueue::aboutToMove, this, [this](int from, int to) {
+        // QList::move puts the row at `to`; a view counts the place before which it lands.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    });
+    connect(queue, &PrintQueue::moved, this, &StudentListModel::endMoveRows);
+    connect(queue, &PrintQueue::aboutToReset, this, &StudentListModel::beginResetModel);
+    connect(queue, &PrintQueue::wasReset, this, &StudentListModel::endResetModel);
+    connect(queue, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_queue = nullptr;
+        endResetModel();
+    });
 }
 
 void StudentListModel::clear()
@@ -126,25 +190,63 @@ void StudentListModel::clear()
 
 void StudentListModel::removeRowAt(int row)
 {
-    if (row < 0 || row >= count())
+    if (m_queue || row < 0 || row >= count())
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_shown.removeAt(row);
+    if (!m_numbers.isEmpty())
+        m_numbers.removeAt(row);
     endRemoveRows();
 }
 
-QString StudentListModel::cell(int row, int column) const
+void StudentListModel::keepRows(const QVector<int> &rows)
 {
-    const Shown &s = m_shown[row];
-    return column == 0 ? QString::number(s.number) : m_students->text(s.student, column - 1);
+    if (m_queue)
+        return;
+    QVector<Shown> shown;
+    QStringList numbers;
+    shown.reserve(rows.size());
+    for (int row : rows) {
+        if (row < 0 || row >= count())
+            continue;
+        shown.append(m_shown[row]);
+        if (!m_numbers.isEmpty())
+            numbers.append(m_numbers[row]);
+    }
+    beginResetModel();
+    m_shown = std::move(shown);
+    m_numbers = std::move(numbers);
+    endResetModel();
 }
 
-StudentListModel::Row StudentListModel::rowAt(int row) const
+int StudentListModel::count() const
 {
-    Row out;
-    for (int c = 0; c < columns; ++c)
-        out[size_t(c)] = cell(row, c);
-    return out;
+    return m_queue ? m_queue->count() : int(m_shown.size());
+}
+
+QString StudentListModel::numberAt(int row) const
+{
+    if (m_queue)
+        return QString::number(row + 1);
+    return m_numbers.isEmpty() ? QString::number(m_shown[row].number) : m_numbers[row];
+}
+
+QString StudentListModel::fieldAt(int row, Student::Field field) const
+{
+    if (m_queue)
+        return m_queue->at(row).value(field);
+    return m_students->text(m_shown[row].student, int(field));
+}
+
+QString StudentListModel::text(int row, int column) const
+{
+    const StudentColumn &c = m_columns[column];
+    return c.shows == StudentColumn::Shows::Number ? numberAt(row) : fieldAt(row, c.field);
+}
+
+Student StudentListModel::studentAt(int row) const
+{
+    return m_queue ? m_queue->at(row) : m_students->student(m_shown[row].student);
 }
 
 int StudentListModel::rowCount(const QModelIndex &parent) const
@@ -154,15 +256,15 @@ int StudentListModel::rowCount(const QModelIndex &parent) const
 
 int StudentListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : columns;
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant StudentListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= count() || index.column() >= columns)
+    if (!index.isValid() || index.row() >= count() || index.column() >= m_columns.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return cell(index.row(), index.column());
+        return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
@@ -171,7 +273,7 @@ QVariant StudentListModel::data(const QModelIndex &index, int role) const
 QVariant StudentListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_captions.value(section);
+        return caption(section);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

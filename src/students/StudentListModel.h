@@ -1,33 +1,56 @@
 #pragma once
 
 #include "students/Student.h"
-#include "students/StudentRows.h"
 #include "students/StudentTable.h"
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
-#include <array>
 #include <memory>
 
 class Connection;
+class PrintQueue;
 
 // Students read once and shared by every list that shows them.
 using ListedStudents = std::shared_ptr<const StudentTable>;
 
-// The rows of a student list (the student list window, the entry form) over
-// students read once: a filter or a delete changes which of them are shown and
-// with which running number, never copies a student's texts. A cell's text is
-// made when a view asks for it, so only the rows on screen cost anything
-// beyond the reading. Rows keep the order they were shown in; the model never sorts.
+// One column of a student list: the row's number, or one field of the student;
+// its caption, and its width in twips (for the view that shows it).
+struct StudentColumn
+{
+    enum class Shows { Number, Field };
+    Shows shows = Shows::Field;
+    Student::Field field = Student::Field::Nis;
+    QString caption;
+    int widthTwips = 0;
+
+    static StudentColumn number(const QString &caption, int widthTwips)
+    {
+        return {Shows::Number, Student::Field::Nis, caption, widthTwips};
+    }
+    static StudentColumn of(Student::Field field, const QString &caption, int widthTwips)
+    {
+        return {Shows::Field, field, caption, widthTwips};
+    }
+};
+
+// The rows of every student list (Data Siswa, the entry form's list, the
+// import's rows, the print lists and the printed cards), in the columns its
+// window describes. The rows come either from students read once (a filter or
+// a delete changes which of them are shown and with which number, never copies
+// a student's texts) or from a print queue, followed change by change. A cell's
+// text is made when a view asks for it, so only the rows on screen cost anything
+// beyond the reading. Rows keep the order they were given in; the model never sorts.
+//
+// The number column shows the row's running number from 1, or, for rows that
+// came with texts of their own for it (an import's "No" cells), those.
 class StudentListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    static constexpr int columns = StudentRowsModel::columns;
-    using Row = StudentRowsModel::Row;
-
     explicit StudentListModel(QObject *parent = nullptr);
 
     // Reads every row of `sql` (a "select *" of the student table), by column name.
@@ -36,24 +59,37 @@ public:
     // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
     static QVector<int> matching(const StudentTable &students, const QVector<int> &order, const QString &keyword);
 
-    void setCaptions(const QStringList &captions);
-    QString caption(int column) const { return m_captions.value(column); }
+    void setColumns(const QList<StudentColumn> &columns);
+    const QList<StudentColumn> &columns() const { return m_columns; }
+    QString caption(int column) const
+    {
+        return column >= 0 && column < m_columns.size() ? m_columns[column].caption : QString();
+    }
 
     // Shows every one of `students`, numbered from 1.
     void setStudents(ListedStudents students);
     // Shows the students at `indexes` of `students`, in that order, numbered from 1.
     void setStudents(ListedStudents students, QVector<int> indexes);
+    // Shows `students` in their order, numbered from 1, or with `numbers` (one
+    // per student) in the number column when they are given.
+    void setStudents(const QList<Student> &students, const QStringList &numbers = {});
     // Adds the students at `indexes` of `students` after the rows shown, in
     // that order, numbered on from them.
     void appendStudents(const ListedStudents &students, const QVector<int> &indexes);
+    // Shows the queue as it stands and follows its changes; numbered from 1.
+    void showQueue(PrintQueue *queue);
     void clear();
+    // Only for rows read or given, not for a queue (which changes itself).
     void removeRowAt(int row);
+    // Keeps only the rows at `rows`, in that order, each with its number.
+    void keepRows(const QVector<int> &rows);
 
-    int count() const { return int(m_shown.size()); }
-    // Column 0 the running number, 1 to 10 the values.
-    Row rowAt(int row) const;
-    Student studentAt(int row) const { return m_students->student(m_shown[row].student); }
-    QString nisAt(int row) const { return m_students->nis(m_shown[row].student); }
+    int count() const;
+    // The text of a cell, as the list shows it.
+    QString text(int row, int column) const;
+    QString fieldAt(int row, Student::Field field) const;
+    QString nisAt(int row) const { return fieldAt(row, Student::Field::Nis); }
+    Student studentAt(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,9 +102,13 @@ private:
         int student;
         int number;
     };
-    QString cell(int row, int column) const;
+    void show(ListedStudents students, const QVector<int> &indexes, QStringList numbers);
+    QString numberAt(int row) const;
+    void followQueue(PrintQueue *queue);
 
+    QList<StudentColumn> m_columns;
     ListedStudents m_students;
     QVector<Shown> m_shown;
-    QStringList m_captions;
+    QStringList m_numbers; // per row shown, when the rows came with their own numbers
+    QPointer<PrintQueue> m_queue;
 };

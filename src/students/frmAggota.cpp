@@ -4,6 +4,7 @@
 #include "layout/CardCaptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
@@ -11,6 +12,7 @@
 #include "platform/Steps.h"
 #include "platform/Twips.h"
 #include "students/AlphaImgCtl.h"
+#include "students/ClassNews.h"
 #include "students/ClassStore.h"
 #include "students/PictureFiles.h"
 #include "students/PrintListService.h"
@@ -84,8 +86,6 @@ constexpr std::array<FieldSpec, 9> fieldSpecs{{
 
 enum Field { Nis };
 
-// "No", then the fields' columns, then kelas2.
-const QList<int> listWidths{750, 1250, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000};
 const QString kelas2Column = QStringLiteral("kelas2");
 
 constexpr int captionHeight = 255;
@@ -196,9 +196,7 @@ void frmAggota::buildControls()
 
     auto *label10 = new QLabel(QStringLiteral("Total Record"), frame3);
     label10->setObjectName(QStringLiteral("Label10"));
-    QFont trebuchet(QStringLiteral("Trebuchet MS"));
-    trebuchet.setPointSizeF(9.75);
-    label10->setFont(trebuchet);
+    label10->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9.75));
     label10->move(Twips::toPixels(5760), Twips::toPixels(4560));
     label10->adjustSize();
 
@@ -238,10 +236,7 @@ void frmAggota::buildControls()
     image2->setPixmap(StudentArt::banner(frame1->size()));
     auto *label1 = new QLabel(QStringLiteral("ENTRI DATA"), frame1);
     label1->setObjectName(QStringLiteral("Label1"));
-    QFont header(QStringLiteral("Tahoma"));
-    header.setPointSizeF(14.25);
-    header.setBold(true);
-    label1->setFont(header);
+    label1->setFont(Fonts::named(QStringLiteral("Tahoma"), 14.25, true));
     label1->move(Twips::toPixels(120), Twips::toPixels(120));
     label1->adjustSize();
 
@@ -314,6 +309,7 @@ void frmAggota::buildControls()
     connect(local, &QAction::triggered, this, &frmAggota::Local_Click);
     connect(online, &QAction::triggered, this, &frmAggota::Online_Click);
     connect(m_lv1, &QTreeView::clicked, this, &frmAggota::lv1_ItemClick);
+    connect(&ClassNews::instance(), &ClassNews::namesChanged, this, &frmAggota::fillClasses);
 }
 
 // ---- start-up, activation, the list ----
@@ -346,8 +342,22 @@ bool frmAggota::SetStudentListColumns()
     // Without card texts the columns still come, without captions, so the students show.
     const std::optional<QStringList> captions = fieldCaptions();
     const QStringList fields = captions ? *captions : QStringList(int(fieldSpecs.size()));
-    m_model->setCaptions(QStringList{QStringLiteral("No")} + fields + QStringList{QStringLiteral("Kelas")});
-    ReportList::setColumnWidths(m_lv1, listWidths);
+    using F = Student::Field;
+    using C = CardCaptions;
+    ReportList::setColumns(m_lv1, m_model,
+                           {
+                               StudentColumn::number(QStringLiteral("No"), 750),
+                               StudentColumn::of(F::Nis, fields[C::Nis], 1250),
+                               StudentColumn::of(F::Nisn, fields[C::Nisn], 1250),
+                               StudentColumn::of(F::Nama, fields[C::Nama], 2500),
+                               StudentColumn::of(F::Ttl, fields[C::Ttl], 1500),
+                               StudentColumn::of(F::Agama, fields[C::Agama], 1500),
+                               StudentColumn::of(F::Kelamin, fields[C::Kelamin], 1500),
+                               StudentColumn::of(F::Alamat, fields[C::Alamat], 1000),
+                               StudentColumn::of(F::Kelas, fields[C::Kelas], 1000),
+                               StudentColumn::of(F::Data1, fields[C::Data1], 1000),
+                               StudentColumn::of(F::Kelas2, QStringLiteral("Kelas"), 1000),
+                           });
     // The labels wait for the first activation; a screen reader names the fields at once.
     for (int i = 0; i < int(fieldSpecs.size()); ++i)
         if (!fields[i].isEmpty())
@@ -411,7 +421,13 @@ void frmAggota::Bersih()
     const Result<QStringList> classes = ClassStore().distinctNames();
     if (!classes)
         return;
-    m_combo1->addItems(*classes);
+    fillClasses(*classes);
+}
+
+void frmAggota::fillClasses(const QStringList &classes)
+{
+    m_combo1->clear();
+    m_combo1->addItems(classes);
     m_combo1->clearEditText();
 }
 
@@ -657,7 +673,7 @@ void frmAggota::Cmdcetak_Click()
         return;
     }
     PrintListService &service = PrintListService::instance();
-    PrintQueue &printList = service.printList();
+    PrintQueue &printList = service.queue();
     printList.clear();
     const Result<std::optional<Student>> stored = StudentStore().find(nis);
     if (!stored) {

@@ -76,6 +76,8 @@ private:
     void ShowStudentPhoto();
     void showPlaceholder();
     void updateCount();
+    // The class choices of combo1, its text emptied.
+    void fillClasses(const QStringList &classes);
     void setCaption(int field, const QString &caption);
 
     // The fields as a student (the nine texts and combo1's as kelas2), and back.

@@ -3,7 +3,9 @@
 #include "data/IniFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
+#include "platform/LoadedWindow.h"
 #include "platform/Twips.h"
 #include "students/CameraBackend.h"
 #include "students/DirectShowDIB.h"
@@ -33,7 +35,7 @@
 #include <QVBoxLayout>
 
 namespace {
-frmWebcame *loadedWindow = nullptr;
+LoadedWindow<frmWebcame> loadedWindow;
 
 const QString kNoCameras = QStringLiteral(" No cameras found!");
 const QString kReady = QStringLiteral(" Ready for camera selection");
@@ -110,16 +112,16 @@ QImage bmpSafeSave(const QImage &picture, const QString &path, QString *error)
 
 frmWebcame *frmWebcame::instance()
 {
-    if (!loadedWindow) {
-        loadedWindow = new frmWebcame();
-        loadedWindow->listCameras();
-    }
-    return loadedWindow;
+    return loadedWindow.get([] {
+        auto *window = new frmWebcame();
+        window->listCameras();
+        return window;
+    });
 }
 
 bool frmWebcame::isLoaded()
 {
-    return loadedWindow != nullptr;
+    return loadedWindow.isLoaded();
 }
 
 void frmWebcame::showWindow()
@@ -135,9 +137,7 @@ frmWebcame::frmWebcame() : QMainWindow(nullptr, Qt::Window | Qt::WindowCloseButt
     setObjectName(QStringLiteral("frmWebcame"));
     setWindowTitle(QStringLiteral("WebCam"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont segoe(QStringLiteral("Segoe UI"));
-    segoe.setPointSizeF(9);
-    setFont(segoe);
+    setFont(Fonts::named(QStringLiteral("Segoe UI"), 9));
     m_camera = CameraBackend::create();
     connect(m_camera.get(), &CameraBackend::frameChanged, this, [this] {
         if (!m_previewing)
@@ -156,8 +156,7 @@ frmWebcame::frmWebcame() : QMainWindow(nullptr, Qt::Window | Qt::WindowCloseButt
 
 frmWebcame::~frmWebcame()
 {
-    if (loadedWindow == this)
-        loadedWindow = nullptr;
+    loadedWindow.forget(this);
 }
 
 void frmWebcame::buildControls()
@@ -505,8 +504,7 @@ void frmWebcame::mnuCameraCapproperties_Click()
 void frmWebcame::closeEvent(QCloseEvent *event)
 {
     stopPreview();
-    if (loadedWindow == this)
-        loadedWindow = nullptr;
+    loadedWindow.forget(this);
     QMainWindow::closeEvent(event);
 }
 

@@ -22,10 +22,6 @@ const QString addCancel = QStringLiteral("Batal");
 
 using FormPlacement::place;
 
-QFont trebuchet(qreal points)
-{
-    return Fonts::named(QStringLiteral("Trebuchet MS"), points);
-}
 } // namespace
 
 frmkelas::frmkelas(QWidget *owner) : QDialog(owner)
@@ -67,7 +63,7 @@ void frmkelas::buildControls()
 
     auto *label1 = new QLabel(QStringLiteral("Kelas"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(trebuchet(9));
+    label1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 9));
     label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label1, 120, 840, 855, 375);
 
@@ -83,7 +79,7 @@ void frmkelas::buildControls()
     auto button = [this](const char *name, const QString &caption, int left, int width) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setFont(trebuchet(8.25));
+        b->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
         b->setAutoDefault(false); // Enter in the name box must not press a button
         place(b, left, 4680, width, 495);
         return b;

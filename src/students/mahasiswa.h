@@ -19,39 +19,37 @@ public:
 
     const Student &student() const { return m_student; }
 
-    void setNis(QString vData) { set(AtNis, std::move(vData)); }
-    QString nis() const { return get(AtNis); }
+    void setNis(QString vData) { set(Field::Nis, std::move(vData)); }
+    QString nis() const { return get(Field::Nis); }
 
-    void setNisn(QString vData) { set(AtNisn, std::move(vData)); }
-    QString nisn() const { return get(AtNisn); }
+    void setNisn(QString vData) { set(Field::Nisn, std::move(vData)); }
+    QString nisn() const { return get(Field::Nisn); }
 
-    void setNama(QString vData) { set(AtNama, std::move(vData)); }
-    QString nama() const { return get(AtNama); }
+    void setNama(QString vData) { set(Field::Nama, std::move(vData)); }
+    QString nama() const { return get(Field::Nama); }
 
-    void setTtl(QString vData) { set(AtTtl, std::move(vData)); }
-    QString ttl() const { return get(AtTtl); }
+    void setTtl(QString vData) { set(Field::Ttl, std::move(vData)); }
+    QString ttl() const { return get(Field::Ttl); }
 
-    void setAgama(QString vData) { set(AtAgama, std::move(vData)); }
-    QString agama() const { return get(AtAgama); }
+    void setAgama(QString vData) { set(Field::Agama, std::move(vData)); }
+    QString agama() const { return get(Field::Agama); }
 
-    void setKelamin(QString vData) { set(AtKelamin, std::move(vData)); }
-    QString kelamin() const { return get(AtKelamin); }
+    void setKelamin(QString vData) { set(Field::Kelamin, std::move(vData)); }
+    QString kelamin() const { return get(Field::Kelamin); }
 
-    void setAlamat(QString vData) { set(AtAlamat, std::move(vData)); }
-    QString alamat() const { return get(AtAlamat); }
+    void setAlamat(QString vData) { set(Field::Alamat, std::move(vData)); }
+    QString alamat() const { return get(Field::Alamat); }
 
-    void setKelas(QString vData) { set(AtKelas, std::move(vData)); }
-    QString kelas() const { return get(AtKelas); }
+    void setKelas(QString vData) { set(Field::Kelas, std::move(vData)); }
+    QString kelas() const { return get(Field::Kelas); }
 
-    void setData1(QString vData) { set(AtData1, std::move(vData)); }
-    QString Data1() const { return get(AtData1); }
+    void setData1(QString vData) { set(Field::Data1, std::move(vData)); }
+    QString Data1() const { return get(Field::Data1); }
 
 private:
-    // Positions in Student::columns().
-    enum Column { AtNis, AtNisn, AtNama, AtTtl, AtAgama, AtKelamin, AtAlamat, AtKelas, AtData1 };
-
-    void set(Column c, QString value) { m_student.setValueAt(c, std::move(value)); }
-    QString get(Column c) const { return m_student.valueAt(c); }
+    using Field = Student::Field;
+    void set(Field f, QString value) { m_student.setValue(f, std::move(value)); }
+    QString get(Field f) const { return m_student.value(f); }
 
     Student m_student;
 };

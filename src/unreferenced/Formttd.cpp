@@ -1,9 +1,10 @@
 #include "unreferenced/Formttd.h"
 
-#include "data/BukaData.h"
-#include "data/Connection.h"
+#include "layout/CardCaptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "unreferenced/SignatureImport.h"
 
@@ -22,17 +23,10 @@ std::function<QString()> &captionSource()
 
 QString storedFieldCaption()
 {
-    const Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select Label5 from templete"));
-    if (!rs)
-        return QString();
-    const Result<Value> v = rs->field(0);
-    return v ? v->displayText() : QString();
+    return CardCaptions::readOrEmpty().caption(CardCaptions::Nis);
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
-}
+using FormPlacement::place;
 
 void warn(QWidget *owner, const QString &text, MsgIcon icon = MsgIcon::Exclamation)
 {
@@ -67,18 +61,15 @@ void Formttd::buildControls()
         place(lbl, l, t, w, h);
         return lbl;
     };
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setPointSizeF(14.25);
-    heading.setBold(true);
-    label("Label9", QStringLiteral("Untuk Import TTD Anggota Ke Database"), heading, 120, 240, 7215, 615);
+    label("Label9", QStringLiteral("Untuk Import TTD Anggota Ke Database"),
+          Fonts::named(QStringLiteral("Tahoma"), 14.25, true), 120, 240, 7215, 615);
     QLabel *label2 = label("Label2",
                            QStringLiteral("Pilih Folder dimana Anda menyimpan file ttd lalu klik import untuk "
                                           "memasukkan ttd kedalam database"),
                            QFont(QStringLiteral("Tahoma"), 9), 120, 720, 6060, 600);
     label2->setWordWrap(true);
-    QFont sans(QStringLiteral("MS Sans Serif"));
-    sans.setPointSizeF(9.75);
-    label("Label1", QStringLiteral("Nama Folder"), sans, 240, 1680, 1815, 255);
+    label("Label1", QStringLiteral("Nama Folder"), Fonts::named(QStringLiteral("MS Sans Serif"), 9.75), 240, 1680, 1815,
+          255);
     m_Label3 = label("Label3", QString(), font(), 1680, 2160, 4695, 615);
     m_Label3->setWordWrap(true);
 

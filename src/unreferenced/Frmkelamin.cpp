@@ -1,15 +1,16 @@
 #include "unreferenced/Frmkelamin.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "students/ClassNews.h"
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
 #include "students/frmAggota.h"
 #include "unreferenced/SexListStore.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,13 +23,6 @@ const QString browseClose = QStringLiteral("Tutup");
 const QString addCancel = QStringLiteral("Batal");
 
 using FormPlacement::place;
-
-QFont trebuchet()
-{
-    QFont f(QStringLiteral("Trebuchet MS"));
-    f.setPointSizeF(8.25);
-    return f;
-}
 } // namespace
 
 Frmkelamin::Frmkelamin(QWidget *owner) : QDialog(owner)
@@ -54,23 +48,23 @@ void Frmkelamin::buildControls()
 
     auto *label2 = new QLabel(QStringLiteral("Untuk Input data Jenis Kelamin"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setFont(trebuchet());
+    label2->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     place(label2, 120, 240, 3135, 255);
 
     auto *label1 = new QLabel(QStringLiteral("Kelamin"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(trebuchet());
+    label1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label1, 120, 840, 1215, 375);
 
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setFont(trebuchet());
+    m_Text1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     place(m_Text1, 1200, 840, 3495, 375);
 
     m_lv1 = new QTreeWidget(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
-    m_lv1->setFont(trebuchet());
+    m_lv1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     place(m_lv1, 0, 1200, 4695, 2415);
     ReportList::setUp(m_lv1);
     ReportList::addColumn(m_lv1, QStringLiteral("Kelamin"), 4500);
@@ -79,7 +73,7 @@ void Frmkelamin::buildControls()
     auto button = [this](const char *name, const QString &caption, int left, int width) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setFont(trebuchet());
+        b->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
         b->setAutoDefault(false); // Enter in the box must not press a button
         place(b, left, 3720, width, 495);
         return b;
@@ -204,12 +198,13 @@ void Frmkelamin::done(int result)
 
 void Frmkelamin::Form_Unload()
 {
-    // Query first: a failing query leaves the entry form's class list as it was.
+    // The entry form offers the classes as they now stand. A closed entry form
+    // is loaded (hidden) to hear it, as the form this replaces did by touching
+    // its class list; a failing query loads and tells nothing, and the entry
+    // form's list stays as it was.
     const Result<QStringList> classes = ClassStore().distinctNames();
     if (!classes)
         return;
-    QComboBox *combo = frmAggota::instance()->combo1();
-    combo->clear();
-    combo->addItems(*classes);
-    combo->clearEditText();
+    frmAggota::instance();
+    ClassNews::instance().announce(*classes);
 }

@@ -1,6 +1,7 @@
 #include "unreferenced/frmtest.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "reports/engine/Document.h"
@@ -162,10 +163,7 @@ QImage seal(int size)
 QLabel *captionLabel(const QString &text, const QString &face, double size, quint32 ole, Qt::Alignment align)
 {
     auto *label = new QLabel(text);
-    QFont font(face);
-    font.setPointSizeF(size);
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(Fonts::named(face, size, true));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, OleColor::toColor(ole));
     label->setPalette(pal);

@@ -2,6 +2,8 @@
 #include "TestMain.h"
 
 #include "designer/PicturePickers.h"
+#include "designer/SizeSliders.h"
+#include "layout/CardElement.h"
 #include "layout/CardPictures.h"
 #include "platform/AppPaths.h"
 
@@ -9,9 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 using layout::PictureSlot;
 
@@ -21,6 +30,24 @@ void click(const QString &button)
     auto *b = form()->findChild<QPushButton *>(button);
     QVERIFY2(b, qPrintable(button));
     b->click();
+}
+
+// Whether `run` stops the program (as qFatal does) rather than returning; run
+// in a child process, so that this one goes on.
+bool stopsTheProgram(const std::function<void()> &run)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // Quietly: neither the message nor the test runner's crash report.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        std::signal(SIGABRT, SIG_DFL);
+        run();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
 }
 
 QColor colourOf(const CardElement *e)
@@ -97,6 +124,48 @@ private slots:
         dialogs()->clear();
     }
     void cleanup() { m_fixture.reset(); }
+
+    // The designer hands the pickers and the sliders what they act on; one
+    // missing is a designer built wrong, and the program stops at once instead
+    // of leaving a button or slider that does nothing.
+    void missingPartStopsTheProgram_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("nothing missing") << QString() << false;
+        QTest::newRow("stamp button") << "Command10" << true;
+        QTest::newRow("back background button") << "Command7" << true;
+        QTest::newRow("slider") << "HScroll8" << true;
+        QTest::newRow("element") << "ttd" << true;
+        QTest::newRow("photo caption") << "Label2_1" << true;
+    }
+    void missingPartStopsTheProgram()
+    {
+        QFETCH(QString, missing);
+        Form12 *window = form();
+        auto part = [&](auto *found, const QString &name) { return name == missing ? nullptr : found; };
+        auto button = [&](const char *name) {
+            return part(window->findChild<QPushButton *>(QLatin1String(name)), QLatin1String(name));
+        };
+        const PicturePickers::Buttons buttons{button("lvButtons_H5"), button("Command8"),     button("Command5"),
+                                              button("Command10"),    button("lvButtons_H8"), button("Command6"),
+                                              button("Command7")};
+        SizeSliders::Parts parts;
+        for (const SizeSliders::Slider &s : SizeSliders::table()) {
+            const QString bar = QLatin1String(s.name), element = QLatin1String(s.element);
+            if (QScrollBar *b = part(window->findChild<QScrollBar *>(bar), bar))
+                parts.bars.insert(bar, b);
+            if (CardElement *e = part(window->findChild<CardElement *>(element), element))
+                parts.elements.insert(element, e);
+        }
+        parts.heightCaption = part(window->findChild<QLabel *>(QStringLiteral("Label2_0")), QStringLiteral("Label2_0"));
+        parts.widthCaption = part(window->findChild<QLabel *>(QStringLiteral("Label2_1")), QStringLiteral("Label2_1"));
+        const bool stops = stopsTheProgram([&] {
+            new PicturePickers(window, buttons, *window, {});
+            new SizeSliders(parts, window);
+        });
+        QTEST(stops, "stops");
+    }
 
     // Each button asks with its own filter, folder and title; Cancel ends it
     // without a box and changes nothing.

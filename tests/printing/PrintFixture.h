@@ -33,7 +33,7 @@ public:
     static void unloadForm()
     {
         if (FrmKenaikanKelas::isLoaded())
-            FrmKenaikanKelas::printList()->close();
+            FrmKenaikanKelas::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -74,8 +74,8 @@ public:
     // The print list; touching it loads the custom-print form hidden, as the program's service does.
     static PrintQueue &printList()
     {
-        FrmKenaikanKelas::printList();
-        return PrintListService::instance().queue();
+        FrmKenaikanKelas::instance();
+        return PrintListService::instance().queueAsItStands();
     }
 
     // A student of that NIS with the other texts given in order (nisn .. kelas2).

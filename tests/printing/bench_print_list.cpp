@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     std::printf("%d unprinted students\n", count);
     FrmKenaikanKelas *form = nullptr;
     timed("open", [&] {
-        form = FrmKenaikanKelas::printList();
+        form = FrmKenaikanKelas::instance();
         form->show();
     });
     auto button = [&](const char *name) { return form->findChild<QPushButton *>(QString::fromLatin1(name)); };

@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -23,7 +22,7 @@ using Fill = std::function<QAbstractItemView *(std::unique_ptr<QWidget> &window)
 
 QAbstractItemView *candidates()
 {
-    return PrintFixture::child<QTreeView>(FrmKenaikanKelas::printList(), "Lv1");
+    return PrintFixture::child<QTreeView>(FrmKenaikanKelas::instance(), "Lv1");
 }
 
 QAbstractItemView *studentList(const char *action, const QString &search = QString())
@@ -42,7 +41,7 @@ QAbstractItemView *printedList(std::unique_ptr<QWidget> &window, const QString &
     window.reset(list);
     if (!search.isEmpty())
         PrintFixture::child<QLineEdit>(list, "Text1")->setText(search);
-    return PrintFixture::child<QTreeWidget>(list, "lv1");
+    return PrintFixture::child<QTreeView>(list, "lv1");
 }
 
 bool rowHolds(const QAbstractItemView *list, int row, const QString &text)
@@ -78,13 +77,13 @@ private slots:
         QTest::newRow("print candidates, load") << Fill([](auto &) { return candidates(); }) << "0"
                                                 << "A1";
         QTest::newRow("print candidates, search") << Fill([](auto &) {
-            PrintFixture::child<QLineEdit>(FrmKenaikanKelas::printList(), "Text1")->setText("B");
+            PrintFixture::child<QLineEdit>(FrmKenaikanKelas::instance(), "Text1")->setText("B");
             return candidates();
         }) << "0"
                                                   << "B1";
         QTest::newRow("print candidates, all back from the print list") << Fill([](auto &) {
-            PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command2")->click();
-            PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command4")->click();
+            PrintFixture::child<QPushButton>(FrmKenaikanKelas::instance(), "Command2")->click();
+            PrintFixture::child<QPushButton>(FrmKenaikanKelas::instance(), "Command4")->click();
             return candidates();
         }) << "0"
                                                                         << "A1";
@@ -133,8 +132,8 @@ private slots:
             all.append(QStringLiteral("2025%1").arg(i, 3, 10, QLatin1Char('0')));
             QVERIFY(fx.addStudent(all.last()));
         }
-        PrintFixture::child<QPushButton>(FrmKenaikanKelas::printList(), "Command2")->click();
-        QCOMPARE(PrintFixture::itemTexts(PrintFixture::child<QTreeView>(FrmKenaikanKelas::printList(), "lv2")),
+        PrintFixture::child<QPushButton>(FrmKenaikanKelas::instance(), "Command2")->click();
+        QCOMPARE(PrintFixture::itemTexts(PrintFixture::child<QTreeView>(FrmKenaikanKelas::instance(), "lv2")),
                  all.mid(0, 10));
         QVERIFY(fx.dialogs->messageTexts().isEmpty());
     }

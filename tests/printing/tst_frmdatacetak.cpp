@@ -5,19 +5,27 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 class TestFrmDatacetak : public QObject
 {
     Q_OBJECT
 
 private:
-    static QStringList column(QTreeWidget *list, int c)
+    static QStringList column(QTreeView *list, int c)
     {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts.append(list->topLevelItem(i)->text(c));
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            texts.append(cell(list, i, c));
         return texts;
+    }
+    static QString cell(QTreeView *list, int row, int c) { return list->model()->index(row, c).data().toString(); }
+    // Selects a row as a click does and double-clicks it.
+    static void doubleClick(QTreeView *list, int row)
+    {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        emit list->doubleClicked(index);
     }
     static bool addAll(PrintFixture &fx)
     {
@@ -32,12 +40,12 @@ private slots:
         QVERIFY(fx.ok);
         QVERIFY(addAll(fx));
         FrmDatacetak dialog(nullptr);
-        auto *lv1 = PrintFixture::child<QTreeWidget>(&dialog, "lv1");
+        auto *lv1 = PrintFixture::child<QTreeView>(&dialog, "lv1");
         QCOMPARE(column(lv1, 0), (QStringList{"1", "2", "3"}));
         QCOMPARE(column(lv1, 1), (QStringList{"P1", "P2", "Q'3"}));
-        QCOMPARE(lv1->topLevelItem(0)->text(3), QStringLiteral("Nama P1"));
-        QCOMPARE(lv1->topLevelItem(0)->text(8), QStringLiteral("X IPA"));
-        QCOMPARE(lv1->headerItem()->text(0), QStringLiteral("No"));
+        QCOMPARE(cell(lv1, 0, 3), QStringLiteral("Nama P1"));
+        QCOMPARE(cell(lv1, 0, 8), QStringLiteral("X IPA"));
+        QCOMPARE(lv1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No"));
 
         auto *text1 = PrintFixture::child<QLineEdit>(&dialog, "Text1");
         text1->setText("2");
@@ -57,16 +65,15 @@ private slots:
         QVERIFY(fx.ok);
         QVERIFY(addAll(fx));
         FrmDatacetak dialog(nullptr);
-        auto *lv1 = PrintFixture::child<QTreeWidget>(&dialog, "lv1");
-        lv1->setCurrentItem(lv1->topLevelItem(1));
+        auto *lv1 = PrintFixture::child<QTreeView>(&dialog, "lv1");
         fx.dialogs->messageAnswers.enqueue(MsgResult::No);
-        emit lv1->itemDoubleClicked(lv1->topLevelItem(1), 0);
+        doubleClick(lv1, 1);
         QCOMPARE(fx.status("P2"), QStringLiteral("Tercetak"));
-        QCOMPARE(lv1->topLevelItemCount(), 3);
+        QCOMPARE(lv1->model()->rowCount(), 3);
 
         fx.dialogs->clear();
         fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
-        emit lv1->itemDoubleClicked(lv1->topLevelItem(1), 0);
+        doubleClick(lv1, 1);
         QCOMPARE(fx.status("P2"), QStringLiteral("0"));
         QCOMPARE(column(lv1, 0), (QStringList{"1", "3"}));
         const auto asked = fx.dialogs->messages();
@@ -81,7 +88,7 @@ private slots:
         QVERIFY(asked[1].title.isEmpty());
 
         // A released student is a candidate again and no longer a printed one.
-        QCOMPARE(PrintFixture::itemTexts(FrmKenaikanKelas::printList()->findChild<QTreeView *>("Lv1")).count("P2"), 1);
+        QCOMPARE(PrintFixture::itemTexts(FrmKenaikanKelas::instance()->findChild<QTreeView *>("Lv1")).count("P2"), 1);
         PrintFixture::child<QLineEdit>(&dialog, "Text1")->setText("P2");
         QCOMPARE(column(lv1, 1), (QStringList{"P1", "Q'3"}));
     }
@@ -94,11 +101,10 @@ private slots:
         QVERIFY(fx.folder.execRaw("create trigger refuse before update on tblanggota "
                                   "begin select raise(abort, 'refused'); end"));
         FrmDatacetak dialog(nullptr);
-        auto *lv1 = PrintFixture::child<QTreeWidget>(&dialog, "lv1");
-        lv1->topLevelItem(0)->setSelected(true);
+        auto *lv1 = PrintFixture::child<QTreeView>(&dialog, "lv1");
         fx.dialogs->messageAnswers.enqueue(MsgResult::Yes);
-        emit lv1->itemDoubleClicked(lv1->topLevelItem(0), 0);
-        QCOMPARE(lv1->topLevelItemCount(), 3);
+        doubleClick(lv1, 0);
+        QCOMPARE(lv1->model()->rowCount(), 3);
         QCOMPARE(fx.dialogs->messages().size(), 2);
         QVERIFY(fx.dialogs->messageTexts()[1] != QStringLiteral("data berhasil di keluarkan"));
         QCOMPARE(fx.dialogs->messages()[1].icon, MsgIcon::Exclamation);

@@ -12,7 +12,7 @@ class TestFrmKenaikanKelas : public QObject
     Q_OBJECT
 
 private:
-    static FrmKenaikanKelas *form() { return FrmKenaikanKelas::printList(); }
+    static FrmKenaikanKelas *form() { return FrmKenaikanKelas::instance(); }
     static QTreeView *lv1() { return PrintFixture::child<QTreeView>(form(), "Lv1"); }
     static QTreeView *lv2() { return PrintFixture::child<QTreeView>(form(), "lv2"); }
     static int rowCount(QTreeView *list) { return list->model()->rowCount(); }
@@ -301,10 +301,10 @@ private slots:
         QVERIFY(!FrmKenaikanKelas::isLoaded());
         FormPrintList::install();
         PrintListService &service = PrintListService::instance();
-        service.printList().clear(); // loads the form hidden
+        service.queue().clear(); // loads the form hidden
         QVERIFY(FrmKenaikanKelas::isLoaded());
         QVERIFY(!form()->isVisible());
-        service.printList().append(PrintFixture::student("A", {"NA"}));
+        service.queue().append(PrintFixture::student("A", {"NA"}));
         QCOMPARE(PrintFixture::itemTexts(lv2()), QStringList{"A"});
         QCOMPARE(PrintFixture::itemTexts(lv1()), QStringList{"A"});
 
@@ -320,8 +320,8 @@ private slots:
         click("Command5");
         QVERIFY(!FrmKenaikanKelas::isLoaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(service.queueAsItStands().count(), 0);
         QCOMPARE(service.queue().count(), 0);
-        QCOMPARE(service.printList().count(), 0);
         QCOMPARE(PrintFixture::itemTexts(lv1()), (QStringList{"A", "B"}));
         PrintListService::install(nullptr);
     }

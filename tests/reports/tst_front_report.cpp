@@ -411,6 +411,12 @@ void tst_front_report::barcodeValue_data()
                               << ""
                               << "2020/1\r\n0020201\r\nSiti Aminah\r\nBandung, 12 Maret 2008\r\nIslam\r\n"
                                  "Perempuan\r\nJl. Merdeka No. 5\r\nX IPA 1";
+    QTest::newRow("null caption counts as equal") << "Nama"
+                                                  << "UPDATE templete SET Label5=NULL"
+                                                  << "2020/1";
+    QTest::newRow("empty caption is a caption") << "Nama"
+                                                << "UPDATE templete SET Label5=''"
+                                                << "Siti Aminah";
     QTest::newRow("failing caption query") << "Nama"
                                            << "DROP TABLE templete2"
                                            << "2020/1";

@@ -1,7 +1,7 @@
 // Opens one window of the program on the display for a look, over a throw-away
 // program folder with twelve students and a fake camera:
 //   demo_windows main|frmAggota|Frmcari|Form12|FrmKenaikanKelas|FrmPreviewTemp|preview|
-//                Frmimport|Form4|webcam|Frmbackup|Frmrestore|FrmPreviewKelas|file|printer
+//                Frmimport|Form4|webcam|Frmbackup|Frmrestore|FrmPreviewKelas|FrmDatacetak|file|printer
 // The window stays open until it is closed.
 
 #include "TestFolder.h"
@@ -9,6 +9,7 @@
 #include "data/BukaData.h"
 #include "platform/AppPaths.h"
 #include "platform/Translations.h"
+#include "printing/FrmDatacetak.h"
 #include "printing/FrmKenaikanKelas.h"
 #include "printing/FrmPreviewTemp.h"
 #include "shell/MDIForm1.h"
@@ -37,12 +38,14 @@ QString studentRows()
                                "kelas2, status) values ('2025%1', '00%1', 'Siswa Nomor %1', 'Kota Contoh, 1 Januari "
                                "2010', 'Islam', 'Laki-laki', 'Jl. Pendidikan No. %1', 'X', 'Pramuka', 'X-1', '0');")
                     .arg(i, 6, 10, QLatin1Char('0'));
-    return rows + QStringLiteral("insert into t_kelas (kelas) values ('X-1');");
+    // The first four printed already, for the printed-cards list.
+    return rows + QStringLiteral("insert into t_kelas (kelas) values ('X-1');"
+                                 "update tblanggota set status = 'Tercetak' where nis <= '2025000004';");
 }
 
 void fillPrintList()
 {
-    FrmKenaikanKelas::printList()->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    FrmKenaikanKelas::instance()->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
 }
 } // namespace
 
@@ -87,6 +90,9 @@ int main(int argc, char *argv[])
                         show->click();
             });
             FrmPreviewTemp::showDialog(&main);
+        } else if (name == QLatin1String("FrmDatacetak")) {
+            FrmDatacetak list(&main);
+            list.exec();
         } else if (name == QLatin1String("FrmKenaikanKelas")) {
             fillPrintList();
             WindowRegistry::open(name, &main);

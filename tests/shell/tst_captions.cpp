@@ -245,7 +245,7 @@ void openRegistered(const QString &name, QWidget *main, const std::function<void
 // The print list with students in it, as the user has it when opening the print setup.
 void fillPrintList()
 {
-    FrmKenaikanKelas *list = FrmKenaikanKelas::printList();
+    FrmKenaikanKelas *list = FrmKenaikanKelas::instance();
     list->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
 }
 
@@ -295,7 +295,7 @@ private slots:
     void cleanup()
     {
         if (FrmKenaikanKelas::isLoaded())
-            FrmKenaikanKelas::printList()->close();
+            FrmKenaikanKelas::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -322,7 +322,7 @@ private slots:
             FrmPreviewTemp::showDialog(main);
         });
         QTest::newRow("print list, filled") << Open([](QWidget *main, const auto &inspect) {
-            FrmKenaikanKelas *list = FrmKenaikanKelas::printList();
+            FrmKenaikanKelas *list = FrmKenaikanKelas::instance();
             fillPrintList();
             list->setParent(main, list->windowFlags());
             list->show();

@@ -172,8 +172,10 @@ int main(int argc, char **argv)
     }
     QList<QStringList> listed;
     for (int r = 0; r < form.rows()->count(); ++r) {
-        const StudentRowsModel::Row &row = form.rows()->rowAt(r);
-        listed << QStringList(row.begin(), row.end());
+        QStringList row;
+        for (int c = 0; c < form.rows()->columnCount(); ++c)
+            row << form.rows()->text(r, c);
+        listed << row;
     }
     const int listWrong = differences(csv, listed, "list");
     std::printf("  list against the CSV, field by field: %d differences\n", listWrong);

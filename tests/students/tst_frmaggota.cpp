@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
+#include "students/ClassNews.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,6 +100,22 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(edit("TextNis")->text().isEmpty()); // loaded afresh
         QVERIFY(!form()->isVisible());
+    }
+
+    // The class choice follows news of the class list; nothing else fills it.
+    void classNewsRefillsTheClassChoice()
+    {
+        StudentFixture fx{QLatin1String(classes)};
+        QVERIFY(fx.ok);
+        frmAggota::showForm();
+        combo1()->setEditText(QStringLiteral("typed"));
+        ClassNews::instance().announce({QStringLiteral("A"), QStringLiteral("B")});
+        QStringList classList;
+        for (int i = 0; i < combo1()->count(); ++i)
+            classList << combo1()->itemText(i);
+        QCOMPARE(classList, (QStringList{"A", "B"}));
+        QVERIFY(combo1()->currentText().isEmpty());
+        QVERIFY(edit("TextNis")->isEnabled()); // the rest of the form as it was
     }
 
     void captionsFollowCardTextsOnActivation()

@@ -22,7 +22,7 @@ QString shownColumn(int c)
     Frmcari *f = Frmcari::instance();
     QStringList out;
     for (int r = 0; r < f->rows()->count(); ++r)
-        out << f->rows()->rowAt(r)[size_t(c)];
+        out << f->rows()->text(r, c);
     return out.join(QLatin1Char(','));
 }
 

@@ -62,7 +62,7 @@ bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entr
 // "row|A|B|...|K" per row read.
 QStringList readBack(const QString &path, QString *error = nullptr)
 {
-    const auto rows = SheetReader::readFirstSheet(path, StudentRowsModel::columns);
+    const auto rows = SheetReader::readFirstSheet(path, Frmimport::sheetColumns);
     if (error)
         *error = rows ? QString() : rows.error();
     QStringList out;
@@ -75,7 +75,7 @@ QStringList readBack(const QString &path, QString *error = nullptr)
 QString line(int number, const QStringList &cells)
 {
     QStringList padded = cells;
-    while (padded.size() < StudentRowsModel::columns)
+    while (padded.size() < Frmimport::sheetColumns)
         padded << QString();
     return QString::number(number) + QLatin1Char('|') + padded.join(QLatin1Char('|'));
 }
@@ -94,7 +94,7 @@ QStringList listColumn(const Frmimport &form, int column)
 {
     QStringList out;
     for (int r = 0; r < form.rows()->count(); ++r)
-        out << form.rows()->rowAt(r)[size_t(column)];
+        out << form.rows()->text(r, column);
     return out;
 }
 
@@ -196,7 +196,7 @@ void TestFrmimport::templateHoldsTheHeadings()
 {
     Frmimport form;
     QCOMPARE(form.headings(), expectedHeadings);
-    for (int c = 0; c < StudentRowsModel::columns; ++c)
+    for (int c = 0; c < Frmimport::sheetColumns; ++c)
         QCOMPARE(form.rows()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expectedHeadings[c]);
 
     // The name given without its extension gets ".xlsx"; the template is opened afterwards.
@@ -370,8 +370,8 @@ void TestFrmimport::importsWorkbookOf2500Students()
     child<QPushButton>(&form, "cmdCariFileExcel")->click();
     QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(path));
     QCOMPARE(form.rows()->count(), 2504);
-    QCOMPARE(form.rows()->rowAt(1)[1], nisOf(2));               // a number cell as text
-    QCOMPARE(form.rows()->rowAt(9)[9], QStringLiteral("10.5")); // a formula's saved result
+    QCOMPARE(form.rows()->text(1, 1), nisOf(2));               // a number cell as text
+    QCOMPARE(form.rows()->text(9, 9), QStringLiteral("10.5")); // a formula's saved result
     QVERIFY(fixture->dialogs->messages().isEmpty());
 
     // While the rows are stored the window lets its messages run: then every
@@ -1064,7 +1064,7 @@ void TestFrmimport::readingLetsTheWindowAnswer()
         QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(small));
     } else {
         QCOMPARE(form.rows()->count(), students);
-        QCOMPARE(form.rows()->rowAt(students - 1)[1], QString::number(8000000 + students));
+        QCOMPARE(form.rows()->nisAt(students - 1), QString::number(8000000 + students));
     }
     QCOMPARE(fixture->count(), QStringLiteral("0"));
 }
@@ -1076,14 +1076,14 @@ void TestFrmimport::readerStopsWhenAsked()
     QVERIFY(writeManyStudents(path, students));
     for (const QString &file : {path, fixtureFile(QStringLiteral("students.xls"))}) {
         SheetReader::Watch watch;
-        const auto whole = SheetReader::readFirstSheet(file, StudentRowsModel::columns, &watch);
+        const auto whole = SheetReader::readFirstSheet(file, Frmimport::sheetColumns, &watch);
         QVERIFY2(whole, qPrintable(whole.error()));
         QVERIFY(!watch.stopped);
         QVERIFY(watch.rows > 0);
 
         SheetReader::Watch stopping;
         stopping.stop = true;
-        const auto stopped = SheetReader::readFirstSheet(file, StudentRowsModel::columns, &stopping);
+        const auto stopped = SheetReader::readFirstSheet(file, Frmimport::sheetColumns, &stopping);
         QVERIFY(!stopped);
         QVERIFY(stopping.stopped);
         QCOMPARE(stopping.rows.load(), 0);

@@ -63,6 +63,20 @@ private slots:
             QCOMPARE(properties()[i].get(m), i == property ? text : QStringLiteral("before %1").arg(i));
     }
 
+    // Each property is the student's column of its name, whatever order the
+    // columns stand in.
+    void propertiesAreTheColumnsOfTheirNames()
+    {
+        for (const Property &p : properties()) {
+            mahasiswa m;
+            p.set(m, QStringLiteral("set"));
+            for (const QString &column : Student::columns())
+                QCOMPARE(m.student().value(column), column.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0
+                                                        ? QStringLiteral("set")
+                                                        : QString());
+        }
+    }
+
     void recordsAreIndependent()
     {
         mahasiswa a, b;

@@ -316,14 +316,14 @@ private slots:
         FakePrintList &print = installFakePrintList();
         Student stale;
         stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
-        print.queue().append(stale);
+        print.queueAsItStands().append(stale);
         activate();
         click("Cmdcetak");
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Pilih NIS Terlebih dahulu")});
         QCOMPARE(fx.dialogs->messages().first().title, QStringLiteral("Preview"));
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QVERIFY(print.seenAtSetup.isEmpty());
-        QCOMPARE(print.queue().count(), 1);
+        QCOMPARE(print.queueAsItStands().count(), 1);
     }
 
     void cetakOfUnknownNis_data()
@@ -341,7 +341,7 @@ private slots:
         FakePrintList &print = installFakePrintList();
         Student stale;
         stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
-        print.queue().append(stale); // picked earlier in the custom-print form
+        print.queueAsItStands().append(stale); // picked earlier in the custom-print form
         form();
         edit("TextNis")->setText(nis);
         click("Cmdcetak");
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(fx.dialogs->messages().first().title.isEmpty());
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QVERIFY(print.seenAtSetup.isEmpty());
-        QVERIFY(print.queue().isEmpty());
+        QVERIFY(print.queueAsItStands().isEmpty());
     }
 
     void cetakPrintsTheStoredRowOnly_data()
@@ -370,7 +370,7 @@ private slots:
         FakePrintList &print = installFakePrintList();
         Student stale;
         stale.setValue(QStringLiteral("NIS"), QStringLiteral("9999"));
-        print.queue().append(stale);
+        print.queueAsItStands().append(stale);
         form();
         edit("TextNis")->setText(nis);
         edit("Textnama")->setText(QStringLiteral("Not saved"));
@@ -386,7 +386,7 @@ private slots:
             cells.append(printed.first().valueAt(i));
         QCOMPARE(cells, (QStringList{nis, QStringLiteral("N") + nis, "Ani", "Kota, 1 Jan 2008", "Islam", "L",
                                      "Jl. Mawar", "X IPA", "ekstra", "XI-2"}));
-        QVERIFY(print.queue().isEmpty()); // emptied again once the dialog closed
+        QVERIFY(print.queueAsItStands().isEmpty()); // emptied again once the dialog closed
     }
 };
 

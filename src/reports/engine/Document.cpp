@@ -282,10 +282,11 @@ QRectF pictureTarget(const ControlSnapshot &c, const QRectF &rect, const Device 
     }
     if (c.pictureFit == Image::Clip) {
         // The picture's own size: its resolution, or 96 dpi (15 twips a pixel) when it has none.
-        const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 96 / 0.0254;
-        const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 96 / 0.0254;
-        const double wTwips = picture.width() / dpmX / 0.0254 * 1440;
-        const double hTwips = picture.height() / dpmY / 0.0254 * 1440;
+        const double screen = Twips::dotsPerMetre(Twips::screenDpi);
+        const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : screen;
+        const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : screen;
+        const double wTwips = Twips::fromDots(picture.width(), dpmX);
+        const double hTwips = Twips::fromDots(picture.height(), dpmY);
         return QRectF(rect.topLeft(), QSizeF(wTwips * device.sx, hTwips * device.sy));
     }
     return rect;
@@ -401,7 +402,8 @@ void Document::render(QPainter &painter, int page, CaptionMeasures &measures) co
     if (page < 0 || page >= m_pageCount || !painter.device())
         return;
     const QPaintEngine *engine = painter.paintEngine();
-    const Device device{painter.device()->logicalDpiX() / 1440.0, painter.device()->logicalDpiY() / 1440.0,
+    const Device device{painter.device()->logicalDpiX() / double(Twips::perInch),
+                        painter.device()->logicalDpiY() / double(Twips::perInch),
                         engine && engine->type() == QPaintEngine::Pdf};
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
@@ -411,10 +413,10 @@ void Document::render(QPainter &painter, int page, CaptionMeasures &measures) co
 
 QImage Document::renderPage(int page, double dpi) const
 {
-    const QSize size(std::max(1, int(std::lround(m_pageSize.width() * dpi / 1440))),
-                     std::max(1, int(std::lround(m_pageSize.height() * dpi / 1440))));
+    const QSize size(std::max(1, int(std::lround(Twips::toDevice(m_pageSize.width(), dpi)))),
+                     std::max(1, int(std::lround(Twips::toDevice(m_pageSize.height(), dpi)))));
     QImage image(size, QImage::Format_RGB32);
-    const int dpm = int(std::lround(dpi / 0.0254));
+    const int dpm = int(std::lround(Twips::dotsPerMetre(dpi)));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::white);

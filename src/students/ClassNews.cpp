@@ -1,0 +1,7 @@
+#include "students/ClassNews.h"
+
+ClassNews &ClassNews::instance()
+{
+    static ClassNews news;
+    return news;
+}
