@@ -459,7 +459,7 @@ private slots:
 
     // Files of many small records are work that grows with their content: all of it is done
     // in the helper, within its limits. Loaded and drawn, they cost the program's own process
-    // a small part of a second of processor time (drawing 20,000 rectangles in the program
+    // a small part of a second of processor time (drawing 60,000 rectangles in the program
     // took seconds), and program and helper together less than a second: a file that asks
     // for more is refused by the helper's limit. Fewer records are drawn.
     void manyRecordsCostTheProgramLittle_data()
@@ -468,8 +468,8 @@ private slots:
         QTest::addColumn<bool>("drawn");
         QTest::addColumn<int>("touched"); // pixels drawn on, at least
         const QSize size(400, 300);
-        QTest::newRow("emf, 20000 rectangles") << fixtures::emfWithRectangles(size, 20000) << false << 0;
-        QTest::newRow("wmf, 20000 rectangles") << fixtures::wmfWithRectangles(size, 20000) << false << 0;
+        QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
+        QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("emf+, 20000 rectangles") << fixtures::emfPlusWithRectangles(size, 20000) << false << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;

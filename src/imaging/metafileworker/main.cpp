@@ -271,7 +271,7 @@ QImage draw(const std::string &svg, int width, int height, const double view[4])
 int main(int argc, char **argv)
 {
     long memoryMiB = 1024;
-    long cpuMs = 800;
+    long cpuMs = 700;
     long reportBytes = 0;
     long width = 0;
     long height = 0;

@@ -23,7 +23,7 @@ public:
         int memoryMiB = 1024;
         // Processor time of the helper: with what the program spends around it, a metafile
         // costs less than a second in all, or is refused.
-        int cpuMs = 800;
+        int cpuMs = 700;
         int wallMs = 5000; // from start to exit, for a helper that waits instead of working
     };
 
