@@ -15,8 +15,12 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${FOLDERS[@]/#/tests_}"
 LABELS=$(IFS='|'; echo "${FOLDERS[*]}")
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Every checker's report is written into one folder, the metafile helper's too (the program
+# ends a helper whatever it did, so a report is the only trace of a fault inside it): a report
+# there fails the pass even when every test passed.
+REPORTS=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-sanitizer-reports.XXXXXX")
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}:log_path=$REPORTS/asan"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:log_path=$REPORTS/ubsan"
 # Mutants per seed: every metafile mutant starts the conversion helper, which the
 # checkers slow too; a pass of 20,000 a seed is run by hand when the loader changes.
 export ZELVANO_MUTANTS=${ZELVANO_MUTANTS:-200}
@@ -25,4 +29,16 @@ export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1500000}
 # Each damaged input must be done within this many milliseconds of processor time (load and
 # every use; 1000 without the checkers), which slow our own pixel loops about tenfold.
 export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-10000}
-ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)"
+status=0
+ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)" || status=$?
+if [ -n "$(ls -A "$REPORTS")" ]; then
+  for report in "$REPORTS"/*; do
+    echo "== sanitizer report $report"
+    cat "$report"
+  done
+  echo "sanitizer reports were written (kept in $REPORTS)" >&2
+  [ "$status" -ne 0 ] || status=1
+else
+  rmdir "$REPORTS"
+fi
+exit "$status"

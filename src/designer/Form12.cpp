@@ -17,6 +17,7 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -255,6 +256,8 @@ void Form12::Form_Load()
         },
         [this] {
             pictureLoader = std::make_unique<imaging::stdPicEx2>();
+            connect(pictureLoader.get(), &imaging::stdPicEx2::ProgramFolderIncomplete, this,
+                    &Form12::sayProgramFolderIncomplete);
             return true;
         },
         [this] {
@@ -327,6 +330,21 @@ void Form12::loadCardPictures()
         });
         return image;
     });
+}
+
+QString Form12::programFolderIncomplete(const QString &missingFile)
+{
+    return QStringLiteral("Folder program tidak lengkap: file %1 tidak ada.\nGambar WMF dan EMF tidak dapat dibuka "
+                          "sampai file itu dipasang kembali.")
+        .arg(QDir::toNativeSeparators(missingFile));
+}
+
+void Form12::sayProgramFolderIncomplete(const QString &missingFile)
+{
+    if (m_toldFolderIncomplete)
+        return;
+    m_toldFolderIncomplete = true;
+    MsgBox(programFolderIncomplete(missingFile), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
 }
 
 void Form12::loadBackgrounds()

@@ -41,6 +41,8 @@ class Form12 : public QDialog, public DesignerSurface
 {
     Q_OBJECT
 public:
+    // What the window says when metafiles cannot be drawn for a missing program file.
+    static QString programFolderIncomplete(const QString &missingFile);
     // The window's design size in twips; the panels are placed in it.
     static constexpr int designWidth = 15495;
     static constexpr int designHeight = 8925;
@@ -157,6 +159,8 @@ private:
     bool Command3_Click(); // true when everything was stored
     void Command2_Click();
     bool mayClose();
+    // Said once a window: metafiles cannot be drawn while the program folder misses a file.
+    void sayProgramFolderIncomplete(const QString &missingFile);
     void text1_Change(int i);
     void text2_Change(int i);
     void text3_Change(int i);
@@ -208,4 +212,5 @@ private:
     // The layout as loaded or last saved, to tell whether closing loses work.
     LayoutStore::LayoutState m_savedState;
     bool m_askBeforeClosing = true; // false while a close already decided runs
+    bool m_toldFolderIncomplete = false;
 };

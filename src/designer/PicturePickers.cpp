@@ -1,5 +1,6 @@
 #include "designer/PicturePickers.h"
 
+#include "imaging/PictureCheck.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
 #include "layout/DesignerSurface.h"
@@ -202,7 +203,14 @@ void PicturePickers::pickBackground(int face)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    // Nothing is decoded before the header has been checked against the caps.
+    const imaging::PictureCheck::Result checked = imaging::PictureCheck::beforeRead(reader, bytes);
+    if (checked.verdict == imaging::PictureCheck::Verdict::TooLarge) {
+        MsgBox(imaging::PictureCheck::tooLargeText(checked.declared, path), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QString(), m_window);
+        return;
+    }
+    const QImage image = checked ? reader.read() : QImage();
     if (image.isNull()) {
         MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;

@@ -4,6 +4,7 @@
 #include "imaging/PixelConversion.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
+#include "imaging/standin/MetafileHelper.h"
 #include "imaging/standin/PlainPictureLoader.h"
 #include "imaging/standin/SystemInfo.h"
 #include "imaging/standin/Win32Math.h"
@@ -64,12 +65,15 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
     m_lastFailure = LoadFailure::None;
+    const int missingBefore = MetafileHelper::missingHelperCount();
     PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
                                      iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
     if (picture)
         m_lastFailure = LoadFailure::None;
     else if (m_lastFailure == LoadFailure::None)
         m_lastFailure = LoadFailure::Undecodable;
+    if (!picture && MetafileHelper::missingHelperCount() != missingBefore)
+        emit ProgramFolderIncomplete(MetafileHelper::program());
     return picture;
 }
 

@@ -158,6 +158,10 @@ signals:
     void PostRender(imaging::RenderEvent &e);
     void OwnerDrawn(imaging::RenderEvent &e);
     void SetHGraphics(imaging::GraphicsEvent &e);
+    // A metafile could not be drawn because a file of the program folder is missing (the
+    // helper that draws metafiles, named by its path): raised with every such load, for the
+    // window to say once.
+    void ProgramFolderIncomplete(const QString &missingFile);
 
 private:
     // Loading steps (stdPicEx2Formats.cpp).

@@ -42,17 +42,18 @@ bool stdPicEx2::EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image)
     const QSize box = ConvertedMetafileBox(QSizeF(header->himetric), dpi);
     if (box.isEmpty())
         return false;
-    const QByteArray svg = Metafile::toSvg(emf);
     const QSize pixels(qMax(1, int(std::lround(box.width() * dpi / 1440.0))),
                        qMax(1, int(std::lround(box.height() * dpi / 1440.0))));
+    const QImage metafile = Metafile::draw(emf, pixels);
+    if (metafile.isNull())
+        return false;
     QImage drawn(pixels, QImage::Format_RGB32);
-    if (svg.isEmpty() || drawn.isNull())
+    if (drawn.isNull())
         return false;
     drawn.fill(Qt::white);
     {
         QPainter p(&drawn);
-        if (!Metafile::drawSvg(svg, &p, QRectF(drawn.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg))))
-            return false;
+        p.drawImage(0, 0, metafile);
     }
     ByteStream wmf(Metafile::placeableHeader(box.width(), box.height()) +
                    Metafile::wmfBodyWithImage(drawn, box.width(), box.height()));

@@ -1,13 +1,13 @@
 #include "layout/CardPictures.h"
 
 #include "data/Files.h"
+#include "imaging/PictureCheck.h"
 #include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -71,13 +71,7 @@ void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
 void loadBackground(CardElement &background, const QString &storedName)
 {
     const QString path = fileInFolder(AppPaths::imagesFolder(), storedName);
-    QImage picture;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        picture = reader.read();
-    }
-    background.setPicture(picture);
+    background.setPicture(path.isEmpty() ? QImage() : imaging::PictureCheck::readFile(path));
 }
 
 namespace {

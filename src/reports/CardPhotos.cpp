@@ -1,6 +1,7 @@
 #include "reports/CardPhotos.h"
 
 #include "data/Files.h"
+#include "imaging/PictureCheck.h"
 #include "reports/engine/Image.h"
 #include "students/PictureFiles.h"
 
@@ -135,6 +136,9 @@ QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
         return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Nothing is decoded before the header has been checked against the caps.
+    if (!imaging::PictureCheck::beforeRead(reader, bytes))
+        return {};
     const QSize raw = reader.size();
     const bool bilevel = reader.imageFormat() == QImage::Format_Mono || reader.imageFormat() == QImage::Format_MonoLSB;
     QSize target;

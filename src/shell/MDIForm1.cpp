@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "data/DatabaseRestore.h"
 #include "data/SchemaUpgrade.h"
+#include "imaging/PictureCheck.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -300,9 +300,7 @@ void MDIForm1::Timer2_Timer()
 
 bool MDIForm1::loadWallpaper(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = imaging::PictureCheck::readFile(path);
     m_picture3 = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     return !m_picture3.isNull();
 }

@@ -1,5 +1,6 @@
 #include "students/PictureFiles.h"
 
+#include "imaging/PictureCheck.h"
 #include "platform/AppPaths.h"
 
 #include <QBuffer>
@@ -160,6 +161,13 @@ Result<QImage> load(const QString &path)
     reader.setAutoTransform(true);
     reader.setDecideFormatFromContent(true);   // Paste's scratch file is a bitmap named .jpg
     const QByteArray format = reader.format(); // known only before the read
+    // Nothing is decoded before the header has been checked against the caps.
+    const imaging::PictureCheck::Result checked = imaging::PictureCheck::beforeRead(reader, bytes);
+    if (checked.verdict == imaging::PictureCheck::Verdict::TooLarge)
+        return Result<QImage>::failure(imaging::PictureCheck::tooLargeText(checked.declared, shown));
+    if (!checked)
+        return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
+                                           .arg(shown, QStringLiteral("bukan gambar yang dikenal")));
     QImage image;
     int warnings = 0;
     {

@@ -1,8 +1,11 @@
 #include "DesignerFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "designer/PicturePickers.h"
 #include "designer/SizeSliders.h"
+#include "imaging/standin/Metafile.h"
+#include "imaging/standin/MetafileHelper.h"
 #include "layout/CardElement.h"
 #include "layout/CardPictures.h"
 #include "platform/AppPaths.h"
@@ -11,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -384,6 +389,69 @@ private slots:
         QCOMPARE(e->width(), 1111.f);
         QCOMPARE(e->height(), 2222.f);
         QVERIFY(!form()->pickedPictures().picked(slot.slot));
+    }
+
+    // A background whose header asks for more than the caps is refused before anything is
+    // decoded, whatever Qt's process-wide reader limit (raised here as the picture loader
+    // once raised it when the designer opened): a clear message, and the old background stays.
+    void backgroundOverTheCapsKeepsTheOld_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("front, GIF screen 4096 x 4096 named .jpg") << "Command6" << TestFiles::gifWithScreen(4096, 4096);
+        QTest::newRow("back, GIF screen 8190 x 8190") << "Command7" << TestFiles::gifWithScreen(8190, 8190);
+        QTest::newRow("front, GIF screen 5860 x 16764") << "Command6" << TestFiles::gifWithScreen(5860, 16764);
+    }
+    void backgroundOverTheCapsKeepsTheOld()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, bytes);
+        const int limit = QImageReader::allocationLimit();
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QImageReader::setAllocationLimit(512);
+        CardElement *e =
+            element(button == QLatin1String("Command6") ? QStringLiteral("image4") : QStringLiteral("image6"));
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::magenta);
+        e->setPicture(old);
+        const QString path = writeBytes(file(QStringLiteral("besar.jpg")), bytes);
+        QVERIFY(!path.isEmpty());
+
+        dialogs()->fileAnswers.enqueue(path);
+        click(button);
+        QCOMPARE(dialogs()->messages().size(), 1);
+        const QString text = dialogs()->messages().first().text;
+        QVERIFY2(text.startsWith(QLatin1String("Gambar terlalu besar")) && text.contains(path), qPrintable(text));
+        QCOMPARE(colourOf(e), QColor(Qt::magenta));
+        QVERIFY(!form()->pickedPictures().picked(button == QLatin1String("Command6") ? PictureSlot::Background1
+                                                                                     : PictureSlot::Background2));
+    }
+
+    // With the metafile helper missing from the program folder, metafiles cannot be drawn:
+    // the window says once that the folder is incomplete and which file is missing.
+    void missingMetafileHelperIsSaidOnce()
+    {
+        using imaging::standin::Metafile;
+        using imaging::standin::MetafileHelper;
+        const auto restore = qScopeGuard([] { MetafileHelper::setProgram({}); });
+        const QString missing = file(QStringLiteral("bin/zelvano-metafile"));
+        MetafileHelper::setProgram(missing);
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString path =
+            writeBytes(file(QStringLiteral("logo.wmf")),
+                       Metafile::placeableHeader(1440, 1440) + Metafile::wmfBodyWithImage(red, 1440, 1440));
+        QVERIFY(!path.isEmpty());
+        for (int round = 0; round < 2; ++round) {
+            dialogs()->fileAnswers.enqueue(path);
+            click(QStringLiteral("lvButtons_H5"));
+        }
+        QStringList told;
+        for (const QString &text : dialogs()->messageTexts())
+            if (text.contains(QLatin1String("tidak lengkap")))
+                told << text;
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(missing), qPrintable(told.first()));
     }
 
     // Any other failure still shows its own text: a background that cannot be read.

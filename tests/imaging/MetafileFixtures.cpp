@@ -192,4 +192,60 @@ QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const
     return emfWith(size, records);
 }
 
+QByteArray wmfWithRectangles(const QSize &size, int count)
+{
+    // The one-rectangle file with `count` rectangles in place of its one, each a pixel square
+    // along the diagonals.
+    const QByteArray one = wmf(size, 96, QRect(0, 0, 1, 1), qRgb(0, 0, 255));
+    const qsizetype rectangle = one.size() - 6 - 14; // before the end record
+    QByteArray records;
+    for (int i = 0; i < count; ++i) {
+        QByteArray r;
+        put32(r, 7);
+        put16(r, 0x041B);
+        const int x = i % size.width(), y = (i * 7) % size.height();
+        for (int v : {y + 1, x + 1, y, x})
+            put16(r, v);
+        records += r;
+    }
+    QByteArray out = one.left(rectangle) + records + one.mid(rectangle + 14);
+    // The header's size in words follows the records.
+    qToLittleEndian(quint32((out.size() - 22) / 2), out.data() + 22 + 6);
+    return out;
+}
+
+QByteArray emfWithRectangles(const QSize &size, int count)
+{
+    QList<QByteArray> records = emfRectangle(QRect(0, 0, 1, 1), qRgb(0, 0, 255));
+    for (int i = 1; i < count; ++i) {
+        const quint32 x = quint32(i % size.width()), y = quint32((i * 7) % size.height());
+        records.append(emfRecord(43, {x, y, x + 1, y + 1}));
+    }
+    return emfWith(size, records);
+}
+
+QByteArray emfPlusWithRectangles(const QSize &size, int count)
+{
+    // Each comment holds one FillRects record of one rectangle in a solid colour (flag S),
+    // its rectangle in 16-bit integers (flag C); the first holds the header too.
+    QList<QByteArray> records;
+    for (int i = 0; i < count; ++i) {
+        QByteArray fill;
+        put32(fill, 0xFF0000FF); // ARGB
+        put32(fill, 1);
+        const int x = i % size.width(), y = (i * 7) % size.height();
+        for (int v : {x, y, 1, 1})
+            put16(fill, v);
+        QByteArray data;
+        put32(data, 0x2B464D45); // "EMF+"
+        if (i == 0)
+            data += emfPlusHeader();
+        data += emfPlusRecord(0x400A, 0xC000, fill);
+        if (i == count - 1)
+            data += emfPlusRecord(0x4002, 0, {}); // end of file
+        records.append(emfRecord(70, {quint32(data.size())}, data));
+    }
+    return emfWith(size, records);
+}
+
 } // namespace fixtures

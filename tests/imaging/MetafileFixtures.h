@@ -27,4 +27,10 @@ QByteArray emfPlusHeader();
 QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const QByteArray &plusRecords,
                        qint32 commentSizeError = 0);
 
+// Files of many small records (a pixel-square rectangle each), whose drawing is work that
+// grows with their content: a WMF, an EMF and an EMF+ file (one record a comment).
+QByteArray wmfWithRectangles(const QSize &size, int count);
+QByteArray emfWithRectangles(const QSize &size, int count);
+QByteArray emfPlusWithRectangles(const QSize &size, int count);
+
 } // namespace fixtures

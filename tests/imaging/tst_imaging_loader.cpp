@@ -11,6 +11,7 @@
 #include "platform/OleColor.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -327,6 +328,22 @@ private slots:
     // System colours come from the program's one table: the indices the loader's former
     // table answered differently (12 application workspace, 6 window frame, 22 3-D light, ...)
     // and unknown ones give what the rest of the program shows.
+    // The loader checks every file against its own caps and leaves the limit of Qt's readers
+    // as it is: raised for the whole process, it would open the doors of every other reader.
+    void loadingLeavesTheReadersLimitAlone()
+    {
+        const int limit = QImageReader::allocationLimit();
+        QImage soft(16, 12, QImage::Format_ARGB32);
+        soft.fill(qRgba(10, 200, 30, 128));
+        stdPicEx2 loader;
+        for (const QByteArray &bytes : {fixtures::pngPartialAlpha(), fixtures::png16(soft)}) {
+            const PicturePtr pic = loader.LoadPictureEx(bytes);
+            QVERIFY(pic);
+            QVERIFY(!pic->toImage().isNull());
+        }
+        QCOMPARE(QImageReader::allocationLimit(), limit);
+    }
+
     void systemColoursFollowTheProgramTable_data()
     {
         QTest::addColumn<quint32>("ole");

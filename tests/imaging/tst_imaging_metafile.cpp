@@ -18,6 +18,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace imaging;
 using standin::Metafile;
 using standin::MetafileHelper;
@@ -63,6 +65,40 @@ void checkLeftHalfRed(const QByteArray &bytes)
     p.end();
     const QColor seen = canvas.pixelColor(size.width() / 4, size.height() * 3 / 4);
     QVERIFY2(near(seen, Qt::red, 8), qPrintable(seen.name()));
+}
+
+// Processor time so far, in milliseconds: this process's own, and that of its finished
+// child processes (the helper).
+struct ProcessorUse
+{
+    qint64 own = 0;
+    qint64 children = 0;
+};
+
+ProcessorUse processorUse()
+{
+    auto ms = [](const rusage &u) {
+        return qint64(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    };
+    rusage own{}, children{};
+    getrusage(RUSAGE_SELF, &own);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {ms(own), ms(children)};
+}
+
+// A stand-in for the helper: a shell script that counts its starts in `runs`, then does as
+// `script` says.
+QString standInHelper(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QString path = dir.filePath(QStringLiteral("helper"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\ncat > /dev/null\necho run >> '" + dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" +
+            script + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 } // namespace
@@ -361,13 +397,19 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             MetafileHelper::clearCache();
             checkLeftHalfRed(bytes);
-            const QByteArray svg = Metafile::toSvg(bytes);
-            QVERIFY(svg.contains("Nama Siswa") || svg.contains("<text"));
+            // The text is drawn in black above the red half.
+            const QImage drawn = Metafile::draw(bytes, size);
+            QVERIFY(!drawn.isNull());
+            int dark = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    dark += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 100;
+            QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
         }
         checkLeftHalfRed(leftHalfEmf());
     }
 
-    // Whatever the helper does, the program gets SVG or a refusal, and goes on.
+    // Whatever the helper does, the program gets the pixels asked for or a refusal, and goes on.
     void helperFailuresAreRefusals_data()
     {
         QTest::addColumn<QByteArray>("script");
@@ -375,7 +417,7 @@ private slots:
         using O = MetafileHelper::Outcome;
         QTest::newRow("waits forever") << QByteArray("exec sleep 600") << int(O::TimedOut);
         QTest::newRow("endless output") << QByteArray("exec yes '<svg>'") << int(O::OutputTooLarge);
-        QTest::newRow("not svg") << QByteArray("echo '<html></html>'") << int(O::NotSvg);
+        QTest::newRow("too few bytes") << QByteArray("echo '<html></html>'") << int(O::NotPixels);
         QTest::newRow("refuses") << QByteArray("echo '<svg/>'; exit 2") << int(O::Refused);
         QTest::newRow("crashes") << QByteArray("echo '<svg/>'; kill -SEGV $$") << int(O::Crashed);
         QTest::newRow("missing") << QByteArray() << int(O::NotStarted);
@@ -399,21 +441,107 @@ private slots:
         // Only the helper that never ends meets the wall-time limit; the others end by
         // themselves, however slowly on a busy machine.
         limits.wallMs = outcome == int(MetafileHelper::Outcome::TimedOut) ? 300 : 600000;
-        limits.outputBytes = 1024 * 1024;
         MetafileHelper::setLimits(limits);
         MetafileHelper::setProgram(path);
         const QByteArray emf = leftHalfEmf();
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
-        const QByteArray svg = MetafileHelper::convert(emf, &seen);
+        const QImage drawn = MetafileHelper::draw(emf, QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(leftHalfWmf());
         MetafileHelper::setProgram({});
         MetafileHelper::setLimits(saved);
-        QVERIFY(svg.isEmpty());
+        QVERIFY(drawn.isNull());
         QCOMPARE(int(seen), outcome);
         QVERIFY(!pic);
         QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Undecodable);
         checkLeftHalfRed(emf); // the real helper again
+    }
+
+    // Files of many small records are work that grows with their content: all of it is done
+    // in the helper, within its limits. Loaded and drawn, they cost the program's own process
+    // a small part of a second of processor time (drawing 60,000 rectangles in the program
+    // took seconds), and program and helper together less than a second: a file that asks
+    // for more is refused by the helper's limit. Fewer records are drawn.
+    void manyRecordsCostTheProgramLittle_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<int>("touched"); // pixels drawn on, at least
+        const QSize size(400, 300);
+        QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
+        QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
+        QTest::newRow("emf+, 20000 rectangles") << fixtures::emfPlusWithRectangles(size, 20000) << false << 0;
+        QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
+        QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
+        // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
+        QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;
+    }
+    void manyRecordsCostTheProgramLittle()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, drawn);
+        QFETCH(int, touched);
+        MetafileHelper::clearCache();
+        const ProcessorUse before = processorUse();
+        stdPicEx2 loader;
+        const PicturePtr pic = loader.LoadPictureEx(bytes);
+        QImage picture;
+        if (pic)
+            picture = pic->toImage();
+        const ProcessorUse after = processorUse();
+        const qint64 own = after.own - before.own;
+        const qint64 total = own + after.children - before.children;
+        qInfo("program %lld ms, program and helper %lld ms of processor time", own, total);
+        QVERIFY2(own < 500, qPrintable(QString::number(own)));
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(total < 1000, qPrintable(QString::number(total)));
+#endif
+        if (!drawn)
+            return; // drawn or refused, as the machine's speed decides
+        QVERIFY(pic);
+        // The rectangles are drawn: a pixel square each, along the diagonals.
+        QVERIFY(!picture.isNull());
+        int seen = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                seen += qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(seen >= touched, qPrintable(QString::number(seen)));
+    }
+
+    // A helper that stalls or floods is a refusal remembered for the file's content: loading
+    // the file again starts no helper again.
+    void refusalIsRemembered_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("wallMs");
+        QTest::newRow("stalls") << QByteArray("exec sleep 600") << 300;
+        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 600000;
+    }
+    void refusalIsRemembered()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, wallMs);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = standInHelper(dir, script);
+        QVERIFY(!path.isEmpty());
+        const MetafileHelper::Limits saved = MetafileHelper::limits();
+        MetafileHelper::Limits limits = saved;
+        limits.wallMs = wallMs;
+        MetafileHelper::setLimits(limits);
+        MetafileHelper::setProgram(path);
+        const QByteArray emf = leftHalfEmf();
+        bool loaded = false;
+        for (int round = 0; round < 3; ++round) {
+            stdPicEx2 loader;
+            loaded = loaded || loader.LoadPictureEx(emf);
+        }
+        MetafileHelper::setProgram({});
+        MetafileHelper::setLimits(saved);
+        QVERIFY(!loaded);
+        QFile runs(dir.filePath(QStringLiteral("runs")));
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        QCOMPARE(runs.readAll().count('\n'), 1);
     }
 
     // A file of megabytes goes through the pipe whole while the helper answers.
@@ -441,9 +569,9 @@ private slots:
         emf.replace(88 + 12, 4, "GDIC");
         QVERIFY(Metafile::readHeader(emf));
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
-        const QByteArray svg = MetafileHelper::convert(emf, &seen);
+        const QImage drawn = MetafileHelper::draw(emf, QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
         MetafileHelper::setLimits(saved);
-        QVERIFY(svg.isEmpty());
+        QVERIFY(drawn.isNull());
         QVERIFY(seen == MetafileHelper::Outcome::Refused || seen == MetafileHelper::Outcome::Crashed);
     }
 
@@ -452,7 +580,7 @@ private slots:
         QByteArray big = leftHalfWmf();
         big.append(QByteArray(Metafile::MaxFileBytes, '\0'));
         QVERIFY(!Metafile::readHeader(big));
-        QVERIFY(Metafile::toSvg(big).isEmpty());
+        QVERIFY(Metafile::draw(big, QSize(200, 100)).isNull());
     }
 };
 

@@ -210,6 +210,10 @@ private slots:
             << fixtures::emfWithPlus(QSize(40, 30), QRect(5, 5, 20, 10), 0xFF336699,
                                      fixtures::emfPlusHeader() + fixtures::emfPlusRecord(0x400A, 0x8000, fill) +
                                          fixtures::emfPlusRecord(0x4002, 0, {}));
+        // Many small records: work that grows with the file's content, all of it in the helper.
+        QTest::newRow("wmf, many records") << fixtures::wmfWithRectangles(QSize(40, 30), 2000);
+        QTest::newRow("emf, many records") << fixtures::emfWithRectangles(QSize(40, 30), 2000);
+        QTest::newRow("emf+, many records") << fixtures::emfPlusWithRectangles(QSize(40, 30), 500);
         QByteArray quirkyWmf = fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
         qToLittleEndian(quint32(0), quirkyWmf.data() + 22 + 6); // no file size
         QTest::newRow("wmf without its size") << quirkyWmf;

@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "ReportFixtures.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "reports/CardPhotos.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace reports;
@@ -78,6 +80,7 @@ private slots:
     void decodedAtPrintSize();
     void decodedOncePerContent_data();
     void decodedOncePerContent();
+    void photoOverTheCapsIsNoPicture();
 };
 
 // Against the plain way: the whole picture decoded, then shrunk smoothly to the same size.
@@ -112,6 +115,20 @@ void tst_card_photos::decodedAtPrintSize()
     QVERIFY2(mean < 1.5 && largest < 64, qPrintable(QString("mean %1, largest %2").arg(mean).arg(largest)));
 
     QVERIFY(CardPhotos::decode(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
+}
+
+// A photo file whose header asks for more than the caps gives no picture (the card shows the
+// placeholder) before anything is decoded, whatever Qt's process-wide reader limit (raised
+// here as the picture loader once raised it).
+void tst_card_photos::photoOverTheCapsIsNoPicture()
+{
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImageReader::setAllocationLimit(512);
+    for (const QSize &screen : {QSize(4096, 4096), QSize(8190, 8190)}) {
+        const QByteArray gif = TestFiles::gifWithScreen(screen.width(), screen.height());
+        QVERIFY(CardPhotos::decode(gif, QSizeF(1050, 1400), int(Image::Zoom)).isNull());
+    }
 }
 
 // Each student's photo file by letter: files of one letter hold the same bytes; "-" no

@@ -1,10 +1,13 @@
 // The photo folder import without its window: which file names may become a
 // student's photo.
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "students/PhotoImport.h"
 
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +18,7 @@ class TestPhotoImport : public QObject
 private slots:
     void nameMustBeTheNisItself_data();
     void nameMustBeTheNisItself();
+    void pictureOverTheCapsIsRefused();
 };
 
 void TestPhotoImport::nameMustBeTheNisItself_data()
@@ -56,6 +60,28 @@ void TestPhotoImport::nameMustBeTheNisItself()
     }
     if (photo != QLatin1String("2025000020.jpg"))
         QVERIFY(StudentFixture::looksLike(QImage(photos + QStringLiteral("/2025000020.jpg")), QColor(0, 200, 0)));
+}
+
+// A file of the folder whose header asks for more than the caps is refused before it is
+// decoded, whatever Qt's process-wide reader limit, and the student's photo stays.
+void TestPhotoImport::pictureOverTheCapsIsRefused()
+{
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImageReader::setAllocationLimit(512);
+    StudentFixture fx;
+    QVERIFY(fx.ok);
+    QVERIFY(fx.writePhoto(QStringLiteral("2025000020.jpg"), QColor(0, 200, 0)));
+    QTemporaryDir source;
+    QVERIFY(source.isValid());
+    TestFiles::write(source.filePath(QStringLiteral("2025000020.jpg")), TestFiles::gifWithScreen(8190, 8190));
+
+    const Result<PhotoImport::Outcome> done =
+        PhotoImport::importPicture(source.path(), QStringLiteral("2025000020.jpg"));
+    QVERIFY(!done.ok());
+    QVERIFY2(done.error().startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(done.error()));
+    QVERIFY(
+        StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));
 }
 
 ZELVANO_TEST_MAIN(TestPhotoImport)

@@ -1,4 +1,5 @@
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
@@ -8,10 +9,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -173,6 +176,36 @@ private slots:
         edit("Textnama")->setText(QStringLiteral("Baru"));
         click("Cmdsimpan");
         QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/3001.jpg"))), Qt::blue));
+    }
+
+    // A picture whose header asks for more than the caps is refused before anything is
+    // decoded, whatever Qt's process-wide reader limit (raised here as the picture loader
+    // once raised it): a clear message, and the photo box keeps its picture.
+    void addFotoRefusesAPictureOverTheCaps_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GIF screen 4096 x 4096 named .jpg") << TestFiles::gifWithScreen(4096, 4096);
+        QTest::newRow("GIF screen 8190 x 8190") << TestFiles::gifWithScreen(8190, 8190);
+        QTest::newRow("GIF screen 5860 x 16764") << TestFiles::gifWithScreen(5860, 16764);
+    }
+
+    void addFotoRefusesAPictureOverTheCaps()
+    {
+        QFETCH(QByteArray, bytes);
+        const int limit = QImageReader::allocationLimit();
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QImageReader::setAllocationLimit(512);
+        StudentFixture fx;
+        const QString file = fx.folder.file(QStringLiteral("besar.jpg"));
+        TestFiles::write(file, bytes);
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const QString text = fx.dialogs->messages().first().text;
+        QVERIFY2(text.startsWith(QLatin1String("Gambar terlalu besar")) && text.contains(QLatin1String("besar.jpg")),
+                 qPrintable(text));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
     }
 
     void addFotoRemembersTheFileUntilASave()

@@ -21,4 +21,26 @@ QByteArray read(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+QByteArray gifWithScreen(int width, int height)
+{
+    QByteArray gif("GIF89a");
+    auto put16 = [&](int v) {
+        gif.append(char(v & 0xFF));
+        gif.append(char((v >> 8) & 0xFF));
+    };
+    put16(width);
+    put16(height);
+    gif.append("\x80\0\0", 3);           // a global palette of two colours
+    gif.append("\0\0\0\xFF\xFF\xFF", 6); // black, white
+    gif.append(',');                     // the image: at (0, 0), 100 x 100
+    put16(0);
+    put16(0);
+    put16(100);
+    put16(100);
+    gif.append('\0');
+    gif.append("\x02\x02\x44\x01\0", 5); // its pixels, cut short
+    gif.append(';');
+    return gif;
+}
+
 } // namespace TestFiles

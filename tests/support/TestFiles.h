@@ -10,4 +10,7 @@ namespace TestFiles {
 void write(const QString &path, const QByteArray &bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 QByteArray read(const QString &path);
+// A 35-byte GIF whose logical screen is `width` x `height` while its only image is 100 x 100:
+// a plain image reader draws the whole screen.
+QByteArray gifWithScreen(int width, int height);
 } // namespace TestFiles

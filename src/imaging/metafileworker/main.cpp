@@ -1,15 +1,31 @@
-// zelvano-metafile: turns one Windows metafile into SVG in a process of its own, so that a
-// damaged or crafted file can at worst end this process, never the program. The program
-// checks the file's header and records before it starts us, writes the file to our standard
-// input and reads back only the SVG text from our standard output. Exit status 0 means the
-// output is the whole drawing; anything else is a refusal.
+// zelvano-metafile: draws one Windows metafile in a process of its own, so that a damaged
+// or crafted file can at worst end this process, never the program, and so that the work
+// whose size the file decides (converting its records, then drawing what they became) stays
+// within this process's limits. The program checks the file's header and records before it
+// starts us, writes the file to our standard input and reads back only pixels: the drawing
+// of the part asked for, at the size asked, as 32-bit premultiplied ARGB rows (the program's
+// own byte order), exactly width x height x 4 bytes. Exit status 0 means the output is the
+// whole drawing; anything else is a refusal.
 //
-//   zelvano-metafile [--memory-mib N] [--cpu-ms N]
+//   zelvano-metafile --width W --height H [--view LEFT TOP RIGHT BOTTOM]
+//                    [--memory-mib N] [--cpu-ms N] [--report-bytes N]
+//
+// The view is the part drawn, in fractions of the whole picture (0 0 1 1 by default). The
+// size is capped as the program caps a metafile's drawing. The records become SVG through
+// libwmf or libemf2svg, drawn by Qt's SVG renderer.
 //
 // The limits are set on ourselves before the first byte of the file is read: address space
 // (RLIMIT_AS), processor time (an ITIMER_PROF alarm below one second, RLIMIT_CPU behind it),
-// no files written, no core dumps, no child processes. The program caps the output size and
-// the wall time from its side.
+// no files written beyond a checker's report (--report-bytes, 0 by default), no core dumps,
+// no child processes. The program caps the output size and the wall time from its side.
+#include "imaging/PictureCaps.h"
+
+// Qt's headers before libwmf's, whose macros would change their meaning.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
@@ -20,7 +36,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,7 +58,7 @@ constexpr std::size_t MaxInputBytes = std::size_t(16) * 1024 * 1024;
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t EmfSignature = 0x464D4520;
 
-enum Exit { Converted = 0, Refused = 2, BadInput = 3, BadArguments = 4, WriteFailed = 5 };
+enum Exit { Converted = 0, Refused = 2, BadInput = 3, BadArguments = 4, WriteFailed = 5, NotDrawn = 6 };
 
 std::uint32_t u16(const std::vector<char> &d, std::size_t at)
 {
@@ -63,7 +81,7 @@ void limit(int resource, rlim_t value)
     setrlimit(resource, &r);
 }
 
-void applyLimits(long memoryMiB, long cpuMs)
+void applyLimits(long memoryMiB, long cpuMs, long reportBytes)
 {
 #ifndef ZELVANO_UNDER_ASAN
     limit(RLIMIT_AS, rlim_t(memoryMiB) * 1024 * 1024);
@@ -74,7 +92,8 @@ void applyLimits(long memoryMiB, long cpuMs)
     // wall-time limit and its output cap still hold.
     (void)memoryMiB;
 #endif
-    limit(RLIMIT_FSIZE, 0);
+    // Nothing is written but a checker's report, when one is allowed for.
+    limit(RLIMIT_FSIZE, rlim_t(reportBytes));
     limit(RLIMIT_CORE, 0);
     // Whole seconds only; the timer below ends us earlier.
     limit(RLIMIT_CPU, rlim_t(cpuMs / 1000 + 2));
@@ -183,17 +202,68 @@ std::string emfToSvg(std::vector<char> &bytes)
     return svg;
 }
 
-bool numberArgument(int argc, char **argv, int &i, const char *name, long *value)
+bool numberArgument(int argc, char **argv, int &i, const char *name, long *value, long least = 1)
 {
     if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc)
         return false;
     char *end = nullptr;
     const long v = std::strtol(argv[i + 1], &end, 10);
-    if (!end || *end || v <= 0)
+    if (!end || *end || v < least)
         return false;
     *value = v;
     ++i;
     return true;
+}
+
+bool viewArgument(int argc, char **argv, int &i, double view[4])
+{
+    if (std::strcmp(argv[i], "--view") != 0 || i + 4 >= argc)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        char *end = nullptr;
+        view[k] = std::strtod(argv[i + 1 + k], &end);
+        if (!end || *end || !std::isfinite(view[k]) || view[k] < -1e6 || view[k] > 1e6)
+            return false;
+    }
+    if (!(view[2] > view[0]) || !(view[3] > view[1]))
+        return false;
+    i += 4;
+    return true;
+}
+
+void ignoreMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// The SVG drawn over a transparent canvas of width x height: the part `view` of its view box
+// (fractions of it) stretched over the whole canvas.
+QImage draw(const std::string &svg, int width, int height, const double view[4])
+{
+    // Qt's renderer warns once for every element it does not draw: thousands, for nothing.
+    qInstallMessageHandler(ignoreMessages);
+    // A platform that needs no display; the fonts are the machine's, found through fontconfig.
+    static char name[] = "zelvano-metafile";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char *arguments[] = {name, platformOption, platform, nullptr};
+    static int count = 3;
+    // Never taken down: the process ends right after the drawing is written.
+    new QGuiApplication(count, arguments);
+    QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), qsizetype(svg.size())));
+    if (!renderer.isValid())
+        return {};
+    const QRectF whole = renderer.viewBoxF();
+    if (whole.isEmpty())
+        return {};
+    renderer.setViewBox(QRectF(whole.x() + view[0] * whole.width(), whole.y() + view[1] * whole.height(),
+                               (view[2] - view[0]) * whole.width(), (view[3] - view[1]) * whole.height()));
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return {};
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    renderer.render(&painter, QRectF(0, 0, width, height));
+    painter.end();
+    return canvas;
 }
 
 } // namespace
@@ -201,13 +271,22 @@ bool numberArgument(int argc, char **argv, int &i, const char *name, long *value
 int main(int argc, char **argv)
 {
     long memoryMiB = 1024;
-    long cpuMs = 900;
+    long cpuMs = 700;
+    long reportBytes = 0;
+    long width = 0;
+    long height = 0;
+    double view[4] = {0, 0, 1, 1};
     for (int i = 1; i < argc; ++i) {
         if (!numberArgument(argc, argv, i, "--memory-mib", &memoryMiB) &&
-            !numberArgument(argc, argv, i, "--cpu-ms", &cpuMs))
+            !numberArgument(argc, argv, i, "--cpu-ms", &cpuMs) &&
+            !numberArgument(argc, argv, i, "--report-bytes", &reportBytes, 0) &&
+            !numberArgument(argc, argv, i, "--width", &width) && !numberArgument(argc, argv, i, "--height", &height) &&
+            !viewArgument(argc, argv, i, view))
             return BadArguments;
     }
-    applyLimits(memoryMiB, cpuMs);
+    if (!imaging::PictureCaps::metafileWithinCaps(width, height))
+        return BadArguments;
+    applyLimits(memoryMiB, cpuMs, reportBytes);
 
     std::vector<char> read;
     if (!readInput(&read))
@@ -223,7 +302,15 @@ int main(int argc, char **argv)
         svg = wmfToSvg(bytes);
     else
         return BadInput;
+    std::vector<char>().swap(bytes);
     if (svg.empty())
         return Refused;
-    return writeAll(svg.data(), svg.size()) ? Converted : WriteFailed;
+    const QImage drawn = draw(svg, int(width), int(height), view);
+    if (drawn.isNull() || drawn.bytesPerLine() != drawn.width() * 4)
+        return NotDrawn;
+    if (!writeAll(reinterpret_cast<const char *>(drawn.constBits()), std::size_t(drawn.sizeInBytes())))
+        return WriteFailed;
+    // Nothing is left to do: the libraries' and Qt's teardown is skipped.
+    std::fflush(nullptr);
+    _exit(Converted);
 }

@@ -85,7 +85,7 @@ Handle GdiHandles::createIcon(const IconData &icon)
 
 Handle GdiHandles::createMetafile(const MetafileData &metafile)
 {
-    if (metafile.svg.isEmpty() || metafile.himetric.isEmpty())
+    if (metafile.drawing.isNull() || metafile.himetric.isEmpty())
         return 0;
     return insert(metafile);
 }

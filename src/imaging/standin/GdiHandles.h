@@ -28,10 +28,10 @@ struct IconData
     QPoint hotspot;
 };
 
-// A metafile: its file bytes and its drawing as SVG, with its display size.
+// A metafile: its file bytes and its drawing at its display size (96 dpi), with that size.
 struct MetafileData
 {
-    QByteArray svg;
+    QImage drawing;        // premultiplied ARGB32, transparent where nothing is drawn
     QByteArray bits;       // the metafile's own bytes (placeable WMF or EMF)
     QSize himetric;        // display size, 0.01 mm
     bool enhanced = false; // EMF rather than WMF

@@ -5,8 +5,6 @@
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/Png16Transparency.h"
 
-#include <QPainter>
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
@@ -28,7 +26,7 @@ constexpr quint32 RawTiff = 0xB96B3CB1;
 constexpr quint32 RawIcon = 0xB96B3CB5;
 constexpr quint32 RawOther = 0; // decodable here, but a format without steps of its own
 
-constexpr quint32 MaxFrames = 100000;
+constexpr quint32 MaxFrames = PictureCaps::MaxFrames;
 
 struct Sniffed
 {
@@ -60,13 +58,57 @@ std::optional<Sniffed> sniff(const QByteArray &d)
     return std::nullopt;
 }
 
-// Qt's readers refuse images above their own allocation limit, which lies below the
-// loader's cap; 16-bit files are decoded at 8 bytes per pixel before they become 32-bit.
-void allowImagesUpToTheCap()
+// The bytes Qt's reader takes for the decoded pixels: 16-bit files are decoded at 8 bytes a
+// pixel before they become 32-bit.
+int decodedBytesPerPixel(QImage::Format format)
 {
-    const int neededMiB = int(GpImage::MaxPixelBytes * 2 / (1024 * 1024));
-    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < neededMiB)
-        QImageReader::setAllocationLimit(neededMiB);
+    return PictureCaps::bytesPerPixel(format);
+}
+
+// True when Qt's reader would refuse to take the decoded pixels at once: its own limit,
+// which holds for the whole process, is left as it is.
+bool overReaderLimit(const QSize &size, int bytesPerPixel)
+{
+    const qint64 limitMiB = QImageReader::allocationLimit();
+    return limitMiB > 0 && qint64(size.width()) * size.height() * bytesPerPixel > limitMiB * 1024 * 1024;
+}
+
+// Formats decoded whole even past Qt's reader limit: PNG through libpng, JPEG band by band.
+bool decodedPastReaderLimit(const QByteArray &qtFormat)
+{
+    return qtFormat == "png" || qtFormat == "jpeg";
+}
+
+// A JPEG read a band of rows at a time, each band well within Qt's reader limit.
+QImage readJpegInBands(const QByteArray &bytes)
+{
+    QBuffer probeBuffer;
+    probeBuffer.setData(bytes);
+    probeBuffer.open(QIODevice::ReadOnly);
+    QImageReader probe(&probeBuffer, "jpeg");
+    const QSize size = probe.size();
+    if (!GpImage::withinCaps(size) || !probe.supportsOption(QImageIOHandler::ClipRect))
+        return {};
+    const qint64 limitBytes = qint64(qMax(1, QImageReader::allocationLimit())) * 1024 * 1024;
+    const int band = int(qBound(qint64(1), limitBytes / 2 / (qint64(size.width()) * 4), qint64(size.height())));
+    QImage whole(size, QImage::Format_RGB32);
+    if (whole.isNull())
+        return {};
+    for (int top = 0; top < size.height(); top += band) {
+        const QRect rows(0, top, size.width(), qMin(band, size.height() - top));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setAutoTransform(false);
+        reader.setClipRect(rows);
+        const QImage part = reader.read().convertToFormat(QImage::Format_RGB32);
+        if (part.size() != rows.size())
+            return {};
+        for (int y = 0; y < rows.height(); ++y)
+            memcpy(whole.scanLine(top + y), part.constScanLine(y), size_t(rows.width()) * 4);
+    }
+    return whole;
 }
 
 QImage normalized(const QImage &img)
@@ -109,23 +151,21 @@ QUuid GpImage::rawFormatId(quint32 first32)
 
 bool GpImage::withinCaps(const QSize &s)
 {
-    return s.width() > 0 && s.height() > 0 && s.width() <= MaxSide && s.height() <= MaxSide &&
-           qint64(s.width()) * s.height() * 4 <= MaxPixelBytes;
+    return PictureCaps::withinCaps(s.width(), s.height());
 }
 
 namespace {
 
 bool gifCanvasWithinCaps(const QRect &canvas)
 {
-    return GpImage::withinCaps(canvas.size()) &&
-           qint64(canvas.width()) * canvas.height() <= GpImage::MaxGifCanvasPixels;
+    return PictureCaps::gifCanvasWithinCaps(canvas.width(), canvas.height());
 }
 
 } // namespace
 
 bool GpImage::metafileWithinCaps(const QSize &displayPixels)
 {
-    return withinCaps(displayPixels) && qint64(displayPixels.width()) * displayPixels.height() <= MaxMetafilePixels;
+    return PictureCaps::metafileWithinCaps(displayPixels.width(), displayPixels.height());
 }
 
 bool GpImage::gifWithinCaps(const QByteArray &data)
@@ -162,7 +202,6 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
             return nullptr;
         }
     }
-    allowImagesUpToTheCap();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -171,7 +210,9 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     if (!reader.canRead())
         return nullptr;
     const QSize size = reader.size();
-    if (!withinCaps(size)) {
+    const int bytesPerPixel = decodedBytesPerPixel(reader.imageFormat());
+    if (!withinCaps(size) || !PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
+        (overReaderLimit(size, bytesPerPixel) && !decodedPastReaderLimit(kind->qtFormat))) {
         if (size.isValid() && !size.isEmpty())
             status = OutOfMemory;
         return nullptr;
@@ -182,6 +223,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_qtFormat = kind->qtFormat;
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
+    img->m_decodedBytesPerPixel = bytesPerPixel;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     img->m_pixelFormat =
         reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
@@ -247,8 +289,7 @@ std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 r
     const auto header = Metafile::readHeader(data);
     if (!header)
         return nullptr; // damaged (status stays GenericError)
-    const QSize size(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
-                     qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))));
+    const QSize size = Metafile::displayPixels(*header);
     if (!metafileWithinCaps(size)) {
         status = OutOfMemory;
         return nullptr;
@@ -349,18 +390,10 @@ bool GpImage::decodeFrame(quint32 index)
 {
     if (m_metafile) {
         // Drawn once at its display size; untouched pixels stay transparent.
-        QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
-        if (canvas.isNull())
+        const QImage drawn = Metafile::draw(m_source, m_size);
+        if (drawn.isNull())
             return false;
-        canvas.fill(Qt::transparent);
-        QPainter p(&canvas);
-        const QByteArray svg = Metafile::toSvg(m_source);
-        const bool drawn =
-            Metafile::drawSvg(svg, &p, QRectF(canvas.rect()), QRectF(QPointF(0, 0), Metafile::svgSize(svg)));
-        p.end();
-        if (!drawn)
-            return false;
-        m_frame = canvas.convertToFormat(QImage::Format_ARGB32);
+        m_frame = drawn.convertToFormat(QImage::Format_ARGB32);
         m_decoded = true;
         return true;
     }
@@ -373,6 +406,14 @@ bool GpImage::decodeFrame(quint32 index)
         if (own.isNull())
             return false;
         return keepFrame(own, requested);
+    }
+    if (m_pages.isEmpty() && index == 0 && overReaderLimit(m_size, m_decodedBytesPerPixel)) {
+        const QImage own = m_qtFormat == "png"    ? Png16Transparency::decodeAny(m_source)
+                           : m_qtFormat == "jpeg" ? readJpegInBands(m_source)
+                                                  : QImage();
+        if (own.isNull())
+            return false;
+        return keepFrame(normalized(own), requested);
     }
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));

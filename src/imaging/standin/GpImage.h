@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureCaps.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -44,17 +46,12 @@ public:
     static constexpr quint32 PropertyTagFrameDelay = 0x5100;
     static constexpr quint32 PropertyTagLoopCount = 0x5101;
 
-    // Largest image accepted, in pixels per side and in bytes of 32-bit pixels.
-    static constexpr int MaxSide = 32768;
-    static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
-    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas is capped
-    // lower (Qt's reader spends about 0.1 µs per canvas pixel and frame), and so is the work
-    // of decoding up to a chosen frame.
-    static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
-    static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
-    // A metafile is drawn at its display size whenever its pixels are asked for; a frame
-    // larger than this at 96 dpi (about 44 x 33 cm) is refused.
-    static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
+    // The caps every decode of an outside picture keeps to (PictureCaps holds them).
+    static constexpr int MaxSide = PictureCaps::MaxSide;
+    static constexpr qint64 MaxPixelBytes = PictureCaps::MaxPixelBytes;
+    static constexpr qint64 MaxGifCanvasPixels = PictureCaps::MaxGifCanvasPixels;
+    static constexpr qint64 MaxGifDecodedPixels = PictureCaps::MaxGifDecodedPixels;
+    static constexpr qint64 MaxMetafilePixels = PictureCaps::MaxMetafilePixels;
     static bool metafileWithinCaps(const QSize &displayPixels);
     // True when the GIF's screen and every image's rectangle fit the GIF canvas cap.
     static bool gifWithinCaps(const QByteArray &data);
@@ -122,6 +119,7 @@ private:
     QByteArray m_qtFormat;
     QUuid m_rawFormat;
     QSize m_size;
+    int m_decodedBytesPerPixel = 4; // what Qt's reader takes for a pixel of this file
     double m_dpiX = 96, m_dpiY = 96;
     bool m_realDpi = false;
     quint32 m_pixelFormat = Format32bppARGB;

@@ -2,8 +2,6 @@
 
 #include "imaging/standin/MetafileHelper.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <cmath>
@@ -211,13 +209,20 @@ std::optional<Metafile::Header> Metafile::readHeader(const QByteArray &bytes)
     return header;
 }
 
-QByteArray Metafile::toSvg(const QByteArray &bytes)
+QSize Metafile::displayPixels(const Header &header)
+{
+    return QSize(qMax(1, int(std::lround(header.himetric.width() * 96.0 / 2540))),
+                 qMax(1, int(std::lround(header.himetric.height() * 96.0 / 2540))));
+}
+
+QImage Metafile::draw(const QByteArray &bytes, const QSize &pixels, const QRectF &view)
 {
     const auto header = readHeader(bytes);
     if (!header)
         return {};
-    // The libraries run in our helper process: whatever a file does to them stays there.
-    return MetafileHelper::convert(header->enhanced ? bytes : mendedWmf(bytes));
+    // The libraries and the drawing run in our helper process: whatever a file does to them,
+    // and however much work it asks for, stays there.
+    return MetafileHelper::draw(header->enhanced ? bytes : mendedWmf(bytes), pixels, view);
 }
 
 quint16 Metafile::placeableChecksum(const QByteArray &header)
@@ -307,35 +312,6 @@ QByteArray Metafile::wmfBodyWithImage(const QImage &image, qint32 right, qint32 
     put32(header, stretchWords);
     put16(header, 0);
     return header + records;
-}
-
-QSizeF Metafile::svgSize(const QByteArray &svg)
-{
-    QSvgRenderer renderer(svg);
-    return renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
-}
-
-bool Metafile::drawSvg(const QByteArray &svg, QPainter *painter, const QRectF &target, const QRectF &source)
-{
-    if (!painter || svg.isEmpty() || target.isEmpty() || source.width() == 0 || source.height() == 0)
-        return false;
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return false;
-    const bool flipX = source.width() < 0, flipY = source.height() < 0;
-    renderer.setViewBox(source.normalized());
-    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-    painter->save();
-    if (flipX || flipY) {
-        const QPointF c = target.center();
-        painter->translate(c);
-        painter->scale(flipX ? -1 : 1, flipY ? -1 : 1);
-        painter->translate(-c);
-    }
-    painter->setClipRect(target, Qt::IntersectClip);
-    renderer.render(painter, target);
-    painter->restore();
-    return true;
 }
 
 } // namespace imaging::standin

@@ -7,15 +7,13 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace imaging::standin {
 
 // Windows metafiles as the platform's picture loading reads them: placeable WMF files
-// (22-byte header naming their size) through libwmf, EMF files through libemf2svg, each
-// turned into SVG once and drawn with Qt's SVG renderer. The headers are checked by our
-// own readers (sizes, record counts, lengths within the file) and the file size is capped
-// before either library sees the bytes.
+// (22-byte header naming their size) through libwmf, EMF files through libemf2svg, drawn by
+// our helper program at the size asked (MetafileHelper). The headers are checked by our own
+// readers (sizes, record counts, lengths within the file) and the file size is capped before
+// either library sees the bytes.
 class Metafile
 {
 public:
@@ -36,8 +34,12 @@ public:
     static bool looksLikeWmf(const QByteArray &bytes);
     static bool looksLikeEmf(const QByteArray &bytes);
 
-    // The drawing as SVG; empty when the header check or the library refuses it.
-    static QByteArray toSvg(const QByteArray &bytes);
+    // The display size at 96 dpi of a metafile of that header.
+    static QSize displayPixels(const Header &header);
+    // The part `view` (fractions of the whole picture) drawn at `pixels` over transparency,
+    // as premultiplied ARGB32; null when the header check or the helper refuses it, or the
+    // size is over the metafile cap.
+    static QImage draw(const QByteArray &bytes, const QSize &pixels, const QRectF &view = QRectF(0, 0, 1, 1));
 
     // The 22-byte placeable header for a bounding box of (0, 0, right, bottom) at 1440
     // units per inch, with its checksum (XOR of the ten words before it).
@@ -46,11 +48,6 @@ public:
     // A WMF body (header, records, end) that stretches the image over (0, 0, right, bottom)
     // in one bitmap record, for behind a placeable header.
     static QByteArray wmfBodyWithImage(const QImage &image, qint32 right, qint32 bottom);
-
-    // Draws SVG into the rectangle; the source rectangle (in the SVG's own units, may be
-    // mirrored by a negative size) picks the part drawn. False when nothing could be drawn.
-    static bool drawSvg(const QByteArray &svg, QPainter *painter, const QRectF &target, const QRectF &source);
-    static QSizeF svgSize(const QByteArray &svg);
 };
 
 } // namespace imaging::standin

@@ -1,12 +1,18 @@
 #include "imaging/standin/MetafileHelper.h"
 
+#include "imaging/PictureCaps.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QList>
 #include <QMutex>
 #include <QProcess>
+#include <QProcessEnvironment>
 
+#include <atomic>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,9 +27,14 @@ namespace imaging::standin {
 
 namespace {
 
-constexpr int CacheEntries = 4;
-constexpr qint64 CacheBytes = qint64(48) * 1024 * 1024;
+constexpr int DrawingsKept = 8;
+constexpr qint64 DrawingBytesKept = qint64(48) * 1024 * 1024;
+constexpr int RefusalsKept = 256;
 constexpr int PollMs = 100;
+#ifdef ZELVANO_UNDER_ASAN
+// Room for a checker's report, which the helper writes where the checker's options say.
+constexpr qint64 ReportBytes = qint64(1) * 1024 * 1024;
+#endif
 
 MetafileHelper::Limits defaultLimits()
 {
@@ -36,12 +47,23 @@ MetafileHelper::Limits defaultLimits()
     return l;
 }
 
+struct Drawing
+{
+    QByteArray content; // hash of the file's bytes
+    QSize size;
+    QRectF view;
+    QImage pixels;
+};
+
 struct State
 {
     QMutex mutex;
     QString program;
     MetafileHelper::Limits limits = defaultLimits();
-    QList<std::pair<QByteArray, std::pair<QByteArray, MetafileHelper::Outcome>>> cache;
+    QList<Drawing> drawings; // most recent first
+    QList<std::pair<QByteArray, MetafileHelper::Outcome>> refusals;
+    std::atomic<int> runs{0};
+    std::atomic<int> missing{0};
 };
 
 State &state()
@@ -50,36 +72,61 @@ State &state()
     return s;
 }
 
-bool looksLikeSvg(const QByteArray &out)
+QByteArray contentHash(const QByteArray &bytes)
 {
-    const QByteArray head = out.left(1024).trimmed();
-    return (head.startsWith("<?xml") || head.startsWith("<svg")) && head.contains("<svg");
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QStringList arguments(const MetafileHelper::Limits &limits, const QSize &size, const QRectF &view)
+{
+    QStringList a{QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB), QStringLiteral("--cpu-ms"),
+                  QString::number(limits.cpuMs),  QStringLiteral("--width"),         QString::number(size.width()),
+                  QStringLiteral("--height"),     QString::number(size.height())};
+    if (view != QRectF(0, 0, 1, 1))
+        a << QStringLiteral("--view") << QString::number(view.left(), 'g', 17) << QString::number(view.top(), 'g', 17)
+          << QString::number(view.right(), 'g', 17) << QString::number(view.bottom(), 'g', 17);
+#ifdef ZELVANO_UNDER_ASAN
+    a << QStringLiteral("--report-bytes") << QString::number(ReportBytes);
+#endif
+    return a;
 }
 
 MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &limits, const QByteArray &input,
-                            QByteArray *svg)
+                            const QSize &size, const QRectF &view, QImage *out)
 {
+    const qint64 expected = qint64(size.width()) * size.height() * 4;
     QProcess helper;
     helper.setProgram(path);
-    helper.setArguments({QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB), QStringLiteral("--cpu-ms"),
-                         QString::number(limits.cpuMs)});
+    helper.setArguments(arguments(limits, size, view));
+#ifdef ZELVANO_UNDER_ASAN
+    // A checker's report reaches the test's output; the helper's leaks end with it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#else
     helper.setStandardErrorFile(QProcess::nullDevice());
+#endif
     QElapsedTimer clock;
     clock.start();
+    ++state().runs;
     helper.start(QIODevice::ReadWrite);
     if (!helper.waitForStarted(limits.wallMs))
         return MetafileHelper::Outcome::NotStarted;
+    QByteArray pixels;
     auto stop = [&](MetafileHelper::Outcome why) {
         helper.kill();
         helper.waitForFinished(-1);
-        svg->clear();
         return why;
     };
     helper.write(input);
     helper.closeWriteChannel();
     while (true) {
-        *svg += helper.readAllStandardOutput();
-        if (svg->size() > limits.outputBytes)
+        pixels += helper.readAllStandardOutput();
+        // A flood is cut at the size asked for; nothing of it is kept.
+        if (pixels.size() > expected)
             return stop(MetafileHelper::Outcome::OutputTooLarge);
         if (helper.state() == QProcess::NotRunning)
             break;
@@ -89,61 +136,80 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
         if (!helper.waitForReadyRead(int(qMin<qint64>(left, PollMs))) && helper.state() != QProcess::NotRunning)
             helper.waitForFinished(int(qMin<qint64>(qMax<qint64>(1, limits.wallMs - clock.elapsed()), PollMs)));
     }
-    *svg += helper.readAllStandardOutput();
-    if (svg->size() > limits.outputBytes)
+    pixels += helper.readAllStandardOutput();
+    if (pixels.size() > expected)
         return stop(MetafileHelper::Outcome::OutputTooLarge);
-    if (helper.exitStatus() != QProcess::NormalExit) {
-        svg->clear();
+    if (helper.exitStatus() != QProcess::NormalExit)
         return MetafileHelper::Outcome::Crashed;
-    }
-    if (helper.exitCode() != 0) {
-        svg->clear();
+    if (helper.exitCode() != 0)
         return MetafileHelper::Outcome::Refused;
-    }
-    if (!looksLikeSvg(*svg)) {
-        svg->clear();
-        return MetafileHelper::Outcome::NotSvg;
-    }
+    if (pixels.size() != expected)
+        return MetafileHelper::Outcome::NotPixels;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.bytesPerLine() != size.width() * 4)
+        return MetafileHelper::Outcome::NotPixels;
+    memcpy(image.bits(), pixels.constData(), size_t(expected));
+    *out = image;
     return MetafileHelper::Outcome::Converted;
 }
 
 } // namespace
 
-QByteArray MetafileHelper::convert(const QByteArray &metafile, Outcome *outcome)
+QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, const QRectF &view, Outcome *outcome)
 {
+    Outcome ignored;
+    Outcome &result = outcome ? *outcome : ignored;
+    result = Outcome::Refused;
+    if (!PictureCaps::metafileWithinCaps(pixels.width(), pixels.height()) || !view.isValid())
+        return {};
     State &s = state();
-    QString path;
+    const QByteArray content = contentHash(metafile);
     Limits limits;
     {
         QMutexLocker lock(&s.mutex);
-        for (const auto &entry : std::as_const(s.cache)) {
-            if (entry.first == metafile) {
-                if (outcome)
-                    *outcome = entry.second.second;
-                return entry.second.first;
+        for (const auto &refusal : std::as_const(s.refusals)) {
+            if (refusal.first == content) {
+                result = refusal.second;
+                return {};
+            }
+        }
+        for (qsizetype i = 0; i < s.drawings.size(); ++i) {
+            const Drawing &d = s.drawings.at(i);
+            if (d.content == content && d.size == pixels && d.view == view) {
+                s.drawings.move(i, 0);
+                result = Outcome::Converted;
+                return s.drawings.first().pixels;
             }
         }
         limits = s.limits;
     }
-    path = program();
-    QByteArray svg;
-    const Outcome result = path.isEmpty() ? Outcome::NotStarted : run(path, limits, metafile, &svg);
-    if (outcome)
-        *outcome = result;
-    // A helper that could not start or was slow may do better on the next try.
-    if (result != Outcome::NotStarted && result != Outcome::TimedOut) {
-        QMutexLocker lock(&s.mutex);
-        s.cache.prepend({metafile, {svg, result}});
-        qint64 bytes = 0;
-        for (qsizetype i = 0; i < s.cache.size(); ++i) {
-            bytes += s.cache[i].first.size() + s.cache[i].second.first.size();
-            if (i >= CacheEntries || (i > 0 && bytes > CacheBytes)) {
-                s.cache.resize(i);
-                break;
-            }
+    const QString path = program();
+    QImage drawn;
+    result = path.isEmpty() ? Outcome::NotStarted : run(path, limits, metafile, pixels, view, &drawn);
+    // A helper that could not start may do better once the program folder is mended; any
+    // other refusal, a helper that stalled or flooded included, holds for these bytes.
+    if (result == Outcome::NotStarted) {
+        if (programMissing())
+            ++s.missing;
+        return {};
+    }
+    QMutexLocker lock(&s.mutex);
+    if (result != Outcome::Converted) {
+        s.refusals.prepend({content, result});
+        if (s.refusals.size() > RefusalsKept)
+            s.refusals.resize(RefusalsKept);
+        return {};
+    }
+    s.drawings.prepend({content, pixels, view, drawn});
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < s.drawings.size(); ++i) {
+        bytes += s.drawings.at(i).pixels.sizeInBytes();
+        if (i >= DrawingsKept || (i > 0 && bytes > DrawingBytesKept)) {
+            s.drawings.resize(i);
+            break;
         }
     }
-    return svg;
+    return drawn;
 }
 
 void MetafileHelper::setProgram(const QString &path)
@@ -151,7 +217,8 @@ void MetafileHelper::setProgram(const QString &path)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.program = path;
-    s.cache.clear();
+    s.drawings.clear();
+    s.refusals.clear();
 }
 
 QString MetafileHelper::program()
@@ -170,12 +237,19 @@ QString MetafileHelper::program()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zelvano-metafile"));
 }
 
+bool MetafileHelper::programMissing()
+{
+    const QString path = program();
+    return path.isEmpty() || !QFileInfo(path).isFile();
+}
+
 void MetafileHelper::setLimits(const Limits &limits)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.limits = limits;
-    s.cache.clear();
+    s.drawings.clear();
+    s.refusals.clear();
 }
 
 MetafileHelper::Limits MetafileHelper::limits()
@@ -189,7 +263,18 @@ void MetafileHelper::clearCache()
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    s.cache.clear();
+    s.drawings.clear();
+    s.refusals.clear();
+}
+
+int MetafileHelper::missingHelperCount()
+{
+    return state().missing.load();
+}
+
+int MetafileHelper::runs()
+{
+    return state().runs.load();
 }
 
 } // namespace imaging::standin

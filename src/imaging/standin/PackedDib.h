@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureCaps.h"
+
 #include <QImage>
 
 #include <array>
@@ -28,8 +30,8 @@ public:
     };
 
     // Largest bitmap made, in pixels per side and in bytes of 32-bit pixels.
-    static constexpr int MaxSide = 32768;
-    static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
+    static constexpr int MaxSide = PictureCaps::MaxSide;
+    static constexpr qint64 MaxPixelBytes = PictureCaps::MaxPixelBytes;
 
     // Bytes in one stored row (rows are padded to four bytes), in 64 bits.
     static qint64 rowBytes(qint64 width, int bitCount);

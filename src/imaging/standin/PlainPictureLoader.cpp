@@ -25,13 +25,13 @@ PicturePtr loadMetafile(const QByteArray &bytes)
     const auto header = Metafile::readHeader(bytes);
     if (!header || (header->enhanced && !readsEnhancedMetafiles()))
         return nullptr;
-    if (!GpImage::metafileWithinCaps(QSize(qMax(1, int(std::lround(header->himetric.width() * 96.0 / 2540))),
-                                           qMax(1, int(std::lround(header->himetric.height() * 96.0 / 2540))))))
+    const QSize display = Metafile::displayPixels(*header);
+    if (!GpImage::metafileWithinCaps(display))
         return nullptr;
     MetafileData data;
-    data.svg = Metafile::toSvg(bytes);
-    if (data.svg.isEmpty())
-        return nullptr; // refused by the conversion: no picture rather than a blank one
+    data.drawing = Metafile::draw(bytes, display);
+    if (data.drawing.isNull())
+        return nullptr; // refused by the helper: no picture rather than a blank one
     data.bits = bytes;
     data.himetric = header->himetric;
     data.enhanced = header->enhanced;

@@ -47,8 +47,9 @@ uchar to8(const uchar *sample)
 }
 
 // Fills `image` (already sized) from the PNG; false on any damage. Only plain data lives
-// across the jump back from libpng's error handler.
-bool decodeInto(Source *source, QImage *image, uchar *rowBuffer, uchar *wholeBuffer)
+// across the jump back from libpng's error handler. Samples of 16 bits are rounded to 8 only
+// after a transparent colour has been matched on all 16.
+bool decodeInto(Source *source, QImage *image, uchar *rowBuffer, uchar *wholeBuffer, bool only16)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, quietWarning);
     if (!png)
@@ -68,23 +69,38 @@ bool decodeInto(Source *source, QImage *image, uchar *rowBuffer, uchar *wholeBuf
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (int(width) != image->width() || int(height) != image->height() || png_get_bit_depth(png, info) != 16) {
+    const int depth = png_get_bit_depth(png, info);
+    const int colour = png_get_color_type(png, info);
+    if (int(width) != image->width() || int(height) != image->height() || (only16 && depth != 16)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    if (png_get_color_type(png, info) == ColorGray)
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (!(colour & PNG_COLOR_MASK_COLOR))
         png_set_gray_to_rgb(png);
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_tRNS_to_alpha(png);
+    if (!(colour & PNG_COLOR_MASK_ALPHA) && !transparentColour)
+        png_set_add_alpha(png, depth == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 8 || (passes > 1 && !wholeBuffer)) {
+    const size_t pixelBytes = depth == 16 ? 8 : 4;
+    if (png_get_rowbytes(png, info) != size_t(width) * pixelBytes || (passes > 1 && !wholeBuffer)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     auto store = [&](png_uint_32 y, const uchar *row) {
         auto *out = reinterpret_cast<QRgb *>(image->scanLine(int(y)));
-        for (png_uint_32 x = 0; x < width; ++x, row += 8)
-            out[x] = qRgba(to8(row), to8(row + 2), to8(row + 4), to8(row + 6));
+        if (depth == 16) {
+            for (png_uint_32 x = 0; x < width; ++x, row += 8)
+                out[x] = qRgba(to8(row), to8(row + 2), to8(row + 4), to8(row + 6));
+        } else {
+            for (png_uint_32 x = 0; x < width; ++x, row += 4)
+                out[x] = qRgba(row[0], row[1], row[2], row[3]);
+        }
     };
     if (passes == 1) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -94,13 +110,44 @@ bool decodeInto(Source *source, QImage *image, uchar *rowBuffer, uchar *wholeBuf
     } else {
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
-                png_read_row(png, wholeBuffer + size_t(y) * width * 8, nullptr);
+                png_read_row(png, wholeBuffer + size_t(y) * width * pixelBytes, nullptr);
         for (png_uint_32 y = 0; y < height; ++y)
-            store(y, wholeBuffer + size_t(y) * width * 8);
+            store(y, wholeBuffer + size_t(y) * width * pixelBytes);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+QImage decodePng(const QByteArray &png, bool only16)
+{
+    if (png.size() < 29)
+        return {};
+    const QSize size(int(qFromBigEndian<quint32>(png.constData() + 16)),
+                     int(qFromBigEndian<quint32>(png.constData() + 20)));
+    if (!GpImage::withinCaps(size))
+        return {};
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    // Rows of 16-bit samples take 8 bytes a pixel; the buffers are sized for them.
+    const qsizetype rowBytes = qsizetype(size.width()) * 8;
+    QByteArray row(rowBytes, '\0');
+    // Interlaced files arrive pass by pass and need all their rows at once.
+    const bool interlaced = png[28] != 0;
+    QByteArray whole;
+    if (interlaced) {
+        if (!PictureCaps::withinCaps(size.width(), size.height(), 8))
+            return {};
+        whole.resize(rowBytes * size.height());
+        if (whole.size() != rowBytes * size.height())
+            return {};
+    }
+    Source source{reinterpret_cast<const uchar *>(png.constData()), size_t(png.size()), 0};
+    if (!decodeInto(&source, &image, reinterpret_cast<uchar *>(row.data()),
+                    interlaced ? reinterpret_cast<uchar *>(whole.data()) : nullptr, only16))
+        return {};
+    return image;
 }
 
 } // namespace
@@ -124,29 +171,14 @@ bool Png16Transparency::applies(const QByteArray &png)
 
 QImage Png16Transparency::decode(const QByteArray &png)
 {
-    if (png.size() < 24 || !applies(png))
+    if (!applies(png))
         return {};
-    const QSize size(int(qFromBigEndian<quint32>(png.constData() + 16)),
-                     int(qFromBigEndian<quint32>(png.constData() + 20)));
-    if (!GpImage::withinCaps(size))
-        return {};
-    QImage image(size, QImage::Format_ARGB32);
-    if (image.isNull())
-        return {};
-    QByteArray row(qsizetype(size.width()) * 8, '\0');
-    // Interlaced files arrive pass by pass and need all their 16-bit rows at once.
-    const bool interlaced = png.size() > 28 && png[28] != 0;
-    QByteArray whole;
-    if (interlaced) {
-        whole.resize(qsizetype(size.width()) * size.height() * 8);
-        if (whole.size() != qsizetype(size.width()) * size.height() * 8)
-            return {};
-    }
-    Source source{reinterpret_cast<const uchar *>(png.constData()), size_t(png.size()), 0};
-    if (!decodeInto(&source, &image, reinterpret_cast<uchar *>(row.data()),
-                    interlaced ? reinterpret_cast<uchar *>(whole.data()) : nullptr))
-        return {};
-    return image;
+    return decodePng(png, true);
+}
+
+QImage Png16Transparency::decodeAny(const QByteArray &png)
+{
+    return decodePng(png, false);
 }
 
 } // namespace imaging::standin

@@ -16,6 +16,8 @@ public:
     static bool applies(const QByteArray &png);
     // The picture as non-premultiplied ARGB32; null for damage or a size over the caps.
     static QImage decode(const QByteArray &png);
+    // Any PNG the same way: for those whose pixels are more than Qt's reader takes at once.
+    static QImage decodeAny(const QByteArray &png);
 };
 
 } // namespace imaging::standin

@@ -9,6 +9,9 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace imaging::standin {
 
 namespace {
@@ -31,6 +34,29 @@ QImage opaqueView(const QImage &pixels)
             dst[x] = src[x] | 0xFF000000u;
     }
     return out;
+}
+
+// The whole metafile drawn for a painter that shows it `whole` units large: at the device
+// pixels that takes, within the metafile cap, by the helper; the drawing made at the load
+// when that is as fine or the helper refuses.
+QImage metafileDrawing(const MetafileData &metafile, QPainter *painter, const QSizeF &whole)
+{
+    const QRectF device = painter->combinedTransform().mapRect(QRectF(QPointF(0, 0), whole));
+    double width = qMax(1.0, std::round(device.width()));
+    double height = qMax(1.0, std::round(device.height()));
+    if (!PictureCaps::metafileWithinCaps(qint64(qMin(width, 1e9)), qint64(qMin(height, 1e9)))) {
+        const double shrink = std::min({std::sqrt(double(PictureCaps::MaxMetafilePixels) / (width * height)),
+                                        PictureCaps::MaxSide / width, PictureCaps::MaxSide / height});
+        width = qMax(1.0, std::floor(width * shrink));
+        height = qMax(1.0, std::floor(height * shrink));
+    }
+    // Smaller than the display size, the drawing made at the load is shrunk: the helper is
+    // asked only for a drawing finer than that one.
+    if (width <= metafile.drawing.width() && height <= metafile.drawing.height())
+        return metafile.drawing;
+    const QSize wanted{int(width), int(height)};
+    const QImage drawn = Metafile::draw(metafile.bits, wanted);
+    return drawn.isNull() ? metafile.drawing : drawn;
 }
 
 } // namespace
@@ -124,27 +150,14 @@ qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int 
     if (m_type == TypeNone || m_handle == 0 || m_hmWidth <= 0 || m_hmHeight <= 0)
         return S_Ok;
 
+    QImage pixels;
     if (m_type == TypeMetafile || m_type == TypeEnhMetafile) {
         MetafileData metafile;
         if (!GdiHandles::getMetafile(m_handle, &metafile))
             return E_Fail;
-        const QSizeF view = Metafile::svgSize(metafile.svg);
-        if (view.isEmpty())
-            return E_Fail;
-        const double fx = view.width() / m_hmWidth;
-        const double fy = view.height() / m_hmHeight;
-        QRectF src(xSrc * fx, (double(m_hmHeight) - ySrc) * fy, cxSrc * fx, -double(cySrc) * fy);
-        QRectF dst(x, y, cx, cy);
-        // A mirrored destination mirrors the source instead.
-        if (dst.width() < 0)
-            src = QRectF(src.right(), src.top(), -src.width(), src.height());
-        if (dst.height() < 0)
-            src = QRectF(src.left(), src.bottom(), src.width(), -src.height());
-        return Metafile::drawSvg(metafile.svg, hdc, dst.normalized(), src) ? S_Ok : E_Fail;
-    }
-
-    QImage pixels;
-    if (m_type == TypeBitmap) {
+        pixels = metafileDrawing(metafile, hdc,
+                                 QSizeF(qAbs(double(cx) * m_hmWidth / cxSrc), qAbs(double(cy) * m_hmHeight / cySrc)));
+    } else if (m_type == TypeBitmap) {
         const QImage stored = GdiHandles::bitmapPixels(m_handle);
         if (stored.isNull())
             return E_Fail;

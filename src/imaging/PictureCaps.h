@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+
+namespace imaging {
+
+// The limits that every decode of a picture from outside keeps to, whoever decodes it: the
+// picture loader, the photo and background pickers, the card photos and the metafile helper.
+// A file whose header asks for more is refused before any pixel is decoded.
+struct PictureCaps
+{
+    // Largest image, in pixels per side and in bytes of decoded pixels (32-bit, or 64-bit
+    // for files of 16 bits a sample, which the readers decode at 8 bytes a pixel).
+    static constexpr int MaxSide = 32768;
+    static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
+    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas is capped
+    // lower (Qt's reader spends about 0.1 µs per canvas pixel and frame), and so is the work
+    // of decoding up to a chosen frame.
+    static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
+    static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
+    // A metafile is drawn at the size asked, never larger than this (about 44 x 33 cm at
+    // 96 dpi); a frame larger than this at 96 dpi is refused.
+    static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
+    // Frames counted in an animated or many-paged file.
+    static constexpr quint32 MaxFrames = 100000;
+
+    // Bytes a reader takes for one decoded pixel of that format, 32-bit formats and smaller
+    // counted as 4 (they become 32-bit).
+    static constexpr int bytesPerPixel(QImage::Format format)
+    {
+        switch (format) {
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64:
+        case QImage::Format_RGBA64_Premultiplied:
+        case QImage::Format_RGBX16FPx4:
+        case QImage::Format_RGBA16FPx4:
+        case QImage::Format_RGBA16FPx4_Premultiplied: return 8;
+        case QImage::Format_RGBX32FPx4:
+        case QImage::Format_RGBA32FPx4:
+        case QImage::Format_RGBA32FPx4_Premultiplied: return 16;
+        default: return 4;
+        }
+    }
+
+    static constexpr bool withinCaps(qint64 width, qint64 height, int bytesPerPixel = 4)
+    {
+        return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
+               width * height * bytesPerPixel <= MaxPixelBytes;
+    }
+    static constexpr bool gifCanvasWithinCaps(qint64 width, qint64 height)
+    {
+        return withinCaps(width, height) && width * height <= MaxGifCanvasPixels;
+    }
+    static constexpr bool metafileWithinCaps(qint64 width, qint64 height)
+    {
+        return withinCaps(width, height) && width * height <= MaxMetafilePixels;
+    }
+};
+
+} // namespace imaging

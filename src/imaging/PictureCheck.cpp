@@ -1,0 +1,89 @@
+#include "imaging/PictureCheck.h"
+
+#include "imaging/PictureCaps.h"
+#include "imaging/standin/ImageHeaders.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace imaging {
+
+namespace {
+
+using standin::ImageHeaders;
+
+// Formats read from outside. Others that Qt's plugins would read (SVG above all, drawn with
+// work the file decides) are no picture here.
+bool decodedHere(const QByteArray &format)
+{
+    static const QByteArray formats[] = {"bmp", "gif", "jpeg", "jpg", "png", "tiff", "tif", "ico", "cur", "webp"};
+    for (const QByteArray &f : formats)
+        if (format == f)
+            return true;
+    return false;
+}
+
+} // namespace
+
+PictureCheck::Result PictureCheck::beforeRead(QImageReader &reader, const QByteArray &bytes)
+{
+    Result result;
+    const QByteArray format = reader.format().toLower();
+    if (!decodedHere(format))
+        return result;
+    if (format == "png" && !ImageHeaders::walkPng(bytes, [](const ImageHeaders::PngChunk &) { return true; }))
+        return result; // a chunk that claims more bytes than the file holds
+    if (format == "gif") {
+        // Readers draw every image on a canvas of the whole screen, whatever the first image says.
+        const ImageHeaders::Gif gif = ImageHeaders::readGif(bytes);
+        if (!gif.canvas.isEmpty() && !PictureCaps::gifCanvasWithinCaps(gif.canvas.width(), gif.canvas.height())) {
+            result.verdict = Verdict::TooLarge;
+            result.declared = gif.canvas.size();
+            return result;
+        }
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return result;
+    result.declared = size;
+    result.verdict =
+        PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat()))
+            ? Verdict::Fits
+            : Verdict::TooLarge;
+    return result;
+}
+
+QImage PictureCheck::readFile(const QString &path, Result *why)
+{
+    Result ignored;
+    Result &result = why ? *why : ignored;
+    result = Result{};
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > MaxFileBytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    result = beforeRead(reader, bytes);
+    if (!result)
+        return {};
+    return reader.read();
+}
+
+QString PictureCheck::tooLargeText(const QSize &declared, const QString &file)
+{
+    return QStringLiteral("Gambar terlalu besar (%1 x %2 titik) dan tidak dibuka, gambar tidak diganti:\n%3")
+        .arg(declared.width())
+        .arg(declared.height())
+        .arg(file);
+}
+
+} // namespace imaging

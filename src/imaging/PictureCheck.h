@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QImageReader;
+
+namespace imaging {
+
+// The check that every reader of a picture file from outside makes before it decodes a pixel:
+// the format is one we decode, and what the header declares (size, the GIF screen and its
+// images, the bytes the decoder will take, chunks within the file) stays within PictureCaps.
+// Each reader keeps its own options; none changes a limit for the whole process.
+class PictureCheck
+{
+public:
+    enum class Verdict { Fits, TooLarge, NotAPicture };
+    struct Result
+    {
+        Verdict verdict = Verdict::NotAPicture;
+        QSize declared; // the size the header asks for, when it was read
+        explicit operator bool() const { return verdict == Verdict::Fits; }
+    };
+
+    // `reader` reads `bytes` (through a buffer over them) and has not read yet.
+    static Result beforeRead(QImageReader &reader, const QByteArray &bytes);
+    // A picture file turned upright as its orientation tag asks, read only when its header
+    // passes the check; null for a file that is missing, larger than MaxFileBytes, not a
+    // picture, too large or damaged (`why`, when given, says which of the last two).
+    static QImage readFile(const QString &path, Result *why = nullptr);
+    static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
+
+    // The message for a picture refused as too large, naming the file.
+    static QString tooLargeText(const QSize &declared, const QString &file);
+};
+
+} // namespace imaging
