@@ -45,22 +45,12 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
     ReportList::setUp(m_lv1);
     m_model = new StudentListModel(m_lv1);
     m_lv1->setModel(m_model);
-    using F = Student::Field;
-    using C = CardCaptions;
     const CardCaptions captions = CardCaptions::readOrEmpty();
-    ReportList::setColumns(m_lv1, m_model,
-                           {
-                               StudentColumn::number(QStringLiteral("No"), 950),
-                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1400),
-                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1450),
-                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
-                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
-                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
-                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
-                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
-                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
-                               StudentColumn::of(F::Kelas2, QStringLiteral("KELAS"), 1000),
-                           });
+    ReportList::setColumns(
+        m_lv1, m_model,
+        QList<StudentColumn>{StudentColumn::number(QStringLiteral("No"), 950)} +
+            ReportList::cardFieldColumns(captions.all(), 1400, 1450, false) +
+            QList<StudentColumn>{StudentColumn::of(Student::Field::Kelas2, QStringLiteral("KELAS"), 1000)});
 
     const Result<QList<Student>> printed = PrintStore::printedStudents();
     fill(printed ? *printed : QList<Student>());

@@ -60,22 +60,11 @@ void showQueue(QTreeView *list, PrintQueue *queue)
 // Both lists: the card texts' fields and the class group.
 void describeColumns(QTreeView *list, const CardCaptions &captions)
 {
-    using F = Student::Field;
-    using C = CardCaptions;
     // NIS wide enough for ten digits ("2025000001") in the list's font.
-    ReportList::setColumns(list, static_cast<StudentListModel *>(list->model()),
-                           {
-                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1350),
-                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1450),
-                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
-                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
-                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
-                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
-                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
-                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
-                               StudentColumn::of(F::Data1, captions.caption(C::Data1), 1000),
-                               StudentColumn::of(F::Kelas2, QStringLiteral("KELAS"), 1000),
-                           });
+    ReportList::setColumns(
+        list, static_cast<StudentListModel *>(list->model()),
+        ReportList::cardFieldColumns(captions.all(), 1350, 1450) +
+            QList<StudentColumn>{StudentColumn::of(Student::Field::Kelas2, QStringLiteral("KELAS"), 1000)});
 }
 } // namespace
 

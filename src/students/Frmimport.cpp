@@ -240,23 +240,12 @@ void Frmimport::SetImportListColumns()
 
     // Without the card texts the window opens with its fixed headings only. The
     // columns stand as the workbook's: A the "No", B to K the fields.
-    using F = Student::Field;
-    using C = CardCaptions;
     const CardCaptions captions = CardCaptions::readOrEmpty();
-    ReportList::setColumns(m_lvwlist, m_model,
-                           {
-                               StudentColumn::number(QStringLiteral("No"), 750),
-                               StudentColumn::of(F::Nis, captions.caption(C::Nis), 1250),
-                               StudentColumn::of(F::Nisn, captions.caption(C::Nisn), 1250),
-                               StudentColumn::of(F::Nama, captions.caption(C::Nama), 2500),
-                               StudentColumn::of(F::Ttl, captions.caption(C::Ttl), 1500),
-                               StudentColumn::of(F::Agama, captions.caption(C::Agama), 1500),
-                               StudentColumn::of(F::Kelamin, captions.caption(C::Kelamin), 1500),
-                               StudentColumn::of(F::Alamat, captions.caption(C::Alamat), 1000),
-                               StudentColumn::of(F::Kelas, captions.caption(C::Kelas), 1000),
-                               StudentColumn::of(F::Data1, captions.caption(C::Data1), 1000),
-                               StudentColumn::of(F::Kelas2, QStringLiteral("Kelas"), 1000),
-                           });
+    ReportList::setColumns(
+        m_lvwlist, m_model,
+        QList<StudentColumn>{StudentColumn::number(QStringLiteral("No"), 750)} +
+            ReportList::cardFieldColumns(captions.all(), 1250, 1250) +
+            QList<StudentColumn>{StudentColumn::of(Student::Field::Kelas2, QStringLiteral("Kelas"), 1000)});
     m_headings.clear();
     for (const StudentColumn &column : m_model->columns())
         m_headings << column.caption;

@@ -1,5 +1,6 @@
 #include "students/ReportList.h"
 
+#include "layout/CardCaptions.h"
 #include "platform/Twips.h"
 #include "students/StudentListModel.h"
 
@@ -68,6 +69,25 @@ void setColumns(QTreeView *list, StudentListModel *model, const QList<StudentCol
     model->setColumns(columns);
     for (int c = 0; c < columns.size(); ++c)
         list->header()->resizeSection(c, Twips::toPixels(columns[c].widthTwips));
+}
+
+QList<StudentColumn> cardFieldColumns(const QStringList &captions, int nisTwips, int nisnTwips, bool withData1)
+{
+    using F = Student::Field;
+    using C = CardCaptions;
+    QList<StudentColumn> columns{
+        StudentColumn::of(F::Nis, captions.value(C::Nis), nisTwips),
+        StudentColumn::of(F::Nisn, captions.value(C::Nisn), nisnTwips),
+        StudentColumn::of(F::Nama, captions.value(C::Nama), 2500),
+        StudentColumn::of(F::Ttl, captions.value(C::Ttl), 1500),
+        StudentColumn::of(F::Agama, captions.value(C::Agama), 1500),
+        StudentColumn::of(F::Kelamin, captions.value(C::Kelamin), 1500),
+        StudentColumn::of(F::Alamat, captions.value(C::Alamat), 1000),
+        StudentColumn::of(F::Kelas, captions.value(C::Kelas), 1000),
+    };
+    if (withData1)
+        columns << StudentColumn::of(F::Data1, captions.value(C::Data1), 1000);
+    return columns;
 }
 
 void addColumn(QTreeWidget *list, const QString &caption, int widthTwips)

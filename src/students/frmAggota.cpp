@@ -342,22 +342,11 @@ bool frmAggota::SetStudentListColumns()
     // Without card texts the columns still come, without captions, so the students show.
     const std::optional<QStringList> captions = fieldCaptions();
     const QStringList fields = captions ? *captions : QStringList(int(fieldSpecs.size()));
-    using F = Student::Field;
-    using C = CardCaptions;
-    ReportList::setColumns(m_lv1, m_model,
-                           {
-                               StudentColumn::number(QStringLiteral("No"), 750),
-                               StudentColumn::of(F::Nis, fields[C::Nis], 1250),
-                               StudentColumn::of(F::Nisn, fields[C::Nisn], 1250),
-                               StudentColumn::of(F::Nama, fields[C::Nama], 2500),
-                               StudentColumn::of(F::Ttl, fields[C::Ttl], 1500),
-                               StudentColumn::of(F::Agama, fields[C::Agama], 1500),
-                               StudentColumn::of(F::Kelamin, fields[C::Kelamin], 1500),
-                               StudentColumn::of(F::Alamat, fields[C::Alamat], 1000),
-                               StudentColumn::of(F::Kelas, fields[C::Kelas], 1000),
-                               StudentColumn::of(F::Data1, fields[C::Data1], 1000),
-                               StudentColumn::of(F::Kelas2, QStringLiteral("Kelas"), 1000),
-                           });
+    ReportList::setColumns(
+        m_lv1, m_model,
+        QList<StudentColumn>{StudentColumn::number(QStringLiteral("No"), 750)} +
+            ReportList::cardFieldColumns(fields, 1250, 1250) +
+            QList<StudentColumn>{StudentColumn::of(Student::Field::Kelas2, QStringLiteral("Kelas"), 1000)});
     // The labels wait for the first activation; a screen reader names the fields at once.
     for (int i = 0; i < int(fieldSpecs.size()); ++i)
         if (!fields[i].isEmpty())
