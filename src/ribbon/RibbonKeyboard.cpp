@@ -138,6 +138,14 @@ bool RibbonKeyboard::ribbonKey(QKeyEvent *key)
     }
 }
 
+void RibbonKeyboard::toggle()
+{
+    if (showsFocus())
+        leave();
+    else
+        enter();
+}
+
 bool RibbonKeyboard::windowKey(QWidget *target, QKeyEvent *key)
 {
     if (!target || target->window() != m_ribbon->window() || !m_ribbon->isVisible())
@@ -146,10 +154,7 @@ bool RibbonKeyboard::windowKey(QWidget *target, QKeyEvent *key)
     if (key->type() == QEvent::KeyPress) {
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
             m_altAlone = false;
-            if (showsFocus())
-                leave();
-            else
-                enter();
+            toggle();
             return true;
         }
         // Alt alone, let go before any other key: like a menu bar's.
@@ -158,10 +163,7 @@ bool RibbonKeyboard::windowKey(QWidget *target, QKeyEvent *key)
     }
     if (key->key() == Qt::Key_Alt && m_altAlone) {
         m_altAlone = false;
-        if (showsFocus())
-            leave();
-        else
-            enter();
+        toggle();
         return true;
     }
     return false;

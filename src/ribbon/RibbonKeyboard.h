@@ -34,6 +34,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // F10 and Alt alone: into the ribbon, or out of it when it shows the focus.
+    void toggle();
     bool windowKey(QWidget *target, QKeyEvent *key);
     bool ribbonKey(QKeyEvent *key);
     void moveTo(RibbonItem item);
