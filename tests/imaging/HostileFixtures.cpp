@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -321,34 +322,56 @@ QByteArray longTiffChain(int pages)
     return tiff;
 }
 
+namespace {
+
+// A one-page grey TIFF whose pieces (strips or tiles) all read the same bytes.
+QByteArray tiffOfPieces(QSize size, quint32 pieces, quint32 pieceBytes, const std::function<quint32(quint32)> &bytesOf,
+                        const QList<TiffEntry> &layout, quint16 offsetsTag, quint16 countsTag)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    const quint32 pixels = 8;
+    tiff += QByteArray(pieceBytes, char(0x80));
+    const quint32 offsets = quint32(tiff.size());
+    for (quint32 s = 0; s < pieces; ++s)
+        putLe(tiff, pixels, 4);
+    const quint32 counts = quint32(tiff.size());
+    for (quint32 s = 0; s < pieces; ++s)
+        putLe(tiff, bytesOf(s), 4);
+    const quint32 directory = quint32(tiff.size());
+    qToLittleEndian(directory, tiff.data() + 4);
+    QList<TiffEntry> entries = {{256, 4, 1, quint32(size.width())},
+                                {257, 4, 1, quint32(size.height())},
+                                {258, 3, 1, 8},
+                                {259, 3, 1, 1},
+                                {262, 3, 1, 1},
+                                {277, 3, 1, 1}};
+    entries += layout;
+    entries += {{offsetsTag, 4, pieces, offsets}, {countsTag, 4, pieces, counts}};
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry &a, const TiffEntry &b) { return a.tag < b.tag; });
+    return tiff + tiffDirectory(entries, 0);
+}
+
+} // namespace
+
 QByteArray manyStripTiff(QSize size, int rowsPerStrip)
 {
     const quint32 strips = quint32((size.height() + rowsPerStrip - 1) / rowsPerStrip);
-    const quint32 stripBytes = quint32(size.width()) * quint32(rowsPerStrip);
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const quint32 pixels = 8;
-    tiff += QByteArray(stripBytes, char(0x80)); // every strip reads these rows
-    const quint32 offsets = quint32(tiff.size());
-    for (quint32 s = 0; s < strips; ++s)
-        putLe(tiff, pixels, 4);
-    const quint32 counts = quint32(tiff.size());
-    for (quint32 s = 0; s < strips; ++s) {
-        const quint32 rows = qMin<quint32>(rowsPerStrip, quint32(size.height()) - s * quint32(rowsPerStrip));
-        putLe(tiff, rows * quint32(size.width()), 4);
-    }
-    const quint32 directory = quint32(tiff.size());
-    qToLittleEndian(directory, tiff.data() + 4);
-    tiff += tiffDirectory({{256, 4, 1, quint32(size.width())},
-                           {257, 4, 1, quint32(size.height())},
-                           {258, 3, 1, 8},
-                           {259, 3, 1, 1},
-                           {262, 3, 1, 1},
-                           {273, 4, strips, offsets},
-                           {277, 3, 1, 1},
-                           {278, 4, 1, quint32(rowsPerStrip)},
-                           {279, 4, strips, counts}},
-                          0);
-    return tiff;
+    return tiffOfPieces(
+        size, strips, quint32(size.width()) * quint32(rowsPerStrip),
+        [&](quint32 s) {
+            return qMin<quint32>(rowsPerStrip, quint32(size.height()) - s * quint32(rowsPerStrip)) *
+                   quint32(size.width());
+        },
+        {{278, 4, 1, quint32(rowsPerStrip)}}, 273, 279);
+}
+
+QByteArray manyTileTiff(QSize size, int side)
+{
+    const quint32 across = quint32((size.width() + side - 1) / side), down = quint32((size.height() + side - 1) / side);
+    const quint32 tileBytes = quint32(side) * quint32(side);
+    return tiffOfPieces(
+        size, across * down, tileBytes, [&](quint32) { return tileBytes; },
+        {{322, 3, 1, quint32(side)}, {323, 3, 1, quint32(side)}}, 324, 325);
 }
 
 QByteArray manyEntryIcon(int entries, int side)

@@ -20,6 +20,8 @@ QByteArray manyFrameApng(QSize canvas, int frames);
 QByteArray longTiffChain(int pages);
 // A one-page grey TIFF of that size cut into strips of `rowsPerStrip` rows.
 QByteArray manyStripTiff(QSize size, int rowsPerStrip);
+// A one-page grey TIFF of that size cut into square tiles of `side` pixels.
+QByteArray manyTileTiff(QSize size, int side);
 // An icon file whose directory lists `entries` images, all pointing at one 32-bit image of
 // `side` x `side` pixels.
 QByteArray manyEntryIcon(int entries, int side);
