@@ -446,7 +446,7 @@ private slots:
         QVERIFY(pic && !pic->isEmpty());
         QVERIFY(loader.GetFramePageCount(pic) <= 1);
         // Composed, its 4000 frames cost about a second; left plain, a few milliseconds.
-        QVERIFY2(ms <= 250, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY2(ms <= inputLimitMs() / 4, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     // Bitmap files with every header field at its limits, cut at every length, run-length data
