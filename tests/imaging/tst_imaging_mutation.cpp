@@ -520,9 +520,11 @@ private slots:
         const PicturePtr plainBitmap = load(loader, ResourceFiles::bitmapFile(bitmap), -1);
         QVERIFY(plainBitmap && plainBitmap->pixelSize() == QSize(3, 2));
         for (const QByteArray &m : fieldsAtLimits(bitmap, 60)) {
-            const QSize declared(qAbs(qFromLittleEndian<qint32>(m.constData() + 4)),
-                                 qAbs(qFromLittleEndian<qint32>(m.constData() + 8)));
-            QVERIFY(check([&] { return ResourceFiles::bitmapFile(m); }, m.size() >= 12 ? declared : QSize()));
+            auto side = [&m](int at) {
+                return int(qMin<qint64>(qAbs(qint64(qFromLittleEndian<qint32>(m.constData() + at))), 1 << 30));
+            };
+            const QSize declared = m.size() >= 12 ? QSize(side(4), side(8)) : QSize();
+            QVERIFY(check([&] { return ResourceFiles::bitmapFile(m); }, declared));
         }
         const QByteArray group("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\0\0\1\0", 20);
         const QByteArray dib = fixtures::iconDib(4, 4, 4), png = fixtures::iconPng(3, 3);
