@@ -144,6 +144,7 @@ void PicturePickers::pickElement(const Picker &picker)
     }
 
     QImage image;
+    imaging::PictureCheck::Result refusal;
     try {
         // The window's loader; should its making have failed at the load, one of our own.
         std::unique_ptr<imaging::stdPicEx2> own;
@@ -156,12 +157,15 @@ void PicturePickers::pickElement(const Picker &picker)
         const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
         if (picture && !picture->isEmpty())
             image = picture->toImage();
+        else if (loader->lastFailure() == imaging::stdPicEx2::LoadFailure::TooLarge)
+            refusal = loader->lastRefusal();
     } catch (const std::exception &error) {
         showError(m_window, QString::fromLocal8Bit(error.what()));
         return;
     }
     if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
+        MsgBox(refusal.refused() ? imaging::PictureCheck::refusalText(refusal, path) : notAPicture(path),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 
@@ -205,9 +209,9 @@ void PicturePickers::pickBackground(int face)
     reader.setAutoTransform(true);
     // Nothing is decoded before the header has been checked against the caps.
     const imaging::PictureCheck::Result checked = imaging::PictureCheck::beforeRead(reader, bytes);
-    if (checked.verdict == imaging::PictureCheck::Verdict::TooLarge) {
-        MsgBox(imaging::PictureCheck::tooLargeText(checked.declared, path), MsgButtons::OKOnly, MsgIcon::Exclamation,
-               QString(), m_window);
+    if (checked.refused()) {
+        MsgBox(imaging::PictureCheck::refusalText(checked, path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
+               m_window);
         return;
     }
     const QImage image = checked ? reader.read() : QImage();

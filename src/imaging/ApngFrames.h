@@ -31,11 +31,13 @@ public:
         bool controlled = false; // its fcTL was read
     };
 
-    static constexpr quint32 MaxFrames = 4095;
+    // Each frame is composed and kept compressed at some 0.25 ms of processor time even when
+    // tiny; the pixels decoded and composed over all frames cost some 15 ms a megabyte.
+    static constexpr quint32 MaxFrames = 1000;
     // Work a file may ask for: canvas pixels (as 32-bit) and the pixels decoded and
     // composed over all frames together; the composed pages kept compressed.
-    static constexpr qint64 MaxCanvasBytes = standin::GpImage::MaxPixelBytes;
-    static constexpr qint64 MaxTotalDecodedBytes = qint64(1024) * 1024 * 1024;
+    static constexpr qint64 MaxCanvasBytes = PictureCaps::MaxDecodedPixels * 4;
+    static constexpr qint64 MaxTotalDecodedBytes = qint64(64) * 1024 * 1024;
     static constexpr qint64 MaxKeptBytes = qint64(256) * 1024 * 1024;
 
     // The declared frame count when the walk reached IEND without damage, else 0.

@@ -22,6 +22,21 @@ struct PictureCaps
     // A metafile is drawn at the size asked, never larger than this (about 44 x 33 cm at
     // 96 dpi); a frame larger than this at 96 dpi is refused.
     static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
+    // Pixels a picture is decoded at. Every fresh megabyte of pixels costs this class of machine
+    // some 15 ms of processor time (the memory's first touch), so a 64 MP picture held at
+    // 32 bits costs seconds before any work on it. A larger JPEG is decoded at 1/2, 1/4 or
+    // 1/8 of its size (the decoder's own scaled decode), which is still more than a card, a
+    // logo or a screen shows; a larger picture of another format is refused as too large.
+    static constexpr qint64 MaxDecodedPixels = qint64(4096) * 3072;
+    // The largest of those scales that brings a picture of that size within MaxDecodedPixels
+    // (1 when it is within already).
+    static constexpr int decodeDivisor(qint64 width, qint64 height)
+    {
+        int d = 1;
+        while (d < 8 && ((width + d - 1) / d) * ((height + d - 1) / d) > MaxDecodedPixels)
+            d *= 2;
+        return d;
+    }
     // Frames counted in an animated or many-paged file.
     static constexpr quint32 MaxFrames = 100000;
 

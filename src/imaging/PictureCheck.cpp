@@ -1,6 +1,7 @@
 #include "imaging/PictureCheck.h"
 
 #include "imaging/PictureCaps.h"
+#include "imaging/PictureWork.h"
 #include "imaging/standin/ImageHeaders.h"
 
 #include <QBuffer>
@@ -49,10 +50,21 @@ PictureCheck::Result PictureCheck::beforeRead(QImageReader &reader, const QByteA
     if (!size.isValid() || size.isEmpty())
         return result;
     result.declared = size;
-    result.verdict =
-        PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat()))
-            ? Verdict::Fits
-            : Verdict::TooLarge;
+    result.verdict = Verdict::TooLarge;
+    if (!PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat())))
+        return result;
+    result.excess = PictureWork::excess(bytes);
+    if (!result.excess.isEmpty()) {
+        result.verdict = Verdict::TooMuchWork;
+        return result;
+    }
+    const int d = PictureCaps::decodeDivisor(size.width(), size.height());
+    if (d > 1) {
+        if ((format != "jpeg" && format != "jpg") || !reader.supportsOption(QImageIOHandler::ScaledSize))
+            return result;
+        reader.setScaledSize(QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d));
+    }
+    result.verdict = Verdict::Fits;
     return result;
 }
 
@@ -84,6 +96,15 @@ QString PictureCheck::tooLargeText(const QSize &declared, const QString &file)
         .arg(declared.width())
         .arg(declared.height())
         .arg(file);
+}
+
+QString PictureCheck::refusalText(const Result &result, const QString &file)
+{
+    if (result.verdict == Verdict::TooLarge)
+        return tooLargeText(result.declared, file);
+    if (result.verdict == Verdict::TooMuchWork)
+        return QStringLiteral("Gambar tidak dibuka karena %1; gambar tidak diganti:\n%2").arg(result.excess, file);
+    return {};
 }
 
 } // namespace imaging

@@ -11,17 +11,21 @@ namespace imaging {
 
 // The check that every reader of a picture file from outside makes before it decodes a pixel:
 // the format is one we decode, and what the header declares (size, the GIF screen and its
-// images, the bytes the decoder will take, chunks within the file) stays within PictureCaps.
-// Each reader keeps its own options; none changes a limit for the whole process.
+// images, the bytes the decoder will take, chunks within the file) stays within PictureCaps,
+// and the work it asks for beyond its size within PictureWork. A JPEG larger than
+// PictureCaps::MaxDecodedPixels is set to be decoded smaller. Each reader keeps its own
+// options; none changes a limit for the whole process.
 class PictureCheck
 {
 public:
-    enum class Verdict { Fits, TooLarge, NotAPicture };
+    enum class Verdict { Fits, TooLarge, TooMuchWork, NotAPicture };
     struct Result
     {
         Verdict verdict = Verdict::NotAPicture;
         QSize declared; // the size the header asks for, when it was read
+        QString excess; // for TooMuchWork: what the file asks for (PictureWork::excess)
         explicit operator bool() const { return verdict == Verdict::Fits; }
+        bool refused() const { return verdict == Verdict::TooLarge || verdict == Verdict::TooMuchWork; }
     };
 
     // `reader` reads `bytes` (through a buffer over them) and has not read yet.
@@ -34,6 +38,9 @@ public:
 
     // The message for a picture refused as too large, naming the file.
     static QString tooLargeText(const QSize &declared, const QString &file);
+    // The message for a refused picture (too large, or asking for too much work), naming the
+    // file; empty for a result that is no refusal.
+    static QString refusalText(const Result &result, const QString &file);
 };
 
 } // namespace imaging

@@ -1,6 +1,7 @@
 #include "imaging/stdPicEx2.h"
 
 #include "imaging/ImageFlags.h"
+#include "imaging/PictureWork.h"
 #include "imaging/PixelConversion.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
@@ -65,6 +66,7 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
     m_lastFailure = LoadFailure::None;
+    m_lastRefusal = PictureCheck::Result{};
     const int missingBefore = MetafileHelper::missingHelperCount();
     PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
                                      iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
@@ -186,6 +188,13 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     if (!stream)
         stream = std::make_shared<ByteStream>(block);
     block.clear();
+    // Work that no well-made file asks for is refused before any decoder sees the file.
+    m_lastRefusal.excess = PictureWork::excess(stream->data());
+    if (!m_lastRefusal.excess.isEmpty()) {
+        m_lastRefusal.verdict = PictureCheck::Verdict::TooMuchWork;
+        m_lastFailure = LoadFailure::TooLarge;
+        return nullptr;
+    }
 
     if (!session)
         return LoadPictureFromStream(*stream, false, byteCount);
@@ -224,8 +233,10 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     }
 
     GpImage::Status why = GpImage::Ok;
-    GpImagePtr image = GpImage::loadFromStream(*stream, &why);
+    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared);
     if (!image) {
+        if (why == GpImage::OutOfMemory)
+            m_lastRefusal.verdict = PictureCheck::Verdict::TooLarge;
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
                                                        : LoadFailure::Undecodable;

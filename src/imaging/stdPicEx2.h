@@ -3,6 +3,7 @@
 #include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/PaintDestination.h"
+#include "imaging/PictureCheck.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/standin/Graphics.h"
@@ -69,6 +70,9 @@ public:
         Undecodable // no known format, or the decoder gave up
     };
     LoadFailure lastFailure() const { return m_lastFailure; }
+    // After a load refused as TooLarge: the size the file asks for, or what work it asks for
+    // beyond its size (PictureCheck::refusalText words it).
+    const PictureCheck::Result &lastRefusal() const { return m_lastRefusal; }
 
     // A bitmap (resType 0), icon (1) or cursor (2) of the program's resources, rebuilt as a file
     // and loaded like one; null for other types and for a missing bitmap or group. A missing
@@ -229,6 +233,7 @@ private:
     bool m_apngSupport = false;
     ApngFrames m_apng; // the frame table of the PNG being loaded
     LoadFailure m_lastFailure = LoadFailure::None;
+    PictureCheck::Result m_lastRefusal;
     QUuid m_frameDimensionTime; // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage; // the page dimension, once needed
     ResourceReader m_resourceReader = &stdPicEx2::readQtResource;

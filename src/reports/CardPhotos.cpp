@@ -1,6 +1,7 @@
 #include "reports/CardPhotos.h"
 
 #include "data/Files.h"
+#include "imaging/PictureCaps.h"
 #include "imaging/PictureCheck.h"
 #include "reports/engine/Image.h"
 #include "students/PictureFiles.h"
@@ -152,6 +153,8 @@ QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
         int d = 8;
         while (d > 1 && (raw.width() / d < rawTarget.width() || raw.height() / d < rawTarget.height()))
             d /= 2;
+        // Never larger than the check set it to be decoded.
+        d = std::max(d, imaging::PictureCaps::decodeDivisor(raw.width(), raw.height()));
         if (d > 1 && !bilevel && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(QSize((raw.width() + d - 1) / d, (raw.height() + d - 1) / d));
     }

@@ -20,6 +20,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -149,7 +151,11 @@ bool MDIForm1::MDIForm_Load()
     m_panels[4]->setFixedWidth(Twips::toPixels(kBannerPanelWidthTwips));
     m_panels[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setupRibbon();
-    loadWallpaper(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
+    // A wallpaper refused at start is said once; the window keeps its plain look.
+    const QString wallpaper = AppPaths::imagesFolder() + QStringLiteral("/latar.jpg");
+    QString refused;
+    if (QFileInfo(wallpaper).isFile() && !loadWallpaper(wallpaper, &refused))
+        MsgBox(refused, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), this);
     return true;
 }
 
@@ -298,11 +304,23 @@ void MDIForm1::Timer2_Timer()
     m_panels[4]->setText(TulisJalan(m_bannerCounter, bannerText(), kBannerLength));
 }
 
-bool MDIForm1::loadWallpaper(const QString &path)
+bool MDIForm1::loadWallpaper(const QString &path, QString *why)
 {
-    const QImage image = imaging::PictureCheck::readFile(path);
-    m_picture3 = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-    return !m_picture3.isNull();
+    imaging::PictureCheck::Result checked;
+    const QImage image = imaging::PictureCheck::readFile(path, &checked);
+    const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    if (picture.isNull()) {
+        if (why) {
+            const QString shown = QDir::toNativeSeparators(path);
+            *why = checked.refused()          ? imaging::PictureCheck::refusalText(checked, shown)
+                   : QFileInfo(path).isFile() ? QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
+                                                    .arg(shown, QStringLiteral("bukan gambar yang dikenal"))
+                                              : QStringLiteral("File tidak ditemukan: %1").arg(shown);
+        }
+        return false;
+    }
+    m_picture3 = picture;
+    return true;
 }
 
 void MDIForm1::stretchWallpaper()

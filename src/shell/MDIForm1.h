@@ -66,8 +66,10 @@ public:
     const QPixmap &picture2() const { return m_picture2; }
     qint16 bannerCounter() const { return m_bannerCounter; }
 
-    // Loads the wallpaper file into Picture3 (a null picture when it is missing or no picture).
-    bool loadWallpaper(const QString &path);
+    // Loads the wallpaper file into Picture3. A file that is missing, no picture or refused
+    // by the picture check leaves Picture3 as it was and gives false, with `why` (when given)
+    // saying why in the user's words.
+    bool loadWallpaper(const QString &path, QString *why = nullptr);
     // Stretches Picture3 over the child area and makes it the area's background.
     void stretchWallpaper();
 

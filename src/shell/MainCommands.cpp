@@ -59,8 +59,12 @@ void Wallpaper(MDIForm1 *window)
     const QString chosen = Dialogs::instance().fileDialog(window, request);
     if (chosen.isEmpty())
         return;
-    if (!window->loadWallpaper(chosen))
+    QString refused;
+    if (!window->loadWallpaper(chosen, &refused)) {
+        // The old wallpaper stays, in the window and in images/latar.jpg.
+        MsgBox(refused, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), window);
         return;
+    }
 
     // Replace latar.jpg in one step, so a failed copy leaves the old wallpaper.
     QFile source(chosen);

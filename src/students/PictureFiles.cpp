@@ -1,5 +1,6 @@
 #include "students/PictureFiles.h"
 
+#include "imaging/PictureCaps.h"
 #include "imaging/PictureCheck.h"
 #include "platform/AppPaths.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
@@ -153,7 +155,11 @@ Result<QImage> load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Result<QImage>::failure(
             QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    return decode(file.readAll(), shown);
+}
+
+Result<QImage> decode(const QByteArray &bytes, const QString &shown)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -163,8 +169,8 @@ Result<QImage> load(const QString &path)
     const QByteArray format = reader.format(); // known only before the read
     // Nothing is decoded before the header has been checked against the caps.
     const imaging::PictureCheck::Result checked = imaging::PictureCheck::beforeRead(reader, bytes);
-    if (checked.verdict == imaging::PictureCheck::Verdict::TooLarge)
-        return Result<QImage>::failure(imaging::PictureCheck::tooLargeText(checked.declared, shown));
+    if (checked.refused())
+        return Result<QImage>::failure(imaging::PictureCheck::refusalText(checked, shown));
     if (!checked)
         return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
                                            .arg(shown, QStringLiteral("bukan gambar yang dikenal")));
@@ -182,6 +188,33 @@ Result<QImage> load(const QString &path)
         return Result<QImage>::failure(
             QStringLiteral("Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1").arg(shown));
     return image;
+}
+
+Result<QImage> pasted(const QMimeData *offer)
+{
+    const QString shown = QStringLiteral("gambar dari clipboard");
+    if (!offer)
+        return QImage();
+    // The encoded bytes, through the same check as a file; never pixels that a decoder made
+    // from them before any check.
+    for (const char *type : {"image/png", "image/jpeg", "image/gif", "image/bmp"})
+        if (offer->hasFormat(QLatin1String(type)))
+            return decode(offer->data(QLatin1String(type)), shown);
+    const QStringList formats = offer->formats();
+    const bool encodedElse = std::any_of(formats.cbegin(), formats.cend(), [](const QString &format) {
+        return format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
+    });
+    if (encodedElse) // SVG and the like: no picture here, as at the other doors
+        return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
+                                           .arg(shown, QStringLiteral("bukan gambar yang dikenal")));
+    if (!offer->hasImage())
+        return QImage(); // nothing to paste
+    // Pixels only, put there by this program itself: already decoded, checked by their size.
+    const QImage pixels = qvariant_cast<QImage>(offer->imageData());
+    const qint64 w = pixels.width(), h = pixels.height();
+    if (!pixels.isNull() && (!imaging::PictureCaps::withinCaps(w, h) || imaging::PictureCaps::decodeDivisor(w, h) > 1))
+        return Result<QImage>::failure(imaging::PictureCheck::tooLargeText(pixels.size(), shown));
+    return pixels;
 }
 
 Result<bool> save(const QImage &picture, const QString &path, Format format)

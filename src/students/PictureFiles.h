@@ -6,6 +6,7 @@
 #include <QString>
 
 class QImageReader;
+class QMimeData;
 
 // Loading and writing the photo box's pictures: the student's photo files, the
 // placeholder and the scratch files of Paste and the webcam.
@@ -16,6 +17,13 @@ enum class Format { Jpeg, Bmp };
 // A picture file, turned upright as its orientation tag asks. Fails on a
 // missing, empty or unreadable file, with a text the user can read.
 Result<QImage> load(const QString &path);
+// The same for a picture's encoded bytes from elsewhere (the clipboard); `shown`
+// names them in the messages.
+Result<QImage> decode(const QByteArray &bytes, const QString &shown);
+// The picture the clipboard offers, read from its encoded bytes (PNG, JPEG, GIF,
+// BMP, in that order) like a file; a null picture when it offers none. Other
+// encodings are refused; pixels offered only as pixels are checked by their size.
+Result<QImage> pasted(const QMimeData *offer);
 
 // Reads the picture of `reader`, set up by the caller over `bytes`. Qt's decoders
 // give a picture for a file cut short or damaged inside (the missing part grey):

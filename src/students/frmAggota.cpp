@@ -612,7 +612,12 @@ void frmAggota::cmdfoto_Click()
 
 void frmAggota::lvButtons_H1_Click()
 {
-    const QImage clip = QApplication::clipboard()->image();
+    const Result<QImage> offered = PictureFiles::pasted(QApplication::clipboard()->mimeData());
+    if (!offered) {
+        showFailure(offered.error(), this); // the photo box keeps its picture
+        return;
+    }
+    const QImage clip = *offered;
     if (clip.isNull())
         return; // nothing to paste: the photo box keeps its picture
     m_Picture1->setPixmap(QPixmap::fromImage(clip));

@@ -1,4 +1,6 @@
 #include "DesignerFixture.h"
+#include "HostileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -389,6 +391,49 @@ private slots:
         QCOMPARE(e->width(), 1111.f);
         QCOMPARE(e->height(), 2222.f);
         QVERIFY(!form()->pickedPictures().picked(slot.slot));
+    }
+
+    // A picture refused by the picture check says why in the user's words, for the logos,
+    // signature, stamp and extra picture as for the backgrounds; the old picture stays.
+    void refusedPictureSaysWhy_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        const QByteArray scans = fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000);
+        for (int i = 0; i < pickerSlots().size(); ++i) {
+            QTest::addRow("%s, GIF screen 5860 x 16764", pickerSlots()[i].button)
+                << i << TestFiles::gifWithScreen(5860, 16764)
+                << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka, gambar tidak diganti:";
+            QTest::addRow("%s, one AC scan 5000 times", pickerSlots()[i].button)
+                << i << scans
+                << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak "
+                   "diganti:";
+        }
+    }
+    void refusedPictureSaysWhy()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        const Slot &slot = pickerSlots()[row];
+        CardElement *e = element(QLatin1String(slot.element));
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::magenta);
+        e->setPicture(old);
+        const QString path = writeBytes(file(QStringLiteral("besar.jpg")), bytes);
+        QVERIFY(!path.isEmpty());
+
+        dialogs()->fileAnswers.enqueue(path);
+        const ProcessorTime::Span work;
+        click(QLatin1String(slot.button));
+        const qint64 spent = work.spent();
+        QCOMPARE(dialogs()->messages().size(), 1);
+        const QString text = dialogs()->messages().first().text;
+        QVERIFY2(text.startsWith(says) && text.endsWith(path), qPrintable(text));
+        QCOMPARE(colourOf(e), QColor(Qt::magenta));
+        QVERIFY(!form()->pickedPictures().picked(slot.slot));
+        QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
     // A background whose header asks for more than the caps is refused before anything is

@@ -2,9 +2,12 @@
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "TestMain.h"
 
+#include "imaging/PictureCaps.h"
+#include "imaging/PictureCheck.h"
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
@@ -13,7 +16,9 @@
 #include "imaging/stdPicEx2.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -21,6 +26,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <random>
 
 using namespace imaging;
@@ -346,6 +352,103 @@ private slots:
         QVERIFY2(ms <= inputLimitMs(), qPrintable(QString::number(ms)));
     }
 
+    // Small, well-formed files that ask for far more work than their size: each is refused
+    // (saying why) or loaded at a bounded size, through the loader and through the checked
+    // read of the other doors, within the processor time one input may take.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says"); // the refusal's words, empty when it loads
+        QTest::addColumn<QSize>("size");   // the size it loads at
+        using namespace fixtures::hostile;
+        const QString scans = QStringLiteral("berkas JPEG ini terdiri atas lebih dari 100 scan");
+        QTest::newRow("jpeg, one AC scan 5000 times") << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize();
+        QTest::newRow("jpeg, one AC scan 500 times") << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize();
+        QTest::newRow("jpeg, 8000 x 8000")
+            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000);
+        QTest::newRow("png, 8000 x 8000 grey") << flatGreyPng(QSize(8000, 8000), 8)
+                                               << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)") << QSize();
+        QTest::newRow("png, 8000 x 8000 grey, 16 bits")
+            << flatGreyPng(QSize(8000, 8000), 16) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << QSize();
+        QTest::newRow("png, 5000 x 5000 grey, 16 bits")
+            << flatGreyPng(QSize(5000, 5000), 16) << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
+            << QSize();
+        QTest::newRow("gif, 6000 frames")
+            << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
+            << QSize();
+        QTest::newRow("tiff, 50000 pages")
+            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman")
+            << QSize();
+        QTest::newRow("tiff, 69632 tiles")
+            << manyTileTiff(QSize(4096, 4352), 16)
+            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize();
+        QTest::newRow("tiff, 32768 strips") << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768);
+        QTest::newRow("ico, 65535 images")
+            << manyEntryIcon(65535, 256) << QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)")
+            << QSize();
+    }
+    void hostileFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        QFETCH(QSize, size);
+        const qint64 limit = inputLimitMs();
+        {
+            stdPicEx2 loader;
+            loader.setEnableAPNGSupport(true);
+            const qint64 started = processorMs();
+            const PicturePtr pic = load(loader, bytes, -1);
+            exercise(loader, pic);
+            const qint64 ms = processorMs() - started;
+            QVERIFY2(ms <= limit, qPrintable(QStringLiteral("loader: %1 ms").arg(ms)));
+            if (says.isEmpty()) {
+                QVERIFY(pic && !pic->isEmpty());
+                QCOMPARE(pic->pixelSize(), size);
+            } else {
+                QVERIFY(!pic);
+                QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
+                const QString text = PictureCheck::refusalText(loader.lastRefusal(), QStringLiteral("f"));
+                QVERIFY2(text.contains(says), qPrintable(text));
+            }
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const qint64 started = processorMs();
+        PictureCheck::Result why;
+        const QImage image = PictureCheck::readFile(path, &why);
+        const qint64 ms = processorMs() - started;
+        QVERIFY2(ms <= limit, qPrintable(QStringLiteral("checked read: %1 ms").arg(ms)));
+        if (says.isEmpty()) {
+            QCOMPARE(image.size(), size);
+        } else {
+            QVERIFY(image.isNull());
+            const QString text = PictureCheck::refusalText(why, path);
+            QVERIFY2(text.contains(says), qPrintable(text));
+        }
+        ++g_inputsTried;
+    }
+
+    // An animation of more frames than the loader composes stays the plain PNG it also is,
+    // at little cost.
+    void manyFrameAnimationStaysPlain()
+    {
+        const QByteArray bytes = fixtures::hostile::manyFrameApng(QSize(64, 64), 4000);
+        stdPicEx2 loader;
+        loader.setEnableAPNGSupport(true);
+        const qint64 started = processorMs();
+        const PicturePtr pic = load(loader, bytes, -1);
+        exercise(loader, pic);
+        const qint64 ms = processorMs() - started;
+        QVERIFY(pic && !pic->isEmpty());
+        QVERIFY(loader.GetFramePageCount(pic) <= 1);
+        // Composed, its 4000 frames cost about a second; left plain, a few milliseconds.
+        QVERIFY2(ms <= inputLimitMs() / 4, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
     // Bitmap files with every header field at its limits, cut at every length, run-length data
     // that asks for far more than it holds, and sizes no picture may have.
     void craftedBitmapFiles()
@@ -391,29 +494,46 @@ private slots:
     }
 
     // Packed bitmaps and icon images with fields at their limits, rebuilt as files.
+    // Each rebuilt file gives no picture or one within the caps, and never more pixels than its
+    // header declares; the untouched bitmap loads at its own size.
     void craftedResources()
     {
         stdPicEx2 loader;
-        qint64 tried = 0;
-        for (const QByteArray &m : fieldsAtLimits(fixtures::patternBmp(40, 8, 0, 3, 2).mid(14), 60)) {
+        qint64 tried = 0, loaded = 0;
+        // Rebuilding the file may raise the run-time error of a damaged resource too.
+        auto check = [&](const std::function<QByteArray()> &make, QSize declared) {
+            PicturePtr pic;
             try {
-                load(loader, ResourceFiles::bitmapFile(m), -1);
+                pic = load(loader, make(), -1);
             } catch (const RuntimeError &) {
             }
             ++tried;
+            if (!pic || pic->isEmpty())
+                return true;
+            ++loaded;
+            const QSize got = pic->pixelSize();
+            return got.width() > 0 && got.height() > 0 && got.width() <= 32768 && got.height() <= 32768 &&
+                   qint64(got.width()) * got.height() <=
+                       qMax<qint64>(qint64(declared.width()) * declared.height(), PictureCaps::MaxDecodedPixels);
+        };
+        const QByteArray bitmap = fixtures::patternBmp(40, 8, 0, 3, 2).mid(14);
+        const PicturePtr plainBitmap = load(loader, ResourceFiles::bitmapFile(bitmap), -1);
+        QVERIFY(plainBitmap && plainBitmap->pixelSize() == QSize(3, 2));
+        for (const QByteArray &m : fieldsAtLimits(bitmap, 60)) {
+            auto side = [&m](int at) {
+                return int(qMin<qint64>(qAbs(qint64(qFromLittleEndian<qint32>(m.constData() + at))), 1 << 30));
+            };
+            const QSize declared = m.size() >= 12 ? QSize(side(4), side(8)) : QSize();
+            QVERIFY(check([&] { return ResourceFiles::bitmapFile(m); }, declared));
         }
         const QByteArray group("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\0\0\1\0", 20);
-        for (const QByteArray &image :
-             fieldsAtLimits(fixtures::iconDib(4, 4, 4), 48) + fieldsAtLimits(fixtures::iconPng(3, 3), 32)) {
-            for (bool cursor : {false, true}) {
-                try {
-                    load(loader, ResourceFiles::iconFile(group, {image}, cursor), -1);
-                } catch (const RuntimeError &) {
-                }
-                ++tried;
-            }
-        }
-        std::printf("crafted resources tried: %lld\n", tried);
+        const QByteArray dib = fixtures::iconDib(4, 4, 4), png = fixtures::iconPng(3, 3);
+        for (const QByteArray &image : fieldsAtLimits(dib, 48) + fieldsAtLimits(png, 32))
+            for (bool cursor : {false, true})
+                QVERIFY(check([&] { return ResourceFiles::iconFile(group, {image}, cursor); }, QSize(32768, 32768)));
+        // The mutants are neither all refused nor all taken.
+        QVERIFY(loaded > 3 && loaded < tried);
+        std::printf("crafted resources tried: %lld, gave a picture: %lld\n", tried, loaded);
     }
 
 private:

@@ -135,27 +135,30 @@ private slots:
         QVERIFY2(near(canvas.pixelColor(blue), Qt::blue), qPrintable(canvas.pixelColor(blue).name()));
     }
 
-    // Photos of today's cameras load; 16-bit PNGs too.
+    // Photos of today's cameras load, the largest decoded at half their size; 16-bit PNGs too.
     void largePhotos_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("8000 x 6000 jpeg") << "jpeg" << QSize(8000, 6000);
-        QTest::newRow("4200 x 4200 16-bit png") << "png16" << QSize(4200, 4200);
+        QTest::addColumn<QSize>("held");
+        QTest::newRow("8000 x 6000 jpeg") << "jpeg" << QSize(8000, 6000) << QSize(4000, 3000);
+        QTest::newRow("4096 x 3072 jpeg") << "jpeg" << QSize(4096, 3072) << QSize(4096, 3072);
+        QTest::newRow("3500 x 3500 16-bit png") << "png16" << QSize(3500, 3500) << QSize(3500, 3500);
     }
     void largePhotos()
     {
         QFETCH(QString, kind);
         QFETCH(QSize, size);
+        QFETCH(QSize, held);
         const QByteArray bytes = kind == "jpeg" ? fixtures::halvesJpeg(size, 60)
                                                 : fixtures::solidPng16(size, QRgba64::fromRgba64(65535, 0, 0, 65535));
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(bytes);
         QVERIFY(pic && !pic->isEmpty());
         QCOMPARE(loader.lastFailure(), Failure::None);
-        const QImage held = GdiHandles::bitmapPixels(pic->handle());
-        QCOMPARE(held.size(), size);
-        QVERIFY(near(held.pixelColor(10, 10), Qt::red));
+        const QImage pixels = GdiHandles::bitmapPixels(pic->handle());
+        QCOMPARE(pixels.size(), held);
+        QVERIFY(near(pixels.pixelColor(10, 10), Qt::red));
     }
 
     // The cap: 256 MiB of 32-bit pixels and 32768 pixels a side.

@@ -1,3 +1,4 @@
+#include "HostileFixtures.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -482,18 +483,28 @@ private slots:
 
     void wallpaper_data()
     {
-        QTest::addColumn<QString>("kind"); // cancel, invalid, valid
+        QTest::addColumn<QString>("kind"); // cancel, invalid, work, valid
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("cancelled") << "cancel" << false;
-        QTest::newRow("not a picture") << "invalid" << false;
-        QTest::newRow("valid picture") << "valid" << true;
+        QTest::addColumn<QString>("says"); // the start of the refusal
+        QTest::newRow("cancelled") << "cancel" << false << QString();
+        QTest::newRow("not a picture") << "invalid" << false << "Gambar tidak dapat dibaca: ";
+        QTest::newRow("one AC scan 5000 times")
+            << "work" << false
+            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak diganti:";
+        QTest::newRow("valid picture") << "valid" << true << QString();
     }
 
     void wallpaper()
     {
         QFETCH(QString, kind);
         QFETCH(bool, replaced);
+        QFETCH(QString, says);
         QDir(m_folder->path()).mkpath(QStringLiteral("images"));
+        QImage old(16, 8, QImage::Format_RGB32);
+        old.fill(Qt::darkBlue);
+        const QString oldPath = m_folder->file(QStringLiteral("old.png"));
+        QVERIFY(old.save(oldPath, "PNG"));
+        QVERIFY(m_window->loadWallpaper(oldPath));
         const QString latar = m_folder->file(QStringLiteral("images/latar.jpg"));
         touch(latar, "old wallpaper");
         const QString chosen = m_folder->file(QStringLiteral("chosen.jpg"));
@@ -501,6 +512,8 @@ private slots:
             QImage img(32, 24, QImage::Format_RGB32);
             img.fill(Qt::darkGreen);
             QVERIFY(img.save(chosen, "JPG"));
+        } else if (kind == QLatin1String("work")) {
+            touch(chosen, fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000));
         } else {
             touch(chosen, "this is no picture");
         }
@@ -519,8 +532,14 @@ private slots:
             QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Aplikasi Kartu Anggota"));
             QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
             QCOMPARE(m_window->picture3().size(), QSize(32, 24));
-        } else {
+        } else if (says.isEmpty()) {
             QVERIFY(m_dialogs->messages().isEmpty());
+        } else {
+            // Said, and the old wallpaper stays in the window as on disk.
+            QCOMPARE(m_dialogs->messages().size(), 1);
+            const QString text = m_dialogs->messages().first().text;
+            QVERIFY2(text.startsWith(says) && text.contains(QLatin1String("chosen.jpg")), qPrintable(text));
+            QCOMPARE(m_window->picture3().size(), QSize(16, 8));
         }
         QVERIFY(m_dialogs->asked.first().file.filter.contains(QStringLiteral("*.jpg")));
     }

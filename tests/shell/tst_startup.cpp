@@ -1,3 +1,5 @@
+#include "HostileFixtures.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -306,6 +308,43 @@ private slots:
         QTRY_VERIFY(!w.picture2().isNull());
         QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
         QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    // A wallpaper the picture check refuses is said once at start, and the window keeps its
+    // plain look.
+    void refusedWallpaperIsSaidAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("wide-screen GIF") << TestFiles::gifWithScreen(5860, 16764)
+                                         << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka";
+        QTest::newRow("one AC scan 5000 times")
+            << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
+            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan";
+        QTest::newRow("not a picture") << QByteArray("no picture here") << "Gambar tidak dapat dibaca: ";
+    }
+
+    void refusedWallpaperIsSaidAtStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        QDir(folder.path()).mkpath(QStringLiteral("images"));
+        TestFiles::write(folder.file(QStringLiteral("images/latar.jpg")), bytes);
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.MDIForm_Load());
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest box = m_dialogs->messages().first();
+        QVERIFY2(box.text.startsWith(says) && box.text.contains(QLatin1String("latar.jpg")), qPrintable(box.text));
+        QCOMPARE(box.title, QStringLiteral("Zelvano"));
+        QVERIFY(w.picture3().isNull());
+        w.resize(400, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.picture2().isNull());
+        QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
+        QCOMPARE(m_dialogs->messages().size(), 1);
     }
 
     // One start brings a file of an older build up to date and keeps what it holds.

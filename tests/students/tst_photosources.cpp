@@ -1,3 +1,5 @@
+#include "HostileFixtures.h"
+#include "ProcessorTime.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -206,6 +209,124 @@ private slots:
         QVERIFY2(text.startsWith(QLatin1String("Gambar terlalu besar")) && text.contains(QLatin1String("besar.jpg")),
                  qPrintable(text));
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+    }
+
+    // Files within every size cap that ask the decoder for seconds of work: refused at once,
+    // saying why, and the photo box keeps its picture.
+    void addFotoRefusesWorkNoWellMadeFileAsks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        using namespace fixtures::hostile;
+        QTest::newRow("JPEG, one AC scan 5000 times") << scanRepeatJpeg(QSize(4000, 4000), 5000)
+                                                      << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas "
+                                                         "lebih dari 100 scan; gambar tidak diganti:";
+        QTest::newRow("JPEG, one AC scan 500 times") << scanRepeatJpeg(QSize(4000, 4000), 500)
+                                                     << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas "
+                                                        "lebih dari 100 scan; gambar tidak diganti:";
+        QTest::newRow("PNG, 8000 x 8000 grey")
+            << flatGreyPng(QSize(8000, 8000), 8) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits")
+            << flatGreyPng(QSize(8000, 8000), 16) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+    }
+
+    void addFotoRefusesWorkNoWellMadeFileAsks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        QVERIFY(bytes.size() <= 300 * 1024);
+        StudentFixture fx;
+        const QString file = fx.folder.file(QStringLiteral("kerja.jpg"));
+        TestFiles::write(file, bytes);
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        fx.dialogs->fileAnswers.enqueue(file);
+        const ProcessorTime::Span work;
+        click("cmdfoto");
+        const qint64 spent = work.spent();
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const QString text = fx.dialogs->messages().first().text;
+        QVERIFY2(text.startsWith(says) && text.contains(QLatin1String("kerja.jpg")), qPrintable(text));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        // Decoded, each would cost seconds; refused, a few milliseconds.
+        QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
+    // Paste takes the encoded bytes the clipboard offers through the same check as Add Foto;
+    // nothing is decoded before the check, and a refusal keeps the photo.
+    void pasteChecksTheOfferBeforeDecoding_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("wide-screen GIF as image/gif") << "image/gif" << TestFiles::gifWithScreen(5860, 16764)
+                                                      << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka, "
+                                                         "gambar tidak diganti:\ngambar dari clipboard";
+        QTest::newRow("scan-repeat JPEG as image/jpeg")
+            << "image/jpeg" << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
+            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan";
+        QTest::newRow("SVG as image/svg+xml")
+            << "image/svg+xml"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "
+                          "height='10'/></svg>")
+            << "Gambar tidak dapat dibaca: gambar dari clipboard (bukan gambar yang dikenal)";
+        QTest::newRow("pixels only, 5000 x 5000")
+            << "application/x-qt-image" << QByteArray() << "Gambar terlalu besar (5000 x 5000 titik)";
+    }
+
+    void pasteChecksTheOfferBeforeDecoding()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        StudentFixture fx;
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        auto *offer = new QMimeData;
+        if (format == QLatin1String("application/x-qt-image")) {
+            QImage pixels(5000, 5000, QImage::Format_Mono);
+            pixels.fill(0);
+            offer->setImageData(pixels);
+        } else {
+            offer->setData(format, bytes);
+        }
+        QApplication::clipboard()->setMimeData(offer);
+        const ProcessorTime::Span work;
+        click("lvButtons_H1");
+        const qint64 spent = work.spent();
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const QString text = fx.dialogs->messages().first().text;
+        QVERIFY2(text.startsWith(says), qPrintable(text));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
+        QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
+    // Of the encodings offered, PNG is taken first, then JPEG, GIF and BMP.
+    void pasteTakesTheBestEncodingOffered()
+    {
+        StudentFixture fx;
+        auto encoded = [](const QColor &colour, const char *format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            StudentFixture::solidImage(colour, 30, 20).save(&buffer, format);
+            return bytes;
+        };
+        auto *offer = new QMimeData;
+        offer->setData(QStringLiteral("image/bmp"), encoded(Qt::red, "BMP"));
+        offer->setData(QStringLiteral("image/jpeg"), encoded(Qt::yellow, "JPEG"));
+        offer->setData(QStringLiteral("image/png"), encoded(Qt::green, "PNG"));
+        QApplication::clipboard()->setMimeData(offer);
+        click("lvButtons_H1");
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::green));
+
+        auto *second = new QMimeData;
+        second->setData(QStringLiteral("image/bmp"), encoded(Qt::red, "BMP"));
+        second->setData(QStringLiteral("image/jpeg"), encoded(Qt::yellow, "JPEG"));
+        QApplication::clipboard()->setMimeData(second);
+        click("lvButtons_H1");
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::yellow));
+        QCOMPARE(QImage(fx.folder.file(QStringLiteral("temp.jpg"))).size(), QSize(30, 20));
     }
 
     void addFotoRemembersTheFileUntilASave()

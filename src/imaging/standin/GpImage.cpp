@@ -173,12 +173,12 @@ bool GpImage::gifWithinCaps(const QByteArray &data)
     return gifCanvasWithinCaps(ImageHeaders::readGif(data).canvas);
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why)
+std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why, QSize *declared)
 {
-    return loadFromData(stream.data(), why);
+    return loadFromData(stream.data(), why, declared);
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why)
+std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why, QSize *declared)
 {
     Status ignored;
     Status &status = why ? *why : ignored;
@@ -199,6 +199,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         gif = ImageHeaders::readGif(data);
         if (!gif->canvas.isEmpty() && !gifCanvasWithinCaps(gif->canvas)) {
             status = OutOfMemory;
+            if (declared)
+                *declared = gif->canvas.size();
             return nullptr;
         }
     }
@@ -211,10 +213,15 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         return nullptr;
     const QSize size = reader.size();
     const int bytesPerPixel = decodedBytesPerPixel(reader.imageFormat());
+    const int divisor = PictureCaps::decodeDivisor(size.width(), size.height());
     if (!withinCaps(size) || !PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
+        (divisor > 1 && kind->raw != RawJpeg) ||
         (overReaderLimit(size, bytesPerPixel) && !decodedPastReaderLimit(kind->qtFormat))) {
-        if (size.isValid() && !size.isEmpty())
+        if (size.isValid() && !size.isEmpty()) {
             status = OutOfMemory;
+            if (declared)
+                *declared = size;
+        }
         return nullptr;
     }
 
@@ -275,6 +282,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiX = dpi->dpiX;
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
+    }
+    if (divisor > 1) {
+        // Decoded smaller, it keeps the size it has on paper.
+        img->m_scaledDecode = QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
+        img->m_size = img->m_scaledDecode;
+        img->m_dpiX /= divisor;
+        img->m_dpiY /= divisor;
     }
     status = Ok;
     return img;
@@ -422,6 +436,8 @@ bool GpImage::decodeFrame(quint32 index)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, m_qtFormat);
     reader.setAutoTransform(false);
+    if (m_scaledDecode.isValid())
+        reader.setScaledSize(m_scaledDecode);
     QImage frame;
     if (index > 0 && reader.jumpToImage(int(index))) {
         frame = reader.read();

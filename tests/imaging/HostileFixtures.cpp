@@ -1,0 +1,406 @@
+#include "HostileFixtures.h"
+
+#include "Fixtures.h"
+
+#include <QtEndian>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace fixtures::hostile {
+
+namespace {
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray be16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+void putLe(QByteArray &out, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+// Deflates the rows that rowAt(i) hands out, for i below count, as one zlib stream.
+QByteArray deflateRows(qint64 count, const std::function<QByteArray(qint64)> &rowAt)
+{
+    z_stream z{};
+    deflateInit(&z, 6);
+    QByteArray data;
+    std::vector<char> buffer(65536);
+    for (qint64 i = 0; i <= count; ++i) {
+        const bool last = i == count;
+        const QByteArray row = last ? QByteArray() : rowAt(i);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        z.avail_in = uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(buffer.data(), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return data;
+}
+
+// Where each segment of a JPEG starts; a scan runs on to the next marker that is neither a
+// stuffed byte nor a restart.
+QList<qsizetype> jpegMarkers(const QByteArray &jpeg)
+{
+    QList<qsizetype> at;
+    const auto *p = reinterpret_cast<const uchar *>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    qsizetype i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        const uchar marker = p[i + 1];
+        at.append(i);
+        if (marker == 0xD9 || i + 3 >= n)
+            break;
+        i += 2 + (p[i + 2] << 8 | p[i + 3]);
+        if (marker == 0xDA)
+            while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0 && (p[i + 1] < 0xD0 || p[i + 1] > 0xD7)))
+                ++i;
+    }
+    return at;
+}
+
+// GIF's variable-length LZW of one frame, with the minimum code size of two bits.
+QByteArray gifLzw(const QByteArray &indexes)
+{
+    constexpr int minCodeSize = 2;
+    constexpr int clear = 1 << minCodeSize;
+    QByteArray packed;
+    quint32 bits = 0;
+    int bitCount = 0;
+    int codeSize = minCodeSize + 1;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += codeSize;
+        while (bitCount >= 8) {
+            packed += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    QHash<int, int> table; // (prefix code << 8 | index) -> code
+    int next = clear + 2;
+    put(clear);
+    int current = -1;
+    for (char c : indexes) {
+        const int index = quint8(c);
+        if (current < 0) {
+            current = index;
+            continue;
+        }
+        const auto found = table.constFind(current << 8 | index);
+        if (found != table.cend()) {
+            current = *found;
+            continue;
+        }
+        put(current);
+        table.insert(current << 8 | index, next++);
+        if (next > (1 << codeSize) && codeSize < 12)
+            ++codeSize;
+        if (next >= 4095) {
+            put(clear);
+            table.clear();
+            next = clear + 2;
+            codeSize = minCodeSize + 1;
+        }
+        current = index;
+    }
+    put(current);
+    put(clear + 1);
+    if (bitCount > 0)
+        packed += char(bits & 0xFF);
+    QByteArray blocks;
+    blocks += char(minCodeSize);
+    for (qsizetype i = 0; i < packed.size(); i += 255) {
+        const QByteArray part = packed.mid(i, 255);
+        blocks += char(part.size());
+        blocks += part;
+    }
+    blocks += '\0';
+    return blocks;
+}
+
+} // namespace
+
+QByteArray scanRepeatJpeg(QSize size, int repeats)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &mem, &length);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    // The DC scan, then every AC coefficient in one scan at full precision.
+    static const jpeg_scan_info script[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    cinfo.scan_info = script;
+    cinfo.num_scans = 2;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> line(size_t(size.width()), 0x80);
+    JSAMPROW rows[1] = {line.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    const QByteArray jpeg(reinterpret_cast<const char *>(mem), qsizetype(length));
+    jpeg_destroy_compress(&cinfo);
+    free(mem);
+
+    const QList<qsizetype> markers = jpegMarkers(jpeg);
+    qsizetype scanStart = -1, scanEnd = -1;
+    int scans = 0;
+    for (qsizetype k = 0; k + 1 < markers.size(); ++k) {
+        if (quint8(jpeg[markers[k] + 1]) == 0xDA && ++scans == 2) {
+            scanStart = markers[k];
+            scanEnd = markers[k + 1];
+        }
+    }
+    if (scanStart < 0)
+        return {};
+    const QByteArray scan = jpeg.mid(scanStart, scanEnd - scanStart);
+    return jpeg.left(scanStart) + scan.repeated(repeats) + jpeg.mid(scanEnd);
+}
+
+QByteArray flatGreyPng(QSize size, int bitDepth, bool interlaced)
+{
+    QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height()));
+    header += char(bitDepth);
+    header += char(0); // grey
+    header += char(0);
+    header += char(0);
+    header += char(interlaced ? 1 : 0);
+    // One reduced image per pass (the whole image when not interlaced), row after row.
+    struct Pass
+    {
+        int x0, y0, dx, dy;
+    };
+    const QList<Pass> passes = interlaced ? QList<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                          : QList<Pass>{{0, 0, 1, 1}};
+    QList<QPair<qint64, qint64>> rowsAndBytes; // per pass
+    qint64 total = 0;
+    for (const Pass &p : passes) {
+        const qint64 w = size.width() > p.x0 ? (size.width() - p.x0 + p.dx - 1) / p.dx : 0;
+        const qint64 h = size.height() > p.y0 ? (size.height() - p.y0 + p.dy - 1) / p.dy : 0;
+        if (w == 0 || h == 0)
+            continue;
+        rowsAndBytes.append({h, 1 + (w * bitDepth + 7) / 8});
+        total += h;
+    }
+    const QByteArray data = deflateRows(total, [&](qint64 i) {
+        for (const auto &[rows, bytes] : rowsAndBytes) {
+            if (i < rows) {
+                QByteArray row(bytes, char(0x80));
+                row[0] = 0; // filter: none
+                return row;
+            }
+            i -= rows;
+        }
+        return QByteArray();
+    });
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
+}
+
+QByteArray manyFrameGif(QSize screen, int frames)
+{
+    QByteArray gif("GIF89a", 6);
+    putLe(gif, quint32(screen.width()), 2);
+    putLe(gif, quint32(screen.height()), 2);
+    gif += char(0x80); // a global table of two colours
+    gif += char(0);
+    gif += char(0);
+    gif += QByteArray("\x80\x80\x80\xFF\xFF\xFF", 6);
+    gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    const QByteArray image =
+        gifLzw(QByteArray(qsizetype(screen.width()) * screen.height(), '\0')); // every pixel the first colour
+    QByteArray frame("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);                   // 1/10 s, no transparency
+    frame += ',';
+    putLe(frame, 0, 2);
+    putLe(frame, 0, 2);
+    putLe(frame, quint32(screen.width()), 2);
+    putLe(frame, quint32(screen.height()), 2);
+    frame += char(0);
+    frame += image;
+    gif += frame.repeated(frames);
+    gif += ';';
+    return gif;
+}
+
+QByteArray manyFrameApng(QSize canvas, int frames)
+{
+    QByteArray header = be32(quint32(canvas.width())) + be32(quint32(canvas.height()));
+    header += QByteArray("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
+    const QByteArray data = deflateRows(canvas.height(), [&](qint64) {
+        QByteArray row(1 + qsizetype(canvas.width()) * 4, char(0x80));
+        row[0] = 0;
+        return row;
+    });
+    quint32 sequence = 0;
+    auto control = [&] {
+        QByteArray d = be32(sequence++) + be32(quint32(canvas.width())) + be32(quint32(canvas.height())) + be32(0) +
+                       be32(0) + be16(1) + be16(10);
+        d += char(0); // keep
+        d += char(0); // replace
+        return pngChunk("fcTL", d);
+    };
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                     pngChunk("acTL", be32(quint32(frames)) + be32(0));
+    png += control() + pngChunk("IDAT", data);
+    for (int i = 1; i < frames; ++i) {
+        png += control();
+        png += pngChunk("fdAT", be32(sequence++) + data);
+    }
+    return png + pngChunk("IEND", {});
+}
+
+namespace {
+
+struct TiffEntry
+{
+    quint16 tag;
+    quint16 type; // 3 short, 4 long
+    quint32 count;
+    quint32 value;
+};
+
+QByteArray tiffDirectory(const QList<TiffEntry> &entries, quint32 next)
+{
+    QByteArray d;
+    putLe(d, quint32(entries.size()), 2);
+    for (const TiffEntry &e : entries) {
+        putLe(d, e.tag, 2);
+        putLe(d, e.type, 2);
+        putLe(d, e.count, 4);
+        putLe(d, e.value, 4);
+    }
+    putLe(d, next, 4);
+    return d;
+}
+
+} // namespace
+
+QByteArray longTiffChain(int pages)
+{
+    // The header, the one pixel every page shows, a pad byte, then the directories.
+    QByteArray tiff("II*\0\x0A\0\0\0\x80\0", 10);
+    const QList<TiffEntry> entries = {{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+                                      {273, 4, 1, 8}, {277, 3, 1, 1}, {278, 3, 1, 1}, {279, 4, 1, 1}};
+    const quint32 size = quint32(tiffDirectory(entries, 0).size());
+    for (int p = 0; p < pages; ++p) {
+        const quint32 next = p + 1 < pages ? quint32(tiff.size()) + size : 0;
+        tiff += tiffDirectory(entries, next);
+    }
+    return tiff;
+}
+
+namespace {
+
+// A one-page grey TIFF whose pieces (strips or tiles) all read the same bytes.
+QByteArray tiffOfPieces(QSize size, quint32 pieces, quint32 pieceBytes, const std::function<quint32(quint32)> &bytesOf,
+                        const QList<TiffEntry> &layout, quint16 offsetsTag, quint16 countsTag)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    const quint32 pixels = 8;
+    tiff += QByteArray(pieceBytes, char(0x80));
+    const quint32 offsets = quint32(tiff.size());
+    for (quint32 s = 0; s < pieces; ++s)
+        putLe(tiff, pixels, 4);
+    const quint32 counts = quint32(tiff.size());
+    for (quint32 s = 0; s < pieces; ++s)
+        putLe(tiff, bytesOf(s), 4);
+    const quint32 directory = quint32(tiff.size());
+    qToLittleEndian(directory, tiff.data() + 4);
+    QList<TiffEntry> entries = {{256, 4, 1, quint32(size.width())},
+                                {257, 4, 1, quint32(size.height())},
+                                {258, 3, 1, 8},
+                                {259, 3, 1, 1},
+                                {262, 3, 1, 1},
+                                {277, 3, 1, 1}};
+    entries += layout;
+    entries += {{offsetsTag, 4, pieces, offsets}, {countsTag, 4, pieces, counts}};
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry &a, const TiffEntry &b) { return a.tag < b.tag; });
+    return tiff + tiffDirectory(entries, 0);
+}
+
+} // namespace
+
+QByteArray manyStripTiff(QSize size, int rowsPerStrip)
+{
+    const quint32 strips = quint32((size.height() + rowsPerStrip - 1) / rowsPerStrip);
+    return tiffOfPieces(
+        size, strips, quint32(size.width()) * quint32(rowsPerStrip),
+        [&](quint32 s) {
+            return qMin<quint32>(rowsPerStrip, quint32(size.height()) - s * quint32(rowsPerStrip)) *
+                   quint32(size.width());
+        },
+        {{278, 4, 1, quint32(rowsPerStrip)}}, 273, 279);
+}
+
+QByteArray manyTileTiff(QSize size, int side)
+{
+    const quint32 across = quint32((size.width() + side - 1) / side), down = quint32((size.height() + side - 1) / side);
+    const quint32 tileBytes = quint32(side) * quint32(side);
+    return tiffOfPieces(
+        size, across * down, tileBytes, [&](quint32) { return tileBytes; },
+        {{322, 3, 1, quint32(side)}, {323, 3, 1, quint32(side)}}, 324, 325);
+}
+
+QByteArray manyEntryIcon(int entries, int side)
+{
+    QByteArray image;
+    putLe(image, 40, 4);
+    putLe(image, quint32(side), 4);
+    putLe(image, quint32(side * 2), 4); // colour rows and mask rows
+    putLe(image, 1, 2);
+    putLe(image, 32, 2);
+    image += QByteArray(24, '\0');
+    QByteArray colour(4, '\0');
+    colour[0] = char(0x80);
+    colour[1] = char(0x80);
+    colour[2] = char(0x80);
+    colour[3] = char(0xFF);
+    image += colour.repeated(side * side);
+    image += QByteArray(qsizetype((side + 31) / 32 * 4) * side, '\0');
+    QByteArray icon("\0\0\1\0", 4);
+    putLe(icon, quint32(entries), 2);
+    const quint32 offset = quint32(6 + 16 * entries);
+    QByteArray entry;
+    entry += char(side >= 256 ? 0 : side);
+    entry += char(side >= 256 ? 0 : side);
+    entry += QByteArray("\0\0\1\0\x20\0", 6);
+    putLe(entry, quint32(image.size()), 4);
+    putLe(entry, offset, 4);
+    icon += entry.repeated(entries);
+    return icon + image;
+}
+
+} // namespace fixtures::hostile

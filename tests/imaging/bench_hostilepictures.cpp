@@ -1,0 +1,134 @@
+// Processor time to load and draw pictures that are small and well formed but ask for much
+// work: through the picture loader (logos, stamps, card pictures) and through the checked
+// read of the other doors (photos, backgrounds, wallpaper), each drawn where it is used.
+// Not a test: run it by hand (bench_hostilepictures [name...]); with names, only those.
+#include "Fixtures.h"
+#include "HostileFixtures.h"
+#include "ProcessorTime.h"
+
+#include "imaging/PictureCheck.h"
+#include "imaging/stdPicEx2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+long peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+struct Case
+{
+    const char *name;
+    std::function<QByteArray()> make;
+};
+
+QString outcome(const QImage &image, qint64 ms)
+{
+    return QStringLiteral("%1 ms %2")
+        .arg(ms, 6)
+        .arg(image.isNull() ? QStringLiteral("refused")
+                            : QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+}
+
+// The loader, its picture drawn in a card's picture box at 300 dpi.
+QString throughLoader(const QByteArray &bytes)
+{
+    const ProcessorTime::Span span;
+    imaging::stdPicEx2 loader;
+    loader.setEnableAPNGSupport(true);
+    qint32 dpi = 0;
+    const imaging::PicturePtr picture = loader.LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
+    QImage box;
+    if (picture && !picture->isEmpty()) {
+        box = QImage(295, 370, QImage::Format_RGB32);
+        box.fill(Qt::white);
+        QPainter p(&box);
+        picture->render(p, QRectF(0, 0, 295, 370));
+    }
+    return outcome(box, span.spent());
+}
+
+// The checked read of a file, drawn over a 1366 x 768 screen as the wallpaper is.
+QString throughCheckedRead(const QString &path)
+{
+    const ProcessorTime::Span span;
+    const QImage image = imaging::PictureCheck::readFile(path);
+    QImage screen;
+    if (!image.isNull()) {
+        screen = QImage(1366, 768, QImage::Format_RGB32);
+        QPainter p(&screen);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(screen.rect(), image);
+    }
+    return outcome(screen, span.spent());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    fixtures::installScreenFacts();
+    using namespace fixtures::hostile;
+    const QList<Case> cases = {
+        {"jpeg-scans-5000", [] { return scanRepeatJpeg(QSize(4000, 4000), 5000); }},
+        {"jpeg-scans-500", [] { return scanRepeatJpeg(QSize(4000, 4000), 500); }},
+        {"jpeg-scans-2", [] { return scanRepeatJpeg(QSize(4000, 4000), 1); }},
+        {"jpeg-8000-plain", [] { return fixtures::halvesJpeg(QSize(8000, 8000), 90); }},
+        {"jpeg-4000-plain", [] { return fixtures::halvesJpeg(QSize(4000, 3000), 90); }},
+        {"png-8000-grey8", [] { return flatGreyPng(QSize(8000, 8000), 8); }},
+        {"png-8000-grey16", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
+        {"png-5000-grey16", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
+        {"png-8000-grey8-interlaced", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
+        {"gif-1024-frames-3000", [] { return manyFrameGif(QSize(1024, 1024), 3000); }},
+        {"gif-64-frames-100000", [] { return manyFrameGif(QSize(64, 64), 100000); }},
+        {"apng-1024-frames-250", [] { return manyFrameApng(QSize(1024, 1024), 250); }},
+        {"apng-64-frames-4000", [] { return manyFrameApng(QSize(64, 64), 4000); }},
+        {"tiff-chain-50000", [] { return longTiffChain(50000); }},
+        {"tiff-strips-16384", [] { return manyStripTiff(QSize(64, 16384), 1); }},
+        {"tiff-strips-65536", [] { return manyStripTiff(QSize(64, 65536), 1); }},
+        {"ico-entries-65535", [] { return manyEntryIcon(65535, 256); }},
+    };
+    // --keep DIR: the files stay in DIR, for a look with other tools.
+    QStringList only;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            only << QString::fromLocal8Bit(argv[i]);
+    }
+    QTemporaryDir temporary;
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
+    std::printf("%-28s %10s  %-24s %-24s\n", "class", "bytes", "loader + card box", "checked read + screen");
+    for (const Case &c : cases) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(c.name)))
+            continue;
+        const QByteArray bytes = c.make();
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+        file.close();
+        const QString loaded = throughLoader(bytes);
+        const QString read = throughCheckedRead(path);
+        std::printf("%-28s %10lld  %-24s %-24s peak %ld MiB\n", c.name, qint64(bytes.size()), qPrintable(loaded),
+                    qPrintable(read), peakMiB());
+        std::fflush(stdout);
+    }
+    return 0;
+}
