@@ -68,7 +68,7 @@ PictureCheck::Result PictureCheck::beforeRead(QImageReader &reader, const QByteA
     return result;
 }
 
-QImage PictureCheck::readFile(const QString &path, Result *why)
+QImage PictureCheck::readFile(const QString &path, Result *why, QByteArray *read)
 {
     Result ignored;
     Result &result = why ? *why : ignored;
@@ -87,7 +87,10 @@ QImage PictureCheck::readFile(const QString &path, Result *why)
     result = beforeRead(reader, bytes);
     if (!result)
         return {};
-    return reader.read();
+    QImage image = reader.read();
+    if (read && !image.isNull())
+        *read = bytes;
+    return image;
 }
 
 QString PictureCheck::tooLargeText(const QSize &declared, const QString &file)

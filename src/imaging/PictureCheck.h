@@ -32,8 +32,10 @@ public:
     static Result beforeRead(QImageReader &reader, const QByteArray &bytes);
     // A picture file turned upright as its orientation tag asks, read only when its header
     // passes the check; null for a file that is missing, larger than MaxFileBytes, not a
-    // picture, too large or damaged (`why`, when given, says which of the last two).
-    static QImage readFile(const QString &path, Result *why = nullptr);
+    // picture, too large or damaged (`why`, when given, says which of the last two). `read`,
+    // when given, receives the bytes the picture was decoded from, so that a caller that keeps
+    // the file keeps exactly what was checked.
+    static QImage readFile(const QString &path, Result *why = nullptr, QByteArray *read = nullptr);
     static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
 
     // The message for a picture refused as too large, naming the file.

@@ -304,10 +304,10 @@ void MDIForm1::Timer2_Timer()
     m_panels[4]->setText(TulisJalan(m_bannerCounter, bannerText(), kBannerLength));
 }
 
-bool MDIForm1::loadWallpaper(const QString &path, QString *why)
+bool MDIForm1::loadWallpaper(const QString &path, QString *why, QByteArray *read)
 {
     imaging::PictureCheck::Result checked;
-    const QImage image = imaging::PictureCheck::readFile(path, &checked);
+    const QImage image = imaging::PictureCheck::readFile(path, &checked, read);
     const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     if (picture.isNull()) {
         if (why) {

@@ -68,8 +68,8 @@ public:
 
     // Loads the wallpaper file into Picture3. A file that is missing, no picture or refused
     // by the picture check leaves Picture3 as it was and gives false, with `why` (when given)
-    // saying why in the user's words.
-    bool loadWallpaper(const QString &path, QString *why = nullptr);
+    // saying why in the user's words. `read`, when given, receives the bytes that were shown.
+    bool loadWallpaper(const QString &path, QString *why = nullptr, QByteArray *read = nullptr);
     // Stretches Picture3 over the child area and makes it the area's background.
     void stretchWallpaper();
 

@@ -60,23 +60,22 @@ void Wallpaper(MDIForm1 *window)
     if (chosen.isEmpty())
         return;
     QString refused;
-    if (!window->loadWallpaper(chosen, &refused)) {
+    QByteArray bytes; // exactly what was checked and shown: the file is not read twice
+    if (!window->loadWallpaper(chosen, &refused, &bytes)) {
         // The old wallpaper stays, in the window and in images/latar.jpg.
         MsgBox(refused, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), window);
         return;
     }
 
     // Replace latar.jpg in one step, so a failed copy leaves the old wallpaper.
-    QFile source(chosen);
-    if (!source.open(QIODevice::ReadOnly))
-        return;
     QDir().mkpath(AppPaths::imagesFolder());
     QSaveFile target(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1 (%2)")
+                   .arg(QDir::toNativeSeparators(target.fileName()), target.errorString()),
+               MsgButtons::OKOnly, MsgIcon::Critical, programTitle(), window);
         return;
-    const QByteArray bytes = source.readAll();
-    if (target.write(bytes) != bytes.size() || !target.commit())
-        return;
+    }
 
     MsgBox(QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"),
            MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Aplikasi Kartu Anggota"), window);

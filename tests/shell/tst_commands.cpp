@@ -532,6 +532,9 @@ private slots:
             QCOMPARE(m_dialogs->messages().first().title, QStringLiteral("Aplikasi Kartu Anggota"));
             QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
             QCOMPARE(m_window->picture3().size(), QSize(32, 24));
+            QFile shown(chosen);
+            QVERIFY(shown.open(QIODevice::ReadOnly));
+            QCOMPARE(now, shown.readAll()); // the chosen file's own bytes
         } else if (says.isEmpty()) {
             QVERIFY(m_dialogs->messages().isEmpty());
         } else {
