@@ -1,20 +1,13 @@
-#include "platform/Translations.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
-#include "shell/ProgramIcon.h"
-#include "shell/ProgramWindows.h"
+#include "shell/ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelvano"));
-    QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
-    QApplication::setWindowIcon(programIcon());
-    useProgramLanguage(app); // Indonesian whatever the desktop's language
-
-    registerProgramWindows();
+    prepareProgram(app);
 
     const QString commandLine = MDIForm1::currentCommandLine();
     auto *splash = new FrmProses([commandLine] {

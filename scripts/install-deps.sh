@@ -39,3 +39,23 @@ if [ -d /usr/share/wine/fonts ] && [ ! -f "$CONF" ]; then
 XML
   $SUDO fc-cache -f >/dev/null
 fi
+
+# The tests write the program's files under an Indonesian and a German desktop (both
+# write numbers with a decimal comma) and compare them with C.UTF-8; a clean Debian has
+# neither locale. They are listed in /etc/locale.gen, so a later locale-gen keeps them.
+missing_locales=()
+for l in id_ID.UTF-8 de_DE.UTF-8; do
+  locale -a 2>/dev/null | grep -qix "${l%%.*}\.utf-\?8" || missing_locales+=("$l")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "Making locales: ${missing_locales[*]}"
+  for l in "${missing_locales[@]}"; do
+    pattern="^[#[:space:]]*${l//./\\.}[[:space:]]\+UTF-8[[:space:]]*$"
+    if grep -q "$pattern" /etc/locale.gen 2>/dev/null; then
+      $SUDO sed -i "s/$pattern/$l UTF-8/" /etc/locale.gen
+    else
+      echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen
+fi

@@ -7,9 +7,8 @@
 
 #include "platform/AppPaths.h"
 #include "platform/QtDialogs.h"
-#include "platform/Translations.h"
 #include "shell/MDIForm1.h"
-#include "shell/ProgramWindows.h"
+#include "shell/ProgramStart.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -41,14 +40,11 @@ void closeOpenedWindows()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelvano"));
-    QApplication::setQuitOnLastWindowClosed(false);
     if (argc < 2)
         return 2;
     AppPaths::setProgramFolder(QString::fromLocal8Bit(argv[1]));
-    useProgramLanguage(app);
+    prepareProgram(app);
     Dialogs::install(std::make_unique<NoDesktopLinks>());
-    registerProgramWindows();
     if (!MDIForm1::launch(QStringLiteral("/admin")))
         return 3;
 

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "platform/FileNumbers.h"
+
 #include <QCoreApplication>
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
@@ -91,6 +93,8 @@ int main(int argc, char *argv[])
     int count = int(args.size());
     args.push_back(nullptr);
 
+    // As the program's executables do, whatever locale the tests run under.
+    useFileNumbers();
     entry->init();
     switch (entry->kind) {
     case testmain::AppKind::Program: return runWith<ProgramApplication>(*entry, count, args.data());

@@ -2,6 +2,8 @@
 
 #include "AssetGenerator.h"
 
+#include "platform/FileNumbers.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -9,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    useFileNumbers();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("assetgen"));
 

@@ -19,6 +19,7 @@
 // no files written beyond a checker's report (--report-bytes, 0 by default), no core dumps,
 // no child processes. The program caps the output size and the wall time from its side.
 #include "imaging/PictureCaps.h"
+#include "platform/FileNumbers.h"
 
 // Qt's headers before libwmf's, whose macros would change their meaning.
 #include <QGuiApplication>
@@ -270,6 +271,10 @@ QImage draw(const std::string &svg, int width, int height, const double view[4])
 
 int main(int argc, char **argv)
 {
+    // The view is read with strtod and the converters write the SVG's numbers with printf:
+    // with a decimal point whatever the desktop's locale, before and after the drawing's
+    // application object takes the desktop's locale.
+    useFileNumbers();
     long memoryMiB = 1024;
     long cpuMs = 700;
     long reportBytes = 0;
