@@ -22,6 +22,48 @@
 using namespace reports;
 
 namespace {
+// The desktop's language as the print system's tools see it: rows of a locale name.
+void desktopLanguages()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("C") << QByteArray("C.UTF-8");
+    QTest::newRow("German desktop") << QByteArray("de_DE.UTF-8"); // CUPS answers in German there
+    QTest::newRow("Indonesian desktop") << QByteArray("id_ID.UTF-8");
+}
+
+// Puts the row's locale into the environment the program's child processes inherit.
+class DesktopLanguage
+{
+public:
+    explicit DesktopLanguage(const QByteArray &locale)
+    {
+        for (const char *name : {"LC_ALL", "LANG", "LANGUAGE"}) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qputenv(name, locale);
+        }
+    }
+    ~DesktopLanguage()
+    {
+        for (const Saved &saved : m_saved) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+    DesktopLanguage(const DesktopLanguage &) = delete;
+    DesktopLanguage &operator=(const DesktopLanguage &) = delete;
+
+private:
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> m_saved;
+};
+
 // A run of `count` cards on the page of a paper mode, each with a photo of its own
 // so that the PDF is large enough for a full disk to meet in its middle.
 std::unique_ptr<ListReport> cards(const QString &paper, int count)
@@ -152,7 +194,9 @@ private slots:
     void refusedJobIsTold();
     void previewShowsWhatFailed_data();
     void previewShowsWhatFailed();
+    void lpNamesTheReason_data();
     void lpNamesTheReason();
+    void cupsQueueTakesTheCardPage_data();
     void cupsQueueTakesTheCardPage();
     void cleanupTestCase() { m_a4Cards.reset(); }
 
@@ -363,9 +407,16 @@ void tst_card_output::previewShowsWhatFailed()
     QVERIFY(!QFile::exists(dir.filePath("kartu.pdf")));
 }
 
+void tst_card_output::lpNamesTheReason_data()
+{
+    desktopLanguages();
+}
+
 // The print system's own words reach the user when `lp` cannot place a job.
 void tst_card_output::lpNamesTheReason()
 {
+    QFETCH(QByteArray, locale);
+    const DesktopLanguage desktop(locale);
     if (QStandardPaths::findExecutable("lp").isEmpty())
         QSKIP("no lp on this machine (package cups-client)");
     auto report = cards("ID Card CR80i", 1);
@@ -380,10 +431,17 @@ void tst_card_output::lpNamesTheReason()
     QVERIFY(!answer.accepted);
     QVERIFY(!answer.reason.isEmpty());
     QVERIFY2(!answer.reason.contains("lp:"), qPrintable(answer.reason));
+    QVERIFY2(!answer.reason.contains("Fehler"), qPrintable(answer.reason));
+}
+
+void tst_card_output::cupsQueueTakesTheCardPage_data()
+{
+    desktopLanguages();
 }
 
 // Through a real CUPS queue that writes PDFs (set up by the CI script): the job is
-// placed and carries the card's page; a queue that refuses jobs says why.
+// placed and carries the card's page; a queue that refuses jobs says why. On a desktop
+// whose print system answers in its own language as well.
 void tst_card_output::cupsQueueTakesTheCardPage()
 {
     const QString queue = qEnvironmentVariable("ZELVANO_CUPS_QUEUE");
@@ -395,6 +453,8 @@ void tst_card_output::cupsQueueTakesTheCardPage()
     if (lpstat.exitCode() != 0 || !lpstat.readAllStandardOutput().contains("accepting requests"))
         QSKIP(qPrintable(QString("CUPS queue %1 is not there or not accepting jobs").arg(queue)));
 
+    QFETCH(QByteArray, locale);
+    const DesktopLanguage desktop(locale);
     auto report = cards("ID Card CR80i", 2);
     PrintChoice choice;
     choice.queue = queue;

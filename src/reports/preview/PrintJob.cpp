@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -27,6 +28,16 @@ QString points(double value)
     return text;
 }
 
+// CUPS's tools answer in the desktop's language ("Anfrage-ID ist ..." on a German desktop),
+// and their answers are read here: they run in the C locale, whose words are the ones matched.
+QProcessEnvironment untranslated()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    return environment;
+}
+
 // CUPS's `lp`: the job exists once it has answered with its request id.
 class LpSpooler : public Spooler
 {
@@ -45,6 +56,7 @@ public:
         arguments << QStringLiteral("--") << request.file;
 
         QProcess lp;
+        lp.setProcessEnvironment(untranslated());
         lp.setProcessChannelMode(QProcess::SeparateChannels);
         lp.start(QStringLiteral("lp"), arguments, QIODevice::ReadOnly);
         SpoolAnswer answer;
@@ -80,6 +92,7 @@ public:
     int resolution(const QString &queue) override
     {
         QProcess lpoptions;
+        lpoptions.setProcessEnvironment(untranslated());
         lpoptions.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue, QStringLiteral("-l")},
                         QIODevice::ReadOnly);
         if (!lpoptions.waitForStarted() || !lpoptions.waitForFinished(spoolerWaitMs)) {
