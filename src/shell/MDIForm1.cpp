@@ -137,7 +137,8 @@ bool MDIForm1::MDIForm_Load()
     BukaData::setOpenNoticeHandler(
         [](const QString &notice) { MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle()); });
     // A restore killed during its copy leaves its files beside the database.
-    DatabaseRestore::removeLeftovers();
+    if (const QString notice = DatabaseRestore::removeLeftovers(); !notice.isEmpty())
+        MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle());
     BukaData::OpenDatabaseFile();
     TambahField();
     TambahField2();
