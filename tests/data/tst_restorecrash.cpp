@@ -1,5 +1,6 @@
 #include "CrashRuns.h"
 #include "DbFiles.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -99,7 +100,7 @@ class tst_RestoreCrash : public QObject
             for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
                 QFile::remove(folder + QLatin1Char('/') + name);
             removeWithCompanions(target);
-            QVERIFY(QFile::copy(a, target));
+            TestFiles::write(target, TestFiles::read(a));
 
             const QByteArray line = CrashRuns::runTo(QStringLiteral(RESTORECRASH_HELPER), arguments, stop);
             if (QTest::currentTestFailed())

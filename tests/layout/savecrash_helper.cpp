@@ -28,23 +28,20 @@
 #include "layout/SaveJournal.h"
 #include "platform/AppPaths.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <sys/prctl.h>
 
 int main(int argc, char *argv[])
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
-    const bool save = argc > 1 && std::strcmp(argv[1], "save") == 0;
-    // The fake designer's elements measure text; the start needs no fonts.
-    const std::unique_ptr<QCoreApplication> app =
-        save ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    // No fonts: the fake designer's labels of the shipped layout never size themselves.
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool save = args.value(1) == QLatin1String("save");
     bool stopOk = false;
     const long stop = args.value(3).toLong(&stopOk);
     if (args.size() != 4 || !stopOk || (!save && args.at(1) != QLatin1String("start")))

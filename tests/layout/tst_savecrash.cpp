@@ -90,7 +90,8 @@ class tst_SaveCrash : public QObject
         return !QTest::currentTestFailed();
     }
 
-    // `to` made an exact copy of `from`, hidden files included.
+    // `to` made an exact copy of `from`, hidden files included (written without the
+    // sync QFile::copy makes: the copies are thrown away).
     static bool copyFolder(const QString &from, const QString &to)
     {
         if (QFileInfo::exists(to) && !QDir(to).removeRecursively())
@@ -102,10 +103,12 @@ class tst_SaveCrash : public QObject
         while (it.hasNext()) {
             const QFileInfo entry(it.next());
             const QString copy = to + entry.filePath().mid(from.size());
-            if (entry.isDir() ? !QDir().mkpath(copy) : !QFile::copy(entry.filePath(), copy))
+            if (!entry.isDir())
+                TestFiles::write(copy, TestFiles::read(entry.filePath()));
+            else if (!QDir().mkpath(copy))
                 return false;
         }
-        return true;
+        return !QTest::currentTestFailed();
     }
 
     static QByteArray run(const QString &what, const QString &folder, int stop)
