@@ -623,8 +623,8 @@ private slots:
         QVERIFY(digest);
         const QByteArray databaseBytes = TestFiles::read(database);
         TestFiles::write(SaveJournal::path(), "Zelvano designer save 1\ntables " +
-                                                  (committed ? *digest : QByteArray(32, 'x')).toHex() +
-                                                  "\nmove " + move + "\nend\n");
+                                                  (committed ? *digest : QByteArray(32, 'x')).toHex() + "\nmove " +
+                                                  move + "\nend\n");
         QCOMPARE(SaveJournal::finishInterruptedSave(), SaveJournal::Repair::Nothing);
         QCOMPARE(TestFiles::read(images + QStringLiteral("logo.gif")), "logo");
         QCOMPARE(TestFiles::read(database), databaseBytes);
