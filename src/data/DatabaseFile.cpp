@@ -1,8 +1,10 @@
 #include "data/DatabaseFile.h"
 
 #include "data/Connection.h"
+#include "data/Files.h"
 #include "data/SchemaUpgrade.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,10 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <initializer_list>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -139,17 +142,8 @@ Result<QHash<QString, QString>> rowCounts(sqlite3 *db)
 void removeWithCompanions(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-// Makes a rename inside the folder survive a power cut too.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::remove(path + QLatin1String(suffix));
 }
 
 Result<bool> renameOver(const QString &from, const QString &to)
@@ -453,17 +447,61 @@ Result<bool> replace(const QString &target, const QString &source, const QString
     return renameOver(incoming, target);
 }
 
-void removeLeftovers(const QString &target, const QString &keptPattern)
+namespace {
+
+bool anyOf(const QString &path, std::initializer_list<const char *> suffixes)
 {
-    removeWithCompanions(companionName(target, ".restore"));
+    for (const char *suffix : suffixes)
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
+// A whole database under the missing target's name, from what an interrupted
+// replace() left.
+BroughtBack bringBack(const QString &target, const QString &incoming, const QString &keptPattern)
+{
+    // A copy with its journal beside it was cut short.
+    if (!anyOf(incoming, {"-journal", "-wal"}) && check(incoming) &&
+        std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) == 0) {
+        syncFolder(QFileInfo(target).absolutePath());
+        return {BroughtBack::From::Incoming, QString()};
+    }
     if (keptPattern.isEmpty())
-        return;
-    // keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
+        return {};
+    // The file kept last got its name (a link or a finished copy) last.
+    QFileInfoList kept = QFileInfo(target).absoluteDir().entryInfoList({keptPattern}, QDir::Files);
+    std::sort(kept.begin(), kept.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.metadataChangeTime() > b.metadataChangeTime(); });
+    for (const QFileInfo &file : kept)
+        if (check(file.filePath()) && copyTo(file.filePath(), target))
+            return {BroughtBack::From::Kept, file.filePath()};
+    return {};
+}
+
+} // namespace
+
+BroughtBack removeLeftovers(const QString &target, const QString &keptPattern)
+{
+    const QString incoming = companionName(target, ".restore");
     const QDir folder = QFileInfo(target).absoluteDir();
-    const QStringList parts =
-        folder.entryList({QStringLiteral(".") + keptPattern + QStringLiteral(".part")}, QDir::Files | QDir::Hidden);
+    // keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
+    const QStringList parts = keptPattern.isEmpty()
+                                  ? QStringList()
+                                  : folder.entryList({QStringLiteral(".") + keptPattern + QStringLiteral(".part")},
+                                                     QDir::Files | QDir::Hidden);
+    BroughtBack back;
+    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink() &&
+        (QFileInfo::exists(incoming) || !parts.isEmpty())) {
+        back = bringBack(target, incoming, keptPattern);
+        if (back.from == BroughtBack::From::Nothing)
+            return back;
+    }
+    removeWithCompanions(incoming);
+    removeWithCompanions(companionName(target, ".part")); // copyTo() bringing a kept file back
     for (const QString &part : parts)
         QFile::remove(folder.filePath(part));
+    return back;
 }
 
 } // namespace DatabaseFile

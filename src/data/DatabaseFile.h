@@ -39,11 +39,27 @@ Result<bool> copyTo(const QString &source, const QString &target);
 // No connection may have `target` open.
 Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs = QString());
 
+// What removeLeftovers() put under the name of a missing target.
+struct BroughtBack
+{
+    enum class From {
+        Nothing,  // the target was there, or nothing could be brought back
+        Incoming, // the copy a replace() was putting in place, whole
+        Kept      // a copy of the newest kept file (`kept`)
+    };
+    From from = From::Nothing;
+    QString kept;
+};
+
 // Removes what a replace() of `target` that was killed before it finished left
 // in the target's folder: the incoming copy with its journal, and a half-written
 // copy of the old file that was being kept under a name `keptPattern` (a
 // wildcard such as "base-before-restore-*.db") matches. The target itself, kept
 // files and folders are never touched. No replace() of `target` may be running.
-void removeLeftovers(const QString &target, const QString &keptPattern);
+// When the target is missing while such leftovers show a replace() was under
+// way, a whole database is first put back under its name: the incoming copy
+// when it passes check(), else a copy of the kept file made last that does. When
+// neither can be, nothing at all is removed.
+BroughtBack removeLeftovers(const QString &target, const QString &keptPattern);
 
 } // namespace DatabaseFile

@@ -6,6 +6,7 @@
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace DatabaseRestore {
@@ -20,9 +21,25 @@ QString keptName(const QDateTime &when)
     return name;
 }
 
-void removeLeftovers()
+QString removeLeftovers()
 {
-    DatabaseFile::removeLeftovers(AppPaths::databasePath(), QStringLiteral("base-before-restore-*.db"));
+    const QString target = AppPaths::databasePath();
+    const DatabaseFile::BroughtBack back =
+        DatabaseFile::removeLeftovers(target, QStringLiteral("base-before-restore-*.db"));
+    const QString cutShort =
+        QStringLiteral("Pemulihan database yang lalu terhenti sebelum selesai, dan file database %1 tidak ada.\n")
+            .arg(QDir::toNativeSeparators(target));
+    switch (back.from) {
+    case DatabaseFile::BroughtBack::From::Nothing: break;
+    case DatabaseFile::BroughtBack::From::Incoming:
+        return cutShort +
+               QStringLiteral("Database dari cadangan yang sedang dipulihkan sudah utuh dan telah dipasang.");
+    case DatabaseFile::BroughtBack::From::Kept:
+        return cutShort + QStringLiteral("Database lama yang disimpan sebelum pemulihan itu telah dipasang kembali "
+                                         "(disalin dari %1).")
+                              .arg(QDir::toNativeSeparators(back.kept));
+    }
+    return QString();
 }
 
 Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *keptAs)

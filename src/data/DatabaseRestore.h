@@ -20,8 +20,10 @@ Result<bool> restoreDatabase(const QString &source, bool *oldKept = nullptr, QSt
 
 // Removes what a restore killed before it finished left in the database folder
 // (DatabaseFile::removeLeftovers). Run at start-up, before the database is opened,
-// and at the start of every restore.
-void removeLeftovers();
+// and at the start of every restore. When base.db was missing and a database was
+// put back in its place, gives what the user is told about it (in Indonesian);
+// else "".
+QString removeLeftovers();
 
 // database/base-before-restore-yyyyMMdd-HHmmss.db for `when`, with "-2", "-3"...
 // before ".db" when that name is already taken.

@@ -16,3 +16,6 @@ QString findPhotoFile(const QString &nis);
 // A file name taken from stored data, resolved inside a folder; "" when the name
 // would reach outside it (absolute, "..", a separator) or is blank.
 QString fileInFolder(const QString &folder, const QString &storedName);
+
+// Makes the names made, renamed or removed inside the folder survive a power cut too.
+void syncFolder(const QString &folder);

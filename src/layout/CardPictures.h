@@ -43,38 +43,4 @@ void loadBackground(CardElement &background, const QString &storedName);
 // the other face keeps (`otherFaceName`), unless it is that very file already.
 QString backgroundTargetName(int face, const QString &sourcePath, const QString &otherFaceName);
 
-// A picture written beside its target under a temporary name in the same
-// folder, so that it can take the target's name in one step once everything
-// else of a Save has succeeded. Until place() the target stays as it was. After
-// place() the old file is kept aside until keep() drops it; undo() (or the
-// destructor, when neither was called) puts it back. A staged file that is
-// never placed is removed when this goes away.
-class StagedPicture
-{
-public:
-    StagedPicture(const QString &target, const QByteArray &bytes);
-    ~StagedPicture();
-    StagedPicture(const StagedPicture &) = delete;
-    StagedPicture &operator=(const StagedPicture &) = delete;
-
-    // Empty when the bytes are staged (or the target already holds exactly
-    // these bytes, so there is nothing to replace); else what went wrong.
-    const QString &error() const { return m_error; }
-    // Renames the staged file over the target, the old file set aside first.
-    // Empty on success, else what went wrong; the target is then still the old
-    // file, whole.
-    QString place();
-    // The placed picture stays; the old file is gone.
-    void keep();
-    // The old file takes its name back (a target that did not exist goes away).
-    void undo();
-
-private:
-    QString m_target;
-    QString m_staged; // empty when nothing needs placing
-    QString m_old;    // where the old file waits while placed; empty when there was none
-    QString m_error;
-    bool m_placed = false;
-};
-
 } // namespace CardPictures

@@ -8,8 +8,12 @@
 #include "layout/DesignerSurface.h"
 #include "layout/LayoutFamilies.h"
 #include "layout/LayoutStore.h"
+#include "layout/SaveJournal.h"
+#include "layout/StagedPicture.h"
 #include "layout/StoredRow.h"
 #include "platform/AppPaths.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -319,24 +323,56 @@ SaveOutcome Simpan(DesignerSurface &s)
         return outcome; // the guard rolls every table back; the staged files go
 
     // The pictures take their names before the commit, each keeping its old file
-    // aside: one that cannot (its name taken by a folder, say) puts back those
-    // already placed, and the tables roll back with them.
+    // aside. The journal beside them, written first, lets the next start finish or
+    // undo the pictures should the program end before they all agree with the
+    // tables: the commit decides which.
+    QList<SaveJournal::Move> moves;
+    for (const Staged &picture : staged)
+        if (picture.file->needsPlacing())
+            moves.append({picture.file->targetName(), picture.file->stagedName(), picture.file->keptName()});
+    if (!moves.isEmpty()) {
+        const Result<QByteArray> digest = SaveJournal::tablesDigest(db);
+        if (!digest) {
+            outcome.databaseError = digest.error();
+            return outcome;
+        }
+        const QString error = SaveJournal::write(*digest, moves);
+        if (!error.isEmpty()) {
+            outcome.failedPictures.append({QFileInfo(SaveJournal::path()).fileName(), error});
+            return outcome;
+        }
+    }
+    // Puts every placed picture back; the journal goes once they all are.
+    auto undoPictures = [&] {
+        bool back = true;
+        for (auto picture = staged.rbegin(); picture != staged.rend(); ++picture)
+            back = picture->file->undo() && back;
+        if (back && !moves.isEmpty())
+            SaveJournal::remove();
+    };
+    // One that cannot take its name (a folder has it, say) puts back those already
+    // placed, and the tables roll back with them.
     for (Staged &picture : staged) {
         const QString error = picture.file->place();
         if (!error.isEmpty()) {
             outcome.failedPictures.append({picture.name, error});
+            transaction.rollback();
+            undoPictures();
             return outcome;
         }
     }
     const Result<bool> committed = transaction.commit();
     if (!committed) {
         outcome.databaseError = committed.error();
-        return outcome; // the placed pictures go back with `staged`
+        undoPictures();
+        return outcome;
     }
     for (Staged &picture : staged) {
         picture.file->keep();
         picks.forget(picture.slot);
     }
+    if (!moves.isEmpty())
+        SaveJournal::remove();
     return outcome;
 }
 

@@ -35,7 +35,9 @@ struct SaveOutcome
 // before any table is written, and take their own names (the old files kept
 // aside) just before the commit; a picture that cannot be staged or placed, a
 // table that cannot be written or a commit that fails leaves every table and
-// every picture as it was, and the picks wait for the next Save. Within a table
+// every picture as it was, and the picks wait for the next Save. A Save cut
+// short (the program killed) is finished or undone by the next start, as the
+// commit decided (SaveJournal::finishInterruptedSave). Within a table
 // a column it lacks is skipped and the others are stored. After a complete
 // Save the picks are forgotten.
 SaveOutcome Simpan(DesignerSurface &surface);

@@ -4,6 +4,7 @@
 #include "data/DatabaseRestore.h"
 #include "data/SchemaUpgrade.h"
 #include "imaging/PictureCheck.h"
+#include "layout/SaveJournal.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
@@ -139,8 +140,12 @@ bool MDIForm1::MDIForm_Load()
     BukaData::setOpenNoticeHandler(
         [](const QString &notice) { MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle()); });
     // A restore killed during its copy leaves its files beside the database.
-    DatabaseRestore::removeLeftovers();
+    if (const QString notice = DatabaseRestore::removeLeftovers(); !notice.isEmpty())
+        MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle());
     BukaData::OpenDatabaseFile();
+    // A designer Save cut short: its pictures brought to the side its tables are
+    // on, before anything reads either.
+    SaveJournal::finishInterruptedSave();
     TambahField();
     TambahField2();
     // Whatever else the schema of this build has and an older file lacks.

@@ -1,10 +1,11 @@
+#include "CrashRuns.h"
 #include "DbFiles.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 // A restore or a backup killed at any moment (SIGKILL, so nothing of the program
@@ -12,19 +13,20 @@
 // copy, and never damaged.
 //
 // The helper does the work once per run and stops at a point it names from inside the
-// work: its start, each write into a file (SQLite's page writes of the copy among
-// them), each rename and link, and its end. The test kills it there, looks at the
-// file, and runs it again to stop one point later, until the work finishes: every
-// point, in order, whatever the machine's load. Its syncs return at once (a kill loses
-// nothing the kernel was given), so a run costs one short process per point, not disk
-// time. The databases are small, but larger than several 16 KB pieces.
+// work: its start, each call that changes a file or a name (SQLite's page writes of
+// the copy, its journal's creation and removal, every rename, link and unlink among
+// them), and its end. The test kills it there, looks at the file, runs the next
+// start's clean-up of the database folder (in the helper too) and looks again, and
+// runs the work again to stop one point later, until the work finishes: every point,
+// in order, whatever the machine's load. Its syncs return at once (a kill loses
+// nothing the kernel was given), so a run costs a few short processes per point, not
+// disk time. The databases are small, but larger than several 16 KB pieces.
 class tst_RestoreCrash : public QObject
 {
     Q_OBJECT
 
     static constexpr int rowsA = 40;
     static constexpr int rowsB = 120;
-    static constexpr int maxPoints = 2000; // far more than the work has: a helper that never finishes
 
     static QString fill(const QString &tag, int rows)
     {
@@ -58,47 +60,34 @@ class tst_RestoreCrash : public QObject
             QFile::remove(path + QLatin1String(suffix));
     }
 
-    // Runs the helper until it stops at point `stop`, where it is killed, or finishes.
-    // Gives the helper's line ("stopped <n> <what>" or "finished <points>"), or an
-    // empty one after a failure already reported.
-    static QByteArray runTo(const QStringList &arguments, int stop)
+    // What the next start finds, after its clean-up of the database folder when
+    // `programFolder` is given: the identity of `target`, and no leftover of the work.
+    static char afterTheNextStart(const QString &programFolder, const QString &target)
     {
-        QProcess helper;
-        helper.setProgram(QStringLiteral(RESTORECRASH_HELPER));
-        helper.setArguments(arguments + QStringList{QString::number(stop)});
-        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start();
-        if (!helper.waitForStarted()) {
-            QTest::qFail("the helper did not start", __FILE__, __LINE__);
-            return {};
-        }
-        // Only against a hang: a run is one short process.
-        while (!helper.canReadLine() && helper.state() == QProcess::Running)
-            helper.waitForReadyRead(120000);
-        const QByteArray line = helper.readLine().trimmed();
-        if (line.startsWith("stopped ")) {
-            helper.kill(); // SIGKILL
-            helper.waitForFinished(120000);
-            if (helper.exitStatus() != QProcess::CrashExit) {
-                QTest::qFail("the helper was not killed", __FILE__, __LINE__);
-                return {};
+        if (programFolder.isEmpty())
+            return identify(target);
+        if (CrashRuns::runTo(QStringLiteral(RESTORECRASH_HELPER), {QStringLiteral("start"), programFolder},
+                             CrashRuns::kMaxPoints)
+                .isEmpty())
+            return '?';
+        const QDir folder(QFileInfo(target).absolutePath());
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            if (name == QLatin1String("base.db"))
+                continue;
+            // A database the restore kept is whole: the one it replaced.
+            if (!name.startsWith(QLatin1String("base-before-restore-")) || identify(folder.filePath(name)) != 'A') {
+                QTest::qFail(qPrintable(QStringLiteral("left after the start: %1").arg(name)), __FILE__, __LINE__);
+                return '?';
             }
-            return line;
         }
-        helper.waitForFinished(120000);
-        if (!line.startsWith("finished ") || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
-            QTest::qFail(qPrintable(QStringLiteral("the helper failed (exit code %1) after '%2'")
-                                        .arg(helper.exitCode())
-                                        .arg(QString::fromLatin1(line))),
-                         __FILE__, __LINE__);
-            return {};
-        }
-        return line;
+        return identify(target);
     }
 
     // Stops the work at each of its points in turn, with `target` put back to file A
-    // before each run; B is the source.
-    static void killAtEveryPoint(const QStringList &arguments, const QString &target, const QString &a)
+    // before each run; B is the source. With `programFolder`, the next start's
+    // clean-up runs after each kill.
+    static void killAtEveryPoint(const QStringList &arguments, const QString &target, const QString &a,
+                                 const QString &programFolder = QString())
     {
         const QString folder = QFileInfo(target).absolutePath();
         int writesBeforeRename = 0;
@@ -106,14 +95,14 @@ class tst_RestoreCrash : public QObject
         QByteArray renameAt;
         int stop = 0;
         for (;; ++stop) {
-            QVERIFY2(stop < maxPoints, "the work did not finish");
+            QVERIFY2(stop < CrashRuns::kMaxPoints, "the work did not finish");
             // Back to A, without what an earlier run left beside it.
             for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
                 QFile::remove(folder + QLatin1Char('/') + name);
             removeWithCompanions(target);
-            QVERIFY(QFile::copy(a, target));
+            TestFiles::write(target, TestFiles::read(a));
 
-            const QByteArray line = runTo(arguments, stop);
+            const QByteArray line = CrashRuns::runTo(QStringLiteral(RESTORECRASH_HELPER), arguments, stop);
             if (QTest::currentTestFailed())
                 return;
             const char found = identify(target);
@@ -123,7 +112,7 @@ class tst_RestoreCrash : public QObject
                 break;
             }
             if (found == '?')
-                QFAIL(qPrintable(QStringLiteral("killed at '%1' (before it), '%2' is damaged or mixed")
+                QFAIL(qPrintable(QStringLiteral("killed at '%1' (before it), '%2' is damaged, mixed or missing")
                                      .arg(QString::fromLatin1(line), target)));
             if (line.endsWith(" rename") && !renameSeen) {
                 renameSeen = true;
@@ -133,6 +122,14 @@ class tst_RestoreCrash : public QObject
             }
             if (!renameSeen && line.endsWith(" write"))
                 ++writesBeforeRename;
+            const char started = afterTheNextStart(programFolder, target);
+            if (QTest::currentTestFailed())
+                return;
+            if (started != found)
+                QFAIL(qPrintable(QStringLiteral("killed at '%1', the next start found '%2' as %3, not %4")
+                                     .arg(QString::fromLatin1(line), target)
+                                     .arg(QLatin1Char(started))
+                                     .arg(QLatin1Char(found))));
         }
         qInfo("killed at each of %d points; the first rename at '%s', after %d writes", stop, renameAt.constData(),
               writesBeforeRename);
@@ -151,7 +148,7 @@ private slots:
         QVERIFY(DbFiles::createFromSchema(a, fill(QStringLiteral("A"), rowsA)));
         QVERIFY(DbFiles::createFromSchema(b, fill(QStringLiteral("B"), rowsB)));
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("database"))));
-        killAtEveryPoint({QStringLiteral("restore"), folder.path(), b}, live, a);
+        killAtEveryPoint({QStringLiteral("restore"), folder.path(), b}, live, a, folder.path());
     }
 
     void killedBackupLeavesTheOldOrTheNewCopy()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "layout/DesignerSurface.h"
+#include "layout/LayoutStore.h"
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -14,6 +16,19 @@
 
 // Fixtures shared by the layout tests on the fake surface and on the real window.
 namespace LayoutFixture {
+
+// The whole load as the designer runs it.
+inline void loadAll(DesignerSurface &s)
+{
+    LayoutStore::BukaTblSpasi(s);
+    const LayoutStore::BackgroundNames names = LayoutStore::readBackgroundNames();
+    LayoutStore::loadCardPictures(s, [](const QString &path) { return QImageReader(path).read(); });
+    LayoutStore::loadBackgrounds(s, names.front.value_or(QString()), names.back.value_or(QString()));
+    LayoutStore::loadCardTexts(s);
+    LayoutStore::loadUkuran(s);
+    LayoutStore::loadUkuran2(s);
+    LayoutStore::BukaUkuran3(s);
+}
 
 // The data column of a test run once with every flag set and once with every flag clear.
 inline void flagsColumn()

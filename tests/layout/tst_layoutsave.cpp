@@ -1,5 +1,6 @@
 #include "FakeSurface.h"
 #include "LayoutFixture.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -9,10 +10,10 @@
 #include "layout/LayoutFamilies.h"
 #include "layout/LayoutSave.h"
 #include "layout/LayoutStore.h"
+#include "layout/SaveJournal.h"
 #include "layout/UnshiftText.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QtTest>
 
 #include <cerrno>
@@ -20,21 +21,9 @@
 #include <unistd.h>
 
 using layout::PictureSlot;
+using LayoutFixture::loadAll;
 
 namespace {
-
-// The whole load as the designer runs it, on the fake.
-void loadAll(FakeSurface &s)
-{
-    LayoutStore::BukaTblSpasi(s);
-    const LayoutStore::BackgroundNames names = LayoutStore::readBackgroundNames();
-    LayoutStore::loadCardPictures(s, [](const QString &path) { return QImageReader(path).read(); });
-    LayoutStore::loadBackgrounds(s, names.front.value_or(QString()), names.back.value_or(QString()));
-    LayoutStore::loadCardTexts(s);
-    LayoutStore::loadUkuran(s);
-    LayoutStore::loadUkuran2(s);
-    LayoutStore::BukaUkuran3(s);
-}
 
 // Every element of the surface with its name.
 QList<std::pair<QString, CardElement *>> elements(FakeSurface &s)
@@ -604,6 +593,42 @@ private slots:
         for (PictureSlot slot :
              {PictureSlot::Stamp, PictureSlot::Background1, PictureSlot::Logo, PictureSlot::Signature})
             QVERIFY(s.pickedPictures().picked(slot)); // kept for the next Save
+    }
+
+    // What a Save's journal names is taken as file names inside the images folder
+    // only: a journal naming anything else is none, and the start moves nothing.
+    void aJournalNamingFilesOutsideTheImagesFolderMovesNothing_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QByteArray>("move");
+        QTest::newRow("new picture from the database folder")
+            << true << QByteArray("logo.gif ..%2Fdatabase%2Fbase.db ");
+        QTest::newRow("the database as a picture without an old file")
+            << false << QByteArray("..%2Fdatabase%2Fbase.db .logo.gif.AbCdEf ");
+        QTest::newRow("old picture kept by an absolute name")
+            << false << QByteArray("logo.gif .logo.gif.AbCdEf %2Fetc%2Fhostname");
+        QTest::newRow("a name with a separator") << true << QByteArray("logo.gif sub%2F.logo.gif.AbCdEf ");
+    }
+
+    void aJournalNamingFilesOutsideTheImagesFolderMovesNothing()
+    {
+        QFETCH(bool, committed);
+        QFETCH(QByteArray, move);
+        QVERIFY(open());
+        const QString images = m_folder->file(QStringLiteral("images/"));
+        const QString database = m_folder->file(QStringLiteral("database/base.db"));
+        TestFiles::write(images + QStringLiteral("logo.gif"), "logo");
+        TestFiles::write(images + QStringLiteral(".logo.gif.AbCdEf"), "staged");
+        const Result<QByteArray> digest = SaveJournal::tablesDigest(BukaData::db());
+        QVERIFY(digest);
+        const QByteArray databaseBytes = TestFiles::read(database);
+        TestFiles::write(SaveJournal::path(), "Zelvano designer save 1\ntables " +
+                                                  (committed ? *digest : QByteArray(32, 'x')).toHex() + "\nmove " +
+                                                  move + "\nend\n");
+        QCOMPARE(SaveJournal::finishInterruptedSave(), SaveJournal::Repair::Nothing);
+        QCOMPARE(TestFiles::read(images + QStringLiteral("logo.gif")), "logo");
+        QCOMPARE(TestFiles::read(database), databaseBytes);
+        QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{"logo.gif"});
     }
 
     void unshiftText_data()

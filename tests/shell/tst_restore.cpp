@@ -388,6 +388,73 @@ private slots:
         QCOMPARE(TestFiles::read(folder + QStringLiteral("base-before-restore-20240101-090000.db")), database);
     }
 
+    // base.db missing while a killed restore's files lie beside it (a replacement
+    // that was not one step): the next start deletes no whole database. It puts the
+    // copy the restore was putting in place under base.db when that copy is whole,
+    // else a copy of the database the restore kept, and says which; with neither,
+    // it leaves every file as it is.
+    void aMissingDatabaseIsBroughtBackAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("incomingWhole");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QStringList>("students"); // in the program after the start
+        QTest::newRow("the incoming copy is whole") << true << true << QStringList{"Citra"};
+        QTest::newRow("the incoming copy was cut short") << false << true << QStringList{"Ani"};
+        QTest::newRow("nothing whole") << false << false << QStringList{};
+    }
+
+    void aMissingDatabaseIsBroughtBackAtTheNextStart()
+    {
+        QFETCH(bool, incomingWhole);
+        QFETCH(bool, kept);
+        QFETCH(QStringList, students);
+        BukaData::closeDatabase();
+        const QString folder = m_folder->file(QStringLiteral("database/"));
+        const QString incoming = folder + QStringLiteral(".base.db.restore");
+        const QString keptName = QStringLiteral("base-before-restore-20240808-101010.db");
+        QVERIFY(DbFiles::createFromSchema(incoming, QStringLiteral("insert into tblanggota (NIS, nama) values "
+                                                                   "('7', 'Citra');")));
+        if (!incomingWhole) {
+            const QByteArray whole = TestFiles::read(incoming);
+            TestFiles::write(incoming, whole.left(whole.size() / 2));
+            TestFiles::write(incoming + QStringLiteral("-journal"),
+                             QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+        }
+        if (kept)
+            QVERIFY(QFile::rename(live(), folder + keptName));
+        else
+            QVERIFY(QFile::remove(live()));
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        MDIForm1 main(QStringLiteral("/admin"));
+        QVERIFY(main.MDIForm_Load());
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(boxes.size(), 1);
+        if (students.isEmpty()) {
+            // The database is missing, as the start always says; nothing was removed.
+            QVERIFY(!boxes.first().text.contains(QStringLiteral("Pemulihan")));
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+            return;
+        }
+        const QString cutShort =
+            QStringLiteral("Pemulihan database yang lalu terhenti sebelum selesai, dan file database %1 tidak ada.\n")
+                .arg(QDir::toNativeSeparators(live()));
+        QCOMPARE(boxes.first().text,
+                 incomingWhole
+                     ? cutShort + QStringLiteral("Database dari cadangan yang sedang dipulihkan sudah utuh dan telah "
+                                                 "dipasang.")
+                     : cutShort + QStringLiteral("Database lama yang disimpan sebelum pemulihan itu telah dipasang "
+                                                 "kembali (disalin dari %1).")
+                                      .arg(QDir::toNativeSeparators(folder + keptName)));
+        QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
+        QCOMPARE(studentsInTheProgram(), students);
+        // The kept database stays as it was, and the restore's leftovers are gone.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{keptName, "base.db"}));
+        QCOMPARE(DbFiles::column(folder + keptName, QStringLiteral("select nama from tblanggota")),
+                 QStringLiteral("Ani"));
+    }
+
     void aFailedReplacementKeepsTheOldDatabaseAndSaysSo()
     {
         makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));

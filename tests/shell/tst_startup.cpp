@@ -5,6 +5,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "layout/SaveJournal.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Twips.h"
 #include "ribbon/ACPRibbon.h"
@@ -253,6 +254,51 @@ private slots:
         QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
         QVERIFY(BukaData::db().execute(QStringLiteral("insert into t_kelas (kelas) values ('7A')")));
         QCOMPARE(folder.queryRaw(QStringLiteral("select count(*) from ukuran")), QStringLiteral("1"));
+    }
+
+    // A designer Save cut short after it placed the new logo (the old one kept
+    // aside) and before it placed the new stamp: the main window's load brings the
+    // pictures to the side the tables are on, and no file of the Save is left,
+    // a staged file from before the Save wrote its journal included.
+    void aSaveCutShortIsFinishedOrUndoneAtTheStart_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("the tables were committed") << true;
+        QTest::newRow("the tables were not committed") << false;
+    }
+
+    void aSaveCutShortIsFinishedOrUndoneAtTheStart()
+    {
+        QFETCH(bool, committed);
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        const QString images = folder.file(QStringLiteral("images/"));
+        TestFiles::write(images + QStringLiteral("logo.gif"), "new logo");
+        TestFiles::write(images + QStringLiteral(".logo.gif.lama.AbCdEf"), "old logo");
+        TestFiles::write(images + QStringLiteral(".ttd2.gif.GhIjKl"), "new stamp");
+        TestFiles::write(images + QStringLiteral(".bg990.jpg.MnOpQr"), "staged before the journal");
+        QVERIFY(BukaData::OpenDatabaseFile());
+        const Result<QByteArray> tables = SaveJournal::tablesDigest(BukaData::db());
+        QVERIFY(tables);
+        BukaData::closeDatabase();
+        QCOMPARE(SaveJournal::write(committed ? *tables : QByteArray(32, 'x'),
+                                    {{QStringLiteral("logo.gif"), QStringLiteral(".logo.gif.AbCdEf"),
+                                      QStringLiteral(".logo.gif.lama.AbCdEf")},
+                                     {QStringLiteral("ttd2.gif"), QStringLiteral(".ttd2.gif.GhIjKl"), QString()}}),
+                 QString());
+
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.MDIForm_Load());
+        QVERIFY(m_dialogs->messages().isEmpty());
+        const QStringList left = QDir(images).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (committed) {
+            QCOMPARE(left, (QStringList{"logo.gif", "ttd2.gif"}));
+            QCOMPARE(TestFiles::read(images + QStringLiteral("logo.gif")), "new logo");
+            QCOMPARE(TestFiles::read(images + QStringLiteral("ttd2.gif")), "new stamp");
+        } else {
+            QCOMPARE(left, QStringList{"logo.gif"});
+            QCOMPARE(TestFiles::read(images + QStringLiteral("logo.gif")), "old logo");
+        }
     }
 
     void wallpaperIsStretchedToTheChildArea()

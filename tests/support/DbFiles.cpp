@@ -117,4 +117,44 @@ QString column(const QString &path, const QString &sql)
     return ok ? r.join(QLatin1Char(',')) : QStringLiteral("<error>");
 }
 
+QStringList tableRows(const QString &path, const QString &table)
+{
+    const QStringList failed{QStringLiteral("<error>")};
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return failed;
+    }
+    sqlite3_stmt *st = nullptr;
+    QStringList out;
+    int rc = SQLITE_ERROR;
+    const QByteArray sql = "select * from \"" + table.toUtf8() + "\" order by rowid";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL: cells << QStringLiteral("NULL"); break;
+                case SQLITE_INTEGER: cells << QString::number(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: cells << QString::number(sqlite3_column_double(st, c), 'g', 17); break;
+                case SQLITE_BLOB:
+                    cells << QStringLiteral("x'%1'").arg(QString::fromLatin1(
+                        QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c))
+                            .toHex()));
+                    break;
+                default:
+                    cells << QLatin1Char('\'') +
+                                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                                   sqlite3_column_bytes(st, c)) +
+                                 QLatin1Char('\'');
+                }
+            }
+            out << cells.join(QLatin1Char(','));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rc == SQLITE_DONE ? out : failed;
+}
+
 } // namespace DbFiles

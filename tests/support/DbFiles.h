@@ -13,4 +13,8 @@ bool createFromSchema(const QString &path, const QString &extraSql = QString());
 QString query(const QString &path, const QString &sql);
 // Every row's first column joined with ",".
 QString column(const QString &path, const QString &sql);
+// Every row of a table in stored order, each the table's columns written out
+// with their types (NULL, 12, 1.5, 'text', x'0aff'); "<error>" alone when the
+// table cannot be read.
+QStringList tableRows(const QString &path, const QString &table);
 } // namespace DbFiles

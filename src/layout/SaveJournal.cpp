@@ -1,0 +1,250 @@
+#include "layout/SaveJournal.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Files.h"
+#include "data/RowCursor.h"
+#include "layout/StagedPicture.h"
+#include "platform/AppPaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SaveJournal {
+
+namespace {
+
+const char kFirstLine[] = "Zelvano designer save 1";
+
+const char *const kTables[] = {"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"};
+
+void addNumber(QCryptographicHash &hash, quint64 n)
+{
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((n >> (8 * i)) & 0xff);
+    hash.addData(QByteArrayView(bytes, 8));
+}
+
+void addBytes(QCryptographicHash &hash, const QByteArray &bytes)
+{
+    addNumber(hash, quint64(bytes.size()));
+    hash.addData(bytes);
+}
+
+void addValue(QCryptographicHash &hash, const Value &v)
+{
+    const char tag = "NIRTBb"[int(v.type())];
+    hash.addData(QByteArrayView(&tag, 1));
+    switch (v.type()) {
+    case Value::Type::Null: break;
+    case Value::Type::Integer: addNumber(hash, quint64(v.integer())); break;
+    case Value::Type::Real: {
+        quint64 bits;
+        const double d = v.real();
+        std::memcpy(&bits, &d, sizeof bits);
+        addNumber(hash, bits);
+        break;
+    }
+    case Value::Type::Text: addBytes(hash, v.text().toUtf8()); break;
+    case Value::Type::Blob: addBytes(hash, v.blob()); break;
+    case Value::Type::Boolean: addNumber(hash, v.boolean() ? 1 : 0); break;
+    }
+}
+
+// A file name inside the images folder, as the journal may name one: no
+// separator, not blank, not "." or "..".
+bool plainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QByteArray encoded(const QString &name)
+{
+    return name.toUtf8().toPercentEncoding();
+}
+
+struct Contents
+{
+    QByteArray digest;
+    QList<Move> moves;
+};
+
+// The journal's contents; none when it is not one this program wrote whole.
+std::optional<Contents> parse(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != kFirstLine || lines.last() != "" || lines.at(lines.size() - 2) != "end")
+        return std::nullopt;
+    Contents c;
+    const QList<QByteArray> digest = lines.at(1).split(' ');
+    if (digest.size() != 2 || digest.first() != "tables")
+        return std::nullopt;
+    c.digest = QByteArray::fromHex(digest.at(1));
+    if (c.digest.size() != 32)
+        return std::nullopt;
+    for (qsizetype i = 2; i < lines.size() - 2; ++i) {
+        const QList<QByteArray> fields = lines.at(i).split(' ');
+        if (fields.size() != 4 || fields.first() != "move")
+            return std::nullopt;
+        const auto name = [&](int f) { return QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(f))); };
+        const Move m{name(1), name(2), name(3)};
+        if (!plainName(m.target) || !plainName(m.staged) || !(m.kept.isEmpty() || plainName(m.kept)))
+            return std::nullopt;
+        c.moves.append(m);
+    }
+    return c;
+}
+
+// A name that is there, as a file, a folder or a link (a dangling one too).
+bool present(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool renamed(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// True when `path` is no longer there.
+bool removed(const QString &path)
+{
+    return !present(path) || ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+// The new picture in place and the old one gone. A staged file no longer there
+// has taken its name already.
+bool complete(const QString &folder, const Move &m)
+{
+    const QString staged = folder + m.staged, target = folder + m.target;
+    if (present(staged) && !renamed(staged, target))
+        return false;
+    return m.kept.isEmpty() || removed(folder + m.kept);
+}
+
+// The old picture back and the new one gone. Without an old file, a staged file
+// no longer there has taken the target's name, which then goes.
+bool undo(const QString &folder, const Move &m)
+{
+    const QString staged = folder + m.staged, target = folder + m.target;
+    if (!m.kept.isEmpty()) {
+        const QString kept = folder + m.kept;
+        // Two names of one file (the new picture not placed yet): rename(2) leaves both.
+        if (present(kept) && (!renamed(kept, target) || !removed(kept)))
+            return false;
+    } else if (!present(staged) && !removed(target)) {
+        return false;
+    }
+    return removed(staged);
+}
+
+// The hidden files a Save stages, keeps aside or writes its journal through.
+void removeStrayFiles(const QString &folder)
+{
+    static const QRegularExpression stray(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (stray.match(name).hasMatch())
+            removed(folder + name);
+}
+
+} // namespace
+
+QString path()
+{
+    return AppPaths::imagesFolder() + QStringLiteral("/.save-journal");
+}
+
+Result<QByteArray> tablesDigest(Connection &db)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char *table : kTables) {
+        addBytes(hash, QByteArray(table));
+        bool named = false;
+        const Result<int> rows = db.forEachRow(
+            QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)), {}, [&](const RowCursor &row) {
+                if (!named) {
+                    for (const QString &column : row.columnNames())
+                        addBytes(hash, column.toUtf8());
+                    named = true;
+                }
+                for (int c = 0; c < row.columnCount(); ++c)
+                    addValue(hash, row.value(c));
+            });
+        if (!rows)
+            return Result<QByteArray>::failure(QStringLiteral("%1: %2").arg(QLatin1String(table), rows.error()));
+        addNumber(hash, quint64(*rows));
+    }
+    return hash.result();
+}
+
+QString write(const QByteArray &digest, const QList<Move> &moves)
+{
+    QByteArray text = QByteArray(kFirstLine) + "\ntables " + digest.toHex() + '\n';
+    for (const Move &m : moves)
+        text += "move " + encoded(m.target) + ' ' + encoded(m.staged) + ' ' + encoded(m.kept) + '\n';
+    text += "end\n";
+    const QString journal = path();
+    QString error;
+    const QString written = CardPictures::writeBeside(journal, text, &error);
+    if (written.isEmpty())
+        return error;
+    if (!renamed(written, journal)) {
+        error = qt_error_string(errno);
+        QFile::remove(written);
+        return error;
+    }
+    syncFolder(AppPaths::imagesFolder());
+    return QString();
+}
+
+void remove()
+{
+    removed(path());
+}
+
+Repair finishInterruptedSave()
+{
+    const QString folder = AppPaths::imagesFolder() + QLatin1Char('/');
+    Repair repair = Repair::Nothing;
+    if (present(path())) {
+        QFile file(path());
+        std::optional<Contents> journal;
+        if (file.open(QIODevice::ReadOnly))
+            journal = parse(file.read(1 << 20));
+        else if (file.exists())
+            return Repair::Unresolved; // there, but not readable now
+        file.close();
+        if (journal) {
+            const Result<QByteArray> digest = tablesDigest(BukaData::db());
+            if (!digest)
+                return Repair::Unresolved;
+            const bool committed = *digest == journal->digest;
+            for (const Move &m : journal->moves)
+                if (!(committed ? complete(folder, m) : undo(folder, m)))
+                    return Repair::Unresolved;
+            repair = committed ? Repair::Completed : Repair::Undone;
+        }
+        // A journal this program did not write whole names nothing it can act on.
+        remove();
+    }
+    removeStrayFiles(folder);
+    return repair;
+}
+
+} // namespace SaveJournal

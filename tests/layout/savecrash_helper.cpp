@@ -1,0 +1,95 @@
+// Does one designer Save, or what the program's start does before anything reads the
+// layout, and stops for good at a chosen point of the work, so that the test can kill it
+// exactly there. Usage:
+//   savecrash_helper save program-folder STOP
+//   savecrash_helper start program-folder STOP
+//
+// save: the layout of the folder's database is loaded onto a fake designer, the pictures
+// picked/logo.png (Logo 1), picked/bg990.jpg (front background) and picked/stempel.png
+// (stamp) are picked, the logo is moved and resized, a card text changed, and Save runs.
+// start: the database folder's clean-up, the database opened, a Save cut short finished
+// or undone, the schema brought up to date (as the main window's load does).
+//
+// The points are CrashPoints' (tests/support/CrashPoints.h): the start of the work, every
+// call that changes a file or a name, whoever makes it, and its end. At point number STOP
+// the helper prints "stopped <n> <what>" and waits to be killed; when the work ends first
+// it prints "finished <points>" and exits with 0, or with 1 and the error on stderr.
+//
+// With SAVECRASH_NON_ATOMIC=1 in its environment, every rename instead copies the file
+// over its destination in place. Nothing but this helper reads that variable.
+#include "CrashPoints.h"
+#include "FakeSurface.h"
+#include "LayoutFixture.h"
+
+#include "data/BukaData.h"
+#include "data/DatabaseRestore.h"
+#include "data/SchemaUpgrade.h"
+#include "layout/LayoutSave.h"
+#include "layout/SaveJournal.h"
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+
+int main(int argc, char *argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
+    // No fonts: the fake designer's labels of the shipped layout never size themselves.
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool save = args.value(1) == QLatin1String("save");
+    bool stopOk = false;
+    const long stop = args.value(3).toLong(&stopOk);
+    if (args.size() != 4 || !stopOk || (!save && args.at(1) != QLatin1String("start")))
+        return 2;
+    const bool nonAtomic = qEnvironmentVariableIntValue("SAVECRASH_NON_ATOMIC") == 1;
+    const QString folder = args.at(2);
+    AppPaths::setProgramFolder(folder);
+
+    if (!save) {
+        CrashPoints::begin(stop, nonAtomic);
+        // As MDIForm1::MDIForm_Load.
+        DatabaseRestore::removeLeftovers();
+        BukaData::OpenDatabaseFile();
+        const SaveJournal::Repair repair = SaveJournal::finishInterruptedSave();
+        SchemaUpgrade::TambahField(BukaData::db());
+        SchemaUpgrade::TambahField2(BukaData::db());
+        SchemaUpgrade::addMissingFromSchema(BukaData::db());
+        const long points = CrashPoints::end();
+        if (repair == SaveJournal::Repair::Unresolved) {
+            std::fprintf(stderr, "the interrupted Save was left unresolved\n");
+            return 1;
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "finished %ld\n", points);
+        CrashPoints::say(line);
+        return 0;
+    }
+
+    if (!BukaData::OpenDatabaseFile())
+        return 1;
+    FakeSurface s;
+    LayoutFixture::loadAll(s);
+    using layout::PictureSlot;
+    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo, folder + QStringLiteral("/picked/logo.png"));
+    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, folder + QStringLiteral("/picked/bg990.jpg"));
+    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp, folder + QStringLiteral("/picked/stempel.png"));
+    s.logo().setGeometry(s.logo().left() + 30, s.logo().top() + 40, s.logo().width() + 150, s.logo().height() + 60);
+    s.text1(0).setText(s.text1(0).text() + QStringLiteral(" baru"));
+
+    CrashPoints::begin(stop, nonAtomic);
+    const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
+    const long points = CrashPoints::end();
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(outcome.message()));
+        return 1;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "finished %ld\n", points);
+    CrashPoints::say(line);
+    return 0;
+}

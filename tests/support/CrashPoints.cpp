@@ -1,0 +1,346 @@
+#include "CrashPoints.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__)
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <vector>
+
+// The one place the trapped calls are really made: the filter lets a call through
+// when it comes from this stretch of code. It takes the call's number and its six
+// arguments and gives what the kernel gave (a negative errno on failure).
+extern "C" long crashPointsSyscall(long nr, long a1, long a2, long a3, long a4, long a5, long a6);
+extern "C" const char crashPointsSyscallEnd[];
+asm(R"(
+    .text
+    .globl crashPointsSyscall
+    .hidden crashPointsSyscall
+    .type crashPointsSyscall, @function
+crashPointsSyscall:
+    movq %rdi, %rax
+    movq %rsi, %rdi
+    movq %rdx, %rsi
+    movq %rcx, %rdx
+    movq %r8, %r10
+    movq %r9, %r8
+    movq 8(%rsp), %r9
+    syscall
+    ret
+    .size crashPointsSyscall, .-crashPointsSyscall
+    .globl crashPointsSyscallEnd
+    .hidden crashPointsSyscallEnd
+crashPointsSyscallEnd:
+)");
+
+namespace {
+
+std::atomic<bool> g_counting{false}; // only the work itself has points
+std::atomic<long> g_next{0};         // the number the next point gets
+long g_stop = -1;
+bool g_nonAtomic = false;
+
+long sys(long nr, long a1 = 0, long a2 = 0, long a3 = 0, long a4 = 0, long a5 = 0, long a6 = 0)
+{
+    return crashPointsSyscall(nr, a1, a2, a3, a4, a5, a6);
+}
+
+template <typename T> long arg(T *pointer)
+{
+    return long(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+void writeOut(const char *text)
+{
+    const size_t length = std::strlen(text);
+    size_t done = 0;
+    while (done < length) {
+        const long n = sys(SYS_write, 1, arg(text + done), long(length - done));
+        if (n == -EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
+}
+
+void point(const char *what)
+{
+    if (!g_counting)
+        return;
+    const long n = g_next++;
+    if (n != g_stop)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof line, "stopped %ld %s\n", n, what);
+    writeOut(line);
+    alarm(600); // should the test itself be gone
+    for (;;)
+        pause(); // until the test's SIGKILL
+}
+
+bool isFile(long fd)
+{
+    struct stat st
+    {
+    };
+    return sys(SYS_fstat, fd, arg(&st)) == 0 && S_ISREG(st.st_mode);
+}
+
+bool createsOrCuts(long flags)
+{
+    return (flags & (O_CREAT | O_TRUNC)) != 0;
+}
+
+// The torn replacement: the destination overwritten where it lies, piece by piece.
+long copyInPlace(long fromDir, long from, long toDir, long to, long flags)
+{
+    struct stat st
+    {
+    };
+    if ((flags & RENAME_NOREPLACE) && sys(SYS_newfstatat, toDir, to, arg(&st), AT_SYMLINK_NOFOLLOW) == 0)
+        return -EEXIST;
+    const long in = sys(SYS_openat, fromDir, from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return in;
+    point("create");
+    const long out = sys(SYS_openat, toDir, to, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (out < 0) {
+        sys(SYS_close, in);
+        return out;
+    }
+    static char piece[16 * 1024];
+    long written = 0;
+    long n;
+    long result = 0;
+    while ((n = sys(SYS_read, in, arg(piece), long(sizeof piece))) > 0) {
+        point("write");
+        if (sys(SYS_write, out, arg(piece), n) != n) {
+            result = -EIO;
+            break;
+        }
+        written += n;
+    }
+    if (n < 0)
+        result = n;
+    if (result == 0) {
+        point("truncate");
+        result = sys(SYS_ftruncate, out, written);
+    }
+    sys(SYS_close, in);
+    sys(SYS_close, out);
+    if (result != 0)
+        return result;
+    point("unlink");
+    return sys(SYS_unlinkat, fromDir, from, 0);
+}
+
+// Makes the trapped call (or, for a sync, skips it) after its point.
+long handle(long nr, const long *a)
+{
+    switch (nr) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+    case SYS_pwritev2:
+        if (isFile(a[0]))
+            point("write");
+        break;
+    case SYS_ftruncate:
+        if (isFile(a[0]))
+            point("truncate");
+        break;
+    case SYS_fallocate:
+        if (isFile(a[0]))
+            point("fallocate");
+        break;
+    case SYS_truncate: point("truncate"); break;
+    case SYS_sendfile: // out_fd first
+        if (isFile(a[0]))
+            point("copy");
+        break;
+    case SYS_copy_file_range:
+    case SYS_splice: // fd_in, off_in, fd_out, ...
+        if (isFile(a[2]))
+            point("copy");
+        break;
+    case SYS_open:
+        if (createsOrCuts(a[1]))
+            point("create");
+        break;
+    case SYS_openat:
+        if (createsOrCuts(a[2]))
+            point("create");
+        break;
+    case SYS_openat2: {
+        const auto *how = reinterpret_cast<const open_how *>(a[2]);
+        if (how && createsOrCuts(long(how->flags)))
+            point("create");
+        break;
+    }
+    case SYS_creat:
+    case SYS_mknod:
+    case SYS_mknodat: point("create"); break;
+    case SYS_rename:
+        point("rename");
+        if (g_counting && g_nonAtomic)
+            return copyInPlace(AT_FDCWD, a[0], AT_FDCWD, a[1], 0);
+        break;
+    case SYS_renameat:
+        point("rename");
+        if (g_counting && g_nonAtomic)
+            return copyInPlace(a[0], a[1], a[2], a[3], 0);
+        break;
+    case SYS_renameat2:
+        point("rename");
+        if (g_counting && g_nonAtomic)
+            return copyInPlace(a[0], a[1], a[2], a[3], a[4]);
+        break;
+    case SYS_link:
+    case SYS_linkat: point("link"); break;
+    case SYS_symlink:
+    case SYS_symlinkat: point("symlink"); break;
+    case SYS_unlink: point("unlink"); break;
+    case SYS_unlinkat: point((a[2] & AT_REMOVEDIR) ? "rmdir" : "unlink"); break;
+    case SYS_rmdir: point("rmdir"); break;
+    case SYS_mkdir:
+    case SYS_mkdirat: point("mkdir"); break;
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_sync_file_range:
+    case SYS_syncfs:
+    case SYS_sync: point("sync"); return 0;
+    default: break;
+    }
+    return sys(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+void onTrap(int, siginfo_t *info, void *context)
+{
+    const int savedErrno = errno;
+    greg_t *r = static_cast<ucontext_t *>(context)->uc_mcontext.gregs;
+    const long a[6] = {long(r[REG_RDI]), long(r[REG_RSI]), long(r[REG_RDX]),
+                       long(r[REG_R10]), long(r[REG_R8]),  long(r[REG_R9])};
+    r[REG_RAX] = greg_t(handle(info->si_syscall, a));
+    errno = savedErrno;
+}
+
+const int trappedCalls[] = {
+    SYS_write,    SYS_pwrite64, SYS_writev,          SYS_pwritev,         SYS_pwritev2, SYS_ftruncate, SYS_fallocate,
+    SYS_truncate, SYS_sendfile, SYS_copy_file_range, SYS_splice,          SYS_open,     SYS_openat,    SYS_openat2,
+    SYS_creat,    SYS_mknod,    SYS_mknodat,         SYS_rename,          SYS_renameat, SYS_renameat2, SYS_link,
+    SYS_linkat,   SYS_symlink,  SYS_symlinkat,       SYS_unlink,          SYS_unlinkat, SYS_rmdir,     SYS_mkdir,
+    SYS_mkdirat,  SYS_fsync,    SYS_fdatasync,       SYS_sync_file_range, SYS_syncfs,   SYS_sync};
+
+// Every thread of the process: each trapped call raises SIGSYS instead, unless it
+// comes from crashPointsSyscall.
+bool installFilter()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_sigaction = onTrap;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGSYS, &action, nullptr) != 0)
+        return false;
+
+    const auto start = reinterpret_cast<std::uintptr_t>(&crashPointsSyscall);
+    const auto stop = reinterpret_cast<std::uintptr_t>(crashPointsSyscallEnd);
+    if ((start >> 32) != (stop >> 32))
+        return false;
+    const auto low = [](std::uintptr_t v) { return std::uint32_t(v & 0xffffffffu); };
+    const std::uint32_t count = std::uint32_t(std::size(trappedCalls));
+    std::vector<sock_filter> f;
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    // From the trampoline: let through. (The address after its syscall instruction.)
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, instruction_pointer) + 4));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(start >> 32), 0, 3));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, instruction_pointer)));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, low(start), 0, 1));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, low(stop), 0, std::uint8_t(count + 1)));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    for (std::uint32_t i = 0; i < count; ++i)
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(trappedCalls[i]), std::uint8_t(count - i), 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
+    const sock_fprog program{static_cast<unsigned short>(f.size()), f.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+} // namespace
+
+namespace CrashPoints {
+
+void begin(long stop, bool nonAtomic)
+{
+    g_stop = stop;
+    g_nonAtomic = nonAtomic;
+    if (!installFilter()) {
+        std::fprintf(stderr, "the system calls cannot be trapped: %s\n", std::strerror(errno));
+        std::exit(3);
+    }
+    g_counting = true;
+    point("start");
+}
+
+long end()
+{
+    point("end");
+    g_counting = false;
+    return g_next;
+}
+
+void say(const char *text)
+{
+    writeOut(text);
+}
+
+} // namespace CrashPoints
+
+#else
+
+namespace CrashPoints {
+
+void begin(long, bool)
+{
+    std::fprintf(stderr, "the crash points trap the system calls of x86-64 only\n");
+    std::exit(3);
+}
+
+long end()
+{
+    return 0;
+}
+
+void say(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace CrashPoints
+
+#endif

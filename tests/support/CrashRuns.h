@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Runs of a crash test's helper process (one that stops at numbered points, see
+// CrashPoints.h), from inside a QtTest function.
+namespace CrashRuns {
+
+// Far more points than any helper's work has: one that never finishes.
+constexpr int kMaxPoints = 2000;
+
+// Runs `program` with `arguments` and `stop` after them until it stops at point
+// `stop`, where it is killed (SIGKILL), or finishes. Gives the helper's line
+// ("stopped <n> <what>" or "finished <points>"), or an empty one after a failure
+// already reported to the running test.
+QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+} // namespace CrashRuns
