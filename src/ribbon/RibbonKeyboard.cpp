@@ -226,7 +226,10 @@ bool RibbonKeyboard::eventFilter(QObject *watched, QEvent *event)
                 m_showFocus = false;
             if (!m_ribbon->isPressable(m_item))
                 m_item = selectedTab();
-            RibbonAccessible::focusMoved(m_ribbon);
+            // Qt tells of the bar itself taking the focus once this event is
+            // over; the item is told after it, so a screen reader ends on the item.
+            QMetaObject::invokeMethod(
+                this, [this] { RibbonAccessible::focusMoved(m_ribbon); }, Qt::QueuedConnection);
         }
         break;
     default: break;
