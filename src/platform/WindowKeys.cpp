@@ -36,9 +36,6 @@ protected:
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *button = static_cast<QAbstractButton *>(watched);
-        // A push button that is the window's default presses itself.
-        if (auto *push = qobject_cast<QPushButton *>(button); push && push->isDefault())
-            return false;
         if (!key->isAutoRepeat() && button->isEnabled())
             button->click();
         return true;

@@ -86,6 +86,20 @@ QList<QAbstractButton *> pressableButtons(QWidget *window)
     return buttons;
 }
 
+using Presses = std::vector<std::unique_ptr<QSignalSpy>>;
+
+// Counts the presses of `buttons`, which do nothing else any more: what they
+// do is not the point here.
+Presses countPresses(const QList<QAbstractButton *> &buttons)
+{
+    Presses presses;
+    for (QAbstractButton *b : buttons) {
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        presses.push_back(std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
+    }
+    return presses;
+}
+
 } // namespace
 
 class tst_WindowKeys : public QObject
@@ -216,12 +230,7 @@ private slots:
         QStringList unpressed;
         withWindow(window, [&](QWidget *w) {
             const QList<QAbstractButton *> buttons = pressableButtons(w);
-            // What the buttons do is not the point here: each only counts its presses.
-            std::vector<std::unique_ptr<QSignalSpy>> presses;
-            for (QAbstractButton *b : buttons) {
-                QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
-                presses.push_back(std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
-            }
+            const Presses presses = countPresses(buttons);
             for (qsizetype i = 0; i < buttons.size(); ++i) {
                 QAbstractButton *b = buttons.at(i);
                 b->setFocus(Qt::TabFocusReason);
@@ -256,15 +265,13 @@ private slots:
         QStringList holding;
         withWindow(window, [&](QWidget *w) {
             const QList<QAbstractButton *> buttons = pressableButtons(w);
-            std::vector<std::unique_ptr<QSignalSpy>> presses;
-            for (QAbstractButton *b : buttons) {
-                QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
-                presses.push_back(std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
-                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(b);
+            const Presses presses = countPresses(buttons);
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(buttons.at(i));
                 QVERIFY(accessible && accessible->actionInterface());
                 accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                if (!presses.back()->isEmpty())
-                    holding << describe(b);
+                if (!presses.at(std::size_t(i))->isEmpty())
+                    holding << describe(buttons.at(i));
             }
             // Each press comes, once the caller has its answer.
             for (const auto &pressed : presses)
