@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,7 +52,6 @@ FProperti::FProperti(QWidget *owner) : QDialog(owner)
     m_HScroll2 = place(new QScrollBar(Qt::Horizontal, frame), "HScroll2", twipsRect(1560, 1080, 3015, 255));
     auto *simpan =
         place(new QPushButton(QStringLiteral("Simpan"), frame), "CommandButtonW1", twipsRect(3000, 2040, 1575, 375));
-    simpan->setAutoDefault(false);
 
     {
         const QSignalBlocker quiet(m_cmbAlign);
@@ -65,6 +65,7 @@ FProperti::FProperti(QWidget *owner) : QDialog(owner)
     connect(m_HScroll1, &QScrollBar::valueChanged, this, &FProperti::HScroll1_Change);
     connect(m_HScroll2, &QScrollBar::valueChanged, this, &FProperti::HScroll2_Change);
     connect(simpan, &QPushButton::clicked, this, &FProperti::CommandButtonW1_Click);
+    WindowKeys::serve(this);
 }
 
 void FProperti::open(QWidget *owner, CardElement &label, int index, Target kind)

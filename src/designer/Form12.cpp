@@ -15,6 +15,7 @@
 #include "platform/LoadedWindow.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -72,6 +73,7 @@ Form12::Form12() : QDialog(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    WindowKeys::serve(this);
 }
 
 Form12::~Form12()

@@ -32,7 +32,8 @@ inline void place(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(twipsRect(left, top, width, height));
 }
 
-// A push button at `geometry` (pixels) that Enter does not press.
+// A push button at `geometry` (pixels) that does not become its dialog's
+// default by taking the focus (Enter in a text box presses no button).
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 
 // Moves a window so that its frame stands in the middle of the primary screen's

@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/WindowKeys.h"
 #include "students/DaftarMhs.h"
 
 #include <QComboBox>
@@ -11,12 +12,15 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
+
 const QString CardPrintControls::section = QStringLiteral("Form12");
 
 namespace {
 using FormPlacement::place;
 
-// Drops every character key but digits, ".", blank and Backspace, with a warning.
+// Drops every typed character but digits, "." and blank, with a warning. Keys
+// that type nothing printable (Backspace, Tab, Esc, Enter, the arrows...) pass.
 class NumberKeyFilter : public QObject
 {
 public:
@@ -27,12 +31,10 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.isEmpty())
-            return false;
-        const QChar c = text[0];
-        const bool passes = text.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) ||
-                                                 c == QLatin1Char('.') || c == QLatin1Char(' '));
+        const QString text = WindowKeys::typedText(static_cast<QKeyEvent *>(event));
+        const bool passes = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ');
+        });
         if (passes)
             return false;
         MsgBox(QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"), MsgButtons::OKOnly,
@@ -54,14 +56,17 @@ CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
         place(l, left, labelTop, width, 255);
         return l;
     };
-    label(QStringLiteral("Silakan Pilih Privew Kartu"), 120, top, 2655);
+    // Each caption is its control's buddy: a screen reader names the control by it.
+    QLabel *side = label(QStringLiteral("Silakan Pilih Privew Kartu"), 120, top, 2655);
     c.CmbPilihan = new QComboBox(frame);
     c.CmbPilihan->setObjectName(QStringLiteral("CmbPilihan"));
     place(c.CmbPilihan, 120, top + 240, 4215, 330);
-    label(QStringLiteral("Pilih Kertas"), 120, top + 720, 1575);
+    side->setBuddy(c.CmbPilihan);
+    QLabel *paper = label(QStringLiteral("Pilih Kertas"), 120, top + 720, 1575);
     c.CmbKertas = new QComboBox(frame);
     c.CmbKertas->setObjectName(QStringLiteral("CmbKertas"));
     place(c.CmbKertas, 120, top + 960, 1575, 330);
+    paper->setBuddy(c.CmbKertas);
     label(QStringLiteral("Margin"), 2040, top + 720, 1335)->setStyleSheet(QStringLiteral("color: #0000C0"));
 
     auto box = [&](const char *name, const QString &caption, int boxTop, bool spacing) {
@@ -72,6 +77,7 @@ CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
         auto *edit = new QLineEdit(frame);
         edit->setObjectName(QString::fromLatin1(name));
         place(edit, 2640, boxTop, 1215, 315);
+        l->setBuddy(edit);
         return edit;
     };
     c.TextTop = box("TextTop", QStringLiteral("Top"), top + 960, false);

@@ -50,8 +50,8 @@ struct CardPrintControls
     void loadBoxes() const;
 
     // The number boxes given take digits, ".", blank and Backspace; any other
-    // character is dropped after a warning owned by `owner`. Keys without a
-    // character (arrows, Delete) pass.
+    // printable character is dropped after a warning owned by `owner`. Keys
+    // that type nothing printable (Tab, Esc, Enter, the arrows, Delete) pass.
     static void filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
 
     // The settings section of the print dialogs.

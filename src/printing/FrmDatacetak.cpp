@@ -5,6 +5,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
 #include "students/StudentListModel.h"
@@ -31,6 +32,7 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
     m_Text1 = place(new QLineEdit(frame2), "Text1", 120, 360, 9975, 375);
     auto *frame1 = place(new QGroupBox(this), "frame1", 120, 840, 10335, 6255);
     m_lv1 = place(new QTreeView(frame1), "lv1", 120, 240, 9975, 5895);
+    m_lv1->setAccessibleName(QStringLiteral("Daftar siswa sudah dicetak"));
     auto *frame3 = place(new QGroupBox(this), "Frame3", 120, 7080, 8895, 615);
     QLabel *hint =
         place(new QLabel(QStringLiteral("Double Klik pada data yang dipilih untuk mengeluarkan dari data sudah "
@@ -39,7 +41,6 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
               "Label1", 120, 240, 8415, 255);
     hint->setStyleSheet(QStringLiteral("color: #0000C0"));
     auto *close = place(new QPushButton(QStringLiteral("Tutup"), this), "Command1", 9120, 7200, 1335, 495);
-    close->setAutoDefault(false);
 
     // "No", the card texts of NIS .. kelas (not data1), and the class group.
     ReportList::setUp(m_lv1);
@@ -58,6 +59,7 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_Text1, &QLineEdit::textChanged, this, &FrmDatacetak::Text1_Change);
     connect(m_lv1, &QTreeView::doubleClicked, this, &FrmDatacetak::lv1_DblClick);
+    WindowKeys::serve(this);
 }
 
 void FrmDatacetak::fill(const QList<Student> &students)

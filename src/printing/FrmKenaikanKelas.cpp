@@ -7,6 +7,7 @@
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "printing/FrmDatacetak.h"
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -131,18 +133,22 @@ void FrmKenaikanKelas::buildControls()
     auto *frame2 = place(new QGroupBox(this), "Frame2", 0, 960, 5295, 855);
     m_Label3 = place(new QLabel(QStringLiteral("Cari Nama Siswa"), frame2), "Label3", 120, 360, 2535, 375);
     m_Text1 = place(new QLineEdit(frame2), "Text1", 1680, 240, 3495, 375);
+    m_Label3->setBuddy(m_Text1);
 
     auto *frame3 = place(new QGroupBox(this), "Frame3", 7080, 960, 5175, 855);
     frame3->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
-    place(new QLabel(QStringLiteral("Jumlah maksimal Cetak"), frame3), "Label1", 240, 360, 2295, 375);
+    QLabel *label1 = place(new QLabel(QStringLiteral("Jumlah maksimal Cetak"), frame3), "Label1", 240, 360, 2295, 375);
     m_Text2 =
         place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2640, 360, 855, 375); // clear of Label1's text
+    label1->setBuddy(m_Text2);
     m_Text2->setAlignment(Qt::AlignRight);
     m_Text2->installEventFilter(this);
 
     m_candidates = new PrintQueue(this);
     m_Lv1 = place(new QTreeView(this), "Lv1", 0, 1920, 5295, 4935);
     m_lv2 = place(new QTreeView(this), "lv2", 7080, 1920, 5175, 4935);
+    m_Lv1->setAccessibleName(QStringLiteral("Daftar siswa belum dicetak"));
+    m_lv2->setAccessibleName(QStringLiteral("Daftar cetak"));
     showQueue(m_Lv1, m_candidates);
     showQueue(m_lv2, &printQueue());
 
@@ -153,6 +159,11 @@ void FrmKenaikanKelas::buildControls()
     m_Command2 = button(this, "Command2", QStringLiteral(">>"), 5400, 3360, 1575, 495);
     QPushButton *command3 = button(this, "Command3", QStringLiteral("<<"), 5400, 4320, 1575, 495);
     QPushButton *command4 = button(this, "Command4", QStringLiteral("<"), 5400, 4920, 1575, 495);
+    // The arrows in words, for a screen reader.
+    command1->setAccessibleName(QStringLiteral("Pindahkan siswa terpilih ke daftar cetak"));
+    m_Command2->setAccessibleName(QStringLiteral("Pindahkan siswa ke daftar cetak sampai jumlah maksimal"));
+    command3->setAccessibleName(QStringLiteral("Kembalikan siswa terpilih dari daftar cetak"));
+    command4->setAccessibleName(QStringLiteral("Kembalikan semua siswa dari daftar cetak"));
 
     m_Label6 = place(new QLabel(QStringLiteral("0"), this), "Label6", 1200, 6960, 2535, 375);
     m_Label8 = place(new QLabel(QStringLiteral("0"), this), "Label8", 8040, 6960, 2655, 375);
@@ -178,8 +189,6 @@ void FrmKenaikanKelas::buildControls()
         button(this, "Command8", QStringLiteral("Tambahkan ke Data\nsudah Cetak"), 6840, 8040, 2055, 615);
     QPushButton *command9 = button(this, "Command9", QStringLiteral("Data sudah\nCetak"), 9000, 8040, 1335, 615);
     QPushButton *command5 = button(this, "Command5", QStringLiteral("Tutup"), 10440, 8040, 1815, 615);
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
 
     connect(command1, &QPushButton::clicked, this, &FrmKenaikanKelas::Command1_Click);
     connect(m_Command2, &QPushButton::clicked, this, &FrmKenaikanKelas::Command2_Click);
@@ -193,6 +202,7 @@ void FrmKenaikanKelas::buildControls()
     connect(m_lv2, &QTreeView::doubleClicked, this, &FrmKenaikanKelas::Command3_Click);
     connect(m_Text1, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text1_Change);
     connect(m_Text2, &QLineEdit::textChanged, this, &FrmKenaikanKelas::Text2_Change);
+    WindowKeys::serve(this);
 }
 
 void FrmKenaikanKelas::loadStep()
@@ -233,13 +243,12 @@ void FrmKenaikanKelas::reject()
 
 bool FrmKenaikanKelas::eventFilter(QObject *watched, QEvent *event)
 {
-    // The limit takes digits and Backspace; keys without a character (arrows, Delete) pass.
+    // The limit takes the digits 0 to 9 (not those of other scripts), silently;
+    // keys that type nothing printable (Backspace, Tab, Esc, Enter, the arrows) pass.
     if (watched == m_Text2 && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty() && !(text.size() == 1 && (text[0].isDigit() || text[0] == QChar(8))))
-            return true;
-        if (text.size() == 1 && text[0].isDigit() && text[0].unicode() > '9')
-            return true; // digits of other scripts are not the limit's
+        const QString text = WindowKeys::typedText(static_cast<QKeyEvent *>(event));
+        return !std::all_of(text.begin(), text.end(),
+                            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "printing/FrmKenaikanKelas.h"
 #include "printing/PrintStore.h"
 #include "students/PrintListService.h"
@@ -25,17 +26,17 @@ FrmPreviewKelas::FrmPreviewKelas(QWidget *owner) : QDialog(owner)
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     auto *frame1 = place(new QGroupBox(this), "Frame1", 0, 0, 4455, 3855);
-    place(new QLabel(QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya"), frame1), "Label2", 120, 120,
-          3975, 255);
+    QLabel *label2 = place(new QLabel(QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya"), frame1),
+                           "Label2", 120, 120, 3975, 255);
     m_cmbnis = place(new QComboBox(frame1), "cmbnis", 120, 480, 4215, 330);
+    label2->setBuddy(m_cmbnis);
     auto *frame2 = place(new QGroupBox(this), "Frame2", 0, 3840, 4455, 855);
     auto *show = place(new QPushButton(QStringLiteral("Preview"), frame2), "BTampil", 120, 240, 1455, 495);
     auto *close = place(new QPushButton(QStringLiteral("Tutup"), frame2), "Btutup", 3000, 240, 1215, 495);
-    show->setAutoDefault(false);
-    close->setAutoDefault(false);
     connect(show, &QPushButton::clicked, this, &FrmPreviewKelas::BTampil_Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
+    WindowKeys::serve(this);
 }
 
 void FrmPreviewKelas::Form_Load()

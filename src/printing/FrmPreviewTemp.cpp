@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
@@ -81,13 +82,12 @@ void FrmPreviewTemp::buildControls()
     auto *close = new QPushButton(QStringLiteral("Tutup"), lower);
     close->setObjectName(QStringLiteral("Btutup"));
     onWindow(close, 3120, 3120, 1215, 495, 2880);
-    show->setAutoDefault(false);
-    close->setAutoDefault(false);
 
     connect(show, &QPushButton::clicked, this, &FrmPreviewTemp::BTampil_Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     // A paper picked by the user; the selections made in code run the handler themselves.
     connect(m_c.CmbKertas, &QComboBox::activated, this, &FrmPreviewTemp::CmbKertas_Click);
+    WindowKeys::serve(this);
 }
 
 void FrmPreviewTemp::load()

@@ -618,6 +618,14 @@ int ACPRibbon::itemIdentity(RibbonItem item) const
     }
 }
 
+RibbonItem ACPRibbon::itemWithIdentity(RibbonItem::Kind kind, int identity) const
+{
+    for (const RibbonItem &item : items())
+        if (item.kind == kind && itemIdentity(item) == identity)
+            return item;
+    return {};
+}
+
 void ACPRibbon::press(RibbonItem item)
 {
     switch (item.kind) {

@@ -85,6 +85,12 @@ public:
     bool isPressable(RibbonItem item) const;
     // Where an item is drawn, in twips; empty for none.
     QRect itemRect(RibbonItem item) const;
+    // What an item stands for in the model (the tab, the model's button or
+    // category), to tell whether it still means the same; -1 for none.
+    int itemIdentity(RibbonItem item) const;
+    // Where the model's tab, button or category of `identity` is pressable now;
+    // none when the current band does not show it.
+    RibbonItem itemWithIdentity(RibbonItem::Kind kind, int identity) const;
     // Presses an item once the caller has returned, as a standard button does
     // for the keyboard and assistive technology: a command that opens a modal
     // window does not hold up whoever asked for the press. Nothing happens when
@@ -134,8 +140,6 @@ private:
     QPoint toTwips(const QPointF &pixels) const;
     const Art &artFor(RibbonPiece role, int element) const;
     RibbonLayout::CaptionMeasure measure() const;
-    // What an item stands for in the model, to tell whether it still means the same.
-    int itemIdentity(RibbonItem item) const;
     void press(RibbonItem item);
 
     RibbonModel m_model;

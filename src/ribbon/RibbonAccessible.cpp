@@ -18,13 +18,20 @@ QString oneLine(const QString &caption)
     return caption.simplified();
 }
 
-// One tab, button or launcher, by its place in the bar (RibbonItem).
+// One tab, button or launcher of the model, wherever the bar shows it: each
+// has its own object, so a screen reader that keeps the names it was told
+// hears the right one when another tab's band puts a button at the same place.
 class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    ItemAccessible(ACPRibbon *ribbon, RibbonItem item) : m_ribbon(ribbon), m_item(item) {}
+    ItemAccessible(ACPRibbon *ribbon, RibbonItem::Kind kind, int identity)
+        : m_ribbon(ribbon), m_kind(kind), m_identity(identity)
+    {
+    }
 
-    bool isValid() const override { return m_ribbon && m_ribbon->isPressable(m_item); }
+    // Where the bar shows it now; none while another tab is selected.
+    RibbonItem item() const { return m_ribbon ? m_ribbon->itemWithIdentity(m_kind, m_identity) : RibbonItem{}; }
+    bool isValid() const override { return !item().isNone(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_ribbon ? m_ribbon->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_ribbon.data()); }
@@ -40,10 +47,10 @@ public:
         if (!isValid())
             return QString();
         const RibbonModel &model = m_ribbon->model();
-        switch (m_item.kind) {
-        case Kind::Tab: return t == QAccessible::Name ? oneLine(model.tabs().at(m_item.index).Caption) : QString();
+        switch (m_kind) {
+        case Kind::Tab: return t == QAccessible::Name ? oneLine(model.tabs().at(m_identity).Caption) : QString();
         case Kind::Button: {
-            const RibbonButton &b = model.buttons().at(m_ribbon->band().buttons.at(m_item.index - 1).button);
+            const RibbonButton &b = model.buttons().at(m_identity);
             if (t == QAccessible::Name)
                 return oneLine(b.Caption);
             return t == QAccessible::Description ? b.ToolTip : QString();
@@ -52,7 +59,7 @@ public:
             if (t != QAccessible::Name)
                 return QString();
             // A category without caption is named by its tab.
-            const RibbonCategory &c = model.categories().at(m_ribbon->band().categories.at(m_item.index).category);
+            const RibbonCategory &c = model.categories().at(m_identity);
             if (!c.Caption.trimmed().isEmpty())
                 return oneLine(c.Caption);
             for (const RibbonTab &tab : model.tabs())
@@ -65,33 +72,32 @@ public:
         return QString();
     }
 
-    QAccessible::Role role() const override
-    {
-        return m_item.kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button;
-    }
+    QAccessible::Role role() const override { return m_kind == Kind::Tab ? QAccessible::PageTab : QAccessible::Button; }
 
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!isValid()) {
+        const RibbonItem at = item();
+        if (at.isNone()) {
             s.invalid = true;
             return s;
         }
         s.invisible = !m_ribbon->isVisible();
         s.focusable = true;
-        s.focused = m_ribbon->keyItem() == m_item;
-        if (m_item.kind == Kind::Tab) {
+        s.focused = m_ribbon->keyItem() == at;
+        if (m_kind == Kind::Tab) {
             s.selectable = true;
-            s.selected = m_ribbon->state().tabs().value(m_item.index).selected;
+            s.selected = m_ribbon->state().tabs().value(at.index).selected;
         }
         return s;
     }
 
     QRect rect() const override
     {
-        if (!isValid())
+        const RibbonItem at = item();
+        if (at.isNone())
             return QRect();
-        const QRect twips = m_ribbon->itemRect(m_item);
+        const QRect twips = m_ribbon->itemRect(at);
         const QRect pixels(Twips::toPixels(twips.left()), Twips::toPixels(twips.top()), Twips::toPixels(twips.width()),
                            Twips::toPixels(twips.height()));
         return pixels.translated(m_ribbon->mapToGlobal(QPoint(0, 0)));
@@ -108,15 +114,14 @@ public:
     {
         // Queued: the caller (a screen reader waiting on the bus) has its answer
         // before a command opens its modal window.
-        if (action == pressAction() && isValid())
-            m_ribbon->pressLater(m_item);
+        if (const RibbonItem at = item(); action == pressAction() && !at.isNone())
+            m_ribbon->pressLater(at);
     }
-
-    RibbonItem item() const { return m_item; }
 
 private:
     QPointer<ACPRibbon> m_ribbon;
-    RibbonItem m_item;
+    RibbonItem::Kind m_kind;
+    int m_identity;
 };
 
 // The bar: its children are the tabs, then the band's buttons, then its acting launchers.
@@ -176,12 +181,13 @@ private:
 
     QAccessibleInterface *item(RibbonItem which) const
     {
-        const quint64 key = (quint64(which.kind) << 32) | quint32(which.index);
+        const int identity = ribbon()->itemIdentity(which);
+        const quint64 key = (quint64(which.kind) << 32) | quint32(identity);
         const auto it = m_items.constFind(key);
         if (it != m_items.constEnd())
             if (QAccessibleInterface *known = QAccessible::accessibleInterface(*it))
                 return known;
-        auto *made = new ItemAccessible(ribbon(), which);
+        auto *made = new ItemAccessible(ribbon(), which.kind, identity);
         m_items.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
     }

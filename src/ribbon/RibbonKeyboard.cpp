@@ -49,6 +49,10 @@ void RibbonKeyboard::enter()
         m_cameFrom = from;
     m_showFocus = true;
     m_item = selectedTab();
+    // From another window the ribbon's window takes the keyboard first; the
+    // ribbon then gets the focus as that window becomes active.
+    if (QWidget *window = m_ribbon->window(); !window->isActiveWindow())
+        window->activateWindow();
     m_ribbon->setFocus(Qt::ShortcutFocusReason);
     m_ribbon->update();
     RibbonAccessible::focusMoved(m_ribbon);
@@ -58,10 +62,13 @@ void RibbonKeyboard::leave()
 {
     m_showFocus = false;
     m_item = {};
-    if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled())
+    if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled()) {
+        if (QWidget *window = m_cameFrom->window(); window != m_ribbon->window())
+            window->activateWindow();
         m_cameFrom->setFocus(Qt::ShortcutFocusReason);
-    else
+    } else {
         m_ribbon->clearFocus();
+    }
     m_cameFrom = nullptr;
     m_ribbon->update();
 }
@@ -146,9 +153,28 @@ void RibbonKeyboard::toggle()
         enter();
 }
 
+bool RibbonKeyboard::reaches(const QWidget *target) const
+{
+    const QWidget *window = target->window();
+    if (window == m_ribbon->window())
+        return true;
+    // The program's other ordinary windows (the entry form, the student list),
+    // while no modal window holds the program; not dialogs, pop-ups or tool
+    // windows, and not a window with a ribbon of its own.
+    return window->windowType() == Qt::Window && !window->isModal() && !QApplication::activeModalWidget() &&
+           !window->findChild<ACPRibbon *>();
+}
+
 bool RibbonKeyboard::windowKey(QWidget *target, QKeyEvent *key)
 {
-    if (!target || target->window() != m_ribbon->window() || !m_ribbon->isVisible())
+    if (!target || !m_ribbon->isVisible())
+        return false;
+    if (key->key() != Qt::Key_F10 && key->key() != Qt::Key_Alt) {
+        if (key->type() == QEvent::KeyPress)
+            m_altAlone = false; // Alt went with another key: a shortcut
+        return false;
+    }
+    if (!reaches(target))
         return false;
     const bool alone = (key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier;
     if (key->type() == QEvent::KeyPress) {
@@ -200,7 +226,10 @@ bool RibbonKeyboard::eventFilter(QObject *watched, QEvent *event)
                 m_showFocus = false;
             if (!m_ribbon->isPressable(m_item))
                 m_item = selectedTab();
-            RibbonAccessible::focusMoved(m_ribbon);
+            // Qt tells of the bar itself taking the focus once this event is
+            // over; the item is told after it, so a screen reader ends on the item.
+            QMetaObject::invokeMethod(
+                this, [this] { RibbonAccessible::focusMoved(m_ribbon); }, Qt::QueuedConnection);
         }
         break;
     default: break;

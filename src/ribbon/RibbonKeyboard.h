@@ -10,12 +10,14 @@ class QKeyEvent;
 class QWidget;
 
 // The ribbon's keyboard: F10 or Alt (pressed and let go alone) anywhere in the
-// ribbon's window, or Tab, gives the ribbon the focus on its selected tab;
-// Left/Right move along the tabs (selecting them) or along the band's buttons,
-// Down goes from the tabs to the band and Up back, Home/End go to the row's
-// ends, Enter or Space presses, and Esc, F10 or Alt give the focus back to
-// where it came from. The bar may hold the window's focus unshown (it is the
-// first control a window gives the focus to); F10 and Alt then show it.
+// ribbon's window or in the program's other ordinary windows (the entry form,
+// the student list; not while a modal window is open), or Tab, gives the
+// ribbon the focus on its selected tab; Left/Right move along the tabs
+// (selecting them) or along the band's buttons, Down goes from the tabs to the
+// band and Up back, Home/End go to the row's ends, Enter or Space presses, and
+// Esc, F10 or Alt give the focus back to where it came from, in whichever
+// window that is. The bar may hold the window's focus unshown (it is the first
+// control a window gives the focus to); F10 and Alt then show it.
 class RibbonKeyboard : public QObject
 {
 public:
@@ -36,6 +38,8 @@ protected:
 private:
     // F10 and Alt alone: into the ribbon, or out of it when it shows the focus.
     void toggle();
+    // Whether F10 and Alt aimed at `target` are the ribbon's.
+    bool reaches(const QWidget *target) const;
     bool windowKey(QWidget *target, QKeyEvent *key);
     bool ribbonKey(QKeyEvent *key);
     void moveTo(RibbonItem item);

@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "shell/MDIForm1.h"
 
 #include <QDate>
@@ -84,6 +85,7 @@ Form5::Form5(QWidget *owner)
     ok->setFont(Fonts::named(QStringLiteral("Tahoma"), 9));
     ok->setGeometry(Twips::toPixels(4320), Twips::toPixels(3240), Twips::toPixels(1335), Twips::toPixels(495));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    WindowKeys::serve(this);
 }
 
 void Form5::paintEvent(QPaintEvent *event)

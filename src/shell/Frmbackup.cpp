@@ -6,6 +6,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "shell/BackupArt.h"
 #include "shell/BackupFormParts.h"
 #include "shell/backup.h"
@@ -119,6 +120,7 @@ void Frmbackup::buildControls()
 
     m_Command1 = backupButton(this, "Command1", QStringLiteral("Tutup"), twipsRect(6600, 2160, 855, 375));
     connect(m_Command1, &QPushButton::clicked, this, &Frmbackup::Command1_Click);
+    WindowKeys::serve(this);
 }
 
 void Frmbackup::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "shell/BackupArt.h"
 #include "shell/BackupFormParts.h"
 #include "shell/backup.h"
@@ -65,6 +66,7 @@ void Frmrestore::buildControls()
     connect(cmdrestore, &QPushButton::clicked, this, &Frmrestore::cmdrestore_Click);
     auto *command2 = button(this, "Command2", QStringLiteral("Tutup"), twipsRect(5280, 1680, 1335, 375));
     connect(command2, &QPushButton::clicked, this, &Frmrestore::Command2_Click);
+    WindowKeys::serve(this);
 }
 
 void Frmrestore::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/PhotoImport.h"
 #include "students/StudentArt.h"
 
@@ -79,10 +80,11 @@ void Form4::buildControls()
     label2->setWordWrap(true);
     label2->setFont(Fonts::named(QStringLiteral("Tahoma"), 9.75));
 
-    label(this, "Label1", QStringLiteral("Nama Folder"), twipsRect(240, 1560, 1815, 255));
+    QLabel *label1 = label(this, "Label1", QStringLiteral("Nama Folder"), twipsRect(240, 1560, 1815, 255));
 
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
+    label1->setBuddy(m_Text1);
     m_Text1->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     m_Text1->setGeometry(twipsRect(1440, 1560, 4935, 375));
 
@@ -109,6 +111,7 @@ void Form4::buildControls()
     m_Label4->setWordWrap(true);
     m_Label4->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     m_Label4->hide();
+    WindowKeys::serve(this);
 }
 
 void Form4::Form_Load()

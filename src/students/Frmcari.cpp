@@ -14,6 +14,7 @@
 #include "platform/Maker.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
@@ -150,10 +151,12 @@ void Frmcari::buildControls()
     m_Label2->setObjectName(QStringLiteral("Label2"));
     m_Label2->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
     place(m_Label2, 120, 720, 9615, 255);
+    m_Label2->setBuddy(m_Text1); // it names what the search box takes
 
     m_model = new StudentListModel(this);
     m_lv1 = new QTreeView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
+    m_lv1->setAccessibleName(QStringLiteral("Daftar siswa"));
     m_lv1->setRootIsDecorated(false);
     m_lv1->setUniformRowHeights(true);
     m_lv1->setItemsExpandable(false);
@@ -189,6 +192,7 @@ void Frmcari::buildControls()
         connect(button, &QPushButton::clicked, this, b.handler);
     }
     setTabOrder(m_cmbkelas, m_Text1);
+    WindowKeys::serve(this);
 }
 
 void Frmcari::Form_Load()

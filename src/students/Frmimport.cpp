@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
+#include "platform/WindowKeys.h"
 #include "students/ReportList.h"
 #include "students/SheetReader.h"
 #include "students/StudentArt.h"
@@ -191,6 +192,7 @@ void Frmimport::buildControls()
     m_Textpath = new QLineEdit(this);
     m_Textpath->setObjectName(QStringLiteral("Textpath"));
     place(m_Textpath, 1200, 1200, 5175, 375); // clear of its caption's text
+    labelpath->setBuddy(m_Textpath);
 
     struct ButtonSpec
     {
@@ -209,7 +211,6 @@ void Frmimport::buildControls()
     for (const ButtonSpec &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QLatin1String(b.name));
-        button->setAutoDefault(false);
         place(button, b.left, 1200, b.width, 375);
         *b.slot = button;
         const auto handler = b.handler;
@@ -219,8 +220,10 @@ void Frmimport::buildControls()
     m_model = new StudentListModel(this);
     m_lvwlist = new QTreeView(this);
     m_lvwlist->setObjectName(QStringLiteral("lvwlist"));
+    m_lvwlist->setAccessibleName(QStringLiteral("Data dari file Excel"));
     m_lvwlist->setModel(m_model);
     place(m_lvwlist, 0, 1680, 12975, 6255);
+    WindowKeys::serve(this);
 }
 
 void Frmimport::SetImportListColumns()

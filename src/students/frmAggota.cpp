@@ -11,6 +11,7 @@
 #include "platform/OleColor.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/AlphaImgCtl.h"
 #include "students/ClassNews.h"
 #include "students/ClassStore.h"
@@ -192,6 +193,7 @@ void frmAggota::buildControls()
 
     auto *command2 = new QPushButton(QStringLiteral("+"), frame3);
     command2->setObjectName(QStringLiteral("Command2"));
+    command2->setAccessibleName(QStringLiteral("Tambah kelas")); // it opens the class list
     place(command2, 5160, 4560, 255, 375);
 
     auto *label10 = new QLabel(QStringLiteral("Total Record"), frame3);
@@ -243,6 +245,7 @@ void frmAggota::buildControls()
     m_model = new StudentListModel(this);
     m_lv1 = new QTreeView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
+    m_lv1->setAccessibleName(QStringLiteral("Daftar siswa"));
     ReportList::setUp(m_lv1);
     m_lv1->setModel(m_model);
     place(m_lv1, 0, 5520, 9255, 1695);
@@ -281,10 +284,8 @@ void frmAggota::buildControls()
     line->raise();
     m_Cmdsimpan = frame2->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"));
 
-    for (QPushButton *b : findChildren<QPushButton *>()) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : findChildren<QPushButton *>())
         b->setFont(tahoma);
-    }
 
     m_webcame = new QMenu(QStringLiteral("Webcame"), this);
     m_webcame->setObjectName(QStringLiteral("webcame"));
@@ -310,6 +311,7 @@ void frmAggota::buildControls()
     connect(online, &QAction::triggered, this, &frmAggota::Online_Click);
     connect(m_lv1, &QTreeView::clicked, this, &frmAggota::lv1_ItemClick);
     connect(&ClassNews::instance(), &ClassNews::namesChanged, this, &frmAggota::fillClasses);
+    WindowKeys::serve(this);
 }
 
 // ---- start-up, activation, the list ----

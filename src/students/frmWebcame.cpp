@@ -7,6 +7,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/CameraBackend.h"
 #include "students/DirectShowDIB.h"
 #include "students/PicSave.h"
@@ -220,6 +221,7 @@ void frmWebcame::buildControls()
     m_picSource = new StillArea(this, client);
     m_picSource->setGeometry(twipsRect(0, 0, 9660, 5235));
     m_lblStatus->raise(); // the status line stays readable below the picture
+    WindowKeys::serve(this);
 }
 
 QString frmWebcame::status() const

@@ -5,6 +5,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
@@ -70,9 +71,11 @@ void frmkelas::buildControls()
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
     place(m_Text1, 840, 840, 2415, 375);
+    label1->setBuddy(m_Text1);
 
     m_lv1 = new QTreeWidget(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
+    m_lv1->setAccessibleName(QStringLiteral("Daftar kelas"));
     place(m_lv1, 0, 1320, 6375, 3255);
     connect(m_lv1, &QTreeWidget::itemClicked, this, &frmkelas::lv1_ItemClick);
 
@@ -80,7 +83,6 @@ void frmkelas::buildControls()
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
-        b->setAutoDefault(false); // Enter in the name box must not press a button
         place(b, left, 4680, width, 495);
         return b;
     };
@@ -90,6 +92,7 @@ void frmkelas::buildControls()
     connect(m_Cmdtambah, &QPushButton::clicked, this, &frmkelas::Cmdtambah_Click);
     connect(m_CMDHapus, &QPushButton::clicked, this, &frmkelas::CMDHapus_Click);
     connect(m_cmdtutup, &QPushButton::clicked, this, &frmkelas::cmdtutup_Click);
+    WindowKeys::serve(this);
 }
 
 void frmkelas::LoadClassList()

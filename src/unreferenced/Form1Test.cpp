@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "unreferenced/ContactPost.h"
 
 #include <QPushButton>
@@ -37,6 +38,7 @@ Form1Test::Form1Test(QWidget *owner) : QWidget(owner, Qt::Window)
     m_Command1->setObjectName(QStringLiteral("Command1"));
     m_Command1->setGeometry(Twips::toPixels(2040), Twips::toPixels(1560), Twips::toPixels(2415), Twips::toPixels(735));
     connect(m_Command1, &QPushButton::clicked, this, &Form1Test::Command1_Click);
+    WindowKeys::serve(this);
 }
 
 void Form1Test::Command1_Click()

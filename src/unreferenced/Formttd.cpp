@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "unreferenced/SignatureImport.h"
 
 #include <QLabel>
@@ -81,7 +82,6 @@ void Formttd::buildControls()
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(tip);
-        b->setAutoDefault(false);
         place(b, 6480, top, 1095, 375);
         return b;
     };
@@ -91,6 +91,7 @@ void Formttd::buildControls()
             &QPushButton::clicked, this, &Formttd::cmdimport_Click);
     connect(button("Cmdtutup", QStringLiteral("Tutup"), QStringLiteral("Tekan Untuk Keluar"), 2520),
             &QPushButton::clicked, this, &Formttd::Cmdtutup_Click);
+    WindowKeys::serve(this);
 }
 
 void Formttd::Form_Load()

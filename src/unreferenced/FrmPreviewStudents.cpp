@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
 #include "printing/PrintStore.h"
 #include "reports/engine/Report.h"
@@ -72,12 +73,11 @@ void FrmPreviewStudents::buildControls()
 
     auto *show = place(new QPushButton(QStringLiteral("Preview"), lower), "BTampil", 120, 240, 1455, 495);
     auto *close = place(new QPushButton(QStringLiteral("Tutup"), lower), "Btutup", byNis ? 3000 : 2760, 240, 1215, 495);
-    show->setAutoDefault(false);
-    close->setAutoDefault(false);
     connect(show, &QPushButton::clicked, this, &FrmPreviewStudents::BTampil_Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     // A paper picked by the user; the pick made at load runs the handler itself.
     connect(m_c.CmbKertas, &QComboBox::activated, this, &FrmPreviewStudents::CmbKertas_Click);
+    WindowKeys::serve(this);
 }
 
 void FrmPreviewStudents::load()

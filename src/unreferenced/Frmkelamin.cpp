@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "students/ClassNews.h"
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
@@ -74,7 +75,6 @@ void Frmkelamin::buildControls()
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setFont(Fonts::named(QStringLiteral("Trebuchet MS"), 8.25));
-        b->setAutoDefault(false); // Enter in the box must not press a button
         place(b, left, 3720, width, 495);
         return b;
     };
@@ -84,6 +84,7 @@ void Frmkelamin::buildControls()
     connect(m_Cmdtambah, &QPushButton::clicked, this, &Frmkelamin::Cmdtambah_Click);
     connect(m_CMDHapus, &QPushButton::clicked, this, &Frmkelamin::CMDHapus_Click);
     connect(m_cmdtutup, &QPushButton::clicked, this, &Frmkelamin::cmdtutup_Click);
+    WindowKeys::serve(this);
 }
 
 void Frmkelamin::LoadSexList()

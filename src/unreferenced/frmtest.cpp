@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -248,6 +249,7 @@ void frmtest::buildControls()
 
     add(new QWidget(this), "Image1", 2400, 3840, 1335, 1575);
     add(new AlphaImgCtl(this), "Al", 5880, 4080, 1215, 1455);
+    WindowKeys::serve(this);
 }
 
 QPoint frmtest::reportedPosition(const QWidget *control)

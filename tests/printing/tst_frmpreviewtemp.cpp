@@ -243,7 +243,7 @@ private slots:
         QTest::keyClicks(edit, ". 5");
         QCOMPARE(edit->text(), filtered ? QStringLiteral("1. 5") : QStringLiteral("1,a. 5"));
         if (filtered) {
-            QCOMPARE(fx.dialogs->messages().size(), 3);
+            QCOMPARE(fx.dialogs->messages().size(), 2); // "," and "a"; Enter types nothing and passes
             for (const auto &asked : fx.dialogs->messages()) {
                 QCOMPARE(asked.text, QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"));
                 QCOMPARE(asked.title, QStringLiteral("Perhatian"));

@@ -9,6 +9,7 @@
 #include "reports/engine/ReportRun.h"
 #include "reports/preview/PreviewWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ private slots:
     void zoomAndFit();
     void closingAsksTheReport();
     void printGoesToTheHandler();
+    void accessiblePressPrintsAfterAnswering();
     void installedWindowIsModal();
     void previewBreaksCaptionsAsPrinted_data();
     void previewBreaksCaptionsAsPrinted();
@@ -182,6 +184,27 @@ void tst_report_preview::printGoesToTheHandler()
     button(window, "cmdPrint")->click();
     PreviewWindow::setPrintHandler(nullptr);
     QCOMPARE(printedPages, 2);
+}
+
+// A screen reader's press of "Cetak" has its answer before the print dialog
+// opens: the reader is not held while the dialog waits for the user.
+void tst_report_preview::accessiblePressPrintsAfterAnswering()
+{
+    auto report = cards(12);
+    int printed = 0;
+    PreviewWindow::setPrintHandler([&](const Document &, QWidget *) {
+        ++printed;
+        return PrintOutcome{};
+    });
+    PreviewWindow window(*report, report->run());
+    QAccessibleInterface *print = QAccessible::queryAccessibleInterface(button(window, "cmdPrint"));
+    QVERIFY(print && print->actionInterface());
+    QCOMPARE(print->text(QAccessible::Name), QStringLiteral("Cetak"));
+    QVERIFY(print->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    print->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(printed, 0);
+    QTRY_COMPARE(printed, 1);
+    PreviewWindow::setPrintHandler(nullptr);
 }
 
 void tst_report_preview::installedWindowIsModal()

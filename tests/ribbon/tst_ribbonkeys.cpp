@@ -233,6 +233,86 @@ private slots:
         QCOMPARE(cats.at(0).at(0).toString(), QString("3"));
     }
 
+    // A screen reader keeps the name it was told for each object it met. The
+    // keyboard on the first button of another tab must be another object, or
+    // the reader goes on naming the first tab's button.
+    void aListenerHearsTheButtonAfterATabChange()
+    {
+        KeysWindow w;
+        QVERIFY(w.open());
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(w.ribbon);
+        QHash<QAccessible::Id, QString> told;
+        const auto heard = [&] {
+            QAccessibleInterface *focused = bar->focusChild();
+            if (!focused)
+                return QString("nothing");
+            const QAccessible::Id id = QAccessible::uniqueId(focused);
+            if (!told.contains(id))
+                told.insert(id, focused->text(QAccessible::Name));
+            return told.value(id);
+        };
+        QTest::keyClick(w.edit, Qt::Key_F10);
+        QStringList announced{heard()};
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down,
+                          Qt::Key_Right}) {
+            QTest::keyClick(w.ribbon, k);
+            announced << heard();
+        }
+        QCOMPARE(announced, (QStringList{"MAIN MENU", "Import Excel", "MAIN MENU", "PRINT", "By Kelas", "PRINT",
+                                         "MAIN MENU", "Import Excel", "Input Data"}));
+    }
+
+    // F10 and Alt reach the ribbon from another window of the program (as the
+    // entry form is to the main window), and Esc takes the keyboard back there;
+    // not while a modal window is open.
+    void fromAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("F10") << "F10" << false;
+        QTest::newRow("Alt alone") << "Alt" << false;
+        QTest::newRow("F10 over a modal window") << "F10" << true;
+    }
+
+    void fromAnotherWindow()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, modal);
+        KeysWindow w;
+        QVERIFY(w.open());
+        QWidget form;
+        auto *field = new QLineEdit(&form);
+        form.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        if (way == "F10") {
+            QTest::keyClick(field, Qt::Key_F10);
+        } else {
+            QTest::keyPress(field, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(field, Qt::Key_Alt);
+        }
+        if (modal) {
+            QTest::qWait(50);
+            QVERIFY(field->hasFocus());
+            QVERIFY(!w.window.isActiveWindow());
+            QCOMPARE(w.current(), QString("none"));
+            return;
+        }
+        QTRY_VERIFY(w.window.isActiveWindow());
+        QVERIFY(w.ribbon->hasFocus());
+        QCOMPARE(w.current(), QString("tab MAIN MENU"));
+        QVERIFY(w.ribbon->showsKeyFocus());
+        keys(w.ribbon, {Qt::Key_Right, Qt::Key_Down});
+        QCOMPARE(w.current(), QString("By Kelas"));
+        QTest::keyClick(w.ribbon, Qt::Key_Escape);
+        QTRY_VERIFY(form.isActiveWindow());
+        QVERIFY(field->hasFocus());
+        QCOMPARE(w.current(), QString("none"));
+    }
+
     // The focused item is framed in the highlight colour; a bar without the keyboard shows no frame.
     void focusFrameIsDrawn()
     {

@@ -213,7 +213,7 @@ private slots:
         QTest::keyClicks(edit, ".2 5.");
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("1.2 5"));
-        QCOMPARE(fx.dialogs->messages().size(), 4);
+        QCOMPARE(fx.dialogs->messages().size(), 3); // ",", "-" and "a"; Enter types nothing and passes
         for (const MessageBoxRequest &asked : fx.dialogs->messages()) {
             QCOMPARE(asked.text, QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"));
             QCOMPARE(asked.title, QStringLiteral("Perhatian"));

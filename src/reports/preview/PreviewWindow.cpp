@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowKeys.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
@@ -167,6 +168,11 @@ void PreviewWindow::buildControls()
     m_last = addButton(QStringLiteral("cmdLast"), QStringLiteral("Terakhir"), QStyle::SP_MediaSkipForward);
     QToolButton *zoomOut = addButton(QStringLiteral("cmdZoomOut"), QStringLiteral("\u2212"), -1);
     QToolButton *zoomIn = addButton(QStringLiteral("cmdZoomIn"), QStringLiteral("+"), -1);
+    // The signs in words, for a screen reader and the tool tip.
+    zoomOut->setAccessibleName(QStringLiteral("Perkecil"));
+    zoomOut->setToolTip(zoomOut->accessibleName());
+    zoomIn->setAccessibleName(QStringLiteral("Perbesar"));
+    zoomIn->setToolTip(zoomIn->accessibleName());
     QToolButton *width = addButton(QStringLiteral("cmdFitWidth"), QStringLiteral("Muat Lebar"), -1);
     QToolButton *page = addButton(QStringLiteral("cmdFitPage"), QStringLiteral("Muat Halaman"), -1);
     QToolButton *print = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Cetak"), QStyle::SP_FileIcon);
@@ -204,6 +210,7 @@ void PreviewWindow::buildControls()
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("pageArea"));
+    m_area->setAccessibleName(QStringLiteral("Halaman"));
     m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_area->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(m_document, m_area);
@@ -247,6 +254,7 @@ void PreviewWindow::buildControls()
     }
     m_view->show(0, 1.0);
     updateControls();
+    WindowKeys::serve(this);
 }
 
 PreviewWindow::~PreviewWindow() = default;

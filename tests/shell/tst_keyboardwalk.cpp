@@ -1,0 +1,323 @@
+// A clerk's morning with the keyboard alone and a screen reader: from a cold
+// start, add a student in the entry form (NIS, name, class, Simpan), open By
+// Kelas from the ribbon, choose the class, Preview, Preview again in the print
+// setup, print from the preview, and close every window again. The keys go
+// through the display (xdotool) to whatever has the focus; the test never
+// puts the focus anywhere itself. It listens on the accessibility bus as a
+// screen reader does, keeping the name it was told for each object it met,
+// and checks what it hears at each step. A window manager on the display
+// does what a desktop does: it gives the keyboard to a window that opens and
+// back to the one under a window that closes. Printing goes to a PDF file
+// through a stand-in print dialog (keyboardwalk_app), never to a printer.
+//
+// Twice: going back to the main window after closing the entry form, and
+// reaching the ribbon from the entry form itself (F10), Esc going back there.
+
+#include "AtspiDesktop.h"
+#include "TestFolder.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+using namespace atspi;
+
+const int keyDelayMs = 30;
+
+} // namespace
+
+class tst_KeyboardWalk : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Desktop> m_desktop;
+    Bus *m_bus = nullptr;
+    std::unique_ptr<TestFolder> m_folder;
+    QProcess m_app;
+    AtspiRef m_program;
+    QString m_xdotool;
+    QHash<QString, QString> m_told; // what the reader was told each object is called, by path
+    QString m_focus;                // the path of the object that last got the focus
+    int m_focusEvents = 0;
+
+    // ---- the screen reader's ear ----
+
+    QString heard() const { return m_told.value(m_focus); }
+    // What was heard last, and the kind of object, for a failure's message.
+    QString said() const { return heard() + QLatin1String(" (") + roleOf(m_focus) + QLatin1Char(')'); }
+
+    QString roleOf(const QString &path) const
+    {
+        return m_bus->roleName(AtspiRef{m_program.service, QDBusObjectPath(path)});
+    }
+
+    void listen()
+    {
+        // Tell the registry what is listened to, as a screen reader does; the
+        // program sends only events someone listens for.
+        const AtspiRef registry{QStringLiteral("org.a11y.atspi.Registry"),
+                                QDBusObjectPath(QStringLiteral("/org/a11y/atspi/registry"))};
+        for (const char *event : {"object:state-changed:focused", "object:property-change:accessible-name"}) {
+            const QDBusMessage reply = m_bus->call(registry, "org.a11y.atspi.Registry", "RegisterEvent",
+                                                   {QString::fromLatin1(event), QStringList(), QString()});
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        }
+        QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                                            QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage))));
+        QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                                            QStringLiteral("PropertyChange"), this,
+                                            SLOT(propertyChanged(QDBusMessage))));
+    }
+
+    // ---- the keyboard ----
+
+    void xdotool(const QStringList &arguments)
+    {
+        QProcess run;
+        run.setProcessEnvironment(m_desktop->programEnvironment());
+        run.start(m_xdotool, arguments);
+        QVERIFY2(run.waitForFinished(30000) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
+    }
+
+    void type(const QString &text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(keyDelayMs), text});
+    }
+
+    // Presses a key and waits for the focus to move; returns what the reader heard.
+    QString press(const QString &key)
+    {
+        const int before = m_focusEvents;
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        if (!waitFor([&] { return m_focusEvents > before; }))
+            return QStringLiteral("(the focus did not move)");
+        return heard();
+    }
+
+    // Presses a key that moves the focus until the reader hears `name` (of
+    // `role`, when given); false after `most` presses.
+    bool pressUntil(const QString &key, const QString &name, int most, const QString &role = QString())
+    {
+        for (int i = 0; i < most; ++i)
+            if (press(key) == name && (role.isEmpty() || roleOf(m_focus) == role))
+                return true;
+        return false;
+    }
+
+    // Presses a key whose work moves the focus, maybe into another window, and
+    // waits until the reader hears `name` there.
+    bool pressAndHear(const QString &key, const QString &name)
+    {
+        const int before = m_focusEvents;
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        return waitFor([&] { return m_focusEvents > before && heard() == name; });
+    }
+
+    // Presses a key that closes the window on top, and waits until the window
+    // under it has the keyboard.
+    bool pressToClose(const QString &key)
+    {
+        const int before = m_focusEvents;
+        const int windows = windowCount();
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        return waitFor([&] { return windowCount() == windows - 1 && m_focusEvents > before; });
+    }
+
+    int windowCount() const { return m_bus->windowCount(m_program); }
+
+    // The object called `name` in the window on top (whose focus the reader heard last).
+    AtspiRef inFocusedWindow(const QString &name) const
+    {
+        for (const AtspiRef &window : m_bus->children(m_program)) {
+            if (!m_bus->isVisible(window))
+                continue;
+            const AtspiRef focused{m_program.service, QDBusObjectPath(m_focus)};
+            const auto isFocused = [&](const AtspiRef &c) { return c.path == focused.path; };
+            if (m_bus->find(window, isFocused, 6).isNull())
+                continue;
+            return m_bus->find(
+                window, [&](const AtspiRef &c) { return m_bus->name(c) == name; }, 6);
+        }
+        return {};
+    }
+
+public slots:
+    void stateChanged(const QDBusMessage &event)
+    {
+        const QVariantList args = event.arguments();
+        if (args.size() < 2 || args.at(0).toString() != QLatin1String("focused") || args.at(1).toInt() != 1)
+            return;
+        // A reader asks an object's name the first time it meets it and keeps it.
+        if (!m_told.contains(event.path()))
+            m_told.insert(event.path(), m_bus->name(AtspiRef{event.service(), QDBusObjectPath(event.path())}));
+        m_focus = event.path();
+        ++m_focusEvents;
+    }
+
+    void propertyChanged(const QDBusMessage &event)
+    {
+        // Told that a name changed, the reader asks it again.
+        const QVariantList args = event.arguments();
+        if (!args.isEmpty() && args.at(0).toString() == QLatin1String("accessible-name"))
+            m_told.insert(event.path(), m_bus->name(AtspiRef{event.service(), QDBusObjectPath(event.path())}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_xdotool = tool(QStringLiteral("xdotool"));
+        if (m_xdotool.isEmpty())
+            QSKIP("xdotool is missing (Debian package xdotool): no keys through the display");
+        if (const QString missing = Desktop::missing(true); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+    }
+
+    void init()
+    {
+        m_desktop = std::make_unique<Desktop>();
+        const QString started = m_desktop->start(true);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        m_bus = &m_desktop->bus();
+        m_told.clear();
+        m_focus.clear();
+        m_focusEvents = 0;
+        listen();
+
+        // A cold start of the program on a register with one class and no student,
+        // on an Indonesian desktop.
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(QStringLiteral("insert into t_kelas (kelas) values ('7A');")));
+        QProcessEnvironment env = m_desktop->programEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("id_ID.UTF-8"));
+        m_app.setProcessEnvironment(env);
+        m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_app.start(QStringLiteral(ZELVANO_WALK_APP), {m_folder->path(), m_folder->file(QStringLiteral("kartu.pdf"))});
+        QVERIFY2(m_app.waitForStarted(), "keyboardwalk_app did not start");
+        m_program = m_desktop->program(QStringLiteral("Zelvano"));
+        QVERIFY2(!m_program.isNull(), "the program did not appear on the accessibility bus");
+        // The main window, after the splash.
+        QVERIFY(waitFor([this] {
+            for (const AtspiRef &w : m_bus->children(m_program))
+                if (m_bus->isVisible(w) && m_bus->name(w).startsWith(QLatin1String("Zelvano V.")))
+                    return windowCount() == 1;
+            return false;
+        }));
+    }
+
+    void cleanup()
+    {
+        Desktop::stop(m_app);
+        m_desktop.reset();
+        m_folder.reset();
+    }
+
+    void keyboardAlone_data()
+    {
+        QTest::addColumn<bool>("fromEntryForm");
+        QTest::newRow("back in the main window") << false;
+        QTest::newRow("from the entry form") << true;
+    }
+
+    void keyboardAlone()
+    {
+        QFETCH(bool, fromEntryForm);
+
+        // The ribbon, down to Input Data.
+        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Import Excel"));
+        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5), qPrintable(said()));
+
+        // The entry form: a new student of class 7A.
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
+        type(QStringLiteral("2024001"));
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Nama"), 3), qPrintable(said()));
+        type(QStringLiteral("Budi Santoso"));
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Kelas"), 10, QStringLiteral("combo box")),
+                 qPrintable(said()));
+        type(QStringLiteral("7A"));
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Simpan"), 12), qPrintable(said()));
+        // Enter presses the focused button; the message box takes the keyboard, Enter closes it.
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("OK")), qPrintable(said()));
+        QCOMPARE(
+            m_folder->queryRaw(QStringLiteral("select nama || '/' || kelas2 from tblanggota where NIS = '2024001'")),
+            QStringLiteral("Budi Santoso/7A"));
+        QVERIFY(pressToClose(QStringLiteral("Return")));
+        QCOMPARE(windowCount(), 2);
+
+        if (fromEntryForm) {
+            // F10 from the entry form: the ribbon, on its selected tab.
+            QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        } else {
+            // Tutup; the main window takes the keyboard back, on the ribbon's button.
+            QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25), qPrintable(said()));
+            QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Input Data")), qPrintable(said()));
+            QCOMPARE(windowCount(), 1);
+            QCOMPARE(press(QStringLiteral("Up")), QStringLiteral("MAIN MENU"));
+        }
+        // The PRINT tab's first button is By Kelas, where MAIN MENU has Import
+        // Excel: the reader must hear the button the keyboard is on.
+        QCOMPARE(press(QStringLiteral("Right")), QStringLiteral("PRINT"));
+        QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("By Kelas"));
+
+        // By Kelas opens on its class list, named by its caption.
+        QVERIFY2(
+            pressAndHear(QStringLiteral("Return"), QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya")),
+            qPrintable(said()));
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")}); // the class
+        QCOMPARE(press(QStringLiteral("Tab")), QStringLiteral("Preview"));
+        // The print setup opens on its side list, showing "Depan".
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Depan")), qPrintable(said()));
+        // Through the margins to Preview: no box holds the keyboard.
+        QStringList passed;
+        for (int i = 0; i < 10 && heard() != QLatin1String("Preview"); ++i)
+            passed << press(QStringLiteral("Tab"));
+        QVERIFY2(heard() == QLatin1String("Preview"), qPrintable(passed.join(QLatin1String(", "))));
+        for (const char *box : {"Top", "Left", "Right", "Spasi Kartu"})
+            QVERIFY2(passed.contains(QLatin1String(box)), box);
+        // The preview opens on its first button that acts, zoom out.
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Perkecil")), qPrintable(said()));
+
+        // A screen reader's press of Cetak is answered before the print dialog opens.
+        const AtspiRef print = inFocusedWindow(QStringLiteral("Cetak"));
+        QVERIFY(!print.isNull());
+        const int windows = windowCount();
+        const QDBusMessage reply = m_bus->call(print, "org.a11y.atspi.Action", "DoAction", {0});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
+                 qPrintable(reply.errorName() + QLatin1Char(' ') + reply.errorMessage()));
+        QVERIFY(waitFor([&] { return windowCount() > windows; }));
+        QVERIFY(waitFor([&] { return heard() == QLatin1String("Cetak"); })); // the dialog's own button
+        // Esc: no print; the keyboard goes back to the preview.
+        QVERIFY2(pressAndHear(QStringLiteral("Escape"), QStringLiteral("Perkecil")), qPrintable(said()));
+        QCOMPARE(windowCount(), windows);
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("kartu.pdf"))));
+
+        // Cetak with the keyboard, and Enter in the dialog prints.
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Cetak"), 10), qPrintable(said()));
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Cetak")), qPrintable(said()));
+        QCOMPARE(windowCount(), windows + 1);
+        QVERIFY(pressToClose(QStringLiteral("Return")));
+        QFile pdf(m_folder->file(QStringLiteral("kartu.pdf")));
+        QVERIFY(waitFor([&] { return pdf.exists() && pdf.size() > 0; }));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+
+        // Esc closes the preview, the print setup and By Kelas in turn; the
+        // keyboard is back on the ribbon's button.
+        for (const char *window : {"preview", "print setup", "By Kelas"})
+            QVERIFY2(pressToClose(QStringLiteral("Escape")), window);
+        QCOMPARE(heard(), QStringLiteral("By Kelas"));
+        if (fromEntryForm) {
+            // Esc leaves the ribbon for the entry form, where Tutup closes it.
+            QVERIFY(press(QStringLiteral("Escape")) != QLatin1String("By Kelas"));
+            QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25), qPrintable(said()));
+            QVERIFY(pressToClose(QStringLiteral("Return")));
+        }
+        QCOMPARE(windowCount(), 1); // the main window alone
+    }
+};
+
+ZELVANO_TEST_MAIN(tst_KeyboardWalk)
+#include "tst_keyboardwalk.moc"
