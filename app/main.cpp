@@ -1,3 +1,5 @@
+#include "imaging/Metafiles.h"
+#include "platform/AppPaths.h"
 #include "platform/Translations.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
@@ -13,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false); // the main window decides when the program ends
     QApplication::setWindowIcon(programIcon());
     useProgramLanguage(app); // Indonesian whatever the desktop's language
+    // Logos drawn from metafiles once are not drawn again at the next start.
+    imaging::keepMetafileDrawingsIn(AppPaths::file(QStringLiteral("cache/metafile")));
 
     registerProgramWindows();
 

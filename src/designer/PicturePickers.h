@@ -9,11 +9,13 @@
 #include <functional>
 
 class DesignerSurface;
+class QImage;
 class QPushButton;
 class QWidget;
 namespace imaging {
+class PictureLoads;
 class stdPicEx2;
-}
+} // namespace imaging
 
 // The seven buttons that put a picture file on the card: the two logos, the
 // signature, the stamp and the extra picture (through the window's picture
@@ -74,18 +76,26 @@ public:
     };
 
     // Connects the seven buttons of `window`; picks land on `surface` (the same
-    // window), element pictures loaded through `loader`. A button missing is a
-    // window built wrong: the program stops at once, naming it.
-    PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader);
+    // window), element pictures loaded through `loader`, their metafile drawings
+    // waited for through `loads` (the window's, so that a pick replaces a picture
+    // still coming; none: the pickers' own). A button missing is a window built
+    // wrong: the program stops at once, naming it.
+    PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader,
+                   imaging::PictureLoads *loads = nullptr);
 
     void pickElement(const Picker &picker);
     // face 1: image4 (front, Command6); face 2: image6 (back, Command7).
     void pickBackground(int face);
 
 private:
+    // A picked element picture once drawn: shown and recorded, or the reason it is not.
+    void showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
+                  const QString &failure);
+
     QWidget *m_window;
     DesignerSurface &m_surface;
     LoaderAccess m_loader;
+    imaging::PictureLoads *m_loads;
     // The name chosen last with each element picker's dialog, offered again.
     QMap<QString, QString> m_lastNames;
 };
