@@ -9,14 +9,6 @@ namespace imaging {
 
 namespace {
 
-// Microseconds of the helper's processor time for one of each (libwmf or libemf2svg, the
-// SVG parse and the drawing of what they make), the dearer of WMF and EMF.
-constexpr qint64 PerRecord = 16;
-constexpr qint64 PerPoint = 3;
-constexpr qint64 PerTextRun = 65;
-constexpr qint64 PerCharacter = 7;
-constexpr qint64 BitmapPixelsPerMicrosecond = 3;
-
 // The counts come from fields of the file: each is capped where the sum is far past any
 // bound already, so that the sum cannot overflow.
 constexpr qint64 Saturated = qint64(1) << 40;

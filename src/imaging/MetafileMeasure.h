@@ -21,7 +21,13 @@ struct MetafileMeasure
     QSize frame;             // its own size at 96 dpi
 
     // The helper's work for the records, in microseconds of processor time of an ordinary
-    // office computer (weights measured on the helper, each kind alone).
+    // office computer: for one of each (libwmf or libemf2svg, the SVG parse and the drawing
+    // of what they make, the dearer of WMF and EMF, measured each kind alone).
+    static constexpr qint64 PerRecord = 16;
+    static constexpr qint64 PerPoint = 3;
+    static constexpr qint64 PerTextRun = 65;
+    static constexpr qint64 PerCharacter = 7;
+    static constexpr qint64 BitmapPixelsPerMicrosecond = 3;
     qint64 work() const;
     // The most work accepted: a logo of 20,000 small polygons (640 KB) needs about 600,000.
     static constexpr qint64 MaxWork = 800000;
