@@ -20,13 +20,14 @@ class stdPicEx2;
 // The seven buttons that put a picture file on the card: the two logos, the
 // signature, the stamp and the extra picture (through the window's picture
 // loader), and the two backgrounds (size-checked first). Each asks for the file
-// through the dialog layer and shows it in its element at once; the pick is
-// recorded in the window's picked pictures, so "&Simpan" copies it into the
-// images folder.
+// through the dialog layer and shows it in its element as soon as it is drawn (at
+// once, but a metafile once the helper has drawn it: the window goes on
+// meanwhile); the pick is then recorded in the window's picked pictures, so
+// "&Simpan" copies it into the images folder.
 //
 // Cancel ends a picker without a word. A file that is no readable picture keeps
-// the element as it was (picture and size) and says so; any other failure is
-// shown with its own text.
+// the element as it was (picture and size) and says so; a metafile past the
+// bounds on its work says that; any other failure is shown with its own text.
 class PicturePickers : public QObject
 {
     Q_OBJECT
