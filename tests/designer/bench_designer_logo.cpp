@@ -5,6 +5,7 @@
 // opening after a restart (the drawings kept on disk, the memory forgotten).
 // Not a test: run it by hand (bench_designer_logo [rounds], default 3).
 #include "DesignerFixture.h"
+#include "MetafileFixtures.h"
 
 #include "imaging/standin/MetafileHelper.h"
 #if __has_include("imaging/Metafiles.h")
@@ -18,7 +19,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cstdio>
 #include <ctime>
@@ -27,73 +27,6 @@
 namespace {
 
 using imaging::standin::MetafileHelper;
-
-void put16(QByteArray &out, int v)
-{
-    char b[2];
-    qToLittleEndian(quint16(v), b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-// A placeable WMF of 400 x 300 units at 96 an inch: a red brush, no pen, and `count`
-// polygons of six corners within ten units of their centre, spread over the picture.
-QByteArray logo(int count)
-{
-    QByteArray body;
-    auto record = [&body](int function, const QByteArray &params) {
-        put32(body, quint32(3 + params.size() / 2));
-        put16(body, function);
-        body += params;
-    };
-    auto words = [](std::initializer_list<int> values) {
-        QByteArray b;
-        for (int v : values)
-            put16(b, v);
-        return b;
-    };
-    record(0x020B, words({0, 0}));
-    record(0x020C, words({300, 400}));
-    record(0x02FC, words({0, 0x00FF, 0, 0})); // solid red brush
-    record(0x012D, words({0}));
-    record(0x02FA, words({5, 0, 0, 0, 0})); // no pen
-    record(0x012D, words({1}));
-    quint32 seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return int((seed >> 16) % quint32(n));
-    };
-    for (int i = 0; i < count; ++i) {
-        const int x = 10 + next(380), y = 10 + next(280);
-        QByteArray points = words({6});
-        for (int k = 0; k < 6; ++k) {
-            put16(points, x - 5 + next(11));
-            put16(points, y - 5 + next(11));
-        }
-        record(0x0324, points);
-    }
-    record(0, {});
-    QByteArray header = words({1, 9, 0x0300});
-    put32(header, quint32((18 + body.size()) / 2));
-    header += words({2});
-    put32(header, 16);
-    header += words({0});
-    QByteArray placeable;
-    put32(placeable, 0x9AC6CDD7);
-    placeable += words({0, 0, 0, 400, 300, 96});
-    put32(placeable, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
-    put16(placeable, sum);
-    return placeable + header + body;
-}
 
 double ownMs()
 {
@@ -164,7 +97,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
     for (int polygons : {10000, 20000}) {
-        const QByteArray bytes = logo(polygons);
+        // Polygons of six corners within five pixels of their centres, as a drawing program
+        // writes a detailed logo.
+        const QByteArray bytes = fixtures::wmfWithPolygons(QSize(400, 300), polygons, 6, 5);
         std::printf("WMF logo, %d polygons, %lld KB\n", polygons, qint64(bytes.size()) / 1024);
         for (int round = 0; round < rounds; ++round) {
             DesignerFixture fixture;

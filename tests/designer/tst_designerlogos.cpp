@@ -89,6 +89,14 @@ private:
     MetafileHelper::Limits m_saved;
 };
 
+// The designer opened on a program folder whose stored logo is redHalfLogo().
+Form12 *openWithLogo(const DesignerFixture &fixture)
+{
+    if (!fixture.ok || !saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), redHalfLogo()))
+        return nullptr;
+    return form();
+}
+
 void pickFile(DesignerFixture &fixture, const QString &button, const QString &path)
 {
     fixture.dialogs->fileAnswers.enqueue(path);
@@ -112,9 +120,8 @@ private slots:
     {
         GatedHelper gate;
         DesignerFixture fixture;
-        QVERIFY(fixture.ok);
-        QVERIFY(saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), redHalfLogo()));
-        Form12 *f = form();
+        Form12 *f = openWithLogo(fixture);
+        QVERIFY(f);
         f->show();
         QVERIFY(f->isVisible());
         QVERIFY(f->logo().picture().isNull());
@@ -136,11 +143,10 @@ private slots:
     void nextOpeningsStartNoHelper()
     {
         DesignerFixture fixture;
-        QVERIFY(fixture.ok);
-        QVERIFY(saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), redHalfLogo()));
         imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
         const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
         const int runs = MetafileHelper::runs();
+        QVERIFY(openWithLogo(fixture));
         QTRY_VERIFY_WITH_TIMEOUT(redOnTheLeft(form()->logo().picture()), 60000);
         QCOMPARE(MetafileHelper::runs(), runs + 1);
         DesignerFixture::closeDesigner();
@@ -177,9 +183,8 @@ private slots:
     {
         GatedHelper gate;
         DesignerFixture fixture;
-        QVERIFY(fixture.ok);
-        QVERIFY(saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), redHalfLogo()));
-        Form12 *f = form();
+        Form12 *f = openWithLogo(fixture);
+        QVERIFY(f);
         QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
         QImage blue(40, 30, QImage::Format_RGB32);
         blue.fill(Qt::blue);

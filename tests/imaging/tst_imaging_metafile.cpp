@@ -111,6 +111,33 @@ QString standInHelper(const QTemporaryDir &dir, const QByteArray &script)
     return path;
 }
 
+// The stand-in helper of `script` with `limits` while this lives; then the real helper
+// with the limits it had.
+class StandIn
+{
+public:
+    StandIn(const QByteArray &script, const MetafileHelper::Limits &limits) : m_saved(MetafileHelper::limits())
+    {
+        const QString path = m_dir.isValid() ? standInHelper(m_dir, script) : QString();
+        if (path.isEmpty())
+            return;
+        MetafileHelper::setLimits(limits);
+        MetafileHelper::setProgram(path);
+        m_ready = true;
+    }
+    ~StandIn()
+    {
+        MetafileHelper::setProgram({});
+        MetafileHelper::setLimits(m_saved);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QTemporaryDir m_dir;
+    MetafileHelper::Limits m_saved;
+    bool m_ready = false;
+};
+
 } // namespace
 
 class TestMetafile : public QObject
@@ -542,39 +569,37 @@ private slots:
         const qint64 rectangles = rows(wmfOwn, M::PerRecord);
         for (qint64 n : {rectangles, rectangles + 1})
             QTest::addRow("wmf, %lld rectangles", n)
-                << fixtures::wmfWithRectangles(size, int(n)) << QList<qint64>{n + wmfOwn, 0, 0, 0}
-                << (n == rectangles);
+                << fixtures::wmfWithRectangles(size, int(n)) << QList<qint64>{n + wmfOwn, 0, 0, 0} << (n == rectangles);
         const qint64 emfRectangles = rows(emfOwn, M::PerRecord);
         for (qint64 n : {emfRectangles, emfRectangles + 1})
-            QTest::addRow("emf, %lld rectangles", n)
-                << fixtures::emfWithRectangles(size, int(n)) << QList<qint64>{n + emfOwn, 0, 0, 0}
-                << (n == emfRectangles);
+            QTest::addRow("emf, %lld rectangles", n) << fixtures::emfWithRectangles(size, int(n))
+                                                     << QList<qint64>{n + emfOwn, 0, 0, 0} << (n == emfRectangles);
 
         const int corners = 1000;
         const qint64 polygons = rows(wmfOwn, M::PerRecord + corners * M::PerPoint);
         for (qint64 n : {polygons, polygons + 1})
             QTest::addRow("wmf, %lld polygons of %d corners", n, corners)
-                << fixtures::wmfWithPolygons(size, int(n), corners, 2)
-                << QList<qint64>{n + wmfOwn, n * corners, 0, 0} << (n == polygons);
+                << fixtures::wmfWithPolygons(size, int(n), corners, 2) << QList<qint64>{n + wmfOwn, n * corners, 0, 0}
+                << (n == polygons);
         const qint64 emfPolygons = rows(emfOwn + 1, M::PerRecord + corners * M::PerPoint);
         for (qint64 n : {emfPolygons, emfPolygons + 1})
             QTest::addRow("emf, %lld polygons of %d corners", n, corners)
-                << fixtures::emfWithPolygons(size, int(n), corners)
-                << QList<qint64>{n + emfOwn + 1, n * corners, 0, 0} << (n == emfPolygons);
+                << fixtures::emfWithPolygons(size, int(n), corners) << QList<qint64>{n + emfOwn + 1, n * corners, 0, 0}
+                << (n == emfPolygons);
 
         // Text: the font's records besides the runs (two in a WMF, three in an EMF).
         const QByteArray line(1000, 'M');
         const qint64 runs = rows(wmfOwn + 2, M::PerRecord + M::PerTextRun + line.size() * M::PerCharacter);
         for (qint64 n : {runs, runs + 1})
             QTest::addRow("wmf, %lld runs of %lld characters", n, qint64(line.size()))
-                << fixtures::wmfWithText(size, int(n), line, 12)
-                << QList<qint64>{n + wmfOwn + 2, 0, n * line.size(), 0} << (n == runs);
+                << fixtures::wmfWithText(size, int(n), line, 12) << QList<qint64>{n + wmfOwn + 2, 0, n * line.size(), 0}
+                << (n == runs);
         const qint64 emfText = emfOwn + 1; // one run
         const qint64 characters = (M::MaxWork - emfText * M::PerRecord - M::PerTextRun) / M::PerCharacter;
         for (qint64 n : {characters, characters + 1})
             QTest::addRow("emf, one run of %lld characters", n)
-                << fixtures::emfWithTextRuns(size, 1, QString(n, QLatin1Char('M')))
-                << QList<qint64>{emfText, 0, n, 0} << (n == characters);
+                << fixtures::emfWithTextRuns(size, 1, QString(n, QLatin1Char('M'))) << QList<qint64>{emfText, 0, n, 0}
+                << (n == characters);
         // A run declaring more characters than its record holds counts as declared: the
         // count lies 44 bytes into the record, whose string starts at 76.
         QByteArray declared = fixtures::emfWithTextRuns(size, 1, QStringLiteral("Nama"));
@@ -586,22 +611,21 @@ private slots:
         // Bitmaps as their headers declare them, whether their pixels are there or not.
         const qint64 pixels = (M::MaxWork - (wmfOwn + 1) * M::PerRecord) * M::BitmapPixelsPerMicrosecond;
         const int side = int(std::sqrt(double(pixels)));
-        QTest::newRow("wmf, bitmap within the bound")
-            << fixtures::wmfWithBitmap(size, side, side, false) << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side) * side}
-            << true;
-        QTest::newRow("wmf, bitmap past the bound") << fixtures::wmfWithBitmap(size, side + 1, side, false)
-                                                    << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side + 1) * side} << false;
-        QTest::newRow("emf, bitmap declaring 30000 x 30000")
-            << fixtures::emfWithBitmap(size, 30000, 30000, false) << QList<qint64>{3, 0, 0, qint64(30000) * 30000}
-            << false;
+        QTest::newRow("wmf, bitmap within the bound") << fixtures::wmfWithBitmap(size, side, side, false)
+                                                      << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side) * side} << true;
+        QTest::newRow("wmf, bitmap past the bound")
+            << fixtures::wmfWithBitmap(size, side + 1, side, false)
+            << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side + 1) * side} << false;
+        QTest::newRow("emf, bitmap declaring 30000 x 30000") << fixtures::emfWithBitmap(size, 30000, 30000, false)
+                                                             << QList<qint64>{3, 0, 0, qint64(30000) * 30000} << false;
 
         // The size declared: within the metafile cap at 96 dpi, or one pixel past it.
-        QTest::newRow("wmf, the largest picture") << fixtures::wmf(QSize(1664, 1248), 96, QRect(0, 0, 9, 9), FillRed)
-                                                  << QList<qint64>{8, 0, 0, 0} << true;
-        QTest::newRow("wmf, one pixel too wide") << fixtures::wmf(QSize(1665, 1248), 96, QRect(0, 0, 9, 9), FillRed)
-                                                 << QList<qint64>{8, 0, 0, 0} << false;
-        QTest::newRow("emf, one pixel too high") << fixtures::emf(QSize(1664, 1249), QRect(0, 0, 9, 9), FillRed)
-                                                 << QList<qint64>{6, 0, 0, 0} << false;
+        QTest::newRow("wmf, the largest picture")
+            << fixtures::wmf(QSize(1664, 1248), 96, QRect(0, 0, 9, 9), FillRed) << QList<qint64>{8, 0, 0, 0} << true;
+        QTest::newRow("wmf, one pixel too wide")
+            << fixtures::wmf(QSize(1665, 1248), 96, QRect(0, 0, 9, 9), FillRed) << QList<qint64>{8, 0, 0, 0} << false;
+        QTest::newRow("emf, one pixel too high")
+            << fixtures::emf(QSize(1664, 1249), QRect(0, 0, 9, 9), FillRed) << QList<qint64>{6, 0, 0, 0} << false;
     }
     void measureDecidesByTheFileAlone()
     {
@@ -688,7 +712,8 @@ private slots:
 #endif
         }
         QVERIFY(Metafile::refusedAsTooComplex(bytes));
-        QVERIFY2(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf")).startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")),
+        QVERIFY2(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))
+                     .startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")),
                  qPrintable(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))));
         const int runs = MetafileHelper::runs();
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
@@ -713,20 +738,11 @@ private slots:
     {
         QFETCH(QByteArray, script);
         QFETCH(int, outcome);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = standInHelper(dir, script);
-        QVERIFY(!path.isEmpty());
-        const MetafileHelper::Limits saved = MetafileHelper::limits();
-        const auto restore = qScopeGuard([&] {
-            MetafileHelper::setProgram({});
-            MetafileHelper::setLimits(saved);
-        });
-        MetafileHelper::Limits limits = saved;
+        MetafileHelper::Limits limits = MetafileHelper::limits();
         limits.stallMs = 300;
         limits.wallMs = 600000;
-        MetafileHelper::setLimits(limits);
-        MetafileHelper::setProgram(path);
+        const StandIn standIn(script, limits);
+        QVERIFY(standIn.ready());
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
         MetafileHelper::draw(leftHalfEmf(), QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
         QCOMPARE(int(seen), outcome);
@@ -795,7 +811,8 @@ private slots:
         case 3: bytes.clear(); break;
         case 4: {
             // The drawing of other bytes of the same size, under this one's name.
-            const QImage other = Metafile::draw(fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 50, 100), FillRed), size);
+            const QImage other =
+                Metafile::draw(fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 50, 100), FillRed), size);
             QVERIFY(!other.isNull());
             for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
                 if (name != files.first()) {
