@@ -58,8 +58,10 @@ public:
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly))
             return;
+        // Should the test end without opening the gate, the helper goes when the test has gone.
         script.write("#!/bin/sh\necho started >> '" + note("started") + "'\nwhile [ ! -e '" + note("go") +
-                     "' ]; do sleep 0.02; done\nexec '" + real.toLocal8Bit() + "' \"$@\"\n");
+                     "' ] && kill -0 $PPID 2>/dev/null; do sleep 0.02; done\nexec '" + real.toLocal8Bit() +
+                     "' \"$@\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         MetafileHelper::Limits limits = m_saved;
