@@ -95,7 +95,6 @@ public:
     static Limits limits();
     // Where drawings are kept on disk; empty (the default) keeps them in memory only.
     static void setDrawingsFolder(const QString &folder);
-    static QString drawingsFolder();
     // Forgets the drawings and refusals kept in memory (those on disk stay).
     static void clearCache();
     // Times the helper was started, for tests that count them.
