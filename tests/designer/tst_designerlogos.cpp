@@ -8,6 +8,7 @@
 #include "imaging/Metafiles.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
+#include "imaging/stdPicEx2.h"
 #include "layout/CardElement.h"
 
 #include <QDir>
@@ -141,7 +142,7 @@ private slots:
     }
 
     // The logo is drawn once: the next opening finds it in memory, and an opening after a
-    // restart (memory forgotten) on disk; neither starts the helper or waits.
+    // restart (memory forgotten) on disk, as does a print; none starts the helper or waits.
     void nextOpeningsStartNoHelper()
     {
         DesignerFixture fixture;
@@ -156,6 +157,12 @@ private slots:
         DesignerFixture::closeDesigner();
         MetafileHelper::clearCache();
         QVERIFY(redOnTheLeft(form()->logo().picture()));
+        // A print loads the logo as the card reports do, and finds it kept as well.
+        imaging::stdPicEx2 loader;
+        qint32 dpi = 0;
+        const imaging::PicturePtr printed =
+            loader.LoadPictureEx(fixture.folder.file(QStringLiteral("images/logo.gif")), -1, false, &dpi, 0x80000005);
+        QVERIFY(printed && redOnTheLeft(printed->toImage()));
         QCOMPARE(MetafileHelper::runs(), runs + 1);
     }
 

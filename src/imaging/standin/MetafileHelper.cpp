@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -200,9 +199,12 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
     helper.write(input);
     helper.closeWriteChannel();
     // A helper that works, however slowly the machine lets it, is left to its processor
-    // limit; one that sleeps without using any processor time for stallMs is ended.
+    // limit; one that sleeps for stallMs without using any processor time, while it has
+    // neither input to take nor output to give, is ended.
     const qint64 pid = helper.processId();
     Progress seen = progressOf(pid);
+    qint64 toWrite = helper.bytesToWrite();
+    qsizetype read = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     while (true) {
@@ -215,9 +217,11 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
         if (state().abandoned)
             return stop(MetafileHelper::Outcome::NotStarted);
         const Progress now = progressOf(pid);
-        if (now.running || now.ticks != seen.ticks)
+        if (now.running || now.ticks != seen.ticks || helper.bytesToWrite() != toWrite || pixels.size() != read)
             sinceProgress.restart();
         seen = now;
+        toWrite = helper.bytesToWrite();
+        read = pixels.size();
         if (sinceProgress.elapsed() >= limits.stallMs || clock.elapsed() >= limits.wallMs)
             return stop(MetafileHelper::Outcome::TimedOut);
         if (!helper.waitForReadyRead(PollMs) && helper.state() != QProcess::NotRunning)
@@ -410,13 +414,6 @@ void MetafileHelper::setDrawingsFolder(const QString &folder)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.folder = folder;
-}
-
-QString MetafileHelper::drawingsFolder()
-{
-    State &s = state();
-    QMutexLocker lock(&s.mutex);
-    return s.folder;
 }
 
 void MetafileHelper::abandon()
