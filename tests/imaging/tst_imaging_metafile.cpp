@@ -731,7 +731,8 @@ private slots:
         QTest::addColumn<int>("outcome");
         const QByteArray pixels = "head -c " + QByteArray::number(120 * 60 * 4) + " /dev/zero";
         QTest::newRow("sleeps") << "sleep 3; " + pixels << int(MetafileHelper::Outcome::TimedOut);
-        QTest::newRow("works") << "i=0; while [ $i -lt 600000 ]; do i=$((i+1)); done; " + pixels
+        // About a second of work: several times what ending a stalled helper takes.
+        QTest::newRow("works") << "i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; " + pixels
                                << int(MetafileHelper::Outcome::Converted);
     }
     void stalledHelperEndedBusyOneNot()
@@ -739,7 +740,7 @@ private slots:
         QFETCH(QByteArray, script);
         QFETCH(int, outcome);
         MetafileHelper::Limits limits = MetafileHelper::limits();
-        limits.stallMs = 300;
+        limits.stallMs = 100;
         limits.wallMs = 600000;
         const StandIn standIn(script, limits);
         QVERIFY(standIn.ready());
