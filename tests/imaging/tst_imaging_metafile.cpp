@@ -98,14 +98,14 @@ ProcessorUse processorUse()
 
 // A stand-in for the helper: a shell script that counts its starts in `runs`, then does as
 // `script` says.
-QString standInHelper(const QTemporaryDir &dir, const QByteArray &script)
+QString standInHelper(const QTemporaryDir &dir, const QByteArray &script, bool takesInput = true)
 {
     const QString path = dir.filePath(QStringLiteral("helper"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    f.write("#!/bin/sh\ncat > /dev/null\necho run >> '" + dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" +
-            script + "\n");
+    f.write(QByteArray("#!/bin/sh\n") + (takesInput ? "cat > /dev/null\n" : "") + "echo run >> '" +
+            dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" + script + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -116,9 +116,10 @@ QString standInHelper(const QTemporaryDir &dir, const QByteArray &script)
 class StandIn
 {
 public:
-    StandIn(const QByteArray &script, const MetafileHelper::Limits &limits) : m_saved(MetafileHelper::limits())
+    StandIn(const QByteArray &script, const MetafileHelper::Limits &limits, bool takesInput = true)
+        : m_saved(MetafileHelper::limits())
     {
-        const QString path = m_dir.isValid() ? standInHelper(m_dir, script) : QString();
+        const QString path = m_dir.isValid() ? standInHelper(m_dir, script, takesInput) : QString();
         if (path.isEmpty())
             return;
         MetafileHelper::setLimits(limits);
@@ -729,7 +730,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<int>("outcome");
-        const QByteArray pixels = "head -c " + QByteArray::number(120 * 60 * 4) + " /dev/zero";
+        // The pixels' bytes from the shell itself: the helper works alone, as the real one does
+        // (a child process would leave it asleep while the child runs).
+        const QByteArray pixels = "printf '%" + QByteArray::number(120 * 60 * 4) + "s' ''";
         QTest::newRow("sleeps") << "sleep 3; " + pixels << int(MetafileHelper::Outcome::TimedOut);
         // About a second of work: several times what ending a stalled helper takes.
         QTest::newRow("works") << "i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; " + pixels
@@ -742,7 +745,7 @@ private slots:
         MetafileHelper::Limits limits = MetafileHelper::limits();
         limits.stallMs = 100;
         limits.wallMs = 600000;
-        const StandIn standIn(script, limits);
+        const StandIn standIn(script, limits, false);
         QVERIFY(standIn.ready());
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
         MetafileHelper::draw(leftHalfEmf(), QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
