@@ -681,6 +681,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(Metafile::measure(bytes)->withinBounds());
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address checker libwmf's SVG output of tens of thousands of records takes
+        // over a minute (80 s of processor time measured): past even the checkers' limits.
+        if (Metafile::looksLikeWmf(bytes))
+            QSKIP("libwmf under the address checker");
+#endif
         MetafileHelper::clearCache();
         const ProcessorTime::Span span;
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
