@@ -1,5 +1,6 @@
 #include "DrawingWork.h"
 
+#include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>

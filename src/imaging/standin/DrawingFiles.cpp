@@ -20,14 +20,14 @@ constexpr qsizetype HashBytes = 32;
 constexpr qsizetype MaxVersionBytes = 64;
 const QString Suffix = QStringLiteral(".pixels");
 
-void put32(QByteArray &out, quint32 v)
+void appendLe32(QByteArray &out, quint32 v)
 {
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
 }
 
-void put64(QByteArray &out, quint64 v)
+void appendLe64(QByteArray &out, quint64 v)
 {
     char b[8];
     qToLittleEndian(v, b);
@@ -51,14 +51,14 @@ QByteArray head(const DrawingFiles::Key &key)
 {
     QByteArray out(Magic, sizeof Magic);
     const QByteArray version = Version::number().toUtf8().left(MaxVersionBytes);
-    put32(out, quint32(version.size()));
+    appendLe32(out, quint32(version.size()));
     out += version;
-    put64(out, quint64(key.bytes));
+    appendLe64(out, quint64(key.bytes));
     out += key.content;
-    put32(out, quint32(key.size.width()));
-    put32(out, quint32(key.size.height()));
+    appendLe32(out, quint32(key.size.width()));
+    appendLe32(out, quint32(key.size.height()));
     for (double v : {key.view.left(), key.view.top(), key.view.right(), key.view.bottom()})
-        put64(out, bitsOf(v));
+        appendLe64(out, bitsOf(v));
     return out;
 }
 
@@ -97,7 +97,7 @@ QString DrawingFiles::fileName(const Key &key)
     if (key.view != QRectF(0, 0, 1, 1)) {
         QByteArray view;
         for (double v : {key.view.left(), key.view.top(), key.view.right(), key.view.bottom()})
-            put64(view, bitsOf(v));
+            appendLe64(view, bitsOf(v));
         name += QLatin1Char('-') + QString::fromLatin1(sha256(view).toHex().left(16));
     }
     return name + Suffix;
@@ -157,7 +157,7 @@ bool DrawingFiles::write(const QString &folder, const Key &key, const QImage &pi
     const QByteArray packed = qCompress(pixels.constBits(), int(pixels.sizeInBytes()), 1);
     if (packed.isEmpty())
         return false;
-    put32(data, quint32(packed.size()));
+    appendLe32(data, quint32(packed.size()));
     data += packed;
     data += sha256(data);
     const QString name = fileName(key);
