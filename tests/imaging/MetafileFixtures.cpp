@@ -44,8 +44,8 @@ QByteArray wmfDrawing(const QSize &size, int inch, QRgb color, int penStyle, int
     put32(brush, colorRef(color));
     brush += words({0});
     QByteArray pen = words({penStyle, penWidth, 0});
-    put32(pen, 0); // black
-    QList<QByteArray> all{wmfRecord(0x020B, words({0, 0})),                         // SetWindowOrg(y, x)
+    put32(pen, 0);                                                                 // black
+    QList<QByteArray> all{wmfRecord(0x020B, words({0, 0})),                        // SetWindowOrg(y, x)
                           wmfRecord(0x020C, words({size.height(), size.width()})), // SetWindowExt(y, x)
                           wmfRecord(0x02FC, brush),                                // CreateBrushIndirect
                           wmfRecord(0x012D, words({0})),                           // SelectObject(brush)
@@ -198,7 +198,7 @@ QList<QByteArray> emfFont(const QString &face)
     for (int i = 0; i < qMin(31, int(face.size())); ++i)
         qToLittleEndian(quint16(face.at(i).unicode()), faceName.data() + 2 * i);
     return {emfRecord(82, {2}, logFont + faceName), emfRecord(37, {2}), // SelectObject(font)
-            emfRecord(24, {colorRef(0xFF000000)})};                    // SetTextColor
+            emfRecord(24, {colorRef(0xFF000000)})};                     // SetTextColor
 }
 
 // ExtTextOutW at `at`: bounds, graphics mode, scales, then the text record with its string
@@ -212,8 +212,8 @@ QByteArray emfText(const QSize &size, const QPoint &at, const QString &text)
         put32(fields, v);
     put32(fields, 0); // scales (0.0f: unused in the advanced mode)
     put32(fields, 0);
-    for (quint32 v : {quint32(at.x()), quint32(at.y()), quint32(chars), 76u, 0u, 0u, 0u, 0u, 0u,
-                      quint32(76 + stringBytes)})
+    for (quint32 v :
+         {quint32(at.x()), quint32(at.y()), quint32(chars), 76u, 0u, 0u, 0u, 0u, 0u, quint32(76 + stringBytes)})
         put32(fields, v);
     QByteArray string(stringBytes, '\0');
     for (int i = 0; i < chars; ++i)
@@ -319,7 +319,8 @@ QByteArray wmfWithBitmap(const QSize &size, int width, int height, bool withBits
     QByteArray params;
     put32(params, 0x00CC0020);
     params += words({0, height, width, 0, 0, size.height(), size.width(), 0, 0});
-    return wmfDrawing(size, 96, qRgb(0, 0, 255), NullPen, 0, {wmfRecord(0x0F43, params + dib(width, height, withBits))});
+    return wmfDrawing(size, 96, qRgb(0, 0, 255), NullPen, 0,
+                      {wmfRecord(0x0F43, params + dib(width, height, withBits))});
 }
 
 QByteArray emfWithRectangles(const QSize &size, int count, int side)
@@ -346,8 +347,8 @@ QByteArray emfWithPolygons(const QSize &size, int count, int corners)
         }
         if (points.size() % 4)
             points.append(2, '\0');
-        records.append(emfRecord(86, {quint32(x), quint32(y), quint32(x + 2), quint32(y + 2), quint32(corners)},
-                                 points));
+        records.append(
+            emfRecord(86, {quint32(x), quint32(y), quint32(x + 2), quint32(y + 2), quint32(corners)}, points));
     }
     return emfWith(size, records);
 }
@@ -368,9 +369,9 @@ QByteArray emfWithBitmap(const QSize &size, int width, int height, bool withBits
     const quint32 fixed = 80;
     const quint32 bits = quint32(bitmap.size() - 40);
     return emfWith(size, {emfRecord(81,
-                                    {0, 0, quint32(size.width()), quint32(size.height()), 0, 0, 0, 0,
-                                     quint32(width), quint32(height), fixed, 40, fixed + 40, bits, 0, 0x00CC0020,
-                                     quint32(size.width()), quint32(size.height())},
+                                    {0, 0, quint32(size.width()), quint32(size.height()), 0, 0, 0, 0, quint32(width),
+                                     quint32(height), fixed, 40, fixed + 40, bits, 0, 0x00CC0020, quint32(size.width()),
+                                     quint32(size.height())},
                                     bitmap)});
 }
 
