@@ -7,7 +7,9 @@
 #include "designer/CardElementView.h"
 #include "designer/DesignerControls.h"
 #include "designer/SizeSliders.h"
+#include "imaging/PictureLoads.h"
 #include "imaging/stdPicEx2.h"
+#include "layout/CardPictures.h"
 #include "layout/LayoutSave.h"
 #include "layout/LayoutStore.h"
 #include "platform/AppPaths.h"
@@ -69,7 +71,7 @@ void Form12::showModal(QWidget *owner)
     form->exec();
 }
 
-Form12::Form12() : QDialog(nullptr)
+Form12::Form12() : QDialog(nullptr), m_pictureLoads(new imaging::PictureLoads(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
@@ -321,17 +323,28 @@ void Form12::loadPictureSettings()
 
 void Form12::loadCardPictures()
 {
-    LayoutStore::loadCardPictures(*this, [this](const QString &path) {
-        QImage image;
-        Steps::attempt([&] {
-            qint32 dpi = 0;
-            const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
-            if (picture && !picture->isEmpty())
-                image = picture->toImage();
-            return true;
-        });
-        return image;
+    // The window opens without waiting for metafile drawings: each comes to its element
+    // once the helper has made it.
+    LayoutStore::loadCardPictures(*this, [this](const QString &path, layout::PictureSlot slot) {
+        return m_pictureLoads->start(
+            int(slot), [this, path] { return readCardPicture(path); },
+            [this, slot](const QImage &image) { CardPictures::element(*this, slot).setPicture(image); });
     });
+}
+
+QImage Form12::readCardPicture(const QString &path)
+{
+    QImage image;
+    Steps::attempt([&] {
+        if (!pictureLoader)
+            return false;
+        qint32 dpi = 0;
+        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        if (picture && !picture->isEmpty())
+            image = picture->toImage();
+        return true;
+    });
+    return image;
 }
 
 QString Form12::programFolderIncomplete(const QString &missingFile)
@@ -465,6 +478,7 @@ void Form12::releasePictures()
 {
     for (CardElement *e : {m_logo, m_Image5, m_Logo2, m_Image1})
         e->setPicture(QImage());
+    m_pictureLoads->forgetAll();
     pictureLoader.reset();
 }
 

@@ -23,8 +23,9 @@ class ShowBox;
 class SizeSliders;
 class TextBox;
 namespace imaging {
+class PictureLoads;
 class stdPicEx2;
-}
+} // namespace imaging
 
 // A control array: the members that exist, by index (gaps allowed).
 template <typename T> using ControlArray = QMap<int, T *>;
@@ -142,6 +143,9 @@ private:
     void Form_Load();
     void loadPictureSettings();
     void loadCardPictures();
+    // A card picture through the window's loader: null for none; never waits for the
+    // metafile helper (its drawings come later, through m_pictureLoads).
+    QImage readCardPicture(const QString &path);
     void loadBackgrounds();
     void loadCardTexts();
     void arrangeWindow();
@@ -211,6 +215,8 @@ private:
     layout::PickedPictures m_pickedPictures;
     // The layout as loaded or last saved, to tell whether closing loses work.
     LayoutStore::LayoutState m_savedState;
+    // The card pictures still waiting for their metafile drawings, by slot (the pickers' too).
+    imaging::PictureLoads *m_pictureLoads;
     bool m_askBeforeClosing = true; // false while a close already decided runs
     bool m_toldFolderIncomplete = false;
 };

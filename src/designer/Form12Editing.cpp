@@ -50,15 +50,16 @@ void Form12::connectEditing()
                                  m_Label2.value(0),
                                  m_Label2.value(1)},
                                 this);
-    new PicturePickers(this,
-                       {.logo = m_lvButtons_H5,
-                        .logo2 = m_Command8,
-                        .signature = m_Command5,
-                        .stamp = m_Command10,
-                        .extra = m_lvButtons_H8,
-                        .frontBackground = m_Command6,
-                        .backBackground = m_Command7},
-                       *this, [this] { return pictureLoader.get(); });
+    new PicturePickers(
+        this,
+        {.logo = m_lvButtons_H5,
+         .logo2 = m_Command8,
+         .signature = m_Command5,
+         .stamp = m_Command10,
+         .extra = m_lvButtons_H8,
+         .frontBackground = m_Command6,
+         .backBackground = m_Command7},
+        *this, [this] { return pictureLoader.get(); }, m_pictureLoads);
 }
 
 void Form12::lvButtons_H6_Click(int i)

@@ -1,6 +1,8 @@
 #include "designer/PicturePickers.h"
 
+#include "imaging/Metafiles.h"
 #include "imaging/PictureCheck.h"
+#include "imaging/PictureLoads.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
 #include "layout/DesignerSurface.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <memory>
 
 using layout::PictureSlot;
 
@@ -77,8 +80,10 @@ QPushButton *pickerButton(QPushButton *button, const char *name)
 }
 } // namespace
 
-PicturePickers::PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader)
-    : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader))
+PicturePickers::PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader,
+                               imaging::PictureLoads *loads)
+    : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader)),
+      m_loads(loads ? loads : new imaging::PictureLoads(this))
 {
     for (const Picker &picker : elementPickers())
         connect(pickerButton(buttons.of(picker.slot), picker.button), &QPushButton::clicked, this,
@@ -143,29 +148,57 @@ void PicturePickers::pickElement(const Picker &picker)
         return;
     }
 
-    QImage image;
-    imaging::PictureCheck::Result refusal;
-    try {
-        // The window's loader; should its making have failed at the load, one of our own.
-        std::unique_ptr<imaging::stdPicEx2> own;
-        imaging::stdPicEx2 *loader = m_loader ? m_loader() : nullptr;
-        if (!loader) {
-            own = std::make_unique<imaging::stdPicEx2>();
-            loader = own.get();
+    // A metafile whose records ask more work than the bound is refused before it is drawn.
+    if (const QString refusal = imaging::metafileRefusal(bytes, path); !refusal.isEmpty()) {
+        MsgBox(refusal, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
+        return;
+    }
+    // The picture is shown, and the pick recorded, when it is drawn: at once, or once the
+    // metafile helper has drawn it (the window does not wait for the helper).
+    auto failure = std::make_shared<QString>();
+    auto refusal = std::make_shared<imaging::PictureCheck::Result>(); // a raster file past the caps
+    auto load = [this, bytes, failure, refusal] {
+        QImage image;
+        try {
+            // The window's loader; should its making have failed at the load, one of our own.
+            std::unique_ptr<imaging::stdPicEx2> own;
+            imaging::stdPicEx2 *loader = m_loader ? m_loader() : nullptr;
+            if (!loader) {
+                own = std::make_unique<imaging::stdPicEx2>();
+                loader = own.get();
+            }
+            qint32 dpi = 0;
+            const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
+            if (picture && !picture->isEmpty())
+                image = picture->toImage();
+            else if (loader->lastFailure() == imaging::stdPicEx2::LoadFailure::TooLarge)
+                *refusal = loader->lastRefusal();
+        } catch (const std::exception &error) {
+            *failure = QString::fromLocal8Bit(error.what());
         }
-        qint32 dpi = 0;
-        const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
-        if (picture && !picture->isEmpty())
-            image = picture->toImage();
-        else if (loader->lastFailure() == imaging::stdPicEx2::LoadFailure::TooLarge)
-            refusal = loader->lastRefusal();
-    } catch (const std::exception &error) {
-        showError(m_window, QString::fromLocal8Bit(error.what()));
+        return image;
+    };
+    auto show = [this, picker, path, bytes, failure, refusal](const QImage &image) {
+        showPick(picker, path, bytes, image, *failure, *refusal);
+    };
+    const QImage image = m_loads->start(int(picker.slot), load, show);
+    if (!m_loads->waiting(int(picker.slot)))
+        show(image);
+}
+
+void PicturePickers::showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
+                              const QString &failure, const imaging::PictureCheck::Result &refusal)
+{
+    if (!failure.isEmpty()) {
+        showError(m_window, failure);
         return;
     }
     if (image.isNull()) {
-        MsgBox(refusal.refused() ? imaging::PictureCheck::refusalText(refusal, path) : notAPicture(path),
-               MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
+        const QString metafile = imaging::metafileRefusal(bytes, path);
+        const QString said = refusal.refused()     ? imaging::PictureCheck::refusalText(refusal, path)
+                             : !metafile.isEmpty() ? metafile
+                                                   : notAPicture(path);
+        MsgBox(said, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
 #include "imaging/standin/Metafile.h"
+#include "imaging/standin/MetafileHelper.h"
 #include "imaging/standin/SystemInfo.h"
 
 #include <QPainter>
@@ -71,9 +72,12 @@ PicturePtr stdPicEx2::LoadMetafileData(qint32 style, const StreamPtr &stream, qi
     quint32 flags = 0;
     const qint64 saved = stream->position();
     stream->seek(0);
+    const qsizetype deferred = MetafileHelper::deferredRequests();
     PicturePtr picture = LoadPictureFromStream(*stream, true, byteCount);
     if (!picture) {
-        if (type != PicTypeEmf) {
+        // A drawing this thread may not wait for: the load is run again once it is made,
+        // and the EMF then loads as it is, with no conversion.
+        if (type != PicTypeEmf || MetafileHelper::deferredRequests() != deferred) {
             image.reset();
             return nullptr;
         }

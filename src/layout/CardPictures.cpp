@@ -58,7 +58,7 @@ void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
     for (PictureSlot slot :
          {PictureSlot::Logo, PictureSlot::Signature, PictureSlot::Logo2, PictureSlot::Extra, PictureSlot::Stamp})
-        element(s, slot).setPicture(read(images + fixedFileName(slot)));
+        element(s, slot).setPicture(read(images + fixedFileName(slot), slot));
 }
 
 void loadBackground(CardElement &background, const QString &storedName)

@@ -29,9 +29,9 @@ const QStringList &reservedNames();
 bool isReservedName(const QString &name);
 
 // The five fixed pictures in load order: logo, signature, logo 2, extra, stamp.
-// `read` makes a picture of a file (a null image when it cannot); whatever it
-// gives becomes the element's picture.
-using PictureReader = std::function<QImage(const QString &path)>;
+// `read` makes a picture of a file for a slot (a null image when it cannot);
+// whatever it gives becomes the element's picture.
+using PictureReader = std::function<QImage(const QString &path, layout::PictureSlot slot)>;
 void loadFixedPictures(DesignerSurface &surface, const PictureReader &read);
 
 // A face's background from its stored name: a file inside the images folder; a

@@ -27,10 +27,25 @@ QByteArray emfPlusHeader();
 QByteArray emfWithPlus(const QSize &size, const QRect &filled, QRgb color, const QByteArray &plusRecords,
                        qint32 commentSizeError = 0);
 
-// Files of many small records (a pixel-square rectangle each), whose drawing is work that
-// grows with their content: a WMF, an EMF and an EMF+ file (one record a comment).
-QByteArray wmfWithRectangles(const QSize &size, int count);
-QByteArray emfWithRectangles(const QSize &size, int count);
+// Files of many small records (a square of `side` pixels each, along the diagonals), whose
+// drawing is work that grows with their content: a WMF, an EMF and an EMF+ file (one record
+// a comment).
+QByteArray wmfWithRectangles(const QSize &size, int count, int side = 1);
+QByteArray emfWithRectangles(const QSize &size, int count, int side = 1);
 QByteArray emfPlusWithRectangles(const QSize &size, int count);
+
+// WMF files that ask their reader for work of one kind: polygons of `corners` corners
+// scattered within `spread` pixels of their centres; diagonal lines `length` pixels across,
+// drawn with a one-pixel pen; text runs of `height` pixels; one bitmap stretched over the
+// picture, its header declaring width x height pixels (the pixels themselves only when
+// asked for).
+QByteArray wmfWithPolygons(const QSize &size, int count, int corners, int spread);
+QByteArray wmfWithLines(const QSize &size, int count, int length);
+QByteArray wmfWithText(const QSize &size, int runs, const QByteArray &text, int height);
+QByteArray wmfWithBitmap(const QSize &size, int width, int height, bool withBits);
+// The same for EMF: small polygons (16-bit corners), text runs, a bitmap.
+QByteArray emfWithPolygons(const QSize &size, int count, int corners);
+QByteArray emfWithTextRuns(const QSize &size, int runs, const QString &text);
+QByteArray emfWithBitmap(const QSize &size, int width, int height, bool withBits);
 
 } // namespace fixtures

@@ -5,20 +5,30 @@
 #include "MetafileFixtures.h"
 #include "TestMain.h"
 
+#include "ProcessorTime.h"
+
 #include "imaging/ImageFlags.h"
+#include "imaging/MetafileMeasure.h"
+#include "imaging/Metafiles.h"
+#include "imaging/PictureCaps.h"
 #include "imaging/SharedState.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "imaging/standin/PlainPictureLoader.h"
 #include "imaging/stdPicEx2.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <cmath>
 
 using namespace imaging;
 using standin::Metafile;
@@ -88,18 +98,46 @@ ProcessorUse processorUse()
 
 // A stand-in for the helper: a shell script that counts its starts in `runs`, then does as
 // `script` says.
-QString standInHelper(const QTemporaryDir &dir, const QByteArray &script)
+QString standInHelper(const QTemporaryDir &dir, const QByteArray &script, bool takesInput = true)
 {
     const QString path = dir.filePath(QStringLiteral("helper"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    f.write("#!/bin/sh\ncat > /dev/null\necho run >> '" + dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" +
-            script + "\n");
+    f.write(QByteArray("#!/bin/sh\n") + (takesInput ? "cat > /dev/null\n" : "") + "echo run >> '" +
+            dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" + script + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+
+// The stand-in helper of `script` with `limits` while this lives; then the real helper
+// with the limits it had.
+class StandIn
+{
+public:
+    StandIn(const QByteArray &script, const MetafileHelper::Limits &limits, bool takesInput = true)
+        : m_saved(MetafileHelper::limits())
+    {
+        const QString path = m_dir.isValid() ? standInHelper(m_dir, script, takesInput) : QString();
+        if (path.isEmpty())
+            return;
+        MetafileHelper::setLimits(limits);
+        MetafileHelper::setProgram(path);
+        m_ready = true;
+    }
+    ~StandIn()
+    {
+        MetafileHelper::setProgram({});
+        MetafileHelper::setLimits(m_saved);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QTemporaryDir m_dir;
+    MetafileHelper::Limits m_saved;
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -458,10 +496,11 @@ private slots:
     }
 
     // Files of many small records are work that grows with their content: all of it is done
-    // in the helper, within its limits. Loaded and drawn, they cost the program's own process
-    // a small part of a second of processor time (drawing 60,000 rectangles in the program
-    // took seconds), and program and helper together less than a second: a file that asks
-    // for more is refused by the helper's limit. Fewer records are drawn.
+    // in the helper. Loaded and drawn, they cost the program's own process a small part of a
+    // second of processor time (drawing 60,000 rectangles in the program took seconds), and
+    // program and helper together less than a second: a file that asks for more is refused
+    // by the measure of its records, before any helper starts, on every machine. Fewer
+    // records are drawn.
     void manyRecordsCostTheProgramLittle_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -470,10 +509,10 @@ private slots:
         const QSize size(400, 300);
         QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
-        QTest::newRow("emf+, 20000 rectangles") << fixtures::emfPlusWithRectangles(size, 20000) << false << 0;
+        // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
+        QTest::newRow("emf+, 20000 rectangles") << fixtures::emfPlusWithRectangles(size, 20000) << true << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
-        // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
         QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;
     }
     void manyRecordsCostTheProgramLittle()
@@ -482,6 +521,7 @@ private slots:
         QFETCH(bool, drawn);
         QFETCH(int, touched);
         MetafileHelper::clearCache();
+        const int runs = MetafileHelper::runs();
         const ProcessorUse before = processorUse();
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(bytes);
@@ -496,8 +536,12 @@ private slots:
 #if !defined(__SANITIZE_ADDRESS__)
         QVERIFY2(total < 1000, qPrintable(QString::number(total)));
 #endif
-        if (!drawn)
-            return; // drawn or refused, as the machine's speed decides
+        if (!drawn) {
+            QVERIFY(!pic);
+            QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
+            QCOMPARE(MetafileHelper::runs(), runs);
+            return;
+        }
         QVERIFY(pic);
         // The rectangles are drawn: a pixel square each, along the diagonals.
         QVERIFY(!picture.isNull());
@@ -506,6 +550,306 @@ private slots:
             for (int x = 0; x < picture.width(); ++x)
                 seen += qAlpha(picture.pixel(x, y)) > 0;
         QVERIFY2(seen >= touched, qPrintable(QString::number(seen)));
+    }
+
+    // Whether a file is drawn is decided by its records, counted before anything is drawn:
+    // just within the bound, or just past it, by each kind of work alone, and by the size it
+    // declares. Files past it are refused without a helper, with a message naming the counts.
+    void measureDecidesByTheFileAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qint64>>("counts"); // records, points, characters, bitmap pixels
+        QTest::addColumn<bool>("accepted");
+        using M = MetafileMeasure;
+        const QSize size(400, 300);
+        // Records besides those of the work: the WMF fixtures' set-up and end, the EMF
+        // fixtures' header, set-up and end.
+        const qint64 wmfOwn = 7, emfOwn = 5;
+        auto rows = [](qint64 own, qint64 each) { return (M::MaxWork - own * M::PerRecord) / each; };
+
+        const qint64 rectangles = rows(wmfOwn, M::PerRecord);
+        for (qint64 n : {rectangles, rectangles + 1})
+            QTest::addRow("wmf, %lld rectangles", n)
+                << fixtures::wmfWithRectangles(size, int(n)) << QList<qint64>{n + wmfOwn, 0, 0, 0} << (n == rectangles);
+        const qint64 emfRectangles = rows(emfOwn, M::PerRecord);
+        for (qint64 n : {emfRectangles, emfRectangles + 1})
+            QTest::addRow("emf, %lld rectangles", n) << fixtures::emfWithRectangles(size, int(n))
+                                                     << QList<qint64>{n + emfOwn, 0, 0, 0} << (n == emfRectangles);
+
+        const int corners = 1000;
+        const qint64 polygons = rows(wmfOwn, M::PerRecord + corners * M::PerPoint);
+        for (qint64 n : {polygons, polygons + 1})
+            QTest::addRow("wmf, %lld polygons of %d corners", n, corners)
+                << fixtures::wmfWithPolygons(size, int(n), corners, 2) << QList<qint64>{n + wmfOwn, n * corners, 0, 0}
+                << (n == polygons);
+        const qint64 emfPolygons = rows(emfOwn + 1, M::PerRecord + corners * M::PerPoint);
+        for (qint64 n : {emfPolygons, emfPolygons + 1})
+            QTest::addRow("emf, %lld polygons of %d corners", n, corners)
+                << fixtures::emfWithPolygons(size, int(n), corners) << QList<qint64>{n + emfOwn + 1, n * corners, 0, 0}
+                << (n == emfPolygons);
+
+        // Text: the font's records besides the runs (two in a WMF, three in an EMF).
+        const QByteArray line(1000, 'M');
+        const qint64 runs = rows(wmfOwn + 2, M::PerRecord + M::PerTextRun + line.size() * M::PerCharacter);
+        for (qint64 n : {runs, runs + 1})
+            QTest::addRow("wmf, %lld runs of %lld characters", n, qint64(line.size()))
+                << fixtures::wmfWithText(size, int(n), line, 12) << QList<qint64>{n + wmfOwn + 2, 0, n * line.size(), 0}
+                << (n == runs);
+        const qint64 emfText = emfOwn + 1; // one run
+        const qint64 characters = (M::MaxWork - emfText * M::PerRecord - M::PerTextRun) / M::PerCharacter;
+        for (qint64 n : {characters, characters + 1})
+            QTest::addRow("emf, one run of %lld characters", n)
+                << fixtures::emfWithTextRuns(size, 1, QString(n, QLatin1Char('M'))) << QList<qint64>{emfText, 0, n, 0}
+                << (n == characters);
+        // A run declaring more characters than its record holds counts as declared: the
+        // count lies 44 bytes into the record, whose string starts at 76.
+        QByteArray declared = fixtures::emfWithTextRuns(size, 1, QStringLiteral("Nama"));
+        const qsizetype record = declared.indexOf(QByteArray("N\0a\0m\0a\0", 8)) - 76;
+        qToLittleEndian(quint32(0x7FFFFFFF), declared.data() + record + 44);
+        QTest::newRow("emf, a run declaring 2^31 characters")
+            << declared << QList<qint64>{emfText, 0, 0x7FFFFFFF, 0} << false;
+
+        // Bitmaps as their headers declare them, whether their pixels are there or not.
+        const qint64 pixels = (M::MaxWork - (wmfOwn + 1) * M::PerRecord) * M::BitmapPixelsPerMicrosecond;
+        const int side = int(std::sqrt(double(pixels)));
+        QTest::newRow("wmf, bitmap within the bound") << fixtures::wmfWithBitmap(size, side, side, false)
+                                                      << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side) * side} << true;
+        QTest::newRow("wmf, bitmap past the bound")
+            << fixtures::wmfWithBitmap(size, side + 1, side, false)
+            << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side + 1) * side} << false;
+        QTest::newRow("emf, bitmap declaring 30000 x 30000") << fixtures::emfWithBitmap(size, 30000, 30000, false)
+                                                             << QList<qint64>{3, 0, 0, qint64(30000) * 30000} << false;
+
+        // The size declared: within the metafile cap at 96 dpi, or one pixel past it.
+        QTest::newRow("wmf, the largest picture")
+            << fixtures::wmf(QSize(1664, 1248), 96, QRect(0, 0, 9, 9), FillRed) << QList<qint64>{8, 0, 0, 0} << true;
+        QTest::newRow("wmf, one pixel too wide")
+            << fixtures::wmf(QSize(1665, 1248), 96, QRect(0, 0, 9, 9), FillRed) << QList<qint64>{8, 0, 0, 0} << false;
+        QTest::newRow("emf, one pixel too high")
+            << fixtures::emf(QSize(1664, 1249), QRect(0, 0, 9, 9), FillRed) << QList<qint64>{6, 0, 0, 0} << false;
+    }
+    void measureDecidesByTheFileAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qint64>, counts);
+        QFETCH(bool, accepted);
+        const auto measure = Metafile::measure(bytes);
+        QVERIFY(measure);
+        QCOMPARE(measure->records, counts.at(0));
+        QCOMPARE(measure->points, counts.at(1));
+        QCOMPARE(measure->characters, counts.at(2));
+        QCOMPARE(measure->bitmapPixels, counts.at(3));
+        QCOMPARE(measure->withinBounds(), accepted);
+        const QString refusal = imaging::metafileRefusal(bytes, QStringLiteral("logo.wmf"));
+        QCOMPARE(refusal.isEmpty(), accepted);
+        if (accepted)
+            return;
+        QVERIFY2(refusal.endsWith(QLatin1String("\nlogo.wmf")), qPrintable(refusal));
+        if (PictureCaps::metafileWithinCaps(measure->frame.width(), measure->frame.height())) {
+            const QString records = QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(counts.at(0));
+            QVERIFY2(refusal.startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")) && refusal.contains(records),
+                     qPrintable(refusal));
+        } else {
+            QVERIFY2(refusal.startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(refusal));
+        }
+        // Refused at once, without a helper: the same on any machine.
+        const int runs = MetafileHelper::runs();
+        MetafileHelper::clearCache();
+        stdPicEx2 loader;
+        QVERIFY(!loader.LoadPictureEx(bytes));
+        QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
+        QVERIFY(Metafile::draw(bytes, QSize(40, 30)).isNull());
+        QCOMPARE(MetafileHelper::runs(), runs);
+    }
+
+    // The dearest files both measures let through, each kind of work at its bound, are drawn
+    // by the helper, well within its processor limit, whatever the machine's load: the limit
+    // is a backstop several times above them (about 1 s of processor time on an ordinary
+    // office computer; bench_designer_logo and the report of the change have the figures).
+    void dearestAcceptedFilesAreDrawn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QSize size(400, 300);
+        using M = MetafileMeasure;
+        const int records = int(M::MaxWork / M::PerRecord) - 16;
+        QTest::newRow("emf, rectangles") << fixtures::emfWithRectangles(size, records, 4);
+        QTest::newRow("wmf, lines") << fixtures::wmfWithLines(size, records * 16 / 22, 10);
+        QTest::newRow("wmf, polygons") << fixtures::wmfWithPolygons(size, 20000, 4, 12);
+        QTest::newRow("wmf, text") << fixtures::wmfWithText(size, 1000, QByteArray("Kartu Pelajar"), 7);
+    }
+    void dearestAcceptedFilesAreDrawn()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(Metafile::measure(bytes)->withinBounds());
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address checker libwmf's SVG output of tens of thousands of records takes
+        // over a minute (80 s of processor time measured): past even the checkers' limits.
+        if (Metafile::looksLikeWmf(bytes))
+            QSKIP("libwmf under the address checker");
+#endif
+        MetafileHelper::clearCache();
+        const ProcessorTime::Span span;
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
+        const QImage drawn = MetafileHelper::draw(bytes, QSize(400, 300), QRectF(0, 0, 1, 1), &seen);
+        const qint64 spent = span.spent();
+        qInfo("program and helper %lld ms of processor time", spent);
+        QCOMPARE(int(seen), int(MetafileHelper::Outcome::Converted));
+        QVERIFY(!drawn.isNull());
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(spent < MetafileHelper::limits().cpuMs / 2, qPrintable(QString::number(spent)));
+#endif
+    }
+
+    // A drawing whose own work passes the helper's bound (thin lines across the whole
+    // picture: the rasteriser's work grows with the box of each) is refused by the helper
+    // before it draws, every time and at little cost; the refusal holds for that size only,
+    // and the same file drawn smaller is drawn.
+    void drawingOverItsBoundIsRefusedAtThatSize()
+    {
+        const QByteArray bytes = fixtures::wmfWithLines(QSize(400, 300), 3000, 280);
+        QVERIFY(Metafile::measure(bytes)->withinBounds());
+        for (int round = 0; round < 3; ++round) {
+            MetafileHelper::clearCache();
+            const ProcessorTime::Span span;
+            MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
+            QVERIFY(MetafileHelper::draw(bytes, QSize(400, 300), QRectF(0, 0, 1, 1), &seen).isNull());
+            QCOMPARE(int(seen), int(MetafileHelper::Outcome::TooComplex));
+#if !defined(__SANITIZE_ADDRESS__)
+            QVERIFY2(span.spent() < 1000, qPrintable(QString::number(span.spent())));
+#endif
+        }
+        QVERIFY(Metafile::refusedAsTooComplex(bytes));
+        QVERIFY2(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))
+                     .startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")),
+                 qPrintable(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))));
+        const int runs = MetafileHelper::runs();
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
+        const QImage small = MetafileHelper::draw(bytes, QSize(100, 75), QRectF(0, 0, 1, 1), &seen);
+        QCOMPARE(int(seen), int(MetafileHelper::Outcome::Converted));
+        QVERIFY(!small.isNull());
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+    }
+
+    // A helper that sleeps without using processor time is stalled and ended; one that
+    // works is left to work, however long a loaded machine makes it take.
+    void stalledHelperEndedBusyOneNot_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("outcome");
+        // The pixels' bytes from the shell itself: the helper works alone, as the real one does
+        // (a child process would leave it asleep while the child runs).
+        const QByteArray pixels = "printf '%" + QByteArray::number(120 * 60 * 4) + "s' ''";
+        QTest::newRow("sleeps") << "sleep 3; " + pixels << int(MetafileHelper::Outcome::TimedOut);
+        // About a second of work: several times what ending a stalled helper takes.
+        QTest::newRow("works") << "i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; " + pixels
+                               << int(MetafileHelper::Outcome::Converted);
+    }
+    void stalledHelperEndedBusyOneNot()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, outcome);
+        MetafileHelper::Limits limits = MetafileHelper::limits();
+        limits.stallMs = 100;
+        limits.wallMs = 600000;
+        const StandIn standIn(script, limits, false);
+        QVERIFY(standIn.ready());
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
+        MetafileHelper::draw(leftHalfEmf(), QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
+        QCOMPARE(int(seen), outcome);
+    }
+
+    // A drawing made once is kept on disk by the hash and length of the bytes drawn: after
+    // a restart (the memory forgotten) it is read back, and no helper starts.
+    void drawingsKeptOnDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        imaging::keepMetafileDrawingsIn(dir.path());
+        const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
+        MetafileHelper::clearCache();
+        const int runs = MetafileHelper::runs();
+        const QImage first = Metafile::draw(leftHalfWmf(), QSize(200, 100));
+        QVERIFY(!first.isNull());
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        MetafileHelper::clearCache();
+        QCOMPARE(Metafile::draw(leftHalfWmf(), QSize(200, 100)), first);
+        stdPicEx2 loader;
+        checkLeftHalfRed(leftHalfWmf());
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+    }
+
+    // A kept drawing that was cut, damaged or belongs to other bytes is never used: the
+    // helper draws again, and the file is made anew.
+    void damagedDrawingFileIsDrawnAgain_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut short") << 0;
+        QTest::newRow("a pixel byte changed") << 1;
+        QTest::newRow("its width changed") << 2;
+        QTest::newRow("empty") << 3;
+        QTest::newRow("another file's drawing") << 4;
+        QTest::newRow("another version's drawing") << 5;
+    }
+    void damagedDrawingFileIsDrawnAgain()
+    {
+        QFETCH(int, damage);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        imaging::keepMetafileDrawingsIn(dir.path());
+        const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
+        MetafileHelper::clearCache();
+        const QSize size(200, 100);
+        const QImage drawn = Metafile::draw(leftHalfWmf(), size);
+        QVERIFY(!drawn.isNull());
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString path = dir.filePath(files.first());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        switch (damage) {
+        case 0: bytes.chop(bytes.size() / 2); break;
+        case 1: bytes[bytes.size() - 40] = char(bytes.at(bytes.size() - 40) ^ 0x10); break;
+        case 2: {
+            // The width lies after the magic, the version and the bytes' length and hash.
+            const qsizetype at = 8 + 4 + qFromLittleEndian<quint32>(bytes.constData() + 8) + 8 + 32;
+            qToLittleEndian(quint32(size.width() + 1), bytes.data() + at);
+            break;
+        }
+        case 3: bytes.clear(); break;
+        case 4: {
+            // The drawing of other bytes of the same size, under this one's name.
+            const QImage other =
+                Metafile::draw(fixtures::wmf(QSize(200, 100), 96, QRect(0, 0, 50, 100), FillRed), size);
+            QVERIFY(!other.isNull());
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+                if (name != files.first()) {
+                    QFile otherFile(dir.filePath(name));
+                    QVERIFY(otherFile.open(QIODevice::ReadOnly));
+                    bytes = otherFile.readAll();
+                }
+            }
+            break;
+        }
+        case 5: {
+            const qsizetype at = 8 + 4;
+            bytes[at] = char(bytes.at(at) ^ 0x01);
+            break;
+        }
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        MetafileHelper::clearCache();
+        const int runs = MetafileHelper::runs();
+        QCOMPARE(Metafile::draw(leftHalfWmf(), size), drawn);
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        // Made anew: read back after the next restart.
+        MetafileHelper::clearCache();
+        QCOMPARE(Metafile::draw(leftHalfWmf(), size), drawn);
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
     }
 
     // A helper that stalls or floods is a refusal remembered for the file's content: loading

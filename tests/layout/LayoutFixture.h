@@ -22,7 +22,8 @@ inline void loadAll(DesignerSurface &s)
 {
     LayoutStore::BukaTblSpasi(s);
     const LayoutStore::BackgroundNames names = LayoutStore::readBackgroundNames();
-    LayoutStore::loadCardPictures(s, [](const QString &path) { return QImageReader(path).read(); });
+    LayoutStore::loadCardPictures(s,
+                                  [](const QString &path, layout::PictureSlot) { return QImageReader(path).read(); });
     LayoutStore::loadBackgrounds(s, names.front.value_or(QString()), names.back.value_or(QString()));
     LayoutStore::loadCardTexts(s);
     LayoutStore::loadUkuran(s);

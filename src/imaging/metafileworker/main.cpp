@@ -12,12 +12,15 @@
 //
 // The view is the part drawn, in fractions of the whole picture (0 0 1 1 by default). The
 // size is capped as the program caps a metafile's drawing. The records become SVG through
-// libwmf or libemf2svg, drawn by Qt's SVG renderer.
+// libwmf or libemf2svg, drawn by Qt's SVG renderer once its work is measured (DrawingWork):
+// a drawing over the bound is refused with exit status 7, by the file and the size alone.
 //
 // The limits are set on ourselves before the first byte of the file is read: address space
-// (RLIMIT_AS), processor time (an ITIMER_PROF alarm below one second, RLIMIT_CPU behind it),
-// no files written beyond a checker's report (--report-bytes, 0 by default), no core dumps,
-// no child processes. The program caps the output size and the wall time from its side.
+// (RLIMIT_AS), processor time (an ITIMER_PROF alarm, RLIMIT_CPU behind it: a backstop far
+// above what the measures let through), no files written beyond a checker's report
+// (--report-bytes, 0 by default), no core dumps, no child processes. The program caps the
+// output size and ends a helper that stalls.
+#include "DrawingWork.h"
 #include "imaging/PictureCaps.h"
 #include "platform/FileNumbers.h"
 
@@ -59,7 +62,15 @@ constexpr std::size_t MaxInputBytes = std::size_t(16) * 1024 * 1024;
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t EmfSignature = 0x464D4520;
 
-enum Exit { Converted = 0, Refused = 2, BadInput = 3, BadArguments = 4, WriteFailed = 5, NotDrawn = 6 };
+enum Exit {
+    Converted = 0,
+    Refused = 2,
+    BadInput = 3,
+    BadArguments = 4,
+    WriteFailed = 5,
+    NotDrawn = 6,
+    TooMuchDrawing = 7
+};
 
 std::uint32_t u16(const std::vector<char> &d, std::size_t at)
 {
@@ -235,9 +246,11 @@ bool viewArgument(int argc, char **argv, int &i, double view[4])
 void ignoreMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 // The SVG drawn over a transparent canvas of width x height: the part `view` of its view box
-// (fractions of it) stretched over the whole canvas.
-QImage draw(const std::string &svg, int width, int height, const double view[4])
+// (fractions of it) stretched over the whole canvas; null, with `exit` saying why, when it
+// is not drawn.
+QImage draw(const std::string &svg, int width, int height, const double view[4], Exit *exit)
 {
+    *exit = NotDrawn;
     // Qt's renderer warns once for every element it does not draw: thousands, for nothing.
     qInstallMessageHandler(ignoreMessages);
     // A platform that needs no display; the fonts are the machine's, found through fontconfig.
@@ -257,6 +270,12 @@ QImage draw(const std::string &svg, int width, int height, const double view[4])
     renderer.setViewBox(QRectF(whole.x() + view[0] * whole.width(), whole.y() + view[1] * whole.height(),
                                (view[2] - view[0]) * whole.width(), (view[3] - view[1]) * whole.height()));
     renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    // What the drawing will cost is measured first, by the file and the size alone.
+    const qint64 covered = DrawingWork::coveredPixels(renderer, QSize(width, height));
+    if (covered > DrawingWork::MaxCoveredPixels) {
+        *exit = TooMuchDrawing;
+        return {};
+    }
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {};
@@ -276,7 +295,7 @@ int main(int argc, char **argv)
     // application object takes the desktop's locale.
     useFileNumbers();
     long memoryMiB = 1024;
-    long cpuMs = 700;
+    long cpuMs = 8000;
     long reportBytes = 0;
     long width = 0;
     long height = 0;
@@ -310,8 +329,11 @@ int main(int argc, char **argv)
     std::vector<char>().swap(bytes);
     if (svg.empty())
         return Refused;
-    const QImage drawn = draw(svg, int(width), int(height), view);
-    if (drawn.isNull() || drawn.bytesPerLine() != drawn.width() * 4)
+    Exit notDrawn = NotDrawn;
+    const QImage drawn = draw(svg, int(width), int(height), view, &notDrawn);
+    if (drawn.isNull())
+        return notDrawn;
+    if (drawn.bytesPerLine() != drawn.width() * 4)
         return NotDrawn;
     if (!writeAll(reinterpret_cast<const char *>(drawn.constBits()), std::size_t(drawn.sizeInBytes())))
         return WriteFailed;

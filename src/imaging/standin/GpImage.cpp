@@ -304,7 +304,9 @@ std::shared_ptr<GpImage> GpImage::loadMetafile(const QByteArray &data, quint32 r
     if (!header)
         return nullptr; // damaged (status stays GenericError)
     const QSize size = Metafile::displayPixels(*header);
-    if (!metafileWithinCaps(size)) {
+    // Over the size cap, or more drawing than the bound on the records' work allows.
+    const auto measure = Metafile::measure(data);
+    if (!metafileWithinCaps(size) || !measure || !measure->withinBounds()) {
         status = OutOfMemory;
         return nullptr;
     }

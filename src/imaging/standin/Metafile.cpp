@@ -52,9 +52,106 @@ struct WmfBody
     qint64 largestRecord = 0; // in 16-bit words
 };
 
+// A record's bytes [begin, end): reads of its fields stay inside them.
+struct Record
+{
+    const QByteArray &d;
+    qint64 begin;
+    qint64 end;
+
+    bool has(qint64 at, qint64 length) const { return at >= begin && length >= 0 && at <= end - length; }
+    qint64 u16At(qint64 at) const { return has(at, 2) ? u16(d, at) : 0; }
+    qint64 u32At(qint64 at) const { return has(at, 4) ? u32(d, at) : 0; }
+    qint64 s32AbsAt(qint64 at) const { return has(at, 4) ? qAbs(qint64(s32(d, at))) : 0; }
+
+    // Pixels of a device-independent bitmap whose header starts at `at` (core header or
+    // any of the longer ones), as it declares them.
+    qint64 dibPixels(qint64 at) const
+    {
+        const qint64 headerSize = u32At(at);
+        if (headerSize == 12)
+            return u16At(at + 4) * u16At(at + 6);
+        if (headerSize >= 16)
+            return s32AbsAt(at + 4) * s32AbsAt(at + 8);
+        return 0;
+    }
+    // The same for a bitmap whose header the record places at `offsetField` (offset, size).
+    qint64 placedDibPixels(qint64 offsetField) const
+    {
+        const qint64 offset = u32At(offsetField), size = u32At(offsetField + 4);
+        return has(begin + offset, size) ? Record{d, begin + offset, begin + offset + size}.dibPixels(begin + offset)
+                                         : 0;
+    }
+};
+
+// What a WMF record adds to the measure. Parameters start after the size and function.
+void measureWmfRecord(const Record &r, quint16 function, MetafileMeasure &m)
+{
+    const qint64 p = r.begin + 6;
+    // The bitmap records have a short form without their bitmap: (function >> 8) + 3 words.
+    const bool withBitmap = r.end - r.begin > qint64((function >> 8) + 3) * 2;
+    ++m.records;
+    switch (function) {
+    case 0x0324: // Polygon
+    case 0x0325: // Polyline
+        m.points += r.u16At(p);
+        break;
+    case 0x0538: { // PolyPolygon: the polygons' point counts, then the points
+        const qint64 polygons = r.u16At(p);
+        for (qint64 i = 0; i < polygons && r.has(p + 2 + 2 * i, 2); ++i)
+            m.points += r.u16At(p + 2 + 2 * i);
+        break;
+    }
+    case 0x06FF: // CreateRegion: its scans, as many points as their words
+        m.points += (r.end - p) / 4;
+        break;
+    case 0x0521: // TextOut: length first
+        ++m.textRuns;
+        m.characters += r.u16At(p);
+        break;
+    case 0x0A32: // ExtTextOut: y, x, length
+        ++m.textRuns;
+        m.characters += r.u16At(p + 4);
+        break;
+    case 0x062F: // DrawText: counted by its bytes
+        ++m.textRuns;
+        m.characters += r.end - p;
+        break;
+    case 0x0F43: // StretchDIB: operation, usage, eight words, the bitmap
+        m.bitmapPixels += r.dibPixels(p + 22);
+        break;
+    case 0x0B41: // DIBStretchBlt: operation, eight words
+        if (withBitmap)
+            m.bitmapPixels += r.dibPixels(p + 20);
+        break;
+    case 0x0940: // DIBBitBlt: operation, six words
+        if (withBitmap)
+            m.bitmapPixels += r.dibPixels(p + 16);
+        break;
+    case 0x0D33: // SetDIBToDev: usage, eight words
+        m.bitmapPixels += r.dibPixels(p + 18);
+        break;
+    case 0x0142: // DIBCreatePatternBrush: style, usage
+        m.bitmapPixels += r.dibPixels(p + 4);
+        break;
+    case 0x0922: // BitBlt with an old-style bitmap: operation, six words, type, width, height
+        if (withBitmap)
+            m.bitmapPixels += r.u16At(p + 18) * r.u16At(p + 20);
+        break;
+    case 0x0B23: // StretchBlt, likewise after eight words
+        if (withBitmap)
+            m.bitmapPixels += r.u16At(p + 22) * r.u16At(p + 24);
+        break;
+    case 0x01F9: // CreatePatternBrush: type, width, height
+        m.bitmapPixels += r.u16At(p + 2) * r.u16At(p + 4);
+        break;
+    default: break;
+    }
+}
+
 // The records of a WMF body (after any placeable header) lie within the bytes and end
 // with an end-of-file record.
-std::optional<WmfBody> walkWmfBody(const QByteArray &d, qint64 start)
+std::optional<WmfBody> walkWmfBody(const QByteArray &d, qint64 start, MetafileMeasure *measure = nullptr)
 {
     if (d.size() - start < WmfHeaderSize)
         return std::nullopt;
@@ -78,6 +175,8 @@ std::optional<WmfBody> walkWmfBody(const QByteArray &d, qint64 start)
         if (recordBytes < 6 || recordBytes > end - pos)
             return std::nullopt;
         body.largestRecord = qMax(body.largestRecord, recordBytes / 2);
+        if (measure)
+            measureWmfRecord(Record{d, pos, pos + recordBytes}, function, *measure);
         pos += recordBytes;
         if (function == 0) {
             body.end = pos;
@@ -85,11 +184,6 @@ std::optional<WmfBody> walkWmfBody(const QByteArray &d, qint64 start)
         }
     }
     return std::nullopt;
-}
-
-bool wmfBodyIntact(const QByteArray &d, qint64 start)
-{
-    return walkWmfBody(d, start).has_value();
 }
 
 // The placeable WMF as the library gets it: cut after its end record, with the file size
@@ -105,10 +199,79 @@ QByteArray mendedWmf(const QByteArray &d)
     return out;
 }
 
+// What an EMF record adds to the measure.
+void measureEmfRecord(const Record &r, quint32 type, MetafileMeasure &m)
+{
+    const qint64 at = r.begin;
+    ++m.records;
+    switch (type) {
+    case 2: // PolyBezier, Polygon, Polyline, PolyBezierTo, PolylineTo: bounds, count
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 85: // and their 16-bit forms
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 56: // PolyDraw and PolyDraw16
+    case 92: m.points += r.u32At(at + 24); break;
+    case 7: // PolyPolyline, PolyPolygon (and 16-bit): bounds, polygons, all their points
+    case 8:
+    case 90:
+    case 91: m.points += r.u32At(at + 28); break;
+    case 118: // GradientFill: bounds, vertices, triangles or rectangles
+        m.points += r.u32At(at + 24) + 3 * r.u32At(at + 28);
+        break;
+    case 71: // FillRgn, FrameRgn, InvertRgn, PaintRgn, ExtSelectClipRgn: by their rectangles
+    case 72:
+    case 73:
+    case 74:
+    case 75: m.points += (r.end - at) / 8; break;
+    case 83: // ExtTextOutA, ExtTextOutW: bounds, mode, scales, reference, characters
+    case 84:
+        ++m.textRuns;
+        m.characters += r.u32At(at + 44);
+        break;
+    case 96: // PolyTextOutA, PolyTextOutW: bounds, mode, scales, strings of 40 bytes each
+    case 97: {
+        const qint64 strings = r.u32At(at + 36);
+        for (qint64 i = 0; i < strings && r.has(at + 40 + 40 * i, 40); ++i) {
+            ++m.textRuns;
+            m.characters += r.u32At(at + 48 + 40 * i);
+        }
+        break;
+    }
+    case 108: // SmallTextOut: reference, characters
+        ++m.textRuns;
+        m.characters += r.u32At(at + 16);
+        break;
+    case 76: // BitBlt, StretchBlt, AlphaBlend, TransparentBlt: source bitmap at 84
+    case 77:
+    case 114:
+    case 116: m.bitmapPixels += r.placedDibPixels(at + 84); break;
+    case 78: // MaskBlt: source and mask
+        m.bitmapPixels += r.placedDibPixels(at + 84) + r.placedDibPixels(at + 112);
+        break;
+    case 79: // PlgBlt: source and mask
+        m.bitmapPixels += r.placedDibPixels(at + 96) + r.placedDibPixels(at + 124);
+        break;
+    case 80: // SetDIBitsToDevice, StretchDIBits
+    case 81: m.bitmapPixels += r.placedDibPixels(at + 48); break;
+    case 93: // CreateMonoBrush, CreateDIBPatternBrushPt
+    case 94: m.bitmapPixels += r.placedDibPixels(at + 16); break;
+    case 95: // ExtCreatePen
+        m.bitmapPixels += r.placedDibPixels(at + 12);
+        break;
+    default: break;
+    }
+}
+
 // An EMF+ comment record: identifier, then EMF+ records (type, flags, size, data size) that
 // tile its data exactly, each with a known type and its data within its own size. Other
 // comments pass as they are.
-bool emfPlusIntact(const QByteArray &d, qint64 record, qint64 recordSize)
+bool emfPlusIntact(const QByteArray &d, qint64 record, qint64 recordSize, MetafileMeasure *measure)
 {
     if (recordSize < 12)
         return false;
@@ -128,12 +291,18 @@ bool emfPlusIntact(const QByteArray &d, qint64 record, qint64 recordSize)
         if (type < EmfPlusFirstType || type > EmfPlusLastType || size < EmfPlusRecordMin || size % 4 ||
             size > end - pos || payload > size - EmfPlusRecordMin)
             return false;
+        if (measure) {
+            // Each is read and turned into drawing like an EMF record; its points are what
+            // its data can hold.
+            ++measure->records;
+            measure->points += payload / 8;
+        }
         pos += size;
     }
     return true;
 }
 
-bool emfIntact(const QByteArray &d, Metafile::Header *header)
+bool emfIntact(const QByteArray &d, Metafile::Header *header, MetafileMeasure *measure)
 {
     if (d.size() < EmfHeaderMin || u32(d, 0) != EmrHeader || u32(d, 40) != EmfSignature)
         return false;
@@ -154,9 +323,11 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
         const qint64 size = u32(d, pos + 4);
         if (size < 8 || size % 4 || size > total - pos)
             return false;
+        if (measure)
+            measureEmfRecord(Record{d, pos, pos + size}, type, *measure);
         if (type == EmrEof)
             break;
-        if (type == EmrComment && !emfPlusIntact(d, pos, size))
+        if (type == EmrComment && !emfPlusIntact(d, pos, size, measure))
             return false;
         if (n == records - 1)
             return false; // the last record counted must be the end
@@ -170,6 +341,33 @@ bool emfIntact(const QByteArray &d, Metafile::Header *header)
         header->dpi = devicePx > 0 && deviceMm > 0 ? devicePx * 25.4 / deviceMm : 96;
     }
     return true;
+}
+
+// The header of a placeable WMF or an EMF after a walk of all its records, measuring them
+// when asked; none for anything else or damage.
+std::optional<Metafile::Header> inspect(const QByteArray &bytes, MetafileMeasure *measure)
+{
+    if (bytes.size() > Metafile::MaxFileBytes)
+        return std::nullopt;
+    Metafile::Header header;
+    if (Metafile::looksLikeEmf(bytes)) {
+        if (!emfIntact(bytes, &header, measure))
+            return std::nullopt;
+        return header;
+    }
+    if (!Metafile::looksLikeWmf(bytes) || bytes.size() < PlaceableSize + WmfHeaderSize)
+        return std::nullopt;
+    const qint32 left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10), bottom = s16(bytes, 12);
+    const quint16 inch = u16(bytes, 14);
+    if (right == left || bottom == top || inch == 0 || !walkWmfBody(bytes, PlaceableSize, measure))
+        return std::nullopt;
+    header.frame = QRectF(left, top, right - left, bottom - top);
+    header.dpi = inch;
+    header.himetric = QSize(int(std::lround(qAbs(right - left) * 2540.0 / inch)),
+                            int(std::lround(qAbs(bottom - top) * 2540.0 / inch)));
+    if (header.himetric.isEmpty())
+        return std::nullopt;
+    return header;
 }
 
 } // namespace
@@ -186,27 +384,17 @@ bool Metafile::looksLikeEmf(const QByteArray &bytes)
 
 std::optional<Metafile::Header> Metafile::readHeader(const QByteArray &bytes)
 {
-    if (bytes.size() > MaxFileBytes)
+    return inspect(bytes, nullptr);
+}
+
+std::optional<MetafileMeasure> Metafile::measure(const QByteArray &bytes)
+{
+    MetafileMeasure measure;
+    const auto header = inspect(bytes, &measure);
+    if (!header)
         return std::nullopt;
-    Header header;
-    if (looksLikeEmf(bytes)) {
-        if (!emfIntact(bytes, &header))
-            return std::nullopt;
-        return header;
-    }
-    if (!looksLikeWmf(bytes) || bytes.size() < PlaceableSize + WmfHeaderSize)
-        return std::nullopt;
-    const qint32 left = s16(bytes, 6), top = s16(bytes, 8), right = s16(bytes, 10), bottom = s16(bytes, 12);
-    const quint16 inch = u16(bytes, 14);
-    if (right == left || bottom == top || inch == 0 || !wmfBodyIntact(bytes, PlaceableSize))
-        return std::nullopt;
-    header.frame = QRectF(left, top, right - left, bottom - top);
-    header.dpi = inch;
-    header.himetric = QSize(int(std::lround(qAbs(right - left) * 2540.0 / inch)),
-                            int(std::lround(qAbs(bottom - top) * 2540.0 / inch)));
-    if (header.himetric.isEmpty())
-        return std::nullopt;
-    return header;
+    measure.frame = displayPixels(*header);
+    return measure;
 }
 
 QSize Metafile::displayPixels(const Header &header)
@@ -217,12 +405,24 @@ QSize Metafile::displayPixels(const Header &header)
 
 QImage Metafile::draw(const QByteArray &bytes, const QSize &pixels, const QRectF &view)
 {
-    const auto header = readHeader(bytes);
+    MetafileMeasure measure;
+    const auto header = inspect(bytes, &measure);
     if (!header)
+        return {};
+    measure.frame = displayPixels(*header);
+    // What the records ask for is known before any library sees them: a file over the bound
+    // is refused here, the same on every machine.
+    if (!measure.withinBounds())
         return {};
     // The libraries and the drawing run in our helper process: whatever a file does to them,
     // and however much work it asks for, stays there.
     return MetafileHelper::draw(header->enhanced ? bytes : mendedWmf(bytes), pixels, view);
+}
+
+bool Metafile::refusedAsTooComplex(const QByteArray &bytes)
+{
+    const auto header = readHeader(bytes);
+    return header && MetafileHelper::refusedAsTooComplex(header->enhanced ? bytes : mendedWmf(bytes));
 }
 
 quint16 Metafile::placeableChecksum(const QByteArray &header)

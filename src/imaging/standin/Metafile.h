@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/MetafileMeasure.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
@@ -30,6 +32,8 @@ public:
 
     // The checked header of a placeable WMF or an EMF; none for anything else or damage.
     static std::optional<Header> readHeader(const QByteArray &bytes);
+    // The same walk, measuring what drawing the records will cost; none for damage.
+    static std::optional<MetafileMeasure> measure(const QByteArray &bytes);
     // True for bytes that look like a (placeable) WMF or an EMF, before any check.
     static bool looksLikeWmf(const QByteArray &bytes);
     static bool looksLikeEmf(const QByteArray &bytes);
@@ -37,9 +41,11 @@ public:
     // The display size at 96 dpi of a metafile of that header.
     static QSize displayPixels(const Header &header);
     // The part `view` (fractions of the whole picture) drawn at `pixels` over transparency,
-    // as premultiplied ARGB32; null when the header check or the helper refuses it, or the
-    // size is over the metafile cap.
+    // as premultiplied ARGB32; null when the header check, the measure or the helper refuses
+    // it, or the size is over the metafile cap.
     static QImage draw(const QByteArray &bytes, const QSize &pixels, const QRectF &view = QRectF(0, 0, 1, 1));
+    // True when the helper refused to draw the file for the work its drawing asks.
+    static bool refusedAsTooComplex(const QByteArray &bytes);
 
     // The 22-byte placeable header for a bounding box of (0, 0, right, bottom) at 1440
     // units per inch, with its checksum (XOR of the ten words before it).

@@ -1,5 +1,6 @@
 #include "imaging/standin/StdPicture.h"
 
+#include "imaging/PictureCaps.h"
 #include "imaging/standin/Graphics.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"

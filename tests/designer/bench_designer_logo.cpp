@@ -1,0 +1,126 @@
+// The card designer opened with a WMF logo of about 320 KB and 640 KB (10,000 and 20,000
+// small polygons, as a drawing program writes a detailed logo): how long the window takes to
+// open and to show the logo, the processor time of the program and of the metafile helper,
+// and how many times the helper starts; then the same for a second opening, and for an
+// opening after a restart (the drawings kept on disk, the memory forgotten).
+// Not a test: run it by hand (bench_designer_logo [rounds], default 3).
+#include "DesignerFixture.h"
+#include "MetafileFixtures.h"
+
+#include "imaging/standin/MetafileHelper.h"
+#if __has_include("imaging/Metafiles.h")
+#include "imaging/Metafiles.h"
+#define ZELVANO_DRAWINGS_ON_DISK 1
+#endif
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+using imaging::standin::MetafileHelper;
+
+double ownMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double childrenMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Opening
+{
+    double shownWall = 0, shownOwn = 0;             // until the window is shown and has painted
+    double drawnWall = 0, drawnOwn = 0, helper = 0; // until the logo is on it
+    int starts = 0;
+    bool drawn = false;
+};
+
+Opening open()
+{
+    Opening o;
+    const int runs = MetafileHelper::runs();
+    const double own = ownMs(), children = childrenMs();
+    QElapsedTimer wall;
+    wall.start();
+    Form12 *f = Form12::instance();
+    f->show();
+    QCoreApplication::processEvents();
+    o.shownWall = double(wall.nsecsElapsed()) / 1e6;
+    o.shownOwn = ownMs() - own;
+    if (f->logo().picture().isNull()) {
+        // Waits without spinning: a look every 10 ms, for at most a minute.
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!f->logo().picture().isNull() || wall.elapsed() > 60000)
+                loop.quit();
+        });
+        look.start(10);
+        loop.exec();
+    }
+    o.drawn = !f->logo().picture().isNull();
+    o.drawnWall = double(wall.nsecsElapsed()) / 1e6;
+    o.drawnOwn = ownMs() - own;
+    o.helper = childrenMs() - children;
+    o.starts = MetafileHelper::runs() - runs;
+    DesignerFixture::closeDesigner();
+    return o;
+}
+
+void print(const char *what, const Opening &o)
+{
+    std::printf("  %-22s shown %7.1f ms wall %7.1f ms program | logo %s %7.1f ms wall %7.1f ms program %7.1f ms "
+                "helper | helper starts %d\n",
+                what, o.shownWall, o.shownOwn, o.drawn ? "drawn" : "NONE ", o.drawnWall, o.drawnOwn, o.helper,
+                o.starts);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
+    for (int polygons : {10000, 20000}) {
+        // Polygons of six corners within five pixels of their centres, as a drawing program
+        // writes a detailed logo.
+        const QByteArray bytes = fixtures::wmfWithPolygons(QSize(400, 300), polygons, 6, 5);
+        std::printf("WMF logo, %d polygons, %lld KB\n", polygons, qint64(bytes.size()) / 1024);
+        for (int round = 0; round < rounds; ++round) {
+            DesignerFixture fixture;
+            if (!fixture.ok || !QDir(fixture.folder.path()).mkpath(QStringLiteral("images")))
+                return 1;
+            QFile file(fixture.folder.file(QStringLiteral("images/logo.gif")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return 1;
+            file.close();
+            MetafileHelper::clearCache();
+#ifdef ZELVANO_DRAWINGS_ON_DISK
+            imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
+#endif
+            print("first opening", open());
+            print("second opening", open());
+#ifdef ZELVANO_DRAWINGS_ON_DISK
+            MetafileHelper::clearCache();
+            print("after a restart", open());
+            imaging::keepMetafileDrawingsIn(QString());
+#endif
+        }
+    }
+    return 0;
+}
