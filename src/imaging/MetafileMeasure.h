@@ -30,7 +30,7 @@ struct MetafileMeasure
     static constexpr qint64 BitmapPixelsPerMicrosecond = 3;
     qint64 work() const;
     // The most work accepted: a logo of 20,000 small polygons (640 KB) needs about 600,000.
-    static constexpr qint64 MaxWork = 800000;
+    static constexpr qint64 MaxWork = 700000;
 
     bool withinBounds() const;
     // Why the file is refused, naming it as `file`; empty when it is within the bounds.

@@ -510,7 +510,7 @@ private slots:
         QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
         // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
-        QTest::newRow("emf+, 20000 rectangles") << fixtures::emfPlusWithRectangles(size, 20000) << true << 0;
+        QTest::newRow("emf+, 16000 rectangles") << fixtures::emfPlusWithRectangles(size, 16000) << true << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;

@@ -18,8 +18,8 @@ namespace DrawingWork {
 // already) over a canvas of `size`.
 qint64 coveredPixels(QSvgRenderer &renderer, const QSize &size);
 
-// The most accepted: about 0.8 s of the helper's processor time on an ordinary office
+// The most accepted: about 0.7 s of the helper's processor time on an ordinary office
 // computer (2.7 ns a pixel covered, the dearest kind of shape: thin diagonal lines).
-constexpr qint64 MaxCoveredPixels = qint64(300) * 1000 * 1000;
+constexpr qint64 MaxCoveredPixels = qint64(250) * 1000 * 1000;
 
 } // namespace DrawingWork
