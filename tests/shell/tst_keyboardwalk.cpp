@@ -146,6 +146,8 @@ class tst_KeyboardWalk : public QObject
 public slots:
     void stateChanged(const QDBusMessage &event)
     {
+        if (!m_bus)
+            return; // a late event of an earlier row's bus, delivered while the next one starts
         const QVariantList args = event.arguments();
         if (args.size() < 2 || args.at(0).toString() != QLatin1String("focused") || args.at(1).toInt() != 1)
             return;
@@ -159,6 +161,8 @@ public slots:
     void propertyChanged(const QDBusMessage &event)
     {
         // Told that a name changed, the reader asks it again.
+        if (!m_bus)
+            return;
         const QVariantList args = event.arguments();
         if (!args.isEmpty() && args.at(0).toString() == QLatin1String("accessible-name"))
             m_told.insert(event.path(), m_bus->name(AtspiRef{event.service(), QDBusObjectPath(event.path())}));
@@ -210,6 +214,7 @@ private slots:
     void cleanup()
     {
         Desktop::stop(m_app);
+        m_bus = nullptr; // gone with its desktop
         m_desktop.reset();
         m_folder.reset();
     }
