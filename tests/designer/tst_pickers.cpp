@@ -356,23 +356,38 @@ private slots:
         QCOMPARE(form()->backBackgroundName, backName);
     }
 
-    // A file that is no readable picture keeps the element's picture and size,
-    // says so, and is not recorded for Save.
-    void unreadablePictureKeepsTheOld_data()
+    // A file that is no readable picture, or one the picture check refuses, keeps the
+    // element's picture and size, says why in the user's words (for the logos, signature,
+    // stamp and extra picture as for the backgrounds), and is not recorded for Save.
+    void refusedPictureKeepsTheOld_data()
     {
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("says");
+        const QString unreadable = PicturePickers::notAPicture(QString());
+        const QByteArray scans = fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000);
         for (int i = 0; i < pickerSlots().size(); ++i) {
-            QTest::addRow("%s text", pickerSlots()[i].button) << i << QByteArray("bukan gambar\n");
-            QTest::addRow("%s empty", pickerSlots()[i].button) << i << QByteArray();
-            QTest::addRow("%s broken png", pickerSlots()[i].button)
-                << i << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+            const char *button = pickerSlots()[i].button;
+            QTest::addRow("%s text", button) << i << "rusak.gif" << QByteArray("bukan gambar\n") << unreadable;
+            QTest::addRow("%s empty", button) << i << "rusak.gif" << QByteArray() << unreadable;
+            QTest::addRow("%s broken png", button)
+                << i << "rusak.gif" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << unreadable;
+            QTest::addRow("%s, GIF screen 5860 x 16764", button)
+                << i << "besar.jpg" << TestFiles::gifWithScreen(5860, 16764)
+                << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka, gambar tidak diganti:\n";
+            QTest::addRow("%s, one AC scan 5000 times", button)
+                << i << "besar.jpg" << scans
+                << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak "
+                   "diganti:\n";
         }
     }
-    void unreadablePictureKeepsTheOld()
+    void refusedPictureKeepsTheOld()
     {
         QFETCH(int, row);
+        QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, says);
         const Slot &slot = pickerSlots()[row];
         CardElement *e = element(QLatin1String(slot.element));
         QImage old(8, 8, QImage::Format_RGB32);
@@ -380,58 +395,18 @@ private slots:
         e->setPicture(old);
         e->setWidth(1111);
         e->setHeight(2222);
-        const QString path = writeBytes(file(QStringLiteral("rusak.gif")), content);
-        QVERIFY(!path.isEmpty());
-
-        dialogs()->fileAnswers.enqueue(path);
-        click(QLatin1String(slot.button));
-        QCOMPARE(dialogs()->messageTexts(), QStringList{PicturePickers::notAPicture(path)});
-        QCOMPARE(dialogs()->messages().first().title, QString());
-        QCOMPARE(colourOf(e), QColor(Qt::magenta));
-        QCOMPARE(e->width(), 1111.f);
-        QCOMPARE(e->height(), 2222.f);
-        QVERIFY(!form()->pickedPictures().picked(slot.slot));
-    }
-
-    // A picture refused by the picture check says why in the user's words, for the logos,
-    // signature, stamp and extra picture as for the backgrounds; the old picture stays.
-    void refusedPictureSaysWhy_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("says");
-        const QByteArray scans = fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000);
-        for (int i = 0; i < pickerSlots().size(); ++i) {
-            QTest::addRow("%s, GIF screen 5860 x 16764", pickerSlots()[i].button)
-                << i << TestFiles::gifWithScreen(5860, 16764)
-                << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka, gambar tidak diganti:";
-            QTest::addRow("%s, one AC scan 5000 times", pickerSlots()[i].button)
-                << i << scans
-                << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak "
-                   "diganti:";
-        }
-    }
-    void refusedPictureSaysWhy()
-    {
-        QFETCH(int, row);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, says);
-        const Slot &slot = pickerSlots()[row];
-        CardElement *e = element(QLatin1String(slot.element));
-        QImage old(8, 8, QImage::Format_RGB32);
-        old.fill(Qt::magenta);
-        e->setPicture(old);
-        const QString path = writeBytes(file(QStringLiteral("besar.jpg")), bytes);
+        const QString path = writeBytes(file(name), content);
         QVERIFY(!path.isEmpty());
 
         dialogs()->fileAnswers.enqueue(path);
         const ProcessorTime::Span work;
         click(QLatin1String(slot.button));
         const qint64 spent = work.spent();
-        QCOMPARE(dialogs()->messages().size(), 1);
-        const QString text = dialogs()->messages().first().text;
-        QVERIFY2(text.startsWith(says) && text.endsWith(path), qPrintable(text));
+        QCOMPARE(dialogs()->messageTexts(), QStringList{says + path});
+        QCOMPARE(dialogs()->messages().first().title, QString());
         QCOMPARE(colourOf(e), QColor(Qt::magenta));
+        QCOMPARE(e->width(), 1111.f);
+        QCOMPARE(e->height(), 2222.f);
         QVERIFY(!form()->pickedPictures().picked(slot.slot));
         QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }

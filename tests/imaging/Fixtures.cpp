@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "JpegRows.h"
 
 #include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/SystemInfo.h"
@@ -107,10 +108,9 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
     return encode(img, "jpeg", 90);
 }
 
-namespace {
-// A JPEG written a row at a time: fillRow(y, row) gives row y's samples.
 QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quality,
-                      const std::function<void(int, JSAMPLE *)> &fillRow, J_DCT_METHOD dct = JDCT_ISLOW)
+                      const std::function<void(int, JSAMPLE *)> &fillRow, J_DCT_METHOD dct, const jpeg_scan_info *scans,
+                      int scanCount)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -126,6 +126,10 @@ QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quali
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.dct_method = dct;
+    if (scans) {
+        cinfo.scan_info = scans;
+        cinfo.num_scans = scanCount;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> line(size_t(size.width()) * size_t(components), 0);
     JSAMPROW rows[1] = {line.data()};
@@ -139,7 +143,6 @@ QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quali
     free(mem);
     return out;
 }
-} // namespace
 
 QByteArray halvesJpeg(QSize size, int quality)
 {

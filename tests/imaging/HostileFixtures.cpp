@@ -1,6 +1,7 @@
 #include "HostileFixtures.h"
 
 #include "Fixtures.h"
+#include "JpegRows.h"
 
 #include <QtEndian>
 
@@ -148,31 +149,11 @@ QByteArray gifLzw(const QByteArray &indexes)
 
 QByteArray scanRepeatJpeg(QSize size, int repeats)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &mem, &length);
-    cinfo.image_width = JDIMENSION(size.width());
-    cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
     // The DC scan, then every AC coefficient in one scan at full precision.
     static const jpeg_scan_info script[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
-    cinfo.scan_info = script;
-    cinfo.num_scans = 2;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> line(size_t(size.width()), 0x80);
-    JSAMPROW rows[1] = {line.data()};
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    jpeg_finish_compress(&cinfo);
-    const QByteArray jpeg(reinterpret_cast<const char *>(mem), qsizetype(length));
-    jpeg_destroy_compress(&cinfo);
-    free(mem);
+    const QByteArray jpeg = jpegOfRows(
+        size, 1, JCS_GRAYSCALE, 75, [&size](int, JSAMPLE *row) { std::fill_n(row, size.width(), JSAMPLE(0x80)); },
+        JDCT_ISLOW, script, 2);
 
     const QList<qsizetype> markers = jpegMarkers(jpeg);
     qsizetype scanStart = -1, scanEnd = -1;

@@ -341,56 +341,49 @@ private slots:
         QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
-    void missingWallpaperLeavesThePlainFill()
+    // A wallpaper that is missing leaves the plain look in silence; one the picture check
+    // refuses is said once at start, and the window keeps its plain look.
+    void wallpaperNotShownLeavesThePlainFill_data()
     {
-        TestFolder folder;
-        QVERIFY(folder.createDatabase());
-        MDIForm1 w(QStringLiteral("/admin"));
-        QVERIFY(w.MDIForm_Load());
-        QVERIFY(w.picture3().isNull());
-        w.resize(400, 300);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(!w.picture2().isNull());
-        QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
-        QVERIFY(m_dialogs->messages().isEmpty());
-    }
-
-    // A wallpaper the picture check refuses is said once at start, and the window keeps its
-    // plain look.
-    void refusedWallpaperIsSaidAtStart_data()
-    {
+        QTest::addColumn<bool>("present");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("says");
-        QTest::newRow("wide-screen GIF") << TestFiles::gifWithScreen(5860, 16764)
+        QTest::newRow("missing") << false << QByteArray() << QString();
+        QTest::newRow("wide-screen GIF") << true << TestFiles::gifWithScreen(5860, 16764)
                                          << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka";
         QTest::newRow("one AC scan 5000 times")
-            << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
+            << true << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
             << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan";
-        QTest::newRow("not a picture") << QByteArray("no picture here") << "Gambar tidak dapat dibaca: ";
+        QTest::newRow("not a picture") << true << QByteArray("no picture here") << "Gambar tidak dapat dibaca: ";
     }
 
-    void refusedWallpaperIsSaidAtStart()
+    void wallpaperNotShownLeavesThePlainFill()
     {
+        QFETCH(bool, present);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, says);
         TestFolder folder;
         QVERIFY(folder.createDatabase());
-        QDir(folder.path()).mkpath(QStringLiteral("images"));
-        TestFiles::write(folder.file(QStringLiteral("images/latar.jpg")), bytes);
+        if (present) {
+            QDir(folder.path()).mkpath(QStringLiteral("images"));
+            TestFiles::write(folder.file(QStringLiteral("images/latar.jpg")), bytes);
+        }
         MDIForm1 w(QStringLiteral("/admin"));
         QVERIFY(w.MDIForm_Load());
-        QCOMPARE(m_dialogs->messages().size(), 1);
-        const MessageBoxRequest box = m_dialogs->messages().first();
-        QVERIFY2(box.text.startsWith(says) && box.text.contains(QLatin1String("latar.jpg")), qPrintable(box.text));
-        QCOMPARE(box.title, QStringLiteral("Zelvano"));
+        const qsizetype said = says.isEmpty() ? 0 : 1;
+        QCOMPARE(m_dialogs->messages().size(), said);
+        if (said) {
+            const MessageBoxRequest box = m_dialogs->messages().first();
+            QVERIFY2(box.text.startsWith(says) && box.text.contains(QLatin1String("latar.jpg")), qPrintable(box.text));
+            QCOMPARE(box.title, QStringLiteral("Zelvano"));
+        }
         QVERIFY(w.picture3().isNull());
         w.resize(400, 300);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(!w.picture2().isNull());
         QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
-        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(m_dialogs->messages().size(), said);
     }
 
     // One start brings a file of an older build up to date and keeps what it holds.
