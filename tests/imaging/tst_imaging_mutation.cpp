@@ -139,6 +139,18 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
     loader.CopyStdPicture(pic, 0, 0, -1, false, true);
 }
 
+// A load of an animated-PNG-aware loader, then everything a caller may do with the result;
+// *ms is the processor time the two took.
+PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms)
+{
+    loader.setEnableAPNGSupport(true);
+    const qint64 started = processorMs();
+    const PicturePtr pic = load(loader, bytes, -1);
+    exercise(loader, pic);
+    *ms = processorMs() - started;
+    return pic;
+}
+
 } // namespace
 
 // ZELVANO_MUTANT_SHARD "k/n": this run tries the damaged files of rows k, k+n, k+2n...
@@ -396,11 +408,8 @@ private slots:
         const qint64 limit = inputLimitMs();
         {
             stdPicEx2 loader;
-            loader.setEnableAPNGSupport(true);
-            const qint64 started = processorMs();
-            const PicturePtr pic = load(loader, bytes, -1);
-            exercise(loader, pic);
-            const qint64 ms = processorMs() - started;
+            qint64 ms = 0;
+            const PicturePtr pic = loadAndUse(loader, bytes, &ms);
             QVERIFY2(ms <= limit, qPrintable(QStringLiteral("loader: %1 ms").arg(ms)));
             if (says.isEmpty()) {
                 QVERIFY(pic && !pic->isEmpty());
@@ -438,11 +447,8 @@ private slots:
     {
         const QByteArray bytes = fixtures::hostile::manyFrameApng(QSize(64, 64), 4000);
         stdPicEx2 loader;
-        loader.setEnableAPNGSupport(true);
-        const qint64 started = processorMs();
-        const PicturePtr pic = load(loader, bytes, -1);
-        exercise(loader, pic);
-        const qint64 ms = processorMs() - started;
+        qint64 ms = 0;
+        const PicturePtr pic = loadAndUse(loader, bytes, &ms);
         QVERIFY(pic && !pic->isEmpty());
         QVERIFY(loader.GetFramePageCount(pic) <= 1);
         // Composed, its 4000 frames cost about a second; left plain, a few milliseconds.
