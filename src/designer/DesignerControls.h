@@ -24,6 +24,7 @@ public:
     bool setValue(int value) override;
 };
 
+// An option button of a pair: announced as a radio button of one group.
 class OptionButton : public QRadioButton, public OptionControl
 {
     Q_OBJECT
@@ -37,17 +38,25 @@ public:
 signals:
     void Click();
 
+protected:
+    // Any arrow goes to the other button of the pair and chooses it.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     OptionButton *m_partner = nullptr;
 };
+
+// A card text holds no tab: Tab moves the focus in every box of the designer,
+// and a tab that comes in another way (a paste, a drop) becomes a space.
+QString withoutTabs(QString text);
 
 class TextBox : public QLineEdit, public TextControl
 {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent);
-    QString text() const override { return QLineEdit::text(); }
-    void setText(const QString &text) override { QLineEdit::setText(text); }
+    QString text() const override { return withoutTabs(QLineEdit::text()); }
+    void setText(const QString &text) override { QLineEdit::setText(withoutTabs(text)); }
 
 signals:
     void DblClick();
@@ -57,18 +66,23 @@ protected:
 };
 
 // A multi-line box; its Change (textChanged) runs only when the text differs.
+// Tab and Shift+Tab move the focus out of it, as Ctrl+Tab and Ctrl+Shift+Tab do;
+// Enter starts a new line.
 class MultiLineBox : public QPlainTextEdit, public TextControl
 {
     Q_OBJECT
 public:
     explicit MultiLineBox(QWidget *parent);
-    QString text() const override { return toPlainText(); }
+    QString text() const override { return withoutTabs(toPlainText()); }
     void setText(const QString &text) override;
 
 signals:
     void DblClick();
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 

@@ -5,6 +5,7 @@
 #include "designer/DesignerControls.h"
 #include "designer/Form12.h"
 #include "designer/SamplePictures.h"
+#include "designer/SizeSliders.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/OleColor.h"
@@ -51,11 +52,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
                     int height = buttonHeight)
 {
     return place(new QPushButton(caption, parent), name, left, top, width, height);
-}
-
-QScrollBar *slider(QWidget *parent, const QString &name, int left, int top, int width)
-{
-    return place(new QScrollBar(Qt::Horizontal, parent), name, left, top, width, checkHeight);
 }
 
 void colour(QWidget *w, quint32 ole)
@@ -150,13 +146,14 @@ void nameControls(QWidget *window)
             auto *w = window->findChild<QWidget *>(QLatin1String(control));
             if (!w)
                 continue;
-            QString what;
-            if (control == p.height)
-                what = QStringLiteral("tinggi");
-            else if (control == p.width)
-                what = QStringLiteral("lebar");
-            else
-                what = static_cast<QAbstractButton *>(w)->text().remove(QLatin1Char('&'));
+            // A slider says what it sizes: "Ukuran foto: tinggi".
+            if (control == p.height || control == p.width) {
+                w->setAccessibleName(QStringLiteral("Ukuran %1: %2")
+                                         .arg(picture.toLower(), control == p.height ? QStringLiteral("tinggi")
+                                                                                     : QStringLiteral("lebar")));
+                continue;
+            }
+            const QString what = static_cast<QAbstractButton *>(w)->text().remove(QLatin1Char('&'));
             w->setAccessibleName(QStringLiteral("%1: %2").arg(picture, what));
         }
     }
@@ -320,7 +317,8 @@ void Form12::buildPhotoPanels()
 
 QScrollBar *Form12::sizeSlider(QWidget *parent, const QString &name, int left, int top, int width)
 {
-    QScrollBar *bar = slider(parent, name, left, top, width);
+    // Created beside what it sizes, so that Tab reaches it there.
+    QScrollBar *bar = place(new SizeBar(parent), name, left, top, width, checkHeight);
     m_sizeBars.insert(name, bar);
     return bar;
 }

@@ -2,9 +2,10 @@
 
 #include "layout/CardElement.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QScrollBar>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -26,6 +27,50 @@ const QList<SizeSliders::Slider> &SizeSliders::table()
         {"HScroll7", "Image3", D::Height, 100, 5000, 50, 10}, {"HScroll8", "Image3", D::Width, 400, 5000, 20, 5},
     };
     return sliders;
+}
+
+SizeBar::SizeBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SizeBar::keyPressEvent(QKeyEvent *event)
+{
+    // The keys of a scroll bar on the desktop the designer was made for; a
+    // scroll bar here turns Left and Right round.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    SliderAction action = SliderNoAction;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: action = SliderSingleStepSub; break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: action = SliderSingleStepAdd; break;
+        case Qt::Key_PageUp: action = SliderPageStepSub; break;
+        case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+        case Qt::Key_Home: action = SliderToMinimum; break;
+        case Qt::Key_End: action = SliderToMaximum; break;
+        default: break;
+        }
+    }
+    if (action == SliderNoAction) {
+        event->ignore();
+        return;
+    }
+    triggerAction(action);
+    event->accept();
+}
+
+void SizeBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focused slider framed in the highlight colour, two pixels wide.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 int SizeSliders::step(int maximum, int divisor)

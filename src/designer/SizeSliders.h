@@ -3,11 +3,26 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QScrollBar>
 #include <QString>
 
 class CardElement;
 class QLabel;
-class QScrollBar;
+
+// A size slider as the keyboard uses it: in the Tab order, Left/Up and
+// Right/Down one small step smaller or larger, Page Up/Page Down one large
+// step, Home/End the smallest and largest size; the value settles at once, as
+// when a dragged thumb is let go. The focus shows as a frame.
+class SizeBar : public QScrollBar
+{
+    Q_OBJECT
+public:
+    explicit SizeBar(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // The fourteen sliders that size the picture elements: each sets one dimension
 // (twips) of one element to its value when its value settles (not while the

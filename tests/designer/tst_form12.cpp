@@ -549,9 +549,9 @@ private slots:
         QTest::newRow("back line 1, font") << "cmd1_0"
                                            << "Belakang baris 1: huruf";
         QTest::newRow("photo height") << "HScroll1"
-                                      << "Foto: tinggi";
+                                      << "Ukuran foto: tinggi";
         QTest::newRow("stamp width") << "HScroll13"
-                                     << "Stempel: lebar";
+                                     << "Ukuran stempel: lebar";
         QTest::newRow("signature show") << "Check13"
                                         << "Tanda tangan: Show";
         QTest::newRow("barcode kind") << "CmbBarcode"
