@@ -147,7 +147,9 @@ bool RibbonKeyboard::ribbonKey(QKeyEvent *key)
 
 void RibbonKeyboard::toggle()
 {
-    if (showsFocus())
+    // With nowhere to give the focus back to (the main window as it opens shows
+    // the focus on the bar), the keys go to the selected tab rather than nowhere.
+    if (showsFocus() && m_cameFrom)
         leave();
     else
         enter();

@@ -16,7 +16,8 @@ class QWidget;
 // (selecting them) or along the band's buttons, Down goes from the tabs to the
 // band and Up back, Home/End go to the row's ends, Enter or Space presses, and
 // Esc, F10 or Alt give the focus back to where it came from, in whichever
-// window that is. The bar may hold the window's focus unshown (it is the first
+// window that is (F10 and Alt, with nowhere to give it back to, go to the
+// selected tab instead). The bar may hold the window's focus unshown (it is the first
 // control a window gives the focus to); F10 and Alt then show it.
 class RibbonKeyboard : public QObject
 {

@@ -90,6 +90,7 @@ void Frmbackup::buildControls()
     m_txtDestination->setReadOnly(true);
     m_txtDestination->setFont(Fonts::named(QStringLiteral("Tahoma"), 8.25, false));
     m_txtDestination->setGeometry(twipsRect(1800, 1560, 4695, 405));
+    m_txtDestination->setAccessibleName(label1->text());
 
     m_cmdbrowse = backupButton(this, "cmdbrowse", QStringLiteral("Open"), twipsRect(6600, 1560, 855, 375));
     connect(m_cmdbrowse, &QPushButton::clicked, this, &Frmbackup::cmdbrowse_Click);

@@ -59,6 +59,7 @@ void Frmrestore::buildControls()
     m_Text1->setObjectName(QStringLiteral("Text1"));
     m_Text1->setFont(Fonts::named(QStringLiteral("MS Sans Serif"), 8.25, false));
     m_Text1->setGeometry(twipsRect(1920, 1200, 4575, 375));
+    m_Text1->setAccessibleName(label1->text());
 
     auto *command1 = button(this, "Command1", QStringLiteral("Open"), twipsRect(6600, 1200, 855, 375));
     connect(command1, &QPushButton::clicked, this, &Frmrestore::Command1_Click);

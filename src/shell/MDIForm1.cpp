@@ -122,6 +122,10 @@ MDIForm1 *MDIForm1::launch(const QString &commandLine)
     if (const QScreen *screen = window->screen())
         window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+    // The keyboard starts on the ribbon's selected tab, framed from the first
+    // showing as after a key, and the window's controls draw their focus at once.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    window->m_ribbon->takeKeyboard();
     return window;
 }
 

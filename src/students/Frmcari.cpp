@@ -118,6 +118,9 @@ void Frmcari::buildControls()
     m_cmbkelas->setEditable(true);
     m_cmbkelas->setInsertPolicy(QComboBox::NoInsert);
     place(m_cmbkelas, 120, 360, 1695, 330);
+    // The class filter has no caption of its own; its edit holds the focus while typing.
+    m_cmbkelas->setAccessibleName(QStringLiteral("Kelas"));
+    m_cmbkelas->lineEdit()->setAccessibleName(QStringLiteral("Kelas"));
     connect(m_cmbkelas, &QComboBox::activated, this, [this] { cmbkelas_Click(); });
 
     m_Text1 = new QLineEdit(frame1);
@@ -483,7 +486,37 @@ void Frmcari::PushButton1_Click()
     const int row = selectedRow();
     if (row < 0)
         return;
-    frmAggota::instance()->showStudent(m_model->studentAt(row));
+    frmAggota *form = frmAggota::instance();
+    m_editedNis = m_model->nisAt(row);
+    if (m_entryForm != form) {
+        // Closing the form (it is destroyed then) brings the clerk back here.
+        m_entryForm = form;
+        connect(form, &QObject::destroyed, this, [this](QObject *gone) {
+            if (gone == m_entryForm) {
+                m_entryForm = nullptr;
+                backFromEntryForm();
+            }
+        });
+    }
+    form->showStudent(m_model->studentAt(row));
+}
+
+void Frmcari::backFromEntryForm()
+{
+    const QString key = StudentStore::trimmedNis(m_editedNis);
+    for (int row = 0; row < m_model->count(); ++row) {
+        if (StudentStore::trimmedNis(m_model->nisAt(row)) != key)
+            continue;
+        const QModelIndex index = m_model->index(row, 0);
+        m_lv1->setCurrentIndex(index);
+        m_lv1->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_lv1->scrollTo(index);
+        break;
+    }
+    show();
+    raise();
+    activateWindow();
+    m_lv1->setFocus(Qt::OtherFocusReason);
 }
 
 void Frmcari::Cmdtutup_Click()

@@ -60,6 +60,8 @@ private:
     void cmdbersih_Click();
     void PushButton2_Click();
     void PushButton1_Click();
+    // Back from the entry form Ubah opened: this window on top, on the student's row.
+    void backFromEntryForm();
     void Export_Click();
     void Cmdtutup_Click();
 
@@ -81,4 +83,8 @@ private:
     ListedStudents m_register;
     QVector<int> m_registerByRowId; // indexes of m_register in row-id order
     Stamp m_registerStamp;
+
+    // The entry form Ubah last opened, and the NIS it was opened on.
+    QObject *m_entryForm = nullptr;
+    QString m_editedNis;
 };

@@ -189,6 +189,7 @@ void frmAggota::buildControls()
     m_combo1->installEventFilter(this);
     m_combo1->lineEdit()->installEventFilter(this);
     m_combo1->setAccessibleName(status->text());
+    m_combo1->lineEdit()->setAccessibleName(status->text()); // it holds the focus while typing
     status->setBuddy(m_combo1);
 
     auto *command2 = new QPushButton(QStringLiteral("+"), frame3);

@@ -474,6 +474,7 @@ void frmWebcame::mnuCameraproperties_Click()
     auto *layout = new QVBoxLayout(&dialog);
     auto *text = new QPlainTextEdit(m_camera->controls().join(QLatin1Char('\n')), &dialog);
     text->setReadOnly(true);
+    text->setTabChangesFocus(true); // Tab goes on to OK
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -81,6 +81,7 @@ private slots:
     void batalStopsTheRunAndPrintsNothing();
     void stoppedPdfLeavesNoFile_data();
     void stoppedPdfLeavesNoFile();
+    void pageAreaShowsItsFocus();
 };
 
 void tst_report_preview::presenterGetsTheFinishedRun()
@@ -453,6 +454,34 @@ void tst_report_preview::stoppedPdfLeavesNoFile()
     const QByteArray pdf = file.readAll();
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(pdf.count("/Type /Page\n"), 4);
+}
+
+// The page area "Halaman" is in the Tab order, and shows it has the focus: a
+// frame in the highlight colour round it.
+void tst_report_preview::pageAreaShowsItsFocus()
+{
+    auto report = cards(1);
+    PreviewWindow window(*report, report->run());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *area = window.findChild<QWidget *>("pageArea");
+    QCOMPARE(area->accessibleName(), QString("Halaman"));
+    QVERIFY(area->focusPolicy() & Qt::TabFocus);
+    const QRgb highlight = area->palette().color(QPalette::Highlight).rgb();
+    auto framed = [&] {
+        const QImage shown = area->grab().toImage();
+        int n = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            n += (shown.pixel(x, 0) == highlight) + (shown.pixel(x, shown.height() - 1) == highlight);
+        return n > shown.width();
+    };
+    button(window, "cmdFitPage")->setFocus(Qt::TabFocusReason);
+    QVERIFY(!framed());
+    for (int i = 0; i < 20 && !area->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(area->hasFocus());
+    QVERIFY(framed());
 }
 
 ZELVANO_TEST_MAIN(tst_report_preview)

@@ -322,6 +322,60 @@ private slots:
         }
         QCOMPARE(windowCount(), 1); // the main window alone
     }
+
+    // The card designer by keys alone: SETTING > Pengaturan, Tab once round every
+    // control (each one named; Tab leaves the multi-line box; the size sliders
+    // come beside what they size), the photo made taller with the Right arrow,
+    // Alt+S saves, and the database holds the new height.
+    void designerByKeys()
+    {
+        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("SETTING"), 5), qPrintable(said()));
+        QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Pengaturan"));
+        const int before = m_focusEvents;
+        xdotool(
+            {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), QStringLiteral("Return")});
+        QVERIFY(waitFor(
+            [&] { return windowCount() == 2 && m_focusEvents > before && heard() != QLatin1String("Pengaturan"); }));
+
+        // Once round: every stop named, none met twice before the first comes back.
+        const QString first = m_focus;
+        QStringList names{heard()};
+        QStringList paths{first};
+        for (int i = 0; i < 400; ++i) {
+            const QString name = press(QStringLiteral("Tab"));
+            QVERIFY2(name != QLatin1String("(the focus did not move)"), qPrintable(names.join(QLatin1String(" | "))));
+            if (m_focus == first)
+                break;
+            QVERIFY2(!name.trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("unnamed %1 after %2").arg(roleOf(m_focus), names.constLast())));
+            QVERIFY2(!paths.contains(m_focus), qPrintable(QStringLiteral("%1 twice").arg(name)));
+            names << name;
+            paths << m_focus;
+        }
+        QCOMPARE(m_focus, first);
+        const auto follows = [&](const QString &a, const QString &b) {
+            const qsizetype at = names.indexOf(a);
+            return at >= 0 && names.value(at + 1) == b;
+        };
+        QVERIFY2(follows(QStringLiteral("Belakang baris 12: teks"), QStringLiteral("Belakang baris 12: tampil")),
+                 qPrintable(names.join(QLatin1String(" | "))));
+        QVERIFY2(follows(QStringLiteral("Foto: Border"), QStringLiteral("Ukuran foto: tinggi")),
+                 qPrintable(names.join(QLatin1String(" | "))));
+        QCOMPARE(names.filter(QStringLiteral("Ukuran ")).size(), 14);
+
+        // The photo one small step taller (158 twips), saved.
+        const int height = m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt();
+        QVERIFY(height > 0 && height + 158 <= 3150);
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Ukuran foto: tinggi"), 400), qPrintable(said()));
+        xdotool(
+            {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), QStringLiteral("Right")});
+        QVERIFY2(pressAndHear(QStringLiteral("alt+s"), QStringLiteral("OK")), qPrintable(said()));
+        QVERIFY(pressToClose(QStringLiteral("Return")));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt(), height + 158);
+        QVERIFY(pressToClose(QStringLiteral("Escape")));
+        QCOMPARE(windowCount(), 1);
+    }
 };
 
 ZELVANO_TEST_MAIN(tst_KeyboardWalk)

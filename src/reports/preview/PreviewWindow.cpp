@@ -124,6 +124,46 @@ private:
     QImage m_picture;
 };
 
+namespace {
+// The page area: reached by Tab (the arrows and Page Up/Down scroll it), and
+// framed in the highlight colour while it has the focus, like the ribbon's items.
+class PageArea : public QScrollArea
+{
+public:
+    explicit PageArea(QWidget *parent) : QScrollArea(parent)
+    {
+        // Room around the page for the frame.
+        setViewportMargins(focusFrame, focusFrame, focusFrame, focusFrame);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter painter(this);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrame));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        return done;
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QScrollArea::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QScrollArea::focusOutEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int focusFrame = 2;
+};
+} // namespace
+
 PreviewWindow::PreviewWindow(Report &report, const Document &document, QWidget *owner)
     : QDialog(owner), m_report(report), m_document(document)
 {
@@ -208,7 +248,7 @@ void PreviewWindow::buildControls()
                                           " border: 1px solid #d9b84a; }"));
     m_notes->hide();
 
-    m_area = new QScrollArea(this);
+    m_area = new PageArea(this);
     m_area->setObjectName(QStringLiteral("pageArea"));
     m_area->setAccessibleName(QStringLiteral("Halaman"));
     m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
