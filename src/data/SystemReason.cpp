@@ -81,6 +81,9 @@ QString describe(Cause cause, const QString &detail)
         return shown;
     if (shown.isEmpty() || shown.compare(reason, Qt::CaseInsensitive) == 0)
         return reason;
+    // Already said once (a text that went through here before): not again.
+    if (shown.startsWith(reason + QStringLiteral(" ("), Qt::CaseInsensitive))
+        return shown;
     return QStringLiteral("%1 (%2)").arg(reason, shown);
 }
 

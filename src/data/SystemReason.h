@@ -20,7 +20,9 @@ enum class Cause {
 };
 
 Cause causeOfErrno(int error);
-// `errorString` is the text QFile gave with the error (it carries the errno's text).
+// `errorString` is the text QFile gave with the error (it carries the errno's
+// text); any text that holds an errno's text is read the same way, whatever the
+// error kind given (QFileDevice::UnspecifiedError when there is none).
 Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString);
 // A SQLite result code (primary or extended); `systemErrno` is sqlite3_system_errno
 // where it is known, which names the cause of an I/O or open failure.
@@ -30,7 +32,8 @@ Cause causeOfSqlite(int code, int systemErrno = 0);
 QString causeText(Cause cause);
 
 // "<Indonesian reason> (<detail>)", or the detail alone when the cause is none
-// of the common ones, or the reason alone when there is no detail.
+// of the common ones, or the reason alone when there is no detail. A detail that
+// already begins with the reason comes back as it is.
 QString describe(Cause cause, const QString &detail);
 
 QString fromErrno(int error);

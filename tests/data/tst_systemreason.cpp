@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("open, not found") << int(QFileDevice::OpenError) << int(ENOENT) << Cause::NotFound;
         QTest::newRow("rename, busy") << int(QFileDevice::RenameError) << int(EBUSY) << Cause::InUse;
         QTest::newRow("read, other") << int(QFileDevice::ReadError) << int(EIO) << Cause::Other;
+        QTest::newRow("text alone, disk full") << int(QFileDevice::UnspecifiedError) << int(ENOSPC) << Cause::DiskFull;
     }
     void fromFileError()
     {
@@ -118,6 +119,9 @@ private slots:
         QCOMPARE(SystemReason::describe(Cause::DiskFull, QString()), QStringLiteral("Disk penuh"));
         QCOMPARE(SystemReason::describe(Cause::DiskFull, QStringLiteral("disk penuh")), QStringLiteral("Disk penuh"));
         QCOMPARE(SystemReason::describe(Cause::Other, QStringLiteral(" odd ")), QStringLiteral("odd"));
+        // A text mapped once is not wrapped again.
+        const QString once = SystemReason::fromErrno(ENOSPC);
+        QCOMPARE(SystemReason::fromFileError(QFileDevice::UnspecifiedError, once), once);
     }
 };
 
