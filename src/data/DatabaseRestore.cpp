@@ -63,8 +63,9 @@ QString bringBackKept(const QString &target)
     for (const QFileInfo &kept : keptNewestFirst(QFileInfo(target).absoluteDir())) {
         if (!DatabaseFile::check(kept.filePath()) || !DatabaseFile::copyTo(kept.filePath(), target))
             continue;
-        return QStringLiteral("File database %1 tidak ada.\nDatabase yang disimpan sebelum pemulihan terakhir telah "
-                              "dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
+        return QStringLiteral(
+                   "File database %1 tidak ada.\nDatabase terbaru yang disimpan sebelum pemulihan dan masih utuh "
+                   "telah dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
             .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept.filePath()));
     }
     return QString();

@@ -600,10 +600,11 @@ private slots:
         QVERIFY(main.MDIForm_Load());
         const QList<MessageBoxRequest> boxes = m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().text,
-                 QStringLiteral("File database %1 tidak ada.\nDatabase yang disimpan sebelum pemulihan terakhir "
-                                "telah dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
-                     .arg(QDir::toNativeSeparators(live()), QDir::toNativeSeparators(folder + from)));
+        QCOMPARE(
+            boxes.first().text,
+            QStringLiteral("File database %1 tidak ada.\nDatabase terbaru yang disimpan sebelum pemulihan dan masih "
+                           "utuh telah dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
+                .arg(QDir::toNativeSeparators(live()), QDir::toNativeSeparators(folder + from)));
         QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
         QCOMPARE(studentsInTheProgram(), students);
         before.append(QStringLiteral("base.db"));
