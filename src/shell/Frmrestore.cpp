@@ -127,10 +127,13 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
 {
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     auto part = [&](const backup::CopyReport &copy, const QString &what) {
-        // The reason in Indonesian first; a folder that is not there is named.
-        QString reason = copy.errorNumber != 0 ? SystemReason::fromErrno(copy.errorNumber) : copy.error;
+        // The reason in Indonesian first where the cause is a common one; a folder
+        // that is not there is named.
+        QString reason = copy.error;
         if (copy.errorNumber == ENOENT && copy.matched == 0)
             reason = SystemReason::describe(SystemReason::Cause::NotFound, copy.error);
+        else if (SystemReason::causeOfErrno(copy.errorNumber) != SystemReason::Cause::Other)
+            reason = SystemReason::fromErrno(copy.errorNumber);
         if (copy.matched == 0)
             return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
         return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
