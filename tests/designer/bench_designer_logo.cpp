@@ -8,6 +8,7 @@
 #include "MetafileFixtures.h"
 
 #include "imaging/standin/MetafileHelper.h"
+#include "layout/CardElement.h"
 #if __has_include("imaging/Metafiles.h")
 #include "imaging/Metafiles.h"
 #define ZELVANO_DRAWINGS_ON_DISK 1
@@ -50,7 +51,7 @@ struct Opening
     bool drawn = false;
 };
 
-Opening open()
+Opening open(bool logo = true)
 {
     Opening o;
     const int runs = MetafileHelper::runs();
@@ -62,15 +63,16 @@ Opening open()
     QCoreApplication::processEvents();
     o.shownWall = double(wall.nsecsElapsed()) / 1e6;
     o.shownOwn = ownMs() - own;
-    if (f->logo().picture().isNull()) {
-        // Waits without spinning: a look every 10 ms, for at most a minute.
+    if (logo && f->logo().picture().isNull()) {
+        // Waits for the logo's element to change, without looking in between: a look every
+        // few milliseconds would itself cost the program processor time while the helper
+        // draws, the more the longer a busy machine makes it take. At most a minute.
         QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (!f->logo().picture().isNull() || wall.elapsed() > 60000)
+        QObject::connect(&f->logo(), &CardElement::changed, &loop, [&] {
+            if (!f->logo().picture().isNull())
                 loop.quit();
         });
-        look.start(10);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
     }
     o.drawn = !f->logo().picture().isNull();
@@ -96,7 +98,19 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
-    for (int polygons : {10000, 20000}) {
+    const QList<int> sizes = argc > 2 ? QList<int>{QByteArray(argv[2]).toInt()} : QList<int>{10000, 20000};
+    if (sizes.first() == 0) {
+        std::printf("Stock pictures\n");
+        for (int round = 0; round < rounds; ++round) {
+            DesignerFixture fixture;
+            if (!fixture.ok)
+                return 1;
+            print("first opening", open(false));
+            print("second opening", open(false));
+        }
+        return 0;
+    }
+    for (int polygons : sizes) {
         // Polygons of six corners within five pixels of their centres, as a drawing program
         // writes a detailed logo.
         const QByteArray bytes = fixtures::wmfWithPolygons(QSize(400, 300), polygons, 6, 5);
@@ -111,6 +125,12 @@ int main(int argc, char *argv[])
             file.close();
             MetafileHelper::clearCache();
 #ifdef ZELVANO_DRAWINGS_ON_DISK
+            if (argc > 3) {
+                // A fresh process whose drawings are kept in a folder of the caller's.
+                imaging::keepMetafileDrawingsIn(QString::fromLocal8Bit(argv[3]));
+                print("fresh process", open());
+                return 0;
+            }
             imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
 #endif
             print("first opening", open());

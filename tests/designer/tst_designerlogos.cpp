@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include "imaging/Metafiles.h"
+#include "imaging/PictureLoads.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "imaging/stdPicEx2.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -195,6 +197,9 @@ private slots:
         Form12 *f = openWithLogo(fixture);
         QVERIFY(f);
         QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
+        auto *loads = f->findChild<imaging::PictureLoads *>();
+        QVERIFY(loads);
+        QSignalSpy back(loads, &imaging::PictureLoads::drawingsBack);
         QImage blue(40, 30, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         const QString path = fixture.folder.file(QStringLiteral("pilihan/biru.png"));
@@ -203,14 +208,13 @@ private slots:
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
         QCOMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
         gate.open();
-        // The stored logo's drawing is made and kept; what it would have shown is dropped.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                MetafileHelper::Deferral deferral;
-                return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();
-            }(),
-            60000);
-        QTest::qWait(200);
+        // The stored logo's drawing is made and comes back to the window, which drops what it
+        // would have shown.
+        QTRY_VERIFY_WITH_TIMEOUT(back.contains(QVariantList{int(PictureSlot::Logo)}), 60000);
+        QVERIFY([] {
+            MetafileHelper::Deferral deferral;
+            return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();
+        }());
         QCOMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
         QVERIFY(f->pickedPictures().picked(PictureSlot::Logo));
     }

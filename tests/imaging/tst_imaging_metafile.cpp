@@ -853,28 +853,32 @@ private slots:
     }
 
     // A helper that stalls or floods is a refusal remembered for the file's content: loading
-    // the file again starts no helper again.
+    // the file again starts no helper again. The stalled one sleeps for good, so it is ended
+    // for its stall however long a busy machine takes to start it; the starts are counted by
+    // the program, not by what the stand-in managed to write before it was ended.
     void refusalIsRemembered_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<int>("wallMs");
+        QTest::addColumn<int>("stallMs");
         QTest::newRow("stalls") << QByteArray("exec sleep 600") << 300;
-        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 600000;
+        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 0; // the limit as it is
     }
     void refusalIsRemembered()
     {
         QFETCH(QByteArray, script);
-        QFETCH(int, wallMs);
+        QFETCH(int, stallMs);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = standInHelper(dir, script);
         QVERIFY(!path.isEmpty());
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
-        limits.wallMs = wallMs;
+        if (stallMs > 0)
+            limits.stallMs = stallMs;
         MetafileHelper::setLimits(limits);
         MetafileHelper::setProgram(path);
         const QByteArray emf = leftHalfEmf();
+        const int runs = MetafileHelper::runs();
         bool loaded = false;
         for (int round = 0; round < 3; ++round) {
             stdPicEx2 loader;
@@ -883,9 +887,13 @@ private slots:
         MetafileHelper::setProgram({});
         MetafileHelper::setLimits(saved);
         QVERIFY(!loaded);
-        QFile runs(dir.filePath(QStringLiteral("runs")));
-        QVERIFY(runs.open(QIODevice::ReadOnly));
-        QCOMPARE(runs.readAll().count('\n'), 1);
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        // The stand-in wrote at most its one line (a stalled one may be ended before it does).
+        QFile written(dir.filePath(QStringLiteral("runs")));
+        if (written.exists()) {
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll().count('\n') <= 1);
+        }
     }
 
     // A file of megabytes goes through the pipe whole while the helper answers.
