@@ -29,8 +29,12 @@ struct MetafileMeasure
     static constexpr qint64 PerCharacter = 7;
     static constexpr qint64 BitmapPixelsPerMicrosecond = 3;
     qint64 work() const;
-    // The most work accepted: a logo of 20,000 small polygons (640 KB) needs about 600,000.
-    static constexpr qint64 MaxWork = 700000;
+    // The most work accepted. Program and helper together take about 4 us of processor time
+    // for each unit of it on a machine whose every core is busy (twice as fast on a quiet
+    // one), and a drawing's start costs about 0.1 s: the dearest file accepted, of any kind,
+    // stays within a second even then. A logo of 7,000 small polygons (220 KB) is within; one
+    // of 20,000 (640 KB, about 680,000) is refused.
+    static constexpr qint64 MaxWork = 250000;
 
     bool withinBounds() const;
     // Why the file is refused, naming it as `file`; empty when it is within the bounds.

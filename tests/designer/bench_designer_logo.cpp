@@ -1,12 +1,17 @@
-// The card designer opened with a WMF logo of about 320 KB and 640 KB (10,000 and 20,000
-// small polygons, as a drawing program writes a detailed logo): how long the window takes to
-// open and to show the logo, the processor time of the program and of the metafile helper,
-// and how many times the helper starts; then the same for a second opening, and for an
-// opening after a restart (the drawings kept on disk, the memory forgotten).
-// Not a test: run it by hand (bench_designer_logo [rounds], default 3).
+// The card designer opened with a WMF logo of small polygons (3,500, and the most the
+// measure of its records accepts, about 7,300: 110 KB and 230 KB, as a drawing program writes
+// a detailed logo): how long the window takes to open and to show the logo, the processor
+// time of the program and of the metafile helper, and how many times the helper starts; then
+// the same for a second opening, and for an opening after a restart (the drawings kept on
+// disk, the memory forgotten). For comparison, the designer with its stock pictures.
+// Not a test: run it by hand:
+//   bench_designer_logo [rounds [polygons [folder]]]
+// rounds 3 by default; polygons 0 for the stock pictures; with a folder, one opening in this
+// process, the drawings kept there (run it twice for a fresh process that finds them).
 #include "DesignerFixture.h"
 #include "MetafileFixtures.h"
 
+#include "imaging/MetafileMeasure.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "layout/CardElement.h"
 #if __has_include("imaging/Metafiles.h")
@@ -98,7 +103,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
-    const QList<int> sizes = argc > 2 ? QList<int>{QByteArray(argv[2]).toInt()} : QList<int>{10000, 20000};
+    using M = imaging::MetafileMeasure;
+    // The fixture's own records are seven; each polygon is a record of six corners.
+    const int most = int((M::MaxWork - 7 * M::PerRecord) / (M::PerRecord + 6 * M::PerPoint));
+    const QList<int> sizes = argc > 2 ? QList<int>{QByteArray(argv[2]).toInt()} : QList<int>{most / 2, most};
     if (sizes.first() == 0) {
         std::printf("Stock pictures\n");
         for (int round = 0; round < rounds; ++round) {

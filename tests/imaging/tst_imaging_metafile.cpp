@@ -510,7 +510,7 @@ private slots:
         QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
         // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
-        QTest::newRow("emf+, 16000 rectangles") << fixtures::emfPlusWithRectangles(size, 16000) << true << 0;
+        QTest::newRow("emf+, 5500 rectangles") << fixtures::emfPlusWithRectangles(size, 5500) << true << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;
@@ -614,11 +614,16 @@ private slots:
         const int side = int(std::sqrt(double(pixels)));
         QTest::newRow("wmf, bitmap within the bound") << fixtures::wmfWithBitmap(size, side, side, false)
                                                       << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side) * side} << true;
-        QTest::newRow("wmf, bitmap past the bound")
-            << fixtures::wmfWithBitmap(size, side + 1, side, false)
-            << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side + 1) * side} << false;
+        const int wider = int(pixels / side) + 1; // the least width past the bound at that height
+        QTest::newRow("wmf, bitmap past the bound") << fixtures::wmfWithBitmap(size, wider, side, false)
+                                                    << QList<qint64>{wmfOwn + 1, 0, 0, qint64(wider) * side} << false;
         QTest::newRow("emf, bitmap declaring 30000 x 30000") << fixtures::emfWithBitmap(size, 30000, 30000, false)
                                                              << QList<qint64>{3, 0, 0, qint64(30000) * 30000} << false;
+
+        // A detailed logo of 20,000 small polygons (640 KB): well formed, and more than a
+        // second of processor time on a busy machine.
+        QTest::newRow("wmf, 640 KB logo of 20000 polygons")
+            << fixtures::wmfWithPolygons(size, 20000, 6, 5) << QList<qint64>{20000 + wmfOwn, 120000, 0, 0} << false;
 
         // The size declared: within the metafile cap at 96 dpi, or one pixel past it.
         QTest::newRow("wmf, the largest picture")
@@ -663,9 +668,9 @@ private slots:
     }
 
     // The dearest files both measures let through, each kind of work at its bound, are drawn
-    // by the helper, well within its processor limit, whatever the machine's load: the limit
-    // is a backstop several times above them (about 1 s of processor time on an ordinary
-    // office computer; bench_designer_logo and the report of the change have the figures).
+    // by the helper, far within its processor limit, whatever the machine's load: within a
+    // second of processor time, program and helper together, with every core busy
+    // (bench_designer_logo and the report of the change have the figures).
     void dearestAcceptedFilesAreDrawn_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -673,9 +678,15 @@ private slots:
         using M = MetafileMeasure;
         const int records = int(M::MaxWork / M::PerRecord) - 16;
         QTest::newRow("emf, rectangles") << fixtures::emfWithRectangles(size, records, 4);
-        QTest::newRow("wmf, lines") << fixtures::wmfWithLines(size, records * 16 / 22, 10);
-        QTest::newRow("wmf, polygons") << fixtures::wmfWithPolygons(size, 20000, 4, 12);
-        QTest::newRow("wmf, text") << fixtures::wmfWithText(size, 1000, QByteArray("Kartu Pelajar"), 7);
+        QTest::newRow("wmf, lines") << fixtures::wmfWithLines(size, records * M::PerRecord / 22, 10);
+        // Polygons of six corners, as a drawing program writes a detailed logo; and text. The
+        // WMF fixtures' own records are seven, and two more for the font.
+        const int polygons = int((M::MaxWork - 7 * M::PerRecord) / (M::PerRecord + 6 * M::PerPoint));
+        QTest::newRow("wmf, polygons") << fixtures::wmfWithPolygons(size, polygons, 6, 5);
+        const QByteArray text("Kartu Pelajar");
+        const int runs =
+            int((M::MaxWork - 9 * M::PerRecord) / (M::PerRecord + M::PerTextRun + text.size() * M::PerCharacter));
+        QTest::newRow("wmf, text") << fixtures::wmfWithText(size, runs, text, 7);
     }
     void dearestAcceptedFilesAreDrawn()
     {
@@ -696,7 +707,9 @@ private slots:
         QCOMPARE(int(seen), int(MetafileHelper::Outcome::Converted));
         QVERIFY(!drawn.isNull());
 #if !defined(__SANITIZE_ADDRESS__)
-        QVERIFY2(spent < MetafileHelper::limits().cpuMs / 2, qPrintable(QString::number(spent)));
+        // About 0.4 s on a quiet machine, under a second with every core busy: twice that
+        // leaves room for a busier one.
+        QVERIFY2(spent < 2000, qPrintable(QString::number(spent)));
 #endif
     }
 
