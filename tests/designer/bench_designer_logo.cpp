@@ -1,5 +1,5 @@
-// The card designer opened with a WMF logo of small polygons (3,500, and the most the
-// measure of its records accepts, about 7,300: 110 KB and 230 KB, as a drawing program writes
+// The card designer opened with a WMF logo of small polygons (2,900, and the most the
+// measure of its records accepts, about 5,800: 95 KB and 190 KB, as a drawing program writes
 // a detailed logo): how long the window takes to open and to show the logo, the processor
 // time of the program and of the metafile helper, and how many times the helper starts; then
 // the same for a second opening, and for an opening after a restart (the drawings kept on

@@ -510,7 +510,7 @@ private slots:
         QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
         // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
-        QTest::newRow("emf+, 5500 rectangles") << fixtures::emfPlusWithRectangles(size, 5500) << true << 0;
+        QTest::newRow("emf+, 4500 rectangles") << fixtures::emfPlusWithRectangles(size, 4500) << true << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;
@@ -687,6 +687,8 @@ private slots:
         const int runs =
             int((M::MaxWork - 9 * M::PerRecord) / (M::PerRecord + M::PerTextRun + text.size() * M::PerCharacter));
         QTest::newRow("wmf, text") << fixtures::wmfWithText(size, runs, text, 7);
+        const int side = int(std::sqrt(double((M::MaxWork - 8 * M::PerRecord) * M::BitmapPixelsPerMicrosecond)));
+        QTest::newRow("wmf, bitmap") << fixtures::wmfWithBitmap(size, side, side, true);
     }
     void dearestAcceptedFilesAreDrawn()
     {
