@@ -168,6 +168,28 @@ private slots:
         QCOMPARE(MetafileHelper::runs(), runs + 1);
     }
 
+    // A stored logo whose records ask more work than the bound (a detailed logo of 20,000
+    // small polygons, 640 KB: over a second of processor time on a busy machine) is refused
+    // while the window loads: no helper starts, nothing is waited for once the window shows,
+    // and the element shows no picture, as after any refusal.
+    void storedLogoPastTheBoundIsNotDrawn()
+    {
+        DesignerFixture fixture;
+        const QByteArray logo = fixtures::wmfWithPolygons(QSize(400, 300), 20000, 6, 5);
+        QVERIFY(fixture.ok && saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), logo));
+        const int runs = MetafileHelper::runs();
+        Form12 *f = form();
+        auto *loads = f->findChild<imaging::PictureLoads *>();
+        QVERIFY(loads);
+        QVERIFY(!loads->waiting(int(PictureSlot::Logo)));
+        f->show();
+        QCoreApplication::processEvents();
+        QVERIFY(f->logo().picture().isNull());
+        QCOMPARE(MetafileHelper::runs(), runs);
+        QVERIFY(!imaging::metafileRefusal(logo, QStringLiteral("logo.gif")).isEmpty());
+        QVERIFY(fixture.dialogs->asked.isEmpty());
+    }
+
     // A picked metafile is shown, and its pick recorded, once drawn; the window goes on
     // meanwhile and keeps the picture it had.
     void pickedMetafileShownWhenDrawn()
