@@ -25,12 +25,16 @@ struct MetafileMeasure
     // of what they make, the dearer of WMF and EMF, measured each kind alone).
     static constexpr qint64 PerRecord = 16;
     static constexpr qint64 PerPoint = 3;
-    static constexpr qint64 PerTextRun = 65;
+    static constexpr qint64 PerTextRun = 130; // with the fonts it sets up
     static constexpr qint64 PerCharacter = 7;
-    static constexpr qint64 BitmapPixelsPerMicrosecond = 3;
+    static constexpr qint64 BitmapPixelsPerMicrosecond = 2; // made a PNG, read back
     qint64 work() const;
-    // The most work accepted: a logo of 20,000 small polygons (640 KB) needs about 600,000.
-    static constexpr qint64 MaxWork = 700000;
+    // The most work accepted. Program and helper together take up to 4 us of processor time
+    // for each unit of it on a machine whose every core is busy (about half on a quiet one),
+    // and a drawing's start about 0.15 s: the dearest file accepted, of any kind, stays well
+    // within a second even then. A logo of 5,800 small polygons (190 KB) is within; one of
+    // 20,000 (640 KB, about 680,000) is refused.
+    static constexpr qint64 MaxWork = 200000;
 
     bool withinBounds() const;
     // Why the file is refused, naming it as `file`; empty when it is within the bounds.

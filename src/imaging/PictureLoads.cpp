@@ -89,11 +89,16 @@ QImage PictureLoads::run(int key)
 void PictureLoads::drawn(int key, quint64 generation)
 {
     const auto it = m_loads.constFind(key);
-    if (it == m_loads.cend() || it->generation != generation)
+    if (it == m_loads.cend() || it->generation != generation) {
+        emit drawingsBack(key);
         return;
+    }
     const Deliver later = it->later;
     const QImage image = run(key);
+    const QPointer<PictureLoads> self(this);
     later(image);
+    if (self)
+        emit drawingsBack(key);
 }
 
 } // namespace imaging

@@ -18,6 +18,7 @@ namespace imaging {
 // is gone. It must live in the program's main thread.
 class PictureLoads : public QObject
 {
+    Q_OBJECT
 public:
     using Load = std::function<QImage()>;
     using Deliver = std::function<void(const QImage &)>;
@@ -32,6 +33,11 @@ public:
     bool waiting(int key) const { return m_loads.contains(key); }
     void forget(int key) { m_loads.remove(key); }
     void forgetAll() { m_loads.clear(); }
+
+signals:
+    // The drawings a load under `key` waited for have come back to this thread: its picture
+    // has been handed over now, or dropped, the load having been forgotten or replaced.
+    void drawingsBack(int key);
 
 private:
     struct Pending

@@ -1,13 +1,19 @@
-// The card designer opened with a WMF logo of about 320 KB and 640 KB (10,000 and 20,000
-// small polygons, as a drawing program writes a detailed logo): how long the window takes to
-// open and to show the logo, the processor time of the program and of the metafile helper,
-// and how many times the helper starts; then the same for a second opening, and for an
-// opening after a restart (the drawings kept on disk, the memory forgotten).
-// Not a test: run it by hand (bench_designer_logo [rounds], default 3).
+// The card designer opened with a WMF logo of small polygons (2,900, and the most the
+// measure of its records accepts, about 5,800: 95 KB and 190 KB, as a drawing program writes
+// a detailed logo): how long the window takes to open and to show the logo, the processor
+// time of the program and of the metafile helper, and how many times the helper starts; then
+// the same for a second opening, and for an opening after a restart (the drawings kept on
+// disk, the memory forgotten). For comparison, the designer with its stock pictures.
+// Not a test: run it by hand:
+//   bench_designer_logo [rounds [polygons [folder]]]
+// rounds 3 by default; polygons 0 for the stock pictures; with a folder, one opening in this
+// process, the drawings kept there (run it twice for a fresh process that finds them).
 #include "DesignerFixture.h"
 #include "MetafileFixtures.h"
 
+#include "imaging/MetafileMeasure.h"
 #include "imaging/standin/MetafileHelper.h"
+#include "layout/CardElement.h"
 #if __has_include("imaging/Metafiles.h")
 #include "imaging/Metafiles.h"
 #define ZELVANO_DRAWINGS_ON_DISK 1
@@ -50,7 +56,7 @@ struct Opening
     bool drawn = false;
 };
 
-Opening open()
+Opening open(bool logo = true)
 {
     Opening o;
     const int runs = MetafileHelper::runs();
@@ -62,15 +68,16 @@ Opening open()
     QCoreApplication::processEvents();
     o.shownWall = double(wall.nsecsElapsed()) / 1e6;
     o.shownOwn = ownMs() - own;
-    if (f->logo().picture().isNull()) {
-        // Waits without spinning: a look every 10 ms, for at most a minute.
+    if (logo && f->logo().picture().isNull()) {
+        // Waits for the logo's element to change, without looking in between: a look every
+        // few milliseconds would itself cost the program processor time while the helper
+        // draws, the more the longer a busy machine makes it take. At most a minute.
         QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (!f->logo().picture().isNull() || wall.elapsed() > 60000)
+        QObject::connect(&f->logo(), &CardElement::changed, &loop, [&] {
+            if (!f->logo().picture().isNull())
                 loop.quit();
         });
-        look.start(10);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
     }
     o.drawn = !f->logo().picture().isNull();
@@ -96,7 +103,22 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
-    for (int polygons : {10000, 20000}) {
+    using M = imaging::MetafileMeasure;
+    // The fixture's own records are seven; each polygon is a record of six corners.
+    const int most = int((M::MaxWork - 7 * M::PerRecord) / (M::PerRecord + 6 * M::PerPoint));
+    const QList<int> sizes = argc > 2 ? QList<int>{QByteArray(argv[2]).toInt()} : QList<int>{most / 2, most};
+    if (sizes.first() == 0) {
+        std::printf("Stock pictures\n");
+        for (int round = 0; round < rounds; ++round) {
+            DesignerFixture fixture;
+            if (!fixture.ok)
+                return 1;
+            print("first opening", open(false));
+            print("second opening", open(false));
+        }
+        return 0;
+    }
+    for (int polygons : sizes) {
         // Polygons of six corners within five pixels of their centres, as a drawing program
         // writes a detailed logo.
         const QByteArray bytes = fixtures::wmfWithPolygons(QSize(400, 300), polygons, 6, 5);
@@ -111,6 +133,12 @@ int main(int argc, char *argv[])
             file.close();
             MetafileHelper::clearCache();
 #ifdef ZELVANO_DRAWINGS_ON_DISK
+            if (argc > 3) {
+                // A fresh process whose drawings are kept in a folder of the caller's.
+                imaging::keepMetafileDrawingsIn(QString::fromLocal8Bit(argv[3]));
+                print("fresh process", open());
+                return 0;
+            }
             imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
 #endif
             print("first opening", open());

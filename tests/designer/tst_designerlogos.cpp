@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include "imaging/Metafiles.h"
+#include "imaging/PictureLoads.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "imaging/stdPicEx2.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -166,6 +168,28 @@ private slots:
         QCOMPARE(MetafileHelper::runs(), runs + 1);
     }
 
+    // A stored logo whose records ask more work than the bound (a detailed logo of 20,000
+    // small polygons, 640 KB: over a second of processor time on a busy machine) is refused
+    // while the window loads: no helper starts, nothing is waited for once the window shows,
+    // and the element shows no picture, as after any refusal.
+    void storedLogoPastTheBoundIsNotDrawn()
+    {
+        DesignerFixture fixture;
+        const QByteArray logo = fixtures::wmfWithPolygons(QSize(400, 300), 20000, 6, 5);
+        QVERIFY(fixture.ok && saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), logo));
+        const int runs = MetafileHelper::runs();
+        Form12 *f = form();
+        auto *loads = f->findChild<imaging::PictureLoads *>();
+        QVERIFY(loads);
+        QVERIFY(!loads->waiting(int(PictureSlot::Logo)));
+        f->show();
+        QCoreApplication::processEvents();
+        QVERIFY(f->logo().picture().isNull());
+        QCOMPARE(MetafileHelper::runs(), runs);
+        QVERIFY(!imaging::metafileRefusal(logo, QStringLiteral("logo.gif")).isEmpty());
+        QVERIFY(fixture.dialogs->asked.isEmpty());
+    }
+
     // A picked metafile is shown, and its pick recorded, once drawn; the window goes on
     // meanwhile and keeps the picture it had.
     void pickedMetafileShownWhenDrawn()
@@ -195,6 +219,9 @@ private slots:
         Form12 *f = openWithLogo(fixture);
         QVERIFY(f);
         QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
+        auto *loads = f->findChild<imaging::PictureLoads *>();
+        QVERIFY(loads);
+        QSignalSpy back(loads, &imaging::PictureLoads::drawingsBack);
         QImage blue(40, 30, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         const QString path = fixture.folder.file(QStringLiteral("pilihan/biru.png"));
@@ -203,14 +230,13 @@ private slots:
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
         QCOMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
         gate.open();
-        // The stored logo's drawing is made and kept; what it would have shown is dropped.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                MetafileHelper::Deferral deferral;
-                return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();
-            }(),
-            60000);
-        QTest::qWait(200);
+        // The stored logo's drawing is made and comes back to the window, which drops what it
+        // would have shown.
+        QTRY_VERIFY_WITH_TIMEOUT(back.contains(QVariantList{int(PictureSlot::Logo)}), 60000);
+        QVERIFY([] {
+            MetafileHelper::Deferral deferral;
+            return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();
+        }());
         QCOMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
         QVERIFY(f->pickedPictures().picked(PictureSlot::Logo));
     }

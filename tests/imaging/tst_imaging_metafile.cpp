@@ -510,7 +510,7 @@ private slots:
         QTest::newRow("emf, 60000 rectangles") << fixtures::emfWithRectangles(size, 60000) << false << 0;
         QTest::newRow("wmf, 60000 rectangles") << fixtures::wmfWithRectangles(size, 60000) << false << 0;
         // The EMF+ records are read, and the picture is what the EMF records draw: nothing.
-        QTest::newRow("emf+, 16000 rectangles") << fixtures::emfPlusWithRectangles(size, 16000) << true << 0;
+        QTest::newRow("emf+, 4500 rectangles") << fixtures::emfPlusWithRectangles(size, 4500) << true << 0;
         QTest::newRow("emf, 1000 rectangles") << fixtures::emfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("wmf, 1000 rectangles") << fixtures::wmfWithRectangles(size, 1000) << true << 500;
         QTest::newRow("emf+, 1000 rectangles") << fixtures::emfPlusWithRectangles(size, 1000) << true << 0;
@@ -614,11 +614,16 @@ private slots:
         const int side = int(std::sqrt(double(pixels)));
         QTest::newRow("wmf, bitmap within the bound") << fixtures::wmfWithBitmap(size, side, side, false)
                                                       << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side) * side} << true;
-        QTest::newRow("wmf, bitmap past the bound")
-            << fixtures::wmfWithBitmap(size, side + 1, side, false)
-            << QList<qint64>{wmfOwn + 1, 0, 0, qint64(side + 1) * side} << false;
+        const int wider = int(pixels / side) + 1; // the least width past the bound at that height
+        QTest::newRow("wmf, bitmap past the bound") << fixtures::wmfWithBitmap(size, wider, side, false)
+                                                    << QList<qint64>{wmfOwn + 1, 0, 0, qint64(wider) * side} << false;
         QTest::newRow("emf, bitmap declaring 30000 x 30000") << fixtures::emfWithBitmap(size, 30000, 30000, false)
                                                              << QList<qint64>{3, 0, 0, qint64(30000) * 30000} << false;
+
+        // A detailed logo of 20,000 small polygons (640 KB): well formed, and more than a
+        // second of processor time on a busy machine.
+        QTest::newRow("wmf, 640 KB logo of 20000 polygons")
+            << fixtures::wmfWithPolygons(size, 20000, 6, 5) << QList<qint64>{20000 + wmfOwn, 120000, 0, 0} << false;
 
         // The size declared: within the metafile cap at 96 dpi, or one pixel past it.
         QTest::newRow("wmf, the largest picture")
@@ -663,9 +668,9 @@ private slots:
     }
 
     // The dearest files both measures let through, each kind of work at its bound, are drawn
-    // by the helper, well within its processor limit, whatever the machine's load: the limit
-    // is a backstop several times above them (about 1 s of processor time on an ordinary
-    // office computer; bench_designer_logo and the report of the change have the figures).
+    // by the helper, far within its processor limit, whatever the machine's load: within a
+    // second of processor time, program and helper together, with every core busy
+    // (bench_designer_logo and the report of the change have the figures).
     void dearestAcceptedFilesAreDrawn_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -673,9 +678,17 @@ private slots:
         using M = MetafileMeasure;
         const int records = int(M::MaxWork / M::PerRecord) - 16;
         QTest::newRow("emf, rectangles") << fixtures::emfWithRectangles(size, records, 4);
-        QTest::newRow("wmf, lines") << fixtures::wmfWithLines(size, records * 16 / 22, 10);
-        QTest::newRow("wmf, polygons") << fixtures::wmfWithPolygons(size, 20000, 4, 12);
-        QTest::newRow("wmf, text") << fixtures::wmfWithText(size, 1000, QByteArray("Kartu Pelajar"), 7);
+        QTest::newRow("wmf, lines") << fixtures::wmfWithLines(size, records * M::PerRecord / 22, 10);
+        // Polygons of six corners, as a drawing program writes a detailed logo; and text. The
+        // WMF fixtures' own records are seven, and two more for the font.
+        const int polygons = int((M::MaxWork - 7 * M::PerRecord) / (M::PerRecord + 6 * M::PerPoint));
+        QTest::newRow("wmf, polygons") << fixtures::wmfWithPolygons(size, polygons, 6, 5);
+        const QByteArray text("Kartu Pelajar");
+        const int runs =
+            int((M::MaxWork - 9 * M::PerRecord) / (M::PerRecord + M::PerTextRun + text.size() * M::PerCharacter));
+        QTest::newRow("wmf, text") << fixtures::wmfWithText(size, runs, text, 7);
+        const int side = int(std::sqrt(double((M::MaxWork - 8 * M::PerRecord) * M::BitmapPixelsPerMicrosecond)));
+        QTest::newRow("wmf, bitmap") << fixtures::wmfWithBitmap(size, side, side, true);
     }
     void dearestAcceptedFilesAreDrawn()
     {
@@ -696,7 +709,9 @@ private slots:
         QCOMPARE(int(seen), int(MetafileHelper::Outcome::Converted));
         QVERIFY(!drawn.isNull());
 #if !defined(__SANITIZE_ADDRESS__)
-        QVERIFY2(spent < MetafileHelper::limits().cpuMs / 2, qPrintable(QString::number(spent)));
+        // About 0.4 s on a quiet machine, under a second with every core busy: twice that
+        // leaves room for a busier one.
+        QVERIFY2(spent < 2000, qPrintable(QString::number(spent)));
 #endif
     }
 
@@ -853,28 +868,32 @@ private slots:
     }
 
     // A helper that stalls or floods is a refusal remembered for the file's content: loading
-    // the file again starts no helper again.
+    // the file again starts no helper again. The stalled one sleeps for good, so it is ended
+    // for its stall however long a busy machine takes to start it; the starts are counted by
+    // the program, not by what the stand-in managed to write before it was ended.
     void refusalIsRemembered_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<int>("wallMs");
+        QTest::addColumn<int>("stallMs");
         QTest::newRow("stalls") << QByteArray("exec sleep 600") << 300;
-        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 600000;
+        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 0; // the limit as it is
     }
     void refusalIsRemembered()
     {
         QFETCH(QByteArray, script);
-        QFETCH(int, wallMs);
+        QFETCH(int, stallMs);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = standInHelper(dir, script);
         QVERIFY(!path.isEmpty());
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
-        limits.wallMs = wallMs;
+        if (stallMs > 0)
+            limits.stallMs = stallMs;
         MetafileHelper::setLimits(limits);
         MetafileHelper::setProgram(path);
         const QByteArray emf = leftHalfEmf();
+        const int runs = MetafileHelper::runs();
         bool loaded = false;
         for (int round = 0; round < 3; ++round) {
             stdPicEx2 loader;
@@ -883,9 +902,13 @@ private slots:
         MetafileHelper::setProgram({});
         MetafileHelper::setLimits(saved);
         QVERIFY(!loaded);
-        QFile runs(dir.filePath(QStringLiteral("runs")));
-        QVERIFY(runs.open(QIODevice::ReadOnly));
-        QCOMPARE(runs.readAll().count('\n'), 1);
+        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        // The stand-in wrote at most its one line (a stalled one may be ended before it does).
+        QFile written(dir.filePath(QStringLiteral("runs")));
+        if (written.exists()) {
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll().count('\n') <= 1);
+        }
     }
 
     // A file of megabytes goes through the pipe whole while the helper answers.
