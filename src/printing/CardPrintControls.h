@@ -52,6 +52,8 @@ struct CardPrintControls
     // The number boxes given take digits, ".", blank and Backspace; any other
     // printable character is dropped after a warning owned by `owner`. Keys
     // that type nothing printable (Tab, Esc, Enter, the arrows, Delete) pass.
+    // A paste or a drop goes in whole when all of it passes, and is refused
+    // whole with the same warning when not.
     static void filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
 
     // The settings section of the print dialogs.
