@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,15 @@ bool isNumberText(const QString &text)
     });
 }
 
+} // namespace
+
+bool CardPrintControls::isPasteAction(const QAction *action)
+{
+    // The menu's items are known by their (translated) text, shortcut aside.
+    return action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
+namespace {
 // Drops every typed character but digits, "." and blank, with a warning. Keys
 // that type nothing printable (Backspace, Tab, Esc, Enter, the arrows...) pass.
 // Text put in otherwise (pasted by key or from the context menu, the mouse's
@@ -89,9 +99,11 @@ private:
         if (!menu)
             return;
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-            QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-            connect(paste, &QAction::triggered, box, [this, box] {
+        for (QAction *action : menu->actions()) {
+            if (!CardPrintControls::isPasteAction(action))
+                continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, box, [this, box] {
                 if (!refused(clipboardText(QClipboard::Clipboard)))
                     box->paste();
             });

@@ -203,7 +203,7 @@ private slots:
                 QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 for (QAction *action : menu->actions())
-                    if (action->objectName() == QLatin1String("edit-paste")) {
+                    if (CardPrintControls::isPasteAction(action)) {
                         menu->close();
                         action->trigger();
                         chosen = true;

@@ -385,6 +385,10 @@ private slots:
     // In a list, a row is heard by the student's NIS and name.
     void moveAnnouncesOnlyTheFocus()
     {
+        // Qt sends accessibility events only while its bridge to a screen reader is active.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
         PrintFixture fx;
         QVERIFY(fx.ok);
         for (const QString nis : {"A", "B", "C"})
@@ -397,7 +401,6 @@ private slots:
         moveAll->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), moveAll);
 
-        QAccessible::setActive(true);
         customPrintFocus().clear();
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&hearCustomPrintFocus);
         const auto restore = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });

@@ -491,6 +491,10 @@ private slots:
     // keyboard stays in the box. In the list, a row is heard by NIS and name.
     void searchAnnouncesOnlyTheFocus()
     {
+        // Qt sends accessibility events only while its bridge to a screen reader is active.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
         StudentFixture fx;
         QVERIFY(fx.ok);
         QVERIFY(fx.addStudent(QStringLiteral("2024001"), QStringLiteral("Budi Santoso")));
@@ -503,7 +507,6 @@ private slots:
         text1->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), text1);
 
-        QAccessible::setActive(true);
         searchHeardFocus().clear();
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&listenForFocus);
         const auto restore = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });
