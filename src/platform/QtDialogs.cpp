@@ -129,6 +129,7 @@ public:
         connect(this, &QComboBox::activated, this, [this](int index) {
             if (index != count() - 1)
                 return;
+            const DialogFocus focus(this);
             const QColor picked = QColorDialog::getColor(m_current, this);
             select(picked.isValid() ? picked : m_current);
         });

@@ -3,12 +3,13 @@
 # (Xvfb), with a session bus and the accessibility bus up before the program
 # starts (Qt does not start the latter itself, it waits for it), so that Qt's
 # accessibility bridge is active and accessibility events are sent at all.
-# Exits 77 (skipped) when xvfb-run, dbus-run-session or the bus is missing.
+# The display has no window manager.
+# Exits 77 (skipped) when a tool or the bus is missing.
 #   accessibility-bus.sh PROGRAM [ARGUMENTS...]
 set -u
 if [ -z "${ZELVANO_ACCESSIBILITY_BUS:-}" ]; then
     for tool in xvfb-run dbus-run-session dbus-send; do
-        command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: no accessibility bus" >&2; exit 77; }
+        command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing" >&2; exit 77; }
     done
     runtime=$(mktemp -d) || exit 1
     trap 'rm -rf "$runtime"' EXIT

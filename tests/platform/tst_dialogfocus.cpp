@@ -156,7 +156,9 @@ private slots:
         connect(opener, &QLineEdit::returnPressed, &form, [&] {
             Dialogs &dialogs = Dialogs::instance();
             if (kind == QLatin1String("message")) {
-                dialogs.messageBox(&form, MessageBoxRequest{QStringLiteral("Data tersimpan")});
+                MessageBoxRequest request;
+                request.text = QStringLiteral("Data tersimpan");
+                dialogs.messageBox(&form, request);
             } else if (kind == QLatin1String("file")) {
                 FileDialogRequest request;
                 request.title = QStringLiteral("Pilih foto");
@@ -170,6 +172,7 @@ private slots:
         });
 
         form.show();
+        form.activateWindow(); // a display without a window manager activates nothing by itself
         QVERIFY(QTest::qWaitForWindowActive(&form));
         opener->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }));
