@@ -3,8 +3,38 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+// Qt's widgets can lose their active window while the window system keeps a
+// window of the program focused: the completion list of a file dialog, closed
+// by the Enter that accepts the dialog, goes after the dialog and takes the
+// widgets' activation with it. No window event follows (the window system's
+// focus did not change), so whenever the focus goes to nothing, the widgets'
+// active window is put back in step with the window system's.
+void keepActiveWindowInStep()
+{
+    static bool kept = false;
+    if (kept || !qApp)
+        return;
+    kept = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+        if (now)
+            return;
+        QTimer::singleShot(0, qApp, [] {
+            QWindow *focused = QGuiApplication::focusWindow();
+            if (QApplication::activeWindow() || !focused)
+                return;
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *window : windows)
+                if (window->isVisible() && window->windowHandle() == focused) {
+                    QApplication::setActiveWindow(window);
+                    return;
+                }
+        });
+    });
+}
+
 bool canTakeFocus(const QWidget *control, const QWidget *window)
 {
     return control && control->window() == window && control->isVisible() && control->isEnabled() &&
@@ -14,6 +44,7 @@ bool canTakeFocus(const QWidget *control, const QWidget *window)
 
 DialogFocus::DialogFocus(QWidget *owner)
 {
+    keepActiveWindowInStep();
     m_control = QApplication::focusWidget();
     if (!m_control && owner)
         m_control = owner->window()->focusWidget();

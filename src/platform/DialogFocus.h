@@ -12,7 +12,10 @@ class QWidget;
 // meanwhile. (Qt's file dialog accepted by Enter while its completion list is
 // open leaves no window active at all: keys still reach the window's focus, but
 // nothing draws it and no screen reader hears it.) Once more from the event
-// loop when by then no window is active, unless another modal window has opened.
+// loop when by then no window is active, unless another modal window has opened;
+// and from the first dialog on, whenever the focus goes to nothing while the
+// window system has a window of the program focused, that window is made the
+// active one again.
 class DialogFocus
 {
 public:
