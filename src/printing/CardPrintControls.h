@@ -7,6 +7,7 @@
 #include <memory>
 
 class DaftarMhs;
+class QAction;
 class Student;
 class QComboBox;
 class QLineEdit;
@@ -52,7 +53,12 @@ struct CardPrintControls
     // The number boxes given take digits, ".", blank and Backspace; any other
     // printable character is dropped after a warning owned by `owner`. Keys
     // that type nothing printable (Tab, Esc, Enter, the arrows, Delete) pass.
+    // A paste or a drop goes in whole when all of it passes, and is refused
+    // whole with the same warning when not.
     static void filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
+
+    // Whether an item of a text box's own context menu is its Paste.
+    static bool isPasteAction(const QAction *action);
 
     // The settings section of the print dialogs.
     static const QString section;

@@ -9,6 +9,7 @@
 #include "printing/PrintStore.h"
 #include "students/ReportList.h"
 #include "students/StudentListModel.h"
+#include "students/StudentListView.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -31,7 +32,7 @@ FrmDatacetak::FrmDatacetak(QWidget *owner) : QDialog(owner)
     auto *frame2 = place(new QGroupBox(QStringLiteral("Pencarian <"), this), "Frame2", 120, 120, 10335, 855);
     m_Text1 = place(new QLineEdit(frame2), "Text1", 120, 360, 9975, 375);
     auto *frame1 = place(new QGroupBox(this), "frame1", 120, 840, 10335, 6255);
-    m_lv1 = place(new QTreeView(frame1), "lv1", 120, 240, 9975, 5895);
+    m_lv1 = place(new StudentListView(frame1), "lv1", 120, 240, 9975, 5895);
     m_lv1->setAccessibleName(QStringLiteral("Daftar siswa sudah dicetak"));
     auto *frame3 = place(new QGroupBox(this), "Frame3", 120, 7080, 8895, 615);
     QLabel *hint =

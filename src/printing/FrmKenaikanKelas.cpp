@@ -15,6 +15,7 @@
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
 #include "students/StudentListModel.h"
+#include "students/StudentListView.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -145,8 +146,8 @@ void FrmKenaikanKelas::buildControls()
     m_Text2->installEventFilter(this);
 
     m_candidates = new PrintQueue(this);
-    m_Lv1 = place(new QTreeView(this), "Lv1", 0, 1920, 5295, 4935);
-    m_lv2 = place(new QTreeView(this), "lv2", 7080, 1920, 5175, 4935);
+    m_Lv1 = place(new StudentListView(this), "Lv1", 0, 1920, 5295, 4935);
+    m_lv2 = place(new StudentListView(this), "lv2", 7080, 1920, 5175, 4935);
     m_Lv1->setAccessibleName(QStringLiteral("Daftar siswa belum dicetak"));
     m_lv2->setAccessibleName(QStringLiteral("Daftar cetak"));
     showQueue(m_Lv1, m_candidates);

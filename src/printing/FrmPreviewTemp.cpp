@@ -1,10 +1,12 @@
 #include "printing/FrmPreviewTemp.h"
 
 #include "data/Settings.h"
+#include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
+#include "printing/CardRoom.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 #include "students/PrintListService.h"
@@ -126,6 +128,19 @@ void FrmPreviewTemp::CmbKertas_Click()
 
 void FrmPreviewTemp::BTampil_Click()
 {
+    // Margins that leave no room for a card would print blank pages: nothing
+    // is stored, previewed or printed, and the keyboard goes to the first box named.
+    const QString paper = m_c.CmbKertas->currentText();
+    const QStringList crowding =
+        CardRoom::crowdingBoxes(paper, m_c.CmbPilihan->currentText(), m_c.TextLeft->text(), m_c.TextRight->text());
+    if (!crowding.isEmpty()) {
+        MsgBox(CardRoom::warning(crowding, paper), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Perhatian"), this);
+        QLineEdit *first = crowding.constFirst() == QLatin1String("Left") ? m_c.TextLeft : m_c.TextRight;
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
+        return;
+    }
     WriteSetting(section, QStringLiteral("textleft"), m_c.TextLeft->text());
     WriteSetting(section, QStringLiteral("textright"), m_c.TextRight->text());
     WriteSetting(section, QStringLiteral("texttop"), m_c.TextTop->text());

@@ -18,6 +18,7 @@
 #include "students/ClassStore.h"
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
+#include "students/StudentListView.h"
 #include "students/StudentStore.h"
 #include "students/Workbooks.h"
 #include "students/frmAggota.h"
@@ -157,7 +158,7 @@ void Frmcari::buildControls()
     m_Label2->setBuddy(m_Text1); // it names what the search box takes
 
     m_model = new StudentListModel(this);
-    m_lv1 = new QTreeView(this);
+    m_lv1 = new StudentListView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
     m_lv1->setAccessibleName(QStringLiteral("Daftar siswa"));
     m_lv1->setRootIsDecorated(false);

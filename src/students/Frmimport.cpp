@@ -13,6 +13,7 @@
 #include "students/ReportList.h"
 #include "students/SheetReader.h"
 #include "students/StudentArt.h"
+#include "students/StudentListView.h"
 #include "students/StudentStore.h"
 #include "students/Workbooks.h"
 
@@ -218,7 +219,7 @@ void Frmimport::buildControls()
     }
 
     m_model = new StudentListModel(this);
-    m_lvwlist = new QTreeView(this);
+    m_lvwlist = new StudentListView(this);
     m_lvwlist->setObjectName(QStringLiteral("lvwlist"));
     m_lvwlist->setAccessibleName(QStringLiteral("Data dari file Excel"));
     m_lvwlist->setModel(m_model);

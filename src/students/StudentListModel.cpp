@@ -265,9 +265,20 @@ QVariant StudentListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return text(index.row(), index.column());
+    if (role == Qt::AccessibleTextRole && index.column() == 0)
+        return accessibleRowName(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
+}
+
+QString StudentListModel::accessibleRowName(int row) const
+{
+    QStringList parts;
+    for (Student::Field field : {Student::Field::Nis, Student::Field::Nama})
+        if (const QString part = fieldAt(row, field); !part.isEmpty())
+            parts.append(part);
+    return parts.isEmpty() ? text(row, 0) : parts.join(QStringLiteral(", "));
 }
 
 QVariant StudentListModel::headerData(int section, Qt::Orientation orientation, int role) const

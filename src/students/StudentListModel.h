@@ -104,6 +104,9 @@ private:
     };
     void show(ListedStudents students, const QVector<int> &indexes, QStringList numbers);
     QString numberAt(int row) const;
+    // What a screen reader hears for the row (its first cell, where the list's
+    // current row is): the student's NIS and name.
+    QString accessibleRowName(int row) const;
     void followQueue(PrintQueue *queue);
 
     QList<StudentColumn> m_columns;

@@ -20,6 +20,7 @@
 #include "students/ReportList.h"
 #include "students/StudentArt.h"
 #include "students/StudentListModel.h"
+#include "students/StudentListView.h"
 #include "students/StudentStore.h"
 #include "students/frmkelas.h"
 
@@ -244,7 +245,7 @@ void frmAggota::buildControls()
     label1->adjustSize();
 
     m_model = new StudentListModel(this);
-    m_lv1 = new QTreeView(this);
+    m_lv1 = new StudentListView(this);
     m_lv1->setObjectName(QStringLiteral("lv1"));
     m_lv1->setAccessibleName(QStringLiteral("Daftar siswa"));
     ReportList::setUp(m_lv1);

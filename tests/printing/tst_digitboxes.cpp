@@ -9,9 +9,14 @@
 
 #include "printing/FrmPreviewTemp.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -146,6 +151,79 @@ private slots:
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), kept);
         QCOMPARE(fx.dialogs->messageTexts().size(), warnings);
+    }
+    // A paste goes through the rule typing follows, by key or from the box's
+    // context menu: text holding anything but digits, "." and blanks is refused
+    // whole with the typing's warning, the box unchanged; other text goes in.
+    void pasteFollowsTheTypingRule_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept"); // the box holds "2" with the cursor at its end before
+        for (const char *box : {"TextLeft", "TextRight", "TextSpasi"})
+            for (const char *way : {"Ctrl+V", "Shift+Insert", "context menu"}) {
+                QTest::addRow("%s, %s: 1,5", box, way) << box << way << "1,5"
+                                                       << "2";
+                QTest::addRow("%s, %s: 1,5x", box, way) << box << way << "1,5x"
+                                                        << "2";
+                QTest::addRow("%s, %s: 1.5", box, way) << box << way << "1.5"
+                                                       << "21.5";
+            }
+    }
+
+    void pasteFollowsTheTypingRule()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, way);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        FrmPreviewTemp setup(nullptr);
+        setup.show();
+        setup.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&setup));
+        auto *edit = setup.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->setText(QStringLiteral("2"));
+        QGuiApplication::clipboard()->setText(pasted);
+        fx.dialogs->clear();
+
+        if (way == QLatin1String("Ctrl+V")) {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("Shift+Insert")) {
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            // The box's own menu, opened as the menu key or a right click opens
+            // it; its Paste chosen.
+            bool chosen = false;
+            QTimer::singleShot(0, edit, [&chosen] {
+                QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                for (QAction *action : menu->actions())
+                    if (CardPrintControls::isPasteAction(action)) {
+                        menu->close();
+                        action->trigger();
+                        chosen = true;
+                    }
+            });
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, edit->rect().center(),
+                                      edit->mapToGlobal(edit->rect().center()));
+            QCoreApplication::sendEvent(edit, &menuKey);
+            QVERIFY(QTest::qWaitFor([&chosen] { return chosen; }));
+        }
+
+        QCOMPARE(edit->text(), kept);
+        const QStringList warnings =
+            kept == QLatin1String("2") ? QStringList{QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik")}
+                                       : QStringList();
+        QCOMPARE(fx.dialogs->messageTexts(), warnings);
+        for (const MessageBoxRequest &asked : fx.dialogs->messages()) {
+            QCOMPARE(asked.title, QStringLiteral("Perhatian"));
+            QCOMPARE(asked.icon, MsgIcon::Exclamation);
+        }
     }
 };
 

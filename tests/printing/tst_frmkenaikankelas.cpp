@@ -4,8 +4,34 @@
 #include "data/Connection.h"
 #include "printing/FormPrintList.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+
+namespace {
+// Focus events a screen reader would be sent: the object, and the name of
+// what the event is about.
+struct CustomPrintFocus
+{
+    QObject *object;
+    QString name;
+};
+
+QList<CustomPrintFocus> &customPrintFocus()
+{
+    static QList<CustomPrintFocus> heard;
+    return heard;
+}
+
+void hearCustomPrintFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface *about = event->accessibleInterface();
+    customPrintFocus().append({event->object(), about ? about->text(QAccessible::Name) : QString()});
+}
+} // namespace
 
 class TestFrmKenaikanKelas : public QObject
 {
@@ -353,6 +379,47 @@ private slots:
         QCOMPARE(lv2()->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("KELAS"));
         QCOMPARE(label("Label3"),
                  QStringLiteral("Masukkan ") + lv1()->model()->headerData(0, Qt::Horizontal).toString());
+    }
+    // Enter on ">>" moves rows and makes another row of both lists current; a
+    // screen reader hears nothing of the lists, and ">>" keeps the keyboard.
+    // In a list, a row is heard by the student's NIS and name.
+    void moveAnnouncesOnlyTheFocus()
+    {
+        // Qt sends accessibility events only while its bridge to a screen reader is active.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        for (const QString nis : {"A", "B", "C"})
+            QVERIFY(fx.addStudent(nis));
+        form()->show();
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        setText("Text2", QStringLiteral("2"));
+        auto *moveAll = PrintFixture::child<QPushButton>(form(), "Command2");
+        moveAll->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), moveAll);
+
+        customPrintFocus().clear();
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&hearCustomPrintFocus);
+        const auto restore = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });
+
+        QTest::keyClick(moveAll, Qt::Key_Return);
+        QCOMPARE(PrintFixture::itemTexts(lv2()), (QStringList{"A", "B"}));
+        QCOMPARE(lv1()->currentIndex().row(), 0);
+        for (const CustomPrintFocus &heard : std::as_const(customPrintFocus()))
+            QVERIFY2(heard.object == moveAll, qPrintable(QStringLiteral("heard: ") + heard.name));
+        QCOMPARE(QApplication::focusWidget(), moveAll);
+
+        lv2()->setCurrentIndex(lv2()->model()->index(0, 0));
+        customPrintFocus().clear();
+        lv2()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lv2(), Qt::Key_Down);
+        QCOMPARE(lv2()->currentIndex().row(), 1);
+        QVERIFY(!customPrintFocus().isEmpty());
+        QCOMPARE(customPrintFocus().constLast().object, static_cast<QObject *>(lv2()));
+        QCOMPARE(customPrintFocus().constLast().name, QStringLiteral("B, Nama B"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -272,6 +273,121 @@ private slots:
         child<QPushButton>(&dialog, "BTampil")->click();
         QCOMPARE(shown, 1);
         QCOMPARE(shownOwner, static_cast<QWidget *>(&dialog));
+    }
+    // Margins that leave no room across the paper for one whole card are named
+    // before any preview: nothing is previewed, printed or stored, and the
+    // keyboard goes to the first box named. Margins that leave room preview.
+    void marginsLeavingNoCardAreNamed_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("spasi");
+        QTest::addColumn<QString>("named"); // "" when the preview starts
+        // "2,5" typed under id_ID: the comma is refused, the boxes hold "25".
+        QTest::newRow("A4, 25 cm each") << "A4 HVS"
+                                        << "Depan"
+                                        << "25"
+                                        << "25"
+                                        << "25"
+                                        << "Left dan Right";
+        QTest::newRow("A4, left alone past the page") << "A4 PVC"
+                                                      << "Belakang"
+                                                      << "25"
+                                                      << "0"
+                                                      << ""
+                                                      << "Left";
+        QTest::newRow("A4, two columns no longer fit") << "A4 HVS"
+                                                       << "Depan"
+                                                       << "2"
+                                                       << "1.6"
+                                                       << ""
+                                                       << "Left dan Right";
+        QTest::newRow("A4, two columns just fit") << "A4 HVS"
+                                                  << "Depan"
+                                                  << "2"
+                                                  << "1.5"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("A4, front and back no longer fit") << "A4 HVS"
+                                                          << "Depan Belakang"
+                                                          << "1.2"
+                                                          << "1.1"
+                                                          << ""
+                                                          << "Left dan Right";
+        QTest::newRow("A4, front and back fit") << "A4 HVS"
+                                                << "Depan Belakang"
+                                                << "1.2"
+                                                << "0"
+                                                << ""
+                                                << "";
+        QTest::newRow("tray, right alone") << "Tray ID Card"
+                                           << "Depan"
+                                           << "0"
+                                           << "13"
+                                           << "0.4"
+                                           << "Right";
+        QTest::newRow("tray, wide spacing") << "Tray ID Card"
+                                            << "Depan"
+                                            << "4"
+                                            << "0"
+                                            << "25"
+                                            << "";
+        QTest::newRow("CR80, margins unused") << "ID Card CR80i"
+                                              << "Depan"
+                                              << "25"
+                                              << "25"
+                                              << "25"
+                                              << "";
+    }
+
+    void marginsLeavingNoCardAreNamed()
+    {
+        QFETCH(QString, paper);
+        QFETCH(QString, side);
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, spasi);
+        QFETCH(QString, named);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        CardReportFactory::install(nullptr); // the program's reports, to the presenter
+        PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
+        int shown = 0;
+        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &, QWidget *) { ++shown; });
+        FrmPreviewTemp dialog(nullptr);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        choosePaper(&dialog, paper);
+        child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(side);
+        child<QLineEdit>(&dialog, "TextLeft")->setText(left);
+        child<QLineEdit>(&dialog, "TextRight")->setText(right);
+        child<QLineEdit>(&dialog, "TextSpasi")->setText(spasi);
+        const QString storedBefore = settingsText(fx);
+        child<QPushButton>(&dialog, "BTampil")->setFocus();
+        fx.dialogs->clear();
+
+        QTest::keyClick(child<QPushButton>(&dialog, "BTampil"), Qt::Key_Return);
+
+        if (named.isEmpty()) {
+            QCOMPARE(fx.dialogs->messageTexts(), QStringList());
+            QCOMPARE(shown, 1);
+            return;
+        }
+        QCOMPARE(shown, 0);
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const MessageBoxRequest asked = fx.dialogs->messages().constFirst();
+        QCOMPARE(asked.text, QStringLiteral("Margin %1 terlalu besar: tidak ada tempat untuk satu kartu pun di "
+                                            "kertas %2.\nPerkecil isi kotak %1, lalu klik Preview lagi. Tidak ada "
+                                            "yang dicetak.")
+                                 .arg(named, paper));
+        QCOMPARE(asked.title, QStringLiteral("Perhatian"));
+        QCOMPARE(asked.icon, MsgIcon::Exclamation);
+        QCOMPARE(settingsText(fx), storedBefore); // the margins are not stored
+        const char *first = named.startsWith(QLatin1String("Left")) ? "TextLeft" : "TextRight";
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&dialog, first));
     }
 };
 

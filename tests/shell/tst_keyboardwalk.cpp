@@ -17,7 +17,9 @@
 #include "TestFolder.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -375,6 +377,81 @@ private slots:
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt(), height + 158);
         QVERIFY(pressToClose(QStringLiteral("Escape")));
         QCOMPARE(windowCount(), 1);
+    }
+
+    // Add Foto's file dialog, a full path typed so that its completion list
+    // opens, and Enter while the list is shown: the picture is taken, the entry
+    // form is the active window again, Add Foto has the focus the reader hears,
+    // and Tab moves on, heard.
+    void fileDialogAcceptedFromItsCompletionList()
+    {
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("foto")));
+        const QString picture = m_folder->file(QStringLiteral("foto/budi-santoso.jpg"));
+        QImage photo(120, 160, QImage::Format_RGB32);
+        photo.fill(QColor(40, 90, 160));
+        QVERIFY(photo.save(picture, "JPG"));
+        // Whether a window is the active one (AT-SPI state "active": bit 1).
+        const auto isActive = [this](const AtspiRef &window) {
+            const QDBusMessage reply = m_bus->call(window, accessibleInterface, "GetState");
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return false;
+            const QList<uint> states = qdbus_cast<QList<uint>>(reply.arguments().constFirst());
+            return !states.isEmpty() && (states.constFirst() & (1u << 1));
+        };
+
+        // The entry form, from the ribbon, and its Add Foto.
+        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Import Excel"));
+        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5), qPrintable(said()));
+        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
+        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Add Foto"), 25), qPrintable(said()));
+        const QString addFoto = m_focus;
+        const int windows = windowCount();
+
+        // Enter opens the file dialog on its file name box; the path typed in
+        // full opens the completion list, which takes no focus of its own.
+        int before = m_focusEvents;
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(waitFor([&] { return windowCount() == windows + 1 && m_focusEvents > before; }));
+        // The list is a popup: no window of the accessibility bus, but one the display shows.
+        const auto shownOnDisplay = [this] {
+            QProcess search;
+            search.setProcessEnvironment(m_desktop->programEnvironment());
+            search.start(m_xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(m_app.processId())});
+            search.waitForFinished(30000);
+            return QString::fromLatin1(search.readAllStandardOutput())
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .size();
+        };
+        const int shownBefore = shownOnDisplay();
+        type(picture);
+        QVERIFY2(waitFor([&] { return shownOnDisplay() > shownBefore; }), "the completion list did not open");
+
+        // Enter in the list: the dialog takes the picture and goes; the reader
+        // hears Add Foto again, in the active entry form.
+        before = m_focusEvents;
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(waitFor([&] { return windowCount() == windows; }));
+        QVERIFY2(waitFor([&] { return m_focusEvents > before && m_focus == addFoto; }), qPrintable(said()));
+        QCOMPARE(heard(), QStringLiteral("Add Foto"));
+        const AtspiRef form = [&] {
+            for (const AtspiRef &w : m_bus->children(m_program))
+                if (m_bus->isVisible(w) && !m_bus
+                                                ->find(
+                                                    w, [&](const AtspiRef &c) { return c.path.path() == addFoto; }, 8)
+                                                .isNull())
+                    return w;
+            return AtspiRef{};
+        }();
+        QVERIFY(!form.isNull());
+        QVERIFY2(waitFor([&] { return isActive(form); }), "the entry form is not the active window");
+        for (const AtspiRef &w : m_bus->children(m_program))
+            QVERIFY2(w.path.path() == form.path.path() || !isActive(w), qPrintable(m_bus->name(w)));
+
+        // Tab moves the focus on, heard.
+        const QString next = press(QStringLiteral("Tab"));
+        QVERIFY2(next != QLatin1String("(the focus did not move)") && m_focus != addFoto, qPrintable(said()));
     }
 };
 

@@ -7,10 +7,12 @@
 #include "students/StudentStore.h"
 #include "students/frmAggota.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QtTest>
 
@@ -114,6 +116,28 @@ QStringList sheetCells(const QString &zip, bool *onlyStrings)
         }
     }
     return cells;
+}
+
+// Focus events a screen reader would be sent: the object, and the name of
+// what the event is about (the list's row cell, or the object itself).
+struct HeardFocus
+{
+    QObject *object;
+    QString name;
+};
+
+QList<HeardFocus> &searchHeardFocus()
+{
+    static QList<HeardFocus> heard;
+    return heard;
+}
+
+void listenForFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface *about = event->accessibleInterface();
+    searchHeardFocus().append({event->object(), about ? about->text(QAccessible::Name) : QString()});
 }
 } // namespace
 
@@ -481,6 +505,47 @@ private slots:
         clickButton("Export");
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("No data to export"));
         QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Data Siswa"));
+    }
+    // Typing in the search box refills the list and makes its first row the
+    // current one; a screen reader hears nothing of the list meanwhile, and the
+    // keyboard stays in the box. In the list, a row is heard by NIS and name.
+    void searchAnnouncesOnlyTheFocus()
+    {
+        // Qt sends accessibility events only while its bridge to a screen reader is active.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(fx.addStudent(QStringLiteral("2024001"), QStringLiteral("Budi Santoso")));
+        QVERIFY(fx.addStudent(QStringLiteral("2024002"), QStringLiteral("Budiman")));
+        QVERIFY(fx.addStudent(QStringLiteral("2024003"), QStringLiteral("Siti")));
+        Frmcari::showForm();
+        QVERIFY(QTest::qWaitForWindowActive(Frmcari::instance()));
+        auto *text1 = child<QLineEdit>("Text1");
+        auto *lv1 = child<QTreeView>("lv1");
+        text1->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), text1);
+
+        searchHeardFocus().clear();
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&listenForFocus);
+        const auto restore = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });
+
+        QTest::keyClicks(text1, QStringLiteral("Budi"));
+        QCOMPARE(shownColumn(1), QStringLiteral("2024001,2024002"));
+        QCOMPARE(lv1->currentIndex().row(), 0);
+        for (const HeardFocus &heard : std::as_const(searchHeardFocus()))
+            QVERIFY2(heard.object == text1, qPrintable(QStringLiteral("heard: ") + heard.name));
+        QCOMPARE(QApplication::focusWidget(), text1);
+
+        // In the list, Down: the row is heard by the student's NIS and name.
+        searchHeardFocus().clear();
+        lv1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lv1, Qt::Key_Down);
+        QCOMPARE(lv1->currentIndex().row(), 1);
+        QVERIFY(!searchHeardFocus().isEmpty());
+        QCOMPARE(searchHeardFocus().constLast().object, static_cast<QObject *>(lv1));
+        QCOMPARE(searchHeardFocus().constLast().name, QStringLiteral("2024002, Budiman"));
     }
 };
 

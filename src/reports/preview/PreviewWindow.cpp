@@ -1,5 +1,6 @@
 #include "reports/preview/PreviewWindow.h"
 
+#include "platform/DialogFocus.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
@@ -61,6 +62,7 @@ PrintOutcome printWithSystemDialog(const Document &document, QWidget *parent)
     printer.setPageLayout(document.pageLayout());
     printer.setDocName(document.title());
     printer.setFromTo(1, document.pageCount());
+    const DialogFocus focus(parent);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, document.pageCount());
     if (dialog.exec() != QDialog::Accepted)

@@ -1,0 +1,203 @@
+// Where the keyboard is after a dialog of the dialog layer closes: back on the
+// window and the control that opened it, whichever way the dialog was
+// answered, the file dialog's Enter in its open completion list included.
+// Keys go through the window system's door (the focused window), as typing
+// does, so a key typed where no window is active is lost, as it is for a clerk.
+
+#include "TestMain.h"
+#include "platform/QtDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Answer = std::function<void(const QString &folder)>;
+
+QString describe(const QWidget *w)
+{
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+             : QStringLiteral("nothing");
+}
+
+// Types into whatever window has the keyboard; false when none has.
+bool typeKey(Qt::Key key, const QString &text = QString())
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    QTest::sendKeyEvent(QTest::KeyAction::Click, window, key, text, Qt::NoModifier);
+    return true;
+}
+
+bool typeText(const QString &text)
+{
+    for (QChar c : text)
+        if (!typeKey(Qt::Key(c.toUpper().unicode()), QString(c)))
+            return false;
+    return true;
+}
+
+// Waits until a modal dialog of `className` is shown and has the keyboard.
+bool dialogUp(const char *className)
+{
+    return QTest::qWaitFor([className] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal->inherits(className) && QApplication::activeWindow() == modal &&
+               QGuiApplication::focusWindow() == modal->windowHandle();
+    });
+}
+
+// A full path typed into the file dialog's name box opens its completion list;
+// Enter is pressed while the list is shown.
+void typePathWithCompletionOpen(const QString &path, const char *className)
+{
+    QVERIFY(dialogUp(className));
+    QVERIFY(typeText(path));
+    QVERIFY(QTest::qWaitFor([] {
+        auto *popup = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
+        return popup && popup->isVisible() && popup->model()->rowCount() > 0;
+    }));
+    QVERIFY(typeKey(Qt::Key_Return));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class tst_DialogFocus : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QFile photo(m_folder.filePath(QStringLiteral("foto-siswa.jpg")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("cadangan")));
+        Dialogs::install(std::make_unique<QtDialogs>());
+    }
+
+    void cleanupTestCase() { Dialogs::install(nullptr); }
+
+    // A window of the program over another one, with a box in which Enter
+    // opens the dialog; after the dialog the box has the keyboard again: its
+    // window is active, it is the focus, a typed key lands in it and Tab goes on.
+    void focusReturnsToTheOpener_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("chosen");
+
+        const auto enter = [](const char *className) {
+            return Answer([className](const QString &) {
+                QVERIFY(dialogUp(className));
+                QVERIFY(typeKey(Qt::Key_Return));
+            });
+        };
+        const auto escape = [](const char *className) {
+            return Answer([className](const QString &) {
+                QVERIFY(dialogUp(className));
+                QVERIFY(typeKey(Qt::Key_Escape));
+            });
+        };
+        QTest::newRow("message box, Enter") << "message" << enter("QMessageBox") << "";
+        QTest::newRow("file dialog, Enter in the open completion list") << "file" << Answer([](const QString &folder) {
+            typePathWithCompletionOpen(folder + QStringLiteral("/foto-siswa.jpg"), "QFileDialog");
+        }) << "foto-siswa.jpg";
+        QTest::newRow("file dialog, Esc") << "file" << escape("QFileDialog") << "";
+        QTest::newRow("folder dialog, Enter in the open completion list")
+            << "folder" << Answer([](const QString &folder) {
+                   typePathWithCompletionOpen(folder + QStringLiteral("/cadangan"), "QFileDialog");
+               })
+            << "cadangan";
+        QTest::newRow("colour dialog, Esc") << "color" << escape("QColorDialog") << "";
+    }
+
+    void focusReturnsToTheOpener()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Answer, answer);
+        QFETCH(QString, chosen);
+
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(600, 400);
+        main.show();
+        QDialog form(&main);
+        form.setObjectName(QStringLiteral("form"));
+        auto *layout = new QVBoxLayout(&form);
+        auto *name = new QLineEdit(&form);
+        name->setObjectName(QStringLiteral("name"));
+        auto *opener = new QLineEdit(&form);
+        opener->setObjectName(QStringLiteral("opener"));
+        auto *close = new QPushButton(QStringLiteral("Tutup"), &form);
+        close->setObjectName(QStringLiteral("close"));
+        close->setAutoDefault(false);
+        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(opener), static_cast<QWidget *>(close)})
+            layout->addWidget(w);
+
+        QString answered;
+        connect(opener, &QLineEdit::returnPressed, &form, [&] {
+            Dialogs &dialogs = Dialogs::instance();
+            if (kind == QLatin1String("message")) {
+                MessageBoxRequest request;
+                request.text = QStringLiteral("Data tersimpan");
+                dialogs.messageBox(&form, request);
+            } else if (kind == QLatin1String("file")) {
+                FileDialogRequest request;
+                request.title = QStringLiteral("Pilih foto");
+                request.folder = m_folder.path();
+                answered = dialogs.fileDialog(&form, request);
+            } else if (kind == QLatin1String("folder")) {
+                answered = dialogs.folderDialog(&form, QStringLiteral("Pilih folder"), m_folder.path());
+            } else {
+                dialogs.colorDialog(&form, Qt::red, QStringLiteral("Warna"));
+            }
+        });
+
+        form.show();
+        form.activateWindow(); // a display without a window manager activates nothing by itself
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        opener->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }));
+
+        bool answeredInTime = false;
+        QTimer::singleShot(0, &form, [&] {
+            answer(m_folder.path());
+            answeredInTime = true;
+        });
+        QVERIFY(typeKey(Qt::Key_Return)); // opens the dialog; returns when it has closed
+        QVERIFY(answeredInTime);
+        QCOMPARE(QFileInfo(answered).fileName(), chosen);
+
+        // The form is active again and the box that opened the dialog has the keyboard.
+        QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }),
+                 qPrintable(QStringLiteral("active: ") + describe(QApplication::activeWindow())));
+        QVERIFY2(QApplication::focusWidget() == opener,
+                 qPrintable(QStringLiteral("focus: ") + describe(QApplication::focusWidget())));
+        QVERIFY(typeText(QStringLiteral("q")));
+        QCOMPARE(opener->text(), QStringLiteral("q"));
+        QVERIFY(typeKey(Qt::Key_Tab));
+        QVERIFY2(QApplication::focusWidget() == close,
+                 qPrintable(QStringLiteral("focus after Tab: ") + describe(QApplication::focusWidget())));
+    }
+};
+
+ZELVANO_TEST_MAIN(tst_DialogFocus)
+#include "tst_dialogfocus.moc"
