@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(
             m_folder->queryRaw(QStringLiteral("select nama || '/' || kelas2 from tblanggota where NIS = '2024001'")),
             QStringLiteral("Budi Santoso/7A"));
-        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Simpan")), qPrintable(said()));
+        // The form is ready for the next student.
+        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
         QCOMPARE(windowCount(), 2);
 
         if (fromEntryForm) {
