@@ -71,7 +71,7 @@ CONF
   fi
   local ready=""
   for _ in $(seq 60); do
-    if lpstat -r 2>/dev/null | grep -q "is running"; then
+    if [[ "$(lpstat -r 2>/dev/null || true)" == *"is running"* ]]; then
       ready=1
       break
     fi
