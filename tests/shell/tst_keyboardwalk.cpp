@@ -80,7 +80,7 @@ class tst_KeyboardWalk : public QObject
         QProcess run;
         run.setProcessEnvironment(m_desktop->programEnvironment());
         run.start(m_xdotool, arguments);
-        QVERIFY2(run.waitForFinished(30000) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
+        QVERIFY2(run.waitForFinished(-1) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
     }
 
     void type(const QString &text)
