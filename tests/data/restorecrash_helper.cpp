@@ -13,6 +13,9 @@
 // With RESTORECRASH_NON_ATOMIC=1 in its environment, every rename instead copies the
 // file over its destination in place: the torn replacement the test exists to catch.
 // Nothing but this helper reads that variable.
+//
+// Started as `restorecrash_helper --serve`, it is a prepared server that forks a
+// child for each run (CrashPoints::serve), so that a run costs no process start.
 #include "CrashPoints.h"
 
 #include "data/BukaData.h"
@@ -28,11 +31,13 @@
 #include <cstdio>
 #include <sys/prctl.h>
 
-int main(int argc, char *argv[])
+namespace {
+
+int work(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const QString mode = args.value(1);
     const int expected = mode == QLatin1String("start") ? 4 : 5;
     bool stopOk = false;
@@ -66,4 +71,13 @@ int main(int argc, char *argv[])
     std::snprintf(line, sizeof line, "finished %ld\n", points);
     CrashPoints::say(line);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
+    QCoreApplication app(argc, argv);
+    return CrashPoints::serve(argc, argv, work);
 }

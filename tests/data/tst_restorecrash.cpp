@@ -19,8 +19,9 @@
 // start's clean-up of the database folder (in the helper too) and looks again, and
 // runs the work again to stop one point later, until the work finishes: every point,
 // in order, whatever the machine's load. Its syncs return at once (a kill loses
-// nothing the kernel was given), so a run costs a few short processes per point, not
-// disk time. The databases are small, but larger than several 16 KB pieces.
+// nothing the kernel was given), and each run is a child forked from one prepared
+// helper, so a point costs two forks, not disk time or process starts. The databases are small, but larger than several
+// 16 KB pieces.
 class tst_RestoreCrash : public QObject
 {
     Q_OBJECT
@@ -131,8 +132,9 @@ class tst_RestoreCrash : public QObject
                                      .arg(QLatin1Char(started))
                                      .arg(QLatin1Char(found))));
         }
-        qInfo("killed at each of %d points; the first rename at '%s', after %d writes", stop, renameAt.constData(),
-              writesBeforeRename);
+        qInfo("killed at each of %d points; the first rename at '%s', after %d writes; %d helper starts for %d runs "
+              "so far",
+              stop, renameAt.constData(), writesBeforeRename, CrashRuns::helperStarts(), CrashRuns::runs());
         // The points must lie inside the copy itself, not only around it.
         QVERIFY2(renameSeen, "the work renamed nothing");
         QVERIFY2(writesBeforeRename >= 8, "too few points inside the copy");

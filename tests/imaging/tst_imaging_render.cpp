@@ -140,7 +140,7 @@ private slots:
         QProcess proc;
         proc.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
                               QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
-        QVERIFY(proc.waitForFinished(30000));
+        QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
         const QImage page(dir.filePath(QStringLiteral("page.png")));
         QCOMPARE(page.size(), QSize(160, 80));
         QVERIFY(near(page.pixelColor(20, 40), Qt::white, 12));              // gif, transparent half

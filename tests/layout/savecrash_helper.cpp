@@ -17,6 +17,9 @@
 //
 // With SAVECRASH_NON_ATOMIC=1 in its environment, every rename instead copies the file
 // over its destination in place. Nothing but this helper reads that variable.
+//
+// Started as `savecrash_helper --serve`, it is a prepared server that forks a child
+// for each run (CrashPoints::serve), so that a run costs no process start.
 #include "CrashPoints.h"
 #include "FakeSurface.h"
 #include "LayoutFixture.h"
@@ -29,18 +32,20 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QStringList>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
 
-int main(int argc, char *argv[])
+namespace {
+
+int work(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
-    // No fonts: the fake designer's labels of the shipped layout never size themselves.
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const bool save = args.value(1) == QLatin1String("save");
     bool stopOk = false;
     const long stop = args.value(3).toLong(&stopOk);
@@ -92,4 +97,16 @@ int main(int argc, char *argv[])
     std::snprintf(line, sizeof line, "finished %ld\n", points);
     CrashPoints::say(line);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
+    // No fonts: the fake designer's labels of the shipped layout never size themselves.
+    QCoreApplication app(argc, argv);
+    // The picture plugins loaded once, here, not again in each forked run.
+    QImageReader::supportedImageFormats();
+    return CrashPoints::serve(argc, argv, work);
 }

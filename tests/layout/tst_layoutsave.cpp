@@ -454,6 +454,8 @@ private slots:
         QVERIFY(solid(6, 5, Qt::blue).save(images + QStringLiteral("depan.jpg"), "PNG"));
         QVERIFY(solid(7, 5, Qt::blue).save(images + QStringLiteral("belakang.jpg"), "PNG"));
         QVERIFY(solid(8, 5, Qt::blue).save(images + QStringLiteral("latar.jpg"), "PNG"));
+        // A rewrite would show in the time stamp.
+        QVERIFY(TestFiles::backdate(images + QStringLiteral("depan.jpg")));
         const QDateTime stamp = QFileInfo(images + QStringLiteral("depan.jpg")).lastModified();
         FakeSurface s;
         loadAll(s);
@@ -467,7 +469,6 @@ private slots:
                 QVERIFY(solid(30, 5, Qt::green).save(m_folder->file(back), "PNG"));
             LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background2, m_folder->file(back));
         }
-        QTest::qWait(20);
         const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
         QCOMPARE(raw(QStringLiteral("select latar1 from tblsetting")), latar1);

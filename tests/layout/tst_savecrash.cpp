@@ -22,7 +22,8 @@
 // end. The test kills it there, runs the next start's repair in the helper too,
 // looks at the folder, and runs the Save again to stop one point later, until it
 // finishes. Where the killed Save left work for the start, the start is itself
-// killed at each of its points, and the start after it must end whole too.
+// killed at each of its points, and the start after it must end whole too. Each run
+// is a child forked from one prepared helper (CrashRuns), not a process start.
 class tst_SaveCrash : public QObject
 {
     Q_OBJECT
@@ -202,8 +203,9 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        qInfo("killed the Save at each of %d points and the start at %d points; all old %d times, all new %d times",
-              stop, startsKilled, olds, news);
+        qInfo("killed the Save at each of %d points and the start at %d points; all old %d times, all new %d times; "
+              "%d helper starts for %d runs",
+              stop, startsKilled, olds, news, CrashRuns::helperStarts(), CrashRuns::runs());
         // The kills reached both sides of the commit, and into the start's own work.
         QVERIFY(olds > 0 && news > 0);
         QVERIFY(startsKilled > 0);

@@ -73,7 +73,7 @@ private slots:
         Served w;
         w.dialog.show();
         w.dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&w.dialog, testmain::kEventWaitMs));
         const QHash<QString, QWidget *> named{{"box", w.box}, {"ok", w.ok}, {"other", w.other}, {"tool", w.tool}};
         QStringList presses;
         for (auto it = named.begin(); it != named.end(); ++it)

@@ -31,37 +31,43 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");    // what the keyboard sends with the key
         QTest::addColumn<QString>("outcome"); // "leaves", "closes", or the box's text and cursor: "1|2"
         const QList<QPair<QString, QString>> boxes = {{"FrmPreviewTemp", "TextLeft"},
                                                       {"FrmPreviewTemp", "TextRight"},
                                                       {"FrmPreviewTemp", "TextSpasi"},
                                                       {"FrmKenaikanKelas", "Text2"}};
+        // The text is what a keyboard on X11 sends (xkb): a control character for
+        // Tab, Esc, Enter, Delete and Backspace, nothing for Shift+Tab, the arrows,
+        // Home, End and F1. (QTest alone sends Delete with no text.)
         struct Key
         {
             const char *name;
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
+            const char *text;
             const char *outcome; // the box holds "12" with the cursor after "1" before the key
         };
         const Key keys[] = {
-            {"Tab", Qt::Key_Tab, Qt::NoModifier, "leaves"},
-            {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "leaves"},
-            {"Esc", Qt::Key_Escape, Qt::NoModifier, "closes"},
-            {"Enter", Qt::Key_Return, Qt::NoModifier, "12|1"},
-            {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "12|1"},
-            {"Left", Qt::Key_Left, Qt::NoModifier, "12|0"},
-            {"Right", Qt::Key_Right, Qt::NoModifier, "12|2"},
-            {"Home", Qt::Key_Home, Qt::NoModifier, "12|0"},
-            {"End", Qt::Key_End, Qt::NoModifier, "12|2"},
-            {"Up", Qt::Key_Up, Qt::NoModifier, "12|1"},
-            {"Delete", Qt::Key_Delete, Qt::NoModifier, "1|1"},
-            {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "2|0"},
-            {"F1", Qt::Key_F1, Qt::NoModifier, "12|1"},
+            {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", "leaves"},
+            {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", "leaves"},
+            {"Esc", Qt::Key_Escape, Qt::NoModifier, "\x1b", "closes"},
+            {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", "12|1"},
+            {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", "12|1"},
+            {"Left", Qt::Key_Left, Qt::NoModifier, "", "12|0"},
+            {"Right", Qt::Key_Right, Qt::NoModifier, "", "12|2"},
+            {"Home", Qt::Key_Home, Qt::NoModifier, "", "12|0"},
+            {"End", Qt::Key_End, Qt::NoModifier, "", "12|2"},
+            {"Up", Qt::Key_Up, Qt::NoModifier, "", "12|1"},
+            {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", "1|1"},
+            {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", "2|0"},
+            {"F1", Qt::Key_F1, Qt::NoModifier, "", "12|1"},
         };
         for (const auto &[window, box] : boxes)
             for (const Key &k : keys)
                 QTest::addRow("%s %s: %s", qPrintable(window), qPrintable(box), k.name)
-                    << window << box << int(k.key) << int(k.modifiers) << QString::fromLatin1(k.outcome);
+                    << window << box << int(k.key) << int(k.modifiers) << QString::fromLatin1(k.text)
+                    << QString::fromLatin1(k.outcome);
     }
 
     void keysThatTypeNothingPass()
@@ -70,6 +76,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(QString, text);
         QFETCH(QString, outcome);
         PrintFixture fx;
         QVERIFY(fx.ok);
@@ -84,7 +91,7 @@ private slots:
         }
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, testmain::kEventWaitMs));
         auto *edit = w->findChild<QLineEdit *>(box);
         QVERIFY(edit);
         edit->setFocus(Qt::TabFocusReason);
@@ -92,11 +99,11 @@ private slots:
         edit->setCursorPosition(1);
         fx.dialogs->clear();
 
-        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(fx.dialogs->messageTexts(), QStringList());
         if (outcome == QLatin1String("closes")) {
-            QTRY_VERIFY(!w || !w->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!w || !w->isVisible(), testmain::kEventWaitMs);
             return;
         }
         QVERIFY(w->isVisible());

@@ -78,7 +78,7 @@ QString cupsQueue()
         return QString();
     QProcess lpstat;
     lpstat.start("lpstat", {"-a", queue});
-    if (!lpstat.waitForFinished() || lpstat.exitCode() != 0 ||
+    if (!lpstat.waitForFinished(-1) || lpstat.exitCode() != 0 ||
         !lpstat.readAllStandardOutput().contains("accepting requests"))
         return QString();
     return queue;

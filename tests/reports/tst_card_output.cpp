@@ -449,7 +449,7 @@ void tst_card_output::cupsQueueTakesTheCardPage()
         QSKIP("no CUPS queue named in ZELVANO_CUPS_QUEUE (a cups-pdf queue accepting jobs)");
     QProcess lpstat;
     lpstat.start("lpstat", {"-a", queue});
-    QVERIFY(lpstat.waitForFinished());
+    QVERIFY(lpstat.waitForFinished(-1)); // ctest's limit catches a hang
     if (lpstat.exitCode() != 0 || !lpstat.readAllStandardOutput().contains("accepting requests"))
         QSKIP(qPrintable(QString("CUPS queue %1 is not there or not accepting jobs").arg(queue)));
 

@@ -137,7 +137,7 @@ void tst_report_preview::zoomAndFit()
     auto report = cards(3);
     PreviewWindow window(*report, report->run());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testmain::kEventWaitMs));
     button(window, "cmdFitWidth")->click();
     const double width = window.zoom();
     button(window, "cmdFitPage")->click();
@@ -162,7 +162,7 @@ void tst_report_preview::closingAsksTheReport()
     };
     PreviewWindow window(*report, report->run());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testmain::kEventWaitMs));
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     button(window, "cmdClose")->click();

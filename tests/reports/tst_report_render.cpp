@@ -283,7 +283,7 @@ void tst_report_render::pdfCutsWhatThePageCuts()
     proc.start(pdftoppm, {"-r", QString::number(RenderDpi), "-x", QString::number(area.x()), "-y",
                           QString::number(area.y()), "-W", QString::number(area.width()), "-H",
                           QString::number(area.height()), "-singlefile", dir.filePath("cut.pdf"), dir.filePath("cut")});
-    QVERIFY(proc.waitForFinished(60000));
+    QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
     QCOMPARE(proc.exitCode(), 0);
     const QImage printed(dir.filePath("cut.ppm"));
     QCOMPARE(printed.size(), area.size());

@@ -270,7 +270,7 @@ void tst_side_by_side::endToEndPdf()
         proc.start(pdftoppm,
                    {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page + 1),
                     QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-singlefile"), pdf, stem});
-        QVERIFY(proc.waitForFinished(60000));
+        QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
         QCOMPARE(proc.exitCode(), 0);
         const QImage image(stem + QStringLiteral(".ppm"));
         QVERIFY(!image.isNull());

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 #include "TestMain.h"
 #include "platform/Twips.h"
 #include "ribbon/ACPRibbon.h"
@@ -52,7 +54,7 @@ struct KeysWindow
     {
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!QTest::qWaitForWindowActive(&window, testmain::kEventWaitMs))
             return false;
         edit->setFocus();
         return edit->hasFocus();
@@ -81,6 +83,74 @@ void keys(QWidget *to, const QList<Qt::Key> &sequence)
     for (Qt::Key k : sequence)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : to, k);
 }
+
+// Until what the application had to do when this is called is done: the window
+// system's events queued by then (a window's activation, with the focus it brings)
+// and the calls they queue in turn. Each round is a call queued behind them.
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(reached, testmain::kEventWaitMs); // only against a hang
+    }
+}
+
+// The focus events the application sends to assistive technology, as a screen
+// reader hears them: the name of each object told it has the focus.
+struct FocusEar
+{
+    static QStringList &heard()
+    {
+        static QStringList names;
+        return names;
+    }
+    static void hear(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *object = event->accessibleInterface();
+        heard().append(object ? object->text(QAccessible::Name) : QString("?"));
+    }
+    // Whether the application now tells assistive technology of its changes.
+    bool listening() const { return QAccessible::isActive(); }
+    FocusEar()
+    {
+        heard().clear();
+        m_wasActive = QAccessible::isActive();
+        setActive(true);
+        m_previous = QAccessible::installUpdateHandler(&FocusEar::hear);
+    }
+    ~FocusEar()
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        setActive(m_wasActive);
+    }
+    // A screen reader on the desktop turns the platform's accessibility on; QtGui
+    // has no public call for it (QAccessible::setActive only tells the observers),
+    // so the test calls what the platform does, QPlatformAccessibility::setActive,
+    // on the accessibility of the platform integration (the offscreen one keeps
+    // QPlatformIntegration's own). Both are exported by QtGui as its private API.
+    static void setActive(bool active)
+    {
+        using Accessibility = void *(*)(const void *);
+        using SetActive = void (*)(void *, bool);
+        const auto accessibility =
+            reinterpret_cast<Accessibility>(dlsym(RTLD_DEFAULT, "_ZNK20QPlatformIntegration13accessibilityEv"));
+        const auto set = reinterpret_cast<SetActive>(dlsym(RTLD_DEFAULT, "_ZN22QPlatformAccessibility9setActiveEb"));
+        if (!accessibility || !set)
+            return;
+        if (void *platform = accessibility(nullptr))
+            set(platform, active);
+    }
+    FocusEar(const FocusEar &) = delete;
+    FocusEar &operator=(const FocusEar &) = delete;
+
+private:
+    QAccessible::UpdateHandler m_previous = nullptr;
+    bool m_wasActive = false;
+};
 
 } // namespace
 
@@ -285,7 +355,7 @@ private slots:
         form.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
         form.show();
         form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, testmain::kEventWaitMs));
         field->setFocus();
         QVERIFY(field->hasFocus());
         if (way == "F10") {
@@ -295,7 +365,7 @@ private slots:
             QTest::keyRelease(field, Qt::Key_Alt);
         }
         if (modal) {
-            QTest::qWait(50);
+            settle(); // whatever the key set going has happened
             QVERIFY(field->hasFocus());
             QVERIFY(!w.window.isActiveWindow());
             QCOMPARE(w.current(), QString("none"));
@@ -311,6 +381,64 @@ private slots:
         QTRY_VERIFY(form.isActiveWindow());
         QVERIFY(field->hasFocus());
         QCOMPARE(w.current(), QString("none"));
+    }
+
+    // A screen reader names the object that was told last that it has the focus.
+    // Qt tells of the bar itself once it takes the focus; the item the keyboard is
+    // on must be told after that, or the reader names the bar ("Ribbon").
+    void focusOrderForAScreenReader_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("fromAnotherWindow");
+        QTest::newRow("F10") << "F10" << false;
+        QTest::newRow("Alt alone") << "Alt" << false;
+        QTest::newRow("Tab from the window") << "Tab" << false;
+        QTest::newRow("F10 from another window") << "F10" << true;
+        QTest::newRow("Alt from another window") << "Alt" << true;
+    }
+
+    void focusOrderForAScreenReader()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, fromAnotherWindow);
+        KeysWindow w;
+        QVERIFY(w.open());
+        QWidget form;
+        auto *field = new QLineEdit(&form);
+        QWidget *from = w.edit;
+        if (fromAnotherWindow) {
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form, testmain::kEventWaitMs));
+            field->setFocus();
+            from = field;
+        }
+        QVERIFY(from->hasFocus());
+        settle();
+        const FocusEar ear;
+        QVERIFY2(ear.listening(), "accessibility could not be turned on");
+        if (way == "F10") {
+            QTest::keyClick(from, Qt::Key_F10);
+        } else if (way == "Alt") {
+            QTest::keyPress(from, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(from, Qt::Key_Alt);
+        } else {
+            QTest::keyClick(from, Qt::Key_Tab);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.ribbon->hasFocus(), testmain::kEventWaitMs); // the ribbon's window is active
+        settle();
+        const QStringList heard = FocusEar::heard();
+        const QString told = heard.join(QLatin1String(", "));
+        QVERIFY2(heard.size() >= 2, qPrintable(told));
+        // The bar ("Ribbon"), then its item; nothing after the item.
+        QVERIFY2(heard.contains(QString("Ribbon")), qPrintable(told));
+        QVERIFY2(heard.constLast() == QString("MAIN MENU"), qPrintable(told));
+
+        // Moving along tells the item the keyboard is on.
+        FocusEar::heard().clear();
+        keys(w.ribbon, {Qt::Key_Right, Qt::Key_Down});
+        settle();
+        QCOMPARE(FocusEar::heard(), (QStringList{"PRINT", "By Kelas"}));
     }
 
     // The focused item is framed in the highlight colour; a bar without the keyboard shows no frame.

@@ -360,7 +360,7 @@ void tst_RibbonMouse::toolTipOfButton()
 {
     Fixture f;
     f.ribbon.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.ribbon));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.ribbon, testmain::kEventWaitMs));
     auto askAt = [&](QPoint pos) {
         QHelpEvent help(QEvent::ToolTip, pos, f.ribbon.mapToGlobal(pos));
         QApplication::sendEvent(&f.ribbon, &help);

@@ -67,14 +67,15 @@ inline QString tool(const QString &name, const QStringList &where = {})
     return QStandardPaths::findExecutable(name);
 }
 
-// Waits (events running) until `done` holds or `ms` have passed.
+// Waits (events running) until `done` holds, looking again after each short
+// stretch of events; `ms` only against a hang.
 inline bool waitFor(const std::function<bool()> &done, int ms = appearWaitMs)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(50);
+        QTest::qWait(10);
     }
     return true;
 }

@@ -214,7 +214,7 @@ private slots:
         registerProgramWindows();
         m_window->show();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testmain::kEventWaitMs));
         ACPRibbon *ribbon = m_window->ribbon();
         QTest::keyClick(m_window.get(), Qt::Key_F10);
         QVERIFY(ribbon->hasFocus());
@@ -237,7 +237,7 @@ private slots:
         closer.stop();
         QCOMPARE(m_window->focusWidget(), ribbon); // the window gives the keyboard back there
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testmain::kEventWaitMs));
         QVERIFY(ribbon->hasFocus());
         QTest::keyClick(ribbon, Qt::Key_Escape);
         QVERIFY(!ribbon->hasFocus());

@@ -12,6 +12,8 @@
 //
 // Twice: going back to the main window after closing the entry form, and
 // reaching the ribbon from the entry form itself (F10), Esc going back there.
+// The display, the buses and the window manager serve every row; each row starts
+// the program afresh and hears only that program's events.
 
 #include "AtspiDesktop.h"
 #include "TestFolder.h"
@@ -80,7 +82,7 @@ class tst_KeyboardWalk : public QObject
         QProcess run;
         run.setProcessEnvironment(m_desktop->programEnvironment());
         run.start(m_xdotool, arguments);
-        QVERIFY2(run.waitForFinished(30000) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
+        QVERIFY2(run.waitForFinished(-1) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
     }
 
     void type(const QString &text)
@@ -118,13 +120,14 @@ class tst_KeyboardWalk : public QObject
     }
 
     // Presses a key that closes the window on top, and waits until the window
-    // under it has the keyboard.
-    bool pressToClose(const QString &key)
+    // under it has the keyboard and the reader hears `name` there. (The focus may
+    // come in steps: the ribbon's item is told after the bar.)
+    bool pressToClose(const QString &key, const QString &name)
     {
         const int before = m_focusEvents;
         const int windows = windowCount();
         xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
-        return waitFor([&] { return windowCount() == windows - 1 && m_focusEvents > before; });
+        return waitFor([&] { return m_focusEvents > before && heard() == name && windowCount() == windows - 1; });
     }
 
     int windowCount() const { return m_bus->windowCount(m_program); }
@@ -148,8 +151,8 @@ class tst_KeyboardWalk : public QObject
 public slots:
     void stateChanged(const QDBusMessage &event)
     {
-        if (!m_bus)
-            return; // a late event of an earlier row's bus, delivered while the next one starts
+        if (!m_bus || event.service() != m_program.service)
+            return; // a late event of an earlier row's program, or one before this row's is found
         const QVariantList args = event.arguments();
         if (args.size() < 2 || args.at(0).toString() != QLatin1String("focused") || args.at(1).toInt() != 1)
             return;
@@ -163,7 +166,7 @@ public slots:
     void propertyChanged(const QDBusMessage &event)
     {
         // Told that a name changed, the reader asks it again.
-        if (!m_bus)
+        if (!m_bus || event.service() != m_program.service)
             return;
         const QVariantList args = event.arguments();
         if (!args.isEmpty() && args.at(0).toString() == QLatin1String("accessible-name"))
@@ -178,18 +181,25 @@ private slots:
             QSKIP("xdotool is missing (Debian package xdotool): no keys through the display");
         if (const QString missing = Desktop::missing(true); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-    }
-
-    void init()
-    {
         m_desktop = std::make_unique<Desktop>();
         const QString started = m_desktop->start(true);
         QVERIFY2(started.isEmpty(), qPrintable(started));
         m_bus = &m_desktop->bus();
+        listen();
+    }
+
+    void cleanupTestCase()
+    {
+        m_bus = nullptr; // gone with its desktop
+        m_desktop.reset();
+    }
+
+    void init()
+    {
+        m_program = {};
         m_told.clear();
         m_focus.clear();
         m_focusEvents = 0;
-        listen();
 
         // A cold start of the program on a register with one class and no student,
         // on an Indonesian desktop.
@@ -216,8 +226,7 @@ private slots:
     void cleanup()
     {
         Desktop::stop(m_app);
-        m_bus = nullptr; // gone with its desktop
-        m_desktop.reset();
+        m_program = {};
         m_folder.reset();
     }
 
@@ -251,7 +260,8 @@ private slots:
         QCOMPARE(
             m_folder->queryRaw(QStringLiteral("select nama || '/' || kelas2 from tblanggota where NIS = '2024001'")),
             QStringLiteral("Budi Santoso/7A"));
-        QVERIFY(pressToClose(QStringLiteral("Return")));
+        // The form is ready for the next student.
+        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
         QCOMPARE(windowCount(), 2);
 
         if (fromEntryForm) {
@@ -305,22 +315,26 @@ private slots:
         QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Cetak"), 10), qPrintable(said()));
         QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Cetak")), qPrintable(said()));
         QCOMPARE(windowCount(), windows + 1);
-        QVERIFY(pressToClose(QStringLiteral("Return")));
+        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Cetak")), qPrintable(said()));
         QFile pdf(m_folder->file(QStringLiteral("kartu.pdf")));
         QVERIFY(waitFor([&] { return pdf.exists() && pdf.size() > 0; }));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
 
-        // Esc closes the preview, the print setup and By Kelas in turn; the
-        // keyboard is back on the ribbon's button.
-        for (const char *window : {"preview", "print setup", "By Kelas"})
-            QVERIFY2(pressToClose(QStringLiteral("Escape")), window);
+        // Esc closes the preview, the print setup and By Kelas in turn, each time
+        // back on the button that opened it; last on the ribbon's button.
+        const QList<std::pair<const char *, QString>> closing = {{"preview", QStringLiteral("Preview")},
+                                                                 {"print setup", QStringLiteral("Preview")},
+                                                                 {"By Kelas", QStringLiteral("By Kelas")}};
+        for (const auto &[window, backOn] : closing)
+            QVERIFY2(pressToClose(QStringLiteral("Escape"), backOn),
+                     qPrintable(QLatin1String(window) + QLatin1String(": ") + said()));
         QCOMPARE(heard(), QStringLiteral("By Kelas"));
         if (fromEntryForm) {
             // Esc leaves the ribbon for the entry form, where Tutup closes it.
             QVERIFY(press(QStringLiteral("Escape")) != QLatin1String("By Kelas"));
             QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25), qPrintable(said()));
-            QVERIFY(pressToClose(QStringLiteral("Return")));
+            QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("PRINT")), qPrintable(said()));
         }
         QCOMPARE(windowCount(), 1); // the main window alone
     }

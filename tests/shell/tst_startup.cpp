@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
     }
 
     // A 0-byte database: the user is told once that it was empty and made new, and
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(w.picture3().size(), QSize(40, 20));
         w.resize(1200, 700);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
         QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
         w.resize(1300, 500);
         QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
@@ -419,9 +419,9 @@ private slots:
         QWidget other;
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, testmain::kEventWaitMs));
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testmain::kEventWaitMs));
         QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(w.picture3().isNull());
         w.resize(400, 300);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
         QTRY_VERIFY(!w.picture2().isNull());
         QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
         QCOMPARE(m_dialogs->messages().size(), said);
@@ -509,7 +509,7 @@ private slots:
         other.show();
         QTimer::singleShot(0, w.data(), &QWidget::close);
         bool timedOut = false;
-        QTimer::singleShot(10000, [&] {
+        QTimer::singleShot(testmain::kEventWaitMs, [&] { // only against a hang
             timedOut = true;
             QCoreApplication::exit(1);
         });

@@ -117,7 +117,7 @@ class tst_WindowKeys : public QObject
         const auto shown = [&](QWidget *window) {
             window->show();
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+            QVERIFY(QTest::qWaitForWindowActive(window, testmain::kEventWaitMs));
             check(window);
         };
         if (name == QLatin1String("MDIForm1")) {

@@ -1,6 +1,7 @@
 // The photo folder import: which files become which photos, the questions it
 // asks, and what it refuses while it runs.
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "students/Form4.h"
@@ -311,7 +312,7 @@ private slots:
             QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
         Form4 form(nullptr);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, testmain::kEventWaitMs));
         auto *progress = control<QProgressBar>(form, "ProgressBar1");
         auto *count = control<QLabel>(form, "Label4");
 
@@ -367,6 +368,7 @@ private slots:
         QVERIFY(QDir(m_fx->folder.path()).mkpath(QStringLiteral("photos")));
         QVERIFY(writeFile(photo(QStringLiteral("77.jpg")), original));
         QVERIFY(writeFile(photo(QStringLiteral("78.jpg")), original));
+        QVERIFY(TestFiles::backdate(photo(QStringLiteral("77.jpg")))); // a rewrite would show in the time stamp
         const QDateTime stamp = QFileInfo(photo(QStringLiteral("77.jpg"))).lastModified();
         QString folder = m_fx->folder.file(QStringLiteral("photos"));
         if (!fromPhotosFolder) {
@@ -374,7 +376,6 @@ private slots:
             QVERIFY(writeFile(source(QStringLiteral("77.jpg")), original));
             QVERIFY(writeFile(source(QStringLiteral("78.JPG")), original));
         }
-        QTest::qWait(20); // a rewrite would show in the time stamp
         Form4 form(nullptr);
         runImport(form, folder);
 

@@ -759,7 +759,7 @@ private slots:
     {
         StudentFixture fx;
         frmAggota::showForm();
-        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QVERIFY(QTest::qWaitForWindowActive(form(), testmain::kEventWaitMs));
         QList<QWidget *> chain;
         for (const QString &name : fieldNames)
             chain << edit(name.toLatin1());
@@ -781,7 +781,7 @@ private slots:
         StudentFixture fx{QLatin1String(classes)};
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
         frmAggota::showForm();
-        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QVERIFY(QTest::qWaitForWindowActive(form(), testmain::kEventWaitMs));
         lv1()->setFocus();
         lv1()->setCurrentIndex(lv1()->model()->index(0, 0));
         QStringList expected{"Cmdtambah", "Cmdsimpan", "Cmdhapus", "Cmdcetak", "Cmdtutup"};

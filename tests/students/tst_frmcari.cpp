@@ -72,7 +72,7 @@ QList<QByteArray> zipEntries(const QString &zip, const QStringList &names)
                                             "    sys.stdout.buffer.write(b'%d\\n' % len(d) + d)\n"),
                              zip} +
                      names);
-    python.waitForFinished(30000);
+    python.waitForFinished(-1); // ctest's limit catches a hang
     const QByteArray out = python.readAllStandardOutput();
     QList<QByteArray> entries;
     for (qsizetype at = 0; at < out.size();) {

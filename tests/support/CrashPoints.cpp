@@ -1,11 +1,20 @@
 #include "CrashPoints.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__x86_64__)
 
@@ -344,3 +353,112 @@ void say(const char *text)
 } // namespace CrashPoints
 
 #endif
+
+namespace {
+
+// Whole lines of a descriptor, without their end; false at its end before any byte.
+bool readLine(int fd, std::string &line)
+{
+    line.clear();
+    char c;
+    for (;;) {
+        const ssize_t n = read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return !line.empty();
+        if (c == '\n')
+            return true;
+        line += c;
+    }
+}
+
+void answer(const std::string &line)
+{
+    const std::string text = line + '\n';
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(1, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::_Exit(4); // the test is gone
+        done += size_t(n);
+    }
+}
+
+std::string statusText(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+} // namespace
+
+namespace CrashPoints {
+
+int serve(int argc, char **argv, int (*work)(int argc, char **argv))
+{
+    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0)
+        return work(argc, argv);
+    answer("ready");
+    std::string request;
+    while (readLine(0, request)) {
+        // The run's arguments, each ended by a tab.
+        std::vector<std::string> arguments{argv[0]};
+        size_t from = 0;
+        for (size_t tab; (tab = request.find('\t', from)) != std::string::npos; from = tab + 1)
+            arguments.push_back(request.substr(from, tab - from));
+        int channel[2];
+        if (pipe2(channel, O_CLOEXEC) != 0) {
+            answer("failed pipe " + std::string(std::strerror(errno)));
+            continue;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives its server
+            if (getppid() == 1)
+                std::_Exit(5);
+            dup2(channel[1], 1);
+            const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            dup2(none, 0);
+            close(none);
+            close(channel[0]);
+            close(channel[1]);
+            // Kept for the child's whole life: main's argv is made of them.
+            static std::vector<std::string> kept;
+            static std::vector<char *> childArgv;
+            kept = arguments;
+            for (std::string &argument : kept)
+                childArgv.push_back(argument.data());
+            childArgv.push_back(nullptr);
+            return work(int(kept.size()), childArgv.data());
+        }
+        close(channel[1]);
+        if (child < 0) {
+            close(channel[0]);
+            answer("failed fork " + std::string(std::strerror(errno)));
+            continue;
+        }
+        std::string line;
+        readLine(channel[0], line);
+        const bool stopped = line.rfind("stopped ", 0) == 0;
+        if (stopped)
+            kill(child, SIGKILL);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        close(channel[0]);
+        if (stopped ? (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    : (line.rfind("finished ", 0) == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            answer(line);
+        else
+            answer("failed " + statusText(status) + " after '" + line + "'");
+    }
+    return 0;
+}
+
+} // namespace CrashPoints

@@ -30,4 +30,15 @@ long end();
 // A line on standard output, written so that it is no point itself.
 void say(const char *text);
 
+// A helper's main after its set-up: `work` does one run (its arguments as the
+// helper's own, argv[0] first). Called as `helper --serve`, the helper is a
+// prepared server instead: it reads one run a line from its standard input (the
+// arguments, each ended by a tab) and forks a child that returns from serve()
+// with what `work` gives, to leave main as a one-shot helper would; the server
+// itself kills the child at its point (SIGKILL) and answers on its standard output
+// with the child's line ("stopped <n> <what>", "finished <points>"), or with
+// "failed <status> <line>" when the child ended any other way. It returns 0 at
+// the end of its input. Without --serve, it gives work(argc, argv).
+int serve(int argc, char **argv, int (*work)(int argc, char **argv));
+
 } // namespace CrashPoints

@@ -1,11 +1,90 @@
 #include "CrashRuns.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QtTest>
 
+#include <memory>
+
 namespace CrashRuns {
 
-QByteArray runTo(const QString &program, const QStringList &arguments, int stop, const QProcessEnvironment &environment)
+namespace {
+
+int g_starts = 0;
+int g_runs = 0;
+
+// Only against a hang: a run is one short process.
+constexpr int kHangMs = 120000;
+
+QByteArray readLineOf(QProcess &process)
+{
+    while (!process.canReadLine() && process.state() == QProcess::Running)
+        process.waitForReadyRead(kHangMs);
+    return process.readLine().trimmed();
+}
+
+// The prepared helpers, one for each program and environment, ended with the
+// application: their input closed, they return.
+class Servers : public QObject
+{
+public:
+    using QObject::QObject;
+    ~Servers() override
+    {
+        for (const auto &server : std::as_const(m_servers)) {
+            if (!server)
+                continue;
+            server->closeWriteChannel();
+            if (!server->waitForFinished(kHangMs))
+                server->kill();
+            server->waitForFinished(kHangMs);
+        }
+    }
+
+    // The server for `program` in `environment`, started now if needed; null for a
+    // helper that is no server.
+    QProcess *serverFor(const QString &program, const QProcessEnvironment &environment)
+    {
+        const QString key = program + QLatin1Char('\n') + environment.toStringList().join(QLatin1Char('\n'));
+        auto found = m_servers.find(key);
+        if (found != m_servers.end() && (!found->get() || found->get()->state() == QProcess::Running))
+            return found->get();
+        auto server = std::make_shared<QProcess>();
+        server->setProgram(program);
+        server->setArguments({QStringLiteral("--serve")});
+        // Every symbol bound once in the server, not again in each child it forks.
+        QProcessEnvironment serverEnvironment = environment;
+        serverEnvironment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+        server->setProcessEnvironment(serverEnvironment);
+        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server->start();
+        ++g_starts;
+        if (!server->waitForStarted(kHangMs))
+            return nullptr;
+        if (readLineOf(*server) != "ready") {
+            server->waitForFinished(kHangMs);
+            server.reset();
+        }
+        m_servers.insert(key, server);
+        return server.get();
+    }
+
+    static Servers *instance()
+    {
+        static QPointer<Servers> servers;
+        if (!servers && QCoreApplication::instance())
+            servers = new Servers(QCoreApplication::instance());
+        return servers;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<QProcess>> m_servers;
+};
+
+QByteArray runAlone(const QString &program, const QStringList &arguments, int stop,
+                    const QProcessEnvironment &environment)
 {
     QProcess helper;
     helper.setProgram(program);
@@ -13,24 +92,22 @@ QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
     helper.setProcessEnvironment(environment);
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start();
-    if (!helper.waitForStarted()) {
+    ++g_starts;
+    if (!helper.waitForStarted(kHangMs)) {
         QTest::qFail("the helper did not start", __FILE__, __LINE__);
         return {};
     }
-    // Only against a hang: a run is one short process.
-    while (!helper.canReadLine() && helper.state() == QProcess::Running)
-        helper.waitForReadyRead(120000);
-    const QByteArray line = helper.readLine().trimmed();
+    const QByteArray line = readLineOf(helper);
     if (line.startsWith("stopped ")) {
         helper.kill(); // SIGKILL
-        helper.waitForFinished(120000);
+        helper.waitForFinished(kHangMs);
         if (helper.exitStatus() != QProcess::CrashExit) {
             QTest::qFail("the helper was not killed", __FILE__, __LINE__);
             return {};
         }
         return line;
     }
-    helper.waitForFinished(120000);
+    helper.waitForFinished(kHangMs);
     if (!line.startsWith("finished ") || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("the helper failed (exit code %1) after '%2'")
                                     .arg(helper.exitCode())
@@ -39,6 +116,43 @@ QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
         return {};
     }
     return line;
+}
+
+} // namespace
+
+QByteArray runTo(const QString &program, const QStringList &arguments, int stop, const QProcessEnvironment &environment)
+{
+    ++g_runs;
+    Servers *servers = Servers::instance();
+    QProcess *server = servers ? servers->serverFor(program, environment) : nullptr;
+    if (!server)
+        return runAlone(program, arguments, stop, environment);
+
+    QByteArray request;
+    for (const QString &argument : arguments + QStringList{QString::number(stop)}) {
+        if (argument.contains(QLatin1Char('\t')) || argument.contains(QLatin1Char('\n'))) {
+            QTest::qFail("a helper's argument holds a tab or a line end", __FILE__, __LINE__);
+            return {};
+        }
+        request += argument.toLocal8Bit() + '\t';
+    }
+    server->write(request + '\n');
+    const QByteArray line = readLineOf(*server);
+    if (line.startsWith("stopped ") || line.startsWith("finished "))
+        return line;
+    QTest::qFail(qPrintable(QStringLiteral("the helper failed: '%1'").arg(QString::fromLatin1(line))), __FILE__,
+                 __LINE__);
+    return {};
+}
+
+int helperStarts()
+{
+    return g_starts;
+}
+
+int runs()
+{
+    return g_runs;
 }
 
 } // namespace CrashRuns

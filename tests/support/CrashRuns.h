@@ -16,7 +16,16 @@ constexpr int kMaxPoints = 2000;
 // `stop`, where it is killed (SIGKILL), or finishes. Gives the helper's line
 // ("stopped <n> <what>" or "finished <points>"), or an empty one after a failure
 // already reported to the running test.
+//
+// A helper whose main ends in CrashPoints::serve is started once for each
+// environment, as a prepared server, and each run is a child it forks: a run costs
+// a fork, not a process start with its libraries and set-up. Any other helper is
+// started once a run.
 QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// How many helper processes this test program started, and how many runs it made.
+int helperStarts();
+int runs();
 
 } // namespace CrashRuns

@@ -10,6 +10,9 @@ namespace TestFiles {
 void write(const QString &path, const QByteArray &bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 QByteArray read(const QString &path);
+// Sets the file's modification time an hour back, so that any later rewrite shows
+// in it whatever the file system's clock resolution; false when it cannot.
+bool backdate(const QString &path);
 // A 35-byte GIF whose logical screen is `width` x `height` while its only image is 100 x 100:
 // a plain image reader draws the whole screen.
 QByteArray gifWithScreen(int width, int height);

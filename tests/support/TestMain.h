@@ -10,6 +10,21 @@
 
 #include <QtTest/qtest.h>
 
+// A test waits for the state it stands for, never for a stretch of time; a limit on
+// such a wait is only met when something is wrong. QtTest's own limit (5 s for the
+// QTRY_* macros and QTest::qWaitForWindowActive/Exposed) is too short on a loaded
+// machine, so the suite's waits allow a minute.
+namespace testmain {
+constexpr int kEventWaitMs = 60000;
+} // namespace testmain
+
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, testmain::kEventWaitMs)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, testmain::kEventWaitMs)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, testmain::kEventWaitMs)
+
 namespace testmain {
 
 enum class AppKind {

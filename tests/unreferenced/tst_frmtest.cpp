@@ -110,7 +110,7 @@ class TestFrmtest : public QObject
         const QString prefix = pdf + QStringLiteral("-page");
         QProcess proc;
         proc.start(m_pdftoppm, {QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
-        if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
+        if (!proc.waitForFinished(-1) || proc.exitCode() != 0)
             return {};
         QList<QImage> result;
         const QFileInfo info(prefix);

@@ -29,6 +29,18 @@ QColor pixel(QWidget *w, int x, int y)
 }
 
 // A form carrying the control and one combo of each kind.
+// Counts the timer events a widget receives.
+struct TimerTicks : QObject
+{
+    explicit TimerTicks(QObject *watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Timer;
+        return false;
+    }
+    int count = 0;
+};
+
 struct Form
 {
     explicit Form(bool withCombos = true, bool stored = true)
@@ -64,7 +76,7 @@ struct Form
     void activate()
     {
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, testmain::kEventWaitMs));
         // The form's activation is what subclasses its combos.
         QEvent activateEvent(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&form, &activateEvent);
@@ -406,7 +418,9 @@ private slots:
         SubclassEngine::SendMessage(f.editable, Message{WM_MOUSEMOVE, 0, 0});
         QVERIFY(f.themed->HoverTracking());
         QCOMPARE(f.themed->MouseState(), 1);
-        QTest::qWait(40); // ticks while the pointer stays change nothing
+        // Ticks while the pointer stays change nothing.
+        TimerTicks ticks(f.editable);
+        QTRY_VERIFY(ticks.count >= 3);
         QCOMPARE(f.themed->MouseState(), 1);
         over = false;
         // The combo's own timer events carry the ticks through its hooks.
