@@ -7,16 +7,20 @@ if(IS_DIRECTORY /dev/shm)
   set(ZELVANO_TEST_TMPDIR ";TMPDIR=/dev/shm")
 endif()
 
-# zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds])
+# zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds]
+#                  [TIMEOUT seconds])
 # The tests of a folder build into one program, tests_<folder> (its sources compile in
 # batches, like the libraries', and it links once); each test is its own ctest entry,
 # `tests_<folder> tst_foo`, run headless and in the C locale (English month names, Qt's
 # untranslated texts) whatever the desktop's language. NAME is the test's source file
 # name without .cpp, the name it registers under (tests/support/TestMain.h). COST, about
 # how long the test takes, makes ctest start the long ones first, so that none of them
-# is left running alone at the end of a fresh build's first run.
+# is left running alone at the end of a fresh build's first run. TIMEOUT (300 s unless
+# given) is where ctest calls a test hung: the tests whose work is a long series of
+# short processes (the crash tests, the hostile pictures) take several times longer on a
+# machine whose every core is busy, and get a wider one.
 function(zelvano_add_test)
-  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   zelvano_test_program(program)
   if(NOT TARGET ${program})
     add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp)
@@ -29,19 +33,23 @@ function(zelvano_add_test)
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
   target_link_libraries(${program} PRIVATE ${T_LIBS})
-  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST})
+  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST} TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x] [COST seconds])
+# zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x] [COST seconds]
+#                      [TIMEOUT seconds])
 # One more ctest entry for a test of this folder: its own QtTest arguments (test
 # functions, data rows) and environment on top of the usual one.
 function(zelvano_add_test_run)
-  cmake_parse_arguments(T "" "NAME;TEST;COST" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TEST;COST;TIMEOUT" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   zelvano_test_program(program)
   add_test(NAME ${T_NAME} COMMAND ${program} ${T_TEST} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql;ZELVANO_METAFILE_HELPER=${ZELVANO_PROGRAM_DIR}/zelvano-metafile${ZELVANO_TEST_TMPDIR}"
-    TIMEOUT 300)
+    TIMEOUT ${T_TIMEOUT})
   if(T_ENVIRONMENT)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
   endif()

@@ -387,9 +387,9 @@ private slots:
         xdotool(
             {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), QStringLiteral("Right")});
         QVERIFY2(pressAndHear(QStringLiteral("alt+s"), QStringLiteral("OK")), qPrintable(said()));
-        QVERIFY(pressToClose(QStringLiteral("Return")));
+        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Ukuran foto: tinggi")), qPrintable(said()));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt(), height + 158);
-        QVERIFY(pressToClose(QStringLiteral("Escape")));
+        QVERIFY2(pressToClose(QStringLiteral("Escape"), QStringLiteral("Pengaturan")), qPrintable(said()));
         QCOMPARE(windowCount(), 1);
     }
 
