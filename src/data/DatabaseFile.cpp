@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Files.h"
+#include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
 
 #include <QDateTime>
@@ -16,12 +17,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <unistd.h>
 #include <utility>
 
 namespace DatabaseFile {
@@ -146,47 +143,11 @@ void removeWithCompanions(const QString &path)
             QFile::remove(path + QLatin1String(suffix));
 }
 
-Result<bool> renameOver(const QString &from, const QString &to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(from);
-        return Result<bool>::failure(QStringLiteral("Could not replace '%1': %2").arg(to, reason));
-    }
-    syncFolder(QFileInfo(to).absolutePath());
-    return true;
-}
+using SafeReplace::renameOver;
 
 QString companionName(const QString &target, const char *suffix)
 {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
-}
-
-// Puts the file `path` also under the new name `kept`, bytes as they are (a
-// damaged file is kept too): a second link to the same file where the file
-// system allows it, else a copy written in full before it takes its name.
-Result<bool> keepAs(const QString &path, const QString &kept)
-{
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(kept);
-    if (::link(from.constData(), to.constData()) == 0) {
-        syncFolder(QFileInfo(kept).absolutePath());
-        return true;
-    }
-    const int linkError = errno;
-    if (linkError == EEXIST)
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
-                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))));
-    const QString part = companionName(kept, ".part");
-    QFile::remove(part);
-    QFile old(path);
-    if (!old.copy(part)) {
-        const QString reason = old.errorString();
-        QFile::remove(part);
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, reason));
-    }
-    return renameOver(part, kept);
+    return SafeReplace::hiddenBeside(target, QLatin1String(suffix));
 }
 
 // Copies the database at `source` into the new file `copy` through the online
@@ -438,7 +399,7 @@ Result<bool> replace(const QString &target, const QString &source, const QString
         }
     }
     if (!keepOldAs.isEmpty() && QFileInfo(target).isFile()) {
-        const Result<bool> kept = keepAs(target, keepOldAs);
+        const Result<bool> kept = SafeReplace::keepAs(target, keepOldAs);
         if (!kept) {
             removeWithCompanions(incoming);
             return kept;
@@ -462,8 +423,7 @@ bool anyOf(const QString &path, std::initializer_list<const char *> suffixes)
 BroughtBack bringBack(const QString &target, const QString &incoming, const QString &keptPattern)
 {
     // A copy with its journal beside it was cut short.
-    if (!anyOf(incoming, {"-journal", "-wal"}) && check(incoming) &&
-        std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) == 0) {
+    if (!anyOf(incoming, {"-journal", "-wal"}) && check(incoming) && SafeReplace::renamed(incoming, target)) {
         syncFolder(QFileInfo(target).absolutePath());
         return {BroughtBack::From::Incoming, QString()};
     }
@@ -485,7 +445,7 @@ BroughtBack removeLeftovers(const QString &target, const QString &keptPattern)
 {
     const QString incoming = companionName(target, ".restore");
     const QDir folder = QFileInfo(target).absoluteDir();
-    // keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
+    // SafeReplace::keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
     const QStringList parts = keptPattern.isEmpty()
                                   ? QStringList()
                                   : folder.entryList({QStringLiteral(".") + keptPattern + QStringLiteral(".part")},
