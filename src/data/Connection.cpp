@@ -2,12 +2,14 @@
 
 #include "data/ConnectionHandle.h"
 #include "data/RowCursor.h"
+#include "data/SystemReason.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 
 #include <sqlite3.h>
 
@@ -16,6 +18,12 @@ namespace {
 QString notOpenError()
 {
     return QStringLiteral("Operation is not allowed when the database is not open.");
+}
+
+// `reason` comes from SystemReason: the Indonesian cause first.
+QString cannotOpen(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Database %1 tidak dapat dibuka: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 bool isBitType(const char *decl)
@@ -156,7 +164,9 @@ SqlError ConnectionHandle::lastError() const
         const char *file = sqlite3_db_filename(m_db.get(), "main");
         return {Connection::readOnlyMessage(file ? QString::fromUtf8(file) : QString()), code};
     }
-    return {QString::fromUtf8(sqlite3_errmsg(m_db.get())), code};
+    return {
+        SystemReason::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqlite3_system_errno(m_db.get())),
+        code};
 }
 
 StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, SqlError *error) const
@@ -242,7 +252,7 @@ Result<bool> Connection::openDatabase(const QString &path)
     m_handle.reset();
     m_path = path;
     if (!QFileInfo(path).isFile())
-        return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
+        return Result<bool>::failure(cannotOpen(path, SystemReason::fromErrno(ENOENT)), SQLITE_CANTOPEN);
 
     sqlite3 *raw = nullptr;
     // One thread uses a connection; without the per-call mutex a large query reads a third faster.
@@ -251,7 +261,8 @@ Result<bool> Connection::openDatabase(const QString &path)
     DatabasePtr db(raw);
     if (rc != SQLITE_OK) {
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
-        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, err), rc);
+        const int systemErrno = db ? sqlite3_system_errno(db.get()) : 0;
+        return Result<bool>::failure(cannotOpen(path, SystemReason::fromSqlite(rc, err, systemErrno)), rc);
     }
     sqlite3_extended_result_codes(db.get(), 1);
     auto handle = std::make_shared<ConnectionHandle>(std::move(db));
@@ -262,7 +273,7 @@ Result<bool> Connection::openDatabase(const QString &path)
         // message says what to do.
         if (isBusyCode(error.code))
             return Result<bool>::failure(error.message, error.code);
-        return Result<bool>::failure(QStringLiteral("Could not open '%1': %2").arg(path, error.message), error.code);
+        return Result<bool>::failure(cannotOpen(path, error.message), error.code);
     }
     m_handle = std::move(handle);
     return true;

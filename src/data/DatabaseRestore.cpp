@@ -3,13 +3,74 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
+#include "data/Files.h"
+#include "data/RowCursor.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace DatabaseRestore {
+
+namespace {
+
+const QString kKeptPattern = QStringLiteral("base-before-restore-*.db");
+
+// The kept databases, newest first: by the date and time in their names (and
+// the "-2", "-3"... of one second), then the others by their modification time.
+QFileInfoList keptNewestFirst(const QDir &folder)
+{
+    static const QRegularExpression stamp(QStringLiteral("^base-before-restore-(\\d{8}-\\d{6})(?:-(\\d+))?\\.db$"));
+    struct Entry
+    {
+        QFileInfo file;
+        QString when;
+        int n = 1;
+    };
+    QList<Entry> entries;
+    for (const QFileInfo &file : folder.entryInfoList({kKeptPattern}, QDir::Files)) {
+        const QRegularExpressionMatch m = stamp.match(file.fileName());
+        entries.append(
+            {file, m.hasMatch() ? m.captured(1) : QString(), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.when != b.when)
+            return a.when > b.when;
+        if (a.n != b.n)
+            return a.n > b.n;
+        return a.file.lastModified() > b.file.lastModified();
+    });
+    QFileInfoList out;
+    for (const Entry &e : entries)
+        out.append(e.file);
+    return out;
+}
+
+// base.db gone with nothing of a restore beside it (deleted, or lost in a way
+// that left no trace): the newest kept database that is whole takes its place as
+// a copy, so every kept file stays as it is.
+QString bringBackKept(const QString &target)
+{
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return QString();
+    for (const QFileInfo &kept : keptNewestFirst(QFileInfo(target).absoluteDir())) {
+        if (!DatabaseFile::check(kept.filePath()) || !DatabaseFile::copyTo(kept.filePath(), target))
+            continue;
+        return QStringLiteral("File database %1 tidak ada.\nDatabase yang disimpan sebelum pemulihan terakhir telah "
+                              "dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
+            .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept.filePath()));
+    }
+    return QString();
+}
+
+} // namespace
 
 QString keptName(const QDateTime &when)
 {
@@ -24,13 +85,12 @@ QString keptName(const QDateTime &when)
 QString removeLeftovers()
 {
     const QString target = AppPaths::databasePath();
-    const DatabaseFile::BroughtBack back =
-        DatabaseFile::removeLeftovers(target, QStringLiteral("base-before-restore-*.db"));
+    const DatabaseFile::BroughtBack back = DatabaseFile::removeLeftovers(target, kKeptPattern);
     const QString cutShort =
         QStringLiteral("Pemulihan database yang lalu terhenti sebelum selesai, dan file database %1 tidak ada.\n")
             .arg(QDir::toNativeSeparators(target));
     switch (back.from) {
-    case DatabaseFile::BroughtBack::From::Nothing: break;
+    case DatabaseFile::BroughtBack::From::Nothing: return bringBackKept(target);
     case DatabaseFile::BroughtBack::From::Incoming:
         return cutShort +
                QStringLiteral("Database dari cadangan yang sedang dipulihkan sudah utuh dan telah dipasang.");
@@ -42,12 +102,56 @@ QString removeLeftovers()
     return QString();
 }
 
+bool isDatabaseInUse(const QString &path)
+{
+    struct stat chosen;
+    struct stat live;
+    if (::stat(QFile::encodeName(path).constData(), &chosen) != 0 ||
+        ::stat(QFile::encodeName(AppPaths::databasePath()).constData(), &live) != 0)
+        return false;
+    return chosen.st_dev == live.st_dev && chosen.st_ino == live.st_ino;
+}
+
+QString inUseRefusal(const QString &path)
+{
+    return QStringLiteral("File yang dipilih adalah database yang sedang dipakai program ini:\n%1\n\n"
+                          "Restore dibatalkan, tidak ada yang diubah. Pilih file base.db di dalam folder backup.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+Result<MissingPhotos> studentsWithoutPhoto(const QString &backupPhotos, int named)
+{
+    // The names in both folders, compared without regard to case as findPhotoFile does.
+    QSet<QString> present;
+    for (const QString &folder : {backupPhotos, AppPaths::photosFolder()})
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            present.insert(name.toLower());
+    MissingPhotos missing;
+    const Result<int> rows = BukaData::db().forEachRow(
+        QStringLiteral("select NIS from tblanggota order by id"), {}, [&](const RowCursor &row) {
+            const Value nis = row.value(0);
+            const QString text = nis.isNull() ? QString() : nis.displayText().trimmed();
+            if (text.isEmpty() || present.contains(photoFileName(text).toLower()))
+                return;
+            ++missing.count;
+            if (missing.firstNis.size() < named)
+                missing.firstNis.append(text);
+        });
+    if (!rows)
+        return Result<MissingPhotos>::failure(rows);
+    return missing;
+}
+
 Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *keptAs)
 {
     if (oldKept)
         *oldKept = true;
     if (keptAs)
         keptAs->clear();
+    // The database in use cannot be its own backup: replacing it by itself would
+    // only keep a needless copy.
+    if (isDatabaseInUse(source))
+        return Result<bool>::failure(inUseRefusal(source));
     removeLeftovers();
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid)

@@ -2,6 +2,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "data/SystemReason.h"
 #include "data/Transaction.h"
 #include "layout/CardPictures.h"
 #include "layout/CardTexts.h"
@@ -193,6 +194,12 @@ Result<bool> storeBackgroundNames(const std::optional<QString> &front, const std
     return row.store();
 }
 
+// A picture's file step failed with the system's text: the Indonesian reason first.
+QString pictureFailure(const QString &systemText)
+{
+    return SystemReason::fromFileError(QFileDevice::UnspecifiedError, systemText);
+}
+
 QString listed(const QList<std::pair<QString, QString>> &items)
 {
     QStringList lines;
@@ -280,7 +287,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     auto stage = [&](PictureSlot slot, const QString &name) {
         auto file = std::make_unique<CardPictures::StagedPicture>(images + name, picks.picked(slot)->bytes);
         if (!file->error().isEmpty())
-            outcome.failedPictures.append({name, file->error()});
+            outcome.failedPictures.append({name, pictureFailure(file->error())});
         staged.push_back({slot, name, std::move(file)});
     };
     for (PictureSlot slot : fixedSlots)
@@ -338,7 +345,7 @@ SaveOutcome Simpan(DesignerSurface &s)
         }
         const QString error = SaveJournal::write(*digest, moves);
         if (!error.isEmpty()) {
-            outcome.failedPictures.append({QFileInfo(SaveJournal::path()).fileName(), error});
+            outcome.failedPictures.append({QFileInfo(SaveJournal::path()).fileName(), pictureFailure(error)});
             return outcome;
         }
     }
@@ -355,7 +362,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     for (Staged &picture : staged) {
         const QString error = picture.file->place();
         if (!error.isEmpty()) {
-            outcome.failedPictures.append({picture.name, error});
+            outcome.failedPictures.append({picture.name, pictureFailure(error)});
             transaction.rollback();
             undoPictures();
             return outcome;

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
+#include "data/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -20,7 +21,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <cstring>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -101,7 +102,14 @@ QString Frmrestore::backupFolder() const
 
 backup::CopyReport Frmrestore::copyBack(const QString &subFolder, const QString &pattern, const QString &target)
 {
-    return backup::copyMatchingFiles(backupFolder() + QLatin1Char('/') + subFolder, pattern, target);
+    const QString from = backupFolder() + QLatin1Char('/') + subFolder;
+    if (!QFileInfo(from).isDir()) {
+        backup::CopyReport report;
+        report.error = QStringLiteral("folder %1 tidak ada").arg(QDir::toNativeSeparators(from));
+        report.errorNumber = ENOENT;
+        return report;
+    }
+    return backup::copyMatchingFiles(from, pattern, target);
 }
 
 backup::CopyReport Frmrestore::KOpi()
@@ -115,19 +123,20 @@ backup::CopyReport Frmrestore::KOpi2()
 }
 
 QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
-                                   const QString &keptAs)
+                                   const QString &keptAs, const DatabaseRestore::MissingPhotos &missing)
 {
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     auto part = [&](const backup::CopyReport &copy, const QString &what) {
-        const QString reason =
-            copy.diskFull() ? QStringLiteral("disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(copy.errorNumber)))
-                            : copy.error;
+        // The reason in Indonesian first; a folder that is not there is named.
+        QString reason = copy.errorNumber != 0 ? SystemReason::fromErrno(copy.errorNumber) : copy.error;
+        if (copy.errorNumber == ENOENT && copy.matched == 0)
+            reason = SystemReason::describe(SystemReason::Cause::NotFound, copy.error);
         if (copy.matched == 0)
             return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
         return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
     };
     QStringList lines;
-    if (photos.complete() && pictures.complete()) {
+    if (photos.complete() && pictures.complete() && missing.count == 0) {
         lines.append(QStringLiteral("Restore Complete"));
     } else {
         QStringList failed;
@@ -135,6 +144,14 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             failed.append(part(photos, QStringLiteral("foto")));
         if (!pictures.complete())
             failed.append(part(pictures, QStringLiteral("gambar")));
+        if (missing.count > 0) {
+            QString nis = missing.firstNis.join(QStringLiteral(", "));
+            if (missing.count > missing.firstNis.size())
+                nis += QStringLiteral(", ...");
+            failed.append(QStringLiteral("%1 siswa tidak mempunyai foto, baik di backup maupun di folder photos "
+                                         "(NIS %2)")
+                              .arg(indonesian.toString(missing.count), nis));
+        }
         lines.append(QStringLiteral("Database dipulihkan; ") + failed.join(QStringLiteral("; ")));
         lines.append(QStringLiteral("Disalin: %1 dari %2 foto, %3 dari %4 gambar.")
                          .arg(indonesian.toString(photos.copied), indonesian.toString(photos.matched),
@@ -160,6 +177,10 @@ void Frmrestore::cmdrestore_Click()
     if (!QFileInfo(source).isFile()) {
         MsgBox(QStringLiteral("File database tidak ditemukan:\n%1").arg(source), MsgButtons::OKOnly,
                MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    if (DatabaseRestore::isDatabaseInUse(source)) {
+        MsgBox(DatabaseRestore::inUseRefusal(source), MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
         return;
     }
     const Result<bool> valid = DatabaseFile::check(source);
@@ -203,8 +224,12 @@ void Frmrestore::cmdrestore_Click()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const backup::CopyReport photos = KOpi();
     const backup::CopyReport pictures = KOpi2();
+    // Students the restored register names whose photo came from nowhere.
+    const Result<DatabaseRestore::MissingPhotos> missing =
+        DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"));
     QGuiApplication::restoreOverrideCursor();
-    const bool complete = photos.complete() && pictures.complete();
-    MsgBox(restoreSummary(photos, pictures, keptAs), MsgButtons::OKOnly,
+    const DatabaseRestore::MissingPhotos noPhoto = missing ? *missing : DatabaseRestore::MissingPhotos{};
+    const bool complete = photos.complete() && pictures.complete() && noPhoto.count == 0;
+    MsgBox(restoreSummary(photos, pictures, keptAs, noPhoto), MsgButtons::OKOnly,
            complete ? MsgIcon::Information : MsgIcon::Exclamation, kTitle, this);
 }

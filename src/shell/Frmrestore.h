@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseRestore.h"
 #include "shell/backup.h"
 
 #include <QDialog>
@@ -24,10 +25,11 @@ public:
     backup::CopyReport KOpi2();
 
     // The closing message of a restore whose database was replaced: "Restore
-    // Complete" only when every photo and picture was copied back, else what was
-    // restored and what was not; and where the replaced database was kept.
+    // Complete" only when every photo and picture was copied back and every
+    // student has a photo, else what was restored and what was not (with the
+    // students left without a photo); and where the replaced database was kept.
     static QString restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
-                                  const QString &keptAs);
+                                  const QString &keptAs, const DatabaseRestore::MissingPhotos &missing = {});
 
     void Command1_Click();
     void cmdrestore_Click();

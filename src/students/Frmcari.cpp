@@ -532,7 +532,8 @@ void Frmcari::Export_Click()
     }
     MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);
     if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
-        MsgBox(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(path) +
-                   QStringLiteral(", but no program to open it was found."),
+        MsgBox(QStringLiteral("File Excel sudah disimpan sebagai %1, tetapi tidak ada program untuk membukanya. "
+                              "Buka file itu dengan program lembar kerja.")
+                   .arg(QDir::toNativeSeparators(path)),
                MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
 }

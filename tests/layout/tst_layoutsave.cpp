@@ -531,8 +531,9 @@ private slots:
         QCOMPARE(QImage(images + QStringLiteral("logo.gif")).width(), 5);
         const QString reason = qt_error_string(EACCES);
         QVERIFY2(failure.startsWith(QStringLiteral("Pengaturan kartu tidak dapat disimpan.")), qPrintable(failure));
-        QVERIFY2(failure.contains(QStringLiteral("- logo.gif: ")), qPrintable(failure));
-        QVERIFY2(failure.contains(reason), qPrintable(failure));
+        // The reason in Indonesian first, the system's words after it.
+        QVERIFY2(failure.contains(QStringLiteral("- logo.gif: Tidak ada izin akses (%1)").arg(reason)),
+                 qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("Tidak ada tabel maupun gambar yang diubah.")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("telah disimpan")), qPrintable(failure));
         QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("logo.gif")});

@@ -5,6 +5,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "data/DatabaseRestore.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/Frmrestore.h"
 #include "shell/MDIForm1.h"
@@ -275,7 +276,8 @@ private slots:
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        QVERIFY2(shown.text.startsWith(QStringLiteral("Database dipulihkan; foto tidak dipulihkan: Path not found")),
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Database dipulihkan; foto tidak dipulihkan: File atau folder "
+                                                      "tidak ditemukan (folder ")),
                  qPrintable(shown.text));
         QVERIFY(shown.text.contains(QStringLiteral("Photos")));
         QVERIFY(!shown.text.contains(QStringLiteral("Complete")));
@@ -312,7 +314,7 @@ private slots:
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
         const QString full = QString::fromLocal8Bit(strerror(ENOSPC));
-        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; 5 foto tidak dapat disalin: disk penuh (%1)\n"
+        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; 5 foto tidak dapat disalin: Disk penuh (%1)\n"
                                             "Disalin: 1 dari 6 foto, 2 dari 2 gambar.\n\n"
                                             "Database sebelum restore disimpan sebagai:\n%2")
                                  .arg(full, keptDatabase()));
@@ -336,7 +338,7 @@ private slots:
         pictures.matched = 4;
         pictures.copied = 4;
         QCOMPARE(Frmrestore::restoreSummary(photos, pictures, QString()),
-                 QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin: disk penuh (%1)\n"
+                 QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin: Disk penuh (%1)\n"
                                 "Disalin: 121 dari 2.000 foto, 4 dari 4 gambar.")
                      .arg(QString::fromLocal8Bit(strerror(ENOSPC))));
     }
@@ -453,6 +455,163 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{keptName, "base.db"}));
         QCOMPARE(DbFiles::column(folder + keptName, QStringLiteral("select nama from tblanggota")),
                  QStringLiteral("Ani"));
+    }
+
+    // A backup whose Photos/ holds 23 of the 100 photos its database names: the
+    // message counts the students left without a photo and names the first few.
+    void studentsLeftWithoutAPhotoAreCounted_data()
+    {
+        QTest::addColumn<bool>("oneAlreadyHere"); // one of the 77 is in photos/ already (other case)
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("firstNis");
+        QTest::newRow("23 of 100 in the backup") << false << 77
+                                                 << "2025000024, 2025000025, 2025000026, 2025000027, "
+                                                    "2025000028";
+        QTest::newRow("one more already in photos") << true << 76
+                                                    << "2025000025, 2025000026, 2025000027, "
+                                                       "2025000028, 2025000029";
+    }
+    void studentsLeftWithoutAPhotoAreCounted()
+    {
+        QFETCH(bool, oneAlreadyHere);
+        QFETCH(int, missing);
+        QFETCH(QString, firstNis);
+        QString students;
+        for (int i = 1; i <= 100; ++i)
+            students += QStringLiteral("insert into tblanggota (NIS, nama) values ('%1', 'Siswa %2');")
+                            .arg(2025000000 + i)
+                            .arg(i);
+        QVERIFY(DbFiles::createFromSchema(inBackup(QStringLiteral("base.db")), students));
+        for (int i = 1; i <= 23; ++i)
+            TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2025000000 + i)), "photo");
+        TestFiles::write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
+        if (oneAlreadyHere)
+            TestFiles::write(m_folder->file(QStringLiteral("photos/2025000024.JPG")), "taken since");
+
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; %1 siswa tidak mempunyai foto, baik di backup maupun "
+                                            "di folder photos (NIS %2, ...)\n"
+                                            "Disalin: 23 dari 23 foto, 1 dari 1 gambar.\n\n"
+                                            "Database sebelum restore disimpan sebagai:\n%3")
+                                 .arg(missing)
+                                 .arg(firstNis, keptDatabase()));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        QCOMPARE(BukaData::db().openRecordset(QStringLiteral("select count(*) from tblanggota"))->field(0)->text(),
+                 QStringLiteral("100"));
+    }
+
+    // The database in use chosen as the backup, by its own path or through a
+    // link: refused, and nothing changes (no database kept, no photo copied).
+    void theDatabaseInUseIsNotRestoredOverItself_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("own path") << "own";
+        QTest::newRow("another path to it") << "dots";
+        QTest::newRow("symbolic link") << "symlink";
+        QTest::newRow("hard link") << "hardlink";
+    }
+    void theDatabaseInUseIsNotRestoredOverItself()
+    {
+        QFETCH(QString, how);
+        // The database folder looks like a backup folder: a photo beside it.
+        TestFiles::write(m_folder->file(QStringLiteral("database/Photos/55.jpg")), "not a backup");
+        QString chosen = live();
+        if (how == QLatin1String("dots")) {
+            chosen = m_folder->file(QStringLiteral("photos/../database/base.db"));
+        } else if (how == QLatin1String("symlink")) {
+            chosen = inBackup(QStringLiteral("base.db"));
+            QVERIFY(QFile::link(live(), chosen));
+        } else if (how == QLatin1String("hardlink")) {
+            chosen = inBackup(QStringLiteral("base.db"));
+            QCOMPARE(::link(QFile::encodeName(live()).constData(), QFile::encodeName(chosen).constData()), 0);
+        }
+        TestFiles::write(inBackup(QStringLiteral("Photos/66.jpg")), "backed-up photo");
+        const QByteArray before = TestFiles::read(live());
+        const QStringList databaseFolder = files(QStringLiteral("database"));
+
+        Frmrestore window;
+        window.Text1()->setText(chosen);
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("File yang dipilih adalah database yang sedang dipakai program "
+                                                      "ini:\n")),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.contains(QStringLiteral("tidak ada yang diubah")));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        QCOMPARE(files(QStringLiteral("database")), databaseFolder);
+        QCOMPARE(keptDatabase(), QString());
+        QCOMPARE(TestFiles::read(live()), before);
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+        // The data layer refuses it too, whoever asks.
+        QVERIFY(!DatabaseRestore::restoreDatabase(chosen));
+        QCOMPARE(files(QStringLiteral("database")), databaseFolder);
+    }
+
+    // base.db gone, no restore's leftovers beside it, only databases kept by
+    // earlier restores: the start puts a copy of the newest whole one in its
+    // place, says so, and deletes nothing.
+    void aStartWithOnlyKeptDatabasesBringsTheNewestBack_data()
+    {
+        QTest::addColumn<bool>("newestDamaged");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("students");
+        QTest::newRow("the newest is whole")
+            << false << "base-before-restore-20250102-080000-2.db" << QStringList{"Baru"};
+        QTest::newRow("the newest is damaged")
+            << true << "base-before-restore-20250102-080000.db" << QStringList{"Tengah"};
+    }
+    void aStartWithOnlyKeptDatabasesBringsTheNewestBack()
+    {
+        QFETCH(bool, newestDamaged);
+        QFETCH(QString, from);
+        QFETCH(QStringList, students);
+        BukaData::closeDatabase();
+        const QString folder = m_folder->file(QStringLiteral("database/"));
+        const QString insert = QStringLiteral("insert into tblanggota (NIS, nama) values ('5', '%1');");
+        QVERIFY(DbFiles::createFromSchema(folder + QStringLiteral("base-before-restore-20241231-235959.db"),
+                                          insert.arg(QStringLiteral("Lama"))));
+        QVERIFY(DbFiles::createFromSchema(folder + QStringLiteral("base-before-restore-20250102-080000.db"),
+                                          insert.arg(QStringLiteral("Tengah"))));
+        const QString newest = folder + QStringLiteral("base-before-restore-20250102-080000-2.db");
+        QVERIFY(DbFiles::createFromSchema(newest, insert.arg(QStringLiteral("Baru"))));
+        if (newestDamaged) {
+            const QByteArray whole = TestFiles::read(newest);
+            TestFiles::write(newest, whole.left(whole.size() / 2));
+        }
+        // The oldest looks newest to the file system.
+        QFile oldest(folder + QStringLiteral("base-before-restore-20241231-235959.db"));
+        QVERIFY(oldest.open(QIODevice::ReadWrite));
+        QVERIFY(oldest.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+        oldest.close();
+        QVERIFY(QFile::remove(live()));
+        QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QHash<QString, QByteArray> keptBytes;
+        for (const QString &name : before)
+            keptBytes.insert(name, TestFiles::read(folder + name));
+
+        MDIForm1 main(QStringLiteral("/admin"));
+        QVERIFY(main.MDIForm_Load());
+        const QList<MessageBoxRequest> boxes = m_dialogs->messages();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("File database %1 tidak ada.\nDatabase yang disimpan sebelum pemulihan terakhir "
+                                "telah dipasang kembali (disalin dari %2). Tidak ada file yang dihapus.")
+                     .arg(QDir::toNativeSeparators(live()), QDir::toNativeSeparators(folder + from)));
+        QCOMPARE(boxes.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(studentsInTheProgram(), students);
+        before.append(QStringLiteral("base.db"));
+        before.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+        for (auto it = keptBytes.cbegin(); it != keptBytes.cend(); ++it)
+            QCOMPARE(TestFiles::read(folder + it.key()), it.value());
     }
 
     void aFailedReplacementKeepsTheOldDatabaseAndSaysSo()

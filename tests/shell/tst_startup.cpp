@@ -11,16 +11,20 @@
 #include "ribbon/ACPRibbon.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramStart.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 class tst_Startup : public QObject
 {
@@ -37,6 +41,36 @@ class tst_Startup : public QObject
             for (int x = 0; x < size.width() / 2; ++x)
                 img.setPixelColor(x, y, QColor(30, 30, 200));
         QVERIFY(img.save(path, "JPG", 95));
+    }
+
+    // A start of the program on `folder` as far as its one-copy lock goes (a
+    // separate process): "open" while it holds what it claimed, until its input
+    // closes, or "refused" with what the user is told, and it ends.
+    struct Copy
+    {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QString said;
+    };
+    static Copy startCopy(const QString &folder, const QString &commandLine)
+    {
+        Copy copy;
+        copy.process->start(QStringLiteral(SINGLECOPY_HELPER), {folder, commandLine});
+        if (!copy.process->waitForStarted(60000))
+            return copy;
+        while (!copy.process->canReadLine() && copy.process->waitForReadyRead(60000)) {
+        }
+        copy.said = QString::fromUtf8(copy.process->readLine()).trimmed();
+        if (copy.said == QLatin1String("refused")) {
+            copy.process->waitForFinished(60000);
+            copy.said += QLatin1Char('\n') + QString::fromUtf8(copy.process->readAll()).trimmed();
+        }
+        return copy;
+    }
+    static void endCopy(Copy &copy)
+    {
+        copy.process->closeWriteChannel();
+        QVERIFY(copy.process->waitForFinished(60000));
+        QCOMPARE(copy.process->exitCode(), 0);
     }
 
 private slots:
@@ -220,6 +254,50 @@ private slots:
         QCOMPARE(MDIForm1::clockDateText(QDate(987, 12, 31)), QStringLiteral("Tanggal: 31 December 0987 "));
     }
 
+    // A second start on the same program folder says, in Indonesian, that the
+    // program is already open and stops; another folder is another program; a
+    // copy that was killed leaves nothing that keeps the next start out.
+    void aSecondCopyOnTheSameFolderSaysSoAndStops()
+    {
+        TestFolder folder;
+        QTemporaryDir elsewhere; // another program folder
+        Copy first = startCopy(folder.path(), QStringLiteral("/admin"));
+        QCOMPARE(first.said, QStringLiteral("open"));
+
+        const QString refused = QStringLiteral("refused\n") + alreadyOpenMessage();
+        QVERIFY(refused.contains(QStringLiteral("sudah dibuka")));
+        for (const QString &commandLine : {QStringLiteral("/admin"), QString()}) {
+            Copy second = startCopy(folder.path(), commandLine);
+            QCOMPARE(second.said, refused);
+            QCOMPARE(second.process->exitCode(), 3);
+        }
+        Copy other = startCopy(elsewhere.path(), QStringLiteral("/admin"));
+        QCOMPARE(other.said, QStringLiteral("open"));
+        endCopy(other);
+
+        first.process->kill();
+        QVERIFY(first.process->waitForFinished(60000));
+        QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("zelvano.lock"))));
+        Copy next = startCopy(folder.path(), QStringLiteral("/admin"));
+        QCOMPARE(next.said, QStringLiteral("open"));
+        endCopy(next);
+    }
+
+    // The start that relaunches itself with "/admin" holds nothing, so the copy it
+    // starts opens while it is still ending; that copy then keeps every other out.
+    void theRelaunchWithAdminIsNotASecondCopy()
+    {
+        TestFolder folder;
+        Copy starter = startCopy(folder.path(), QString());
+        QCOMPARE(starter.said, QStringLiteral("open"));
+        Copy relaunched = startCopy(folder.path(), QStringLiteral("/admin"));
+        QCOMPARE(relaunched.said, QStringLiteral("open"));
+        Copy another = startCopy(folder.path(), QStringLiteral("x/admin"));
+        QCOMPARE(another.said, QStringLiteral("refused\n") + alreadyOpenMessage());
+        endCopy(starter);
+        endCopy(relaunched);
+    }
+
     void missingDatabaseShowsOneMessageAndOpensAllTheSame()
     {
         TestFolder folder; // no database file
@@ -227,7 +305,11 @@ private slots:
         QVERIFY(w.MDIForm_Load());
         const QList<MessageBoxRequest> boxes = m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().text.contains(QStringLiteral("base.db")));
+        // The reason in Indonesian first, the system's words after it.
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("Database %1 tidak dapat dibuka: File atau folder tidak ditemukan (%2)")
+                     .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db"))),
+                          qt_error_string(ENOENT)));
         QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
         QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));

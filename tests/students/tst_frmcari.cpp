@@ -426,6 +426,26 @@ private slots:
         QCOMPARE(shownColumn(3), QStringLiteral("Ana"));
     }
 
+    // No program opens the saved workbook: the clerk is told in Indonesian where it is.
+    void exportWithNoProgramToOpenItSaysWhereItIs()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.ok);
+        fx.addStudent(QStringLiteral("007"), QStringLiteral("Eka"));
+        const QString target = fx.folder.file(QStringLiteral("out.xlsx"));
+        Frmcari::showForm();
+        fx.dialogs->shellSucceeds = false;
+        fx.dialogs->fileAnswers << target;
+        clickButton("Export");
+        QCOMPARE(fx.dialogs->messages().size(), 2);
+        QCOMPARE(fx.dialogs->messages().first().text, QStringLiteral("Export Completed"));
+        QCOMPARE(fx.dialogs->messages().last().text,
+                 QStringLiteral("File Excel sudah disimpan sebagai %1, tetapi tidak ada program untuk membukanya. "
+                                "Buka file itu dengan program lembar kerja.")
+                     .arg(QDir::toNativeSeparators(target)));
+        QVERIFY(QFileInfo(target).isFile());
+    }
+
     void exportWritesStringsWithLeadingZeros()
     {
         StudentFixture fx;

@@ -1,0 +1,111 @@
+#include "data/SystemReason.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+namespace SystemReason {
+
+Cause causeOfErrno(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return Cause::DiskFull;
+    case EACCES:
+    case EPERM: return Cause::NoPermission;
+    case ENOENT:
+    case ENOTDIR: return Cause::NotFound;
+    case EROFS: return Cause::ReadOnly;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN: return Cause::InUse;
+    default: return Cause::Other;
+    }
+}
+
+Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString)
+{
+    if (error == QFileDevice::NoError)
+        return Cause::Other;
+    // QFile keeps no errno, only its text: find the errno whose text it is, in
+    // the language the system speaks now.
+    if (!errorString.isEmpty()) {
+        for (const int candidate : {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, ENOTDIR, EROFS, EBUSY, ETXTBSY, EAGAIN}) {
+            if (errorString.contains(qt_error_string(candidate), Qt::CaseInsensitive))
+                return causeOfErrno(candidate);
+        }
+    }
+    if (error == QFileDevice::PermissionsError)
+        return Cause::NoPermission;
+    return Cause::Other;
+}
+
+Cause causeOfSqlite(int code, int systemErrno)
+{
+    if (systemErrno != 0) {
+        const Cause cause = causeOfErrno(systemErrno);
+        if (cause != Cause::Other)
+            return cause;
+    }
+    switch (code & 0xff) {
+    case SQLITE_FULL: return Cause::DiskFull;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Cause::NoPermission;
+    case SQLITE_CANTOPEN: return Cause::NotFound;
+    case SQLITE_READONLY: return Cause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Cause::InUse;
+    default: return Cause::Other;
+    }
+}
+
+QString causeText(Cause cause)
+{
+    switch (cause) {
+    case Cause::DiskFull: return QStringLiteral("Disk penuh");
+    case Cause::NoPermission: return QStringLiteral("Tidak ada izin akses");
+    case Cause::NotFound: return QStringLiteral("File atau folder tidak ditemukan");
+    case Cause::ReadOnly: return QStringLiteral("Tempat penyimpanan hanya dapat dibaca");
+    case Cause::InUse: return QStringLiteral("File sedang dipakai program lain");
+    case Cause::Other: break;
+    }
+    return QString();
+}
+
+QString describe(Cause cause, const QString &detail)
+{
+    const QString reason = causeText(cause);
+    const QString shown = detail.trimmed();
+    if (reason.isEmpty())
+        return shown;
+    if (shown.isEmpty() || shown.compare(reason, Qt::CaseInsensitive) == 0)
+        return reason;
+    // Already said once (a text that went through here before): not again.
+    if (shown.startsWith(reason + QStringLiteral(" ("), Qt::CaseInsensitive))
+        return shown;
+    return QStringLiteral("%1 (%2)").arg(reason, shown);
+}
+
+QString fromErrno(int error)
+{
+    return describe(causeOfErrno(error), qt_error_string(error));
+}
+
+QString fromFileError(QFileDevice::FileError error, const QString &errorString)
+{
+    return describe(causeOfFileError(error, errorString), errorString);
+}
+
+QString fromFile(const QFileDevice &file)
+{
+    return fromFileError(file.error(), file.errorString());
+}
+
+QString fromSqlite(int code, const QString &message, int systemErrno)
+{
+    const QString detail = message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message;
+    return describe(causeOfSqlite(code, systemErrno), detail);
+}
+
+} // namespace SystemReason

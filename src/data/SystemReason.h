@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// Turns what the system says about a failed file or database step into the
+// words a clerk reads: the Indonesian reason first, the system's own text after
+// it only as a detail, e.g. "Disk penuh (No space left on device)". Every
+// message built from a system error goes through here, so the same cause reads
+// the same everywhere.
+namespace SystemReason {
+
+enum class Cause {
+    Other,        // none of the causes below: the system's text is shown as it is
+    DiskFull,     // no space left (or the quota is used up)
+    NoPermission, // the user may not read or write there
+    NotFound,     // the file or a folder on its path does not exist
+    ReadOnly,     // the file system (or the database file) cannot be written
+    InUse,        // another program holds the file (locked, busy)
+};
+
+Cause causeOfErrno(int error);
+// `errorString` is the text QFile gave with the error (it carries the errno's
+// text); any text that holds an errno's text is read the same way, whatever the
+// error kind given (QFileDevice::UnspecifiedError when there is none).
+Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString);
+// A SQLite result code (primary or extended); `systemErrno` is sqlite3_system_errno
+// where it is known, which names the cause of an I/O or open failure.
+Cause causeOfSqlite(int code, int systemErrno = 0);
+
+// The Indonesian reason of a cause, "" for Cause::Other.
+QString causeText(Cause cause);
+
+// "<Indonesian reason> (<detail>)", or the detail alone when the cause is none
+// of the common ones, or the reason alone when there is no detail. A detail that
+// already begins with the reason comes back as it is.
+QString describe(Cause cause, const QString &detail);
+
+QString fromErrno(int error);
+QString fromFileError(QFileDevice::FileError error, const QString &errorString);
+QString fromFile(const QFileDevice &file);
+QString fromSqlite(int code, const QString &message, int systemErrno = 0);
+
+} // namespace SystemReason
