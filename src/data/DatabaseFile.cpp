@@ -58,7 +58,8 @@ Result<Db> openFile(const QString &path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc));
+        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc),
+                                   db ? sqlite3_extended_errcode(db.get()) : rc);
     sqlite3_busy_timeout(db.get(), Connection::busyWaitMs());
     // A file from elsewhere may carry triggers and views: they get no function with side effects.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -143,7 +144,12 @@ void removeWithCompanions(const QString &path)
             QFile::remove(path + QLatin1String(suffix));
 }
 
-using SafeReplace::renameOver;
+// The rename's failure by its text only: the code of a failure here is SQLite's.
+Result<bool> renameOver(const QString &from, const QString &to)
+{
+    const Result<bool> renamed = SafeReplace::renameOver(from, to);
+    return renamed ? renamed : Result<bool>::failure(renamed.error());
+}
 
 QString companionName(const QString &target, const char *suffix)
 {
@@ -157,9 +163,9 @@ Result<bool> backupInto(const QString &source, const QString &copy)
     if (!QFileInfo(source).isFile())
         return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(source));
     removeWithCompanions(copy);
-    auto fail = [&](const QString &what) {
+    auto fail = [&](const QString &what, int code = 0) {
         removeWithCompanions(copy);
-        return Result<bool>::failure(what);
+        return Result<bool>::failure(what, code);
     };
 
     Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
@@ -169,11 +175,12 @@ Result<bool> backupInto(const QString &source, const QString &copy)
     {
         Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!to)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()));
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()), to.code());
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(to->get(), "main", from->get(), "main"));
         if (!backup)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())));
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())),
+                        sqlite3_extended_errcode(to->get()));
         int rc = SQLITE_OK;
         const QDeadlineTimer deadline(Connection::busyWaitMs());
         for (;;) {
@@ -185,7 +192,8 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         const int finished = sqlite3_backup_finish(backup.release());
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
             const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : errorOfCode(rc);
-            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason));
+            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason),
+                        finished != SQLITE_OK ? sqlite3_extended_errcode(to->get()) : rc);
         }
         // Counted now, while nothing else runs between the copy and the count.
         const auto counts = rowCounts(from->get());

@@ -203,9 +203,9 @@ Result<bool> keepAs(const QString &path, const QString &kept)
     }
     const int linkError = errno;
     if (linkError == EEXIST)
-        return Result<bool>::failure(
-            QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, QString::fromLocal8Bit(strerror(linkError))),
-            linkError);
+        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
+                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))),
+                                     linkError);
     // A file system without hard links: a copy does as well, complete before it takes the name.
     const QString part = hiddenBeside(kept, QStringLiteral(".part"));
     QFile::remove(part);

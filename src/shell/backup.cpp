@@ -2,6 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/Files.h"
+#include "data/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 
@@ -24,19 +25,25 @@ bool isSameOrInside(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// A failure of the replace-safely piece: its code is the errno.
 Failure failureOf(const Result<bool> &result, const QString &path, bool reading = false)
 {
     Failure f;
     f.path = path;
     f.error = result.code();
-    f.detail = result.code() == 0 ? result.error() : QString::fromLocal8Bit(strerror(result.code()));
+    f.detail = result.error();
     f.reading = reading;
     return f;
 }
 
 Failure osFailure(const QString &path, int error, bool reading = false)
 {
-    return Failure{path, error, QString::fromLocal8Bit(strerror(error)), reading};
+    Failure f;
+    f.path = path;
+    f.error = error;
+    f.detail = QString::fromLocal8Bit(strerror(error));
+    f.reading = reading;
+    return f;
 }
 
 std::optional<Failure> makeFolder(const QString &path)
@@ -115,8 +122,7 @@ std::optional<Failure> carryOver(const QString &from, const QString &to)
 // A hidden folder a backup leaves while it is not finished: its dated name, and whether it is the unfinished one.
 const QRegularExpression &leftoverName()
 {
-    static const QRegularExpression name(
-        QStringLiteral("^\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.(part|old)$"));
+    static const QRegularExpression name(QStringLiteral("^\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.(part|old)$"));
     return name;
 }
 
@@ -147,8 +153,16 @@ QString datedFolderName(const QDate &date)
 
 QString failureMessage(const Failure &failure)
 {
-    const QString what = failure.reading ? QStringLiteral("read") : QStringLiteral("write");
-    return QStringLiteral("Backup failed: Could not %1 '%2': %3").arg(what, failure.path, failure.detail);
+    QString reason;
+    if (failure.error != 0)
+        reason = SystemReason::fromErrno(failure.error);
+    else if (failure.sqlite != 0)
+        reason = SystemReason::fromSqlite(failure.sqlite, failure.detail);
+    else
+        reason = SystemReason::fromFileError(QFileDevice::UnspecifiedError, failure.detail);
+    return QStringLiteral("Backup gagal: %1 tidak dapat %2.\n%3\nTidak ada backup baru yang disimpan.")
+        .arg(QDir::toNativeSeparators(failure.path),
+             failure.reading ? QStringLiteral("dibaca") : QStringLiteral("ditulis"), reason);
 }
 
 QString unfinishedFolderName(const QDate &date)
@@ -183,8 +197,13 @@ std::optional<Failure> writeDatabase(const QString &database, const QString &des
         return osFailure(database, ENOENT, true);
     const QString copy = folder + QLatin1Char('/') + QFileInfo(database).fileName();
     const Result<bool> copied = DatabaseFile::copyTo(database, copy);
-    if (!copied)
-        return failureOf(copied, copy);
+    if (!copied) {
+        Failure f;
+        f.path = copy;
+        f.sqlite = copied.code(); // SQLite's, where it is one
+        f.detail = copied.error();
+        return f;
+    }
     return std::nullopt;
 }
 
@@ -216,8 +235,7 @@ std::optional<Failure> finish(const QString &destination, const QDate &date)
         if (const auto failed = carryOver(dated, folder))
             return failed;
     }
-    const Result<bool> replaced =
-        SafeReplace::replaceFolder(folder, dated, destination + asideFolderName(date));
+    const Result<bool> replaced = SafeReplace::replaceFolder(folder, dated, destination + asideFolderName(date));
     if (!replaced)
         return failureOf(replaced, dated);
     SafeReplace::removed(notePath());
@@ -279,7 +297,8 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
         return report;
     }
     for (const QFileInfo &file : files) {
-        const Result<bool> one = SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName());
+        const Result<bool> one =
+            SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName());
         if (one) {
             ++report.copied;
             continue;

@@ -21,16 +21,18 @@ QString BrowseBackupFolder(QWidget *owner, const QString &title);
 QString datedFolderName(const QDate &date);
 
 // Why a backup stopped: the file or folder that could not be read or written,
-// the system's error (errno; 0 when the failure was not the system's) and, for
-// those, what went wrong in the system's own words.
+// the system's error (errno), or else SQLite's result code, and what went wrong
+// in their own words.
 struct Failure
 {
     QString path;
-    int error = 0;
+    int error = 0;  // errno; 0 when the failure was not the system's
+    int sqlite = 0; // SQLite's result code of a failed database copy, 0 when none
     QString detail;
     bool reading = false; // `path` could not be read (a source), rather than written
 };
-// The text the user reads about a failure.
+// The text the user reads about a failure, in Indonesian, with the reason
+// (SystemReason) and the system's own text after it.
 QString failureMessage(const Failure &failure);
 
 // A backup is written under a hidden name in the destination (the "unfinished"

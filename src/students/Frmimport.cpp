@@ -374,8 +374,7 @@ bool Frmimport::readWorkbook(const QString &path)
             return;
         m_ProgressBar1->setValue(watch.permille.load(std::memory_order_relaxed));
         // Row 1 holds the headings: the rows counted are the data rows after it.
-        m_LabelProgress->setText(
-            readingText(qMax(0, watch.rows.load(std::memory_order_relaxed) - 1)));
+        m_LabelProgress->setText(readingText(qMax(0, watch.rows.load(std::memory_order_relaxed) - 1)));
     });
     m_watch = &watch;
     setReading(true);

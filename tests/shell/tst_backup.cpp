@@ -266,8 +266,9 @@ private slots:
         QTest::newRow("database cannot be written") << "database target" << 2 << "base.db";
         QTest::newRow("photos cannot be written") << "photos target" << 2 << "Photos";
         QTest::newRow("images vanish after three passes") << "images" << 4 << "images";
+        // The reason in Indonesian first, the OS's words after it, never "Unknown error".
         QTest::newRow("disk full while copying photos")
-            << "disk full" << 1 << QString::fromLocal8Bit(strerror(ENOSPC)); // the OS's words, never "Unknown error"
+            << "disk full" << 1 << QStringLiteral("Disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(ENOSPC)));
     }
 
     void aFailedCopyStopsTheBackupAndIsShown()
@@ -294,8 +295,7 @@ private slots:
         else if (breakage == QLatin1String("photos target")) {
             QVERIFY(QDir(unfinished() + QStringLiteral("/Photos")).removeRecursively());
             TestFiles::write(unfinished() + QStringLiteral("/Photos"), "a file, not a folder");
-        }
-        else if (breakage == QLatin1String("disk full"))
+        } else if (breakage == QLatin1String("disk full"))
             backup::setWriteCall([](int, const char *, qint64) -> qint64 {
                 errno = ENOSPC;
                 return -1;
@@ -304,7 +304,7 @@ private slots:
         window.Timer1_Timer();
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        QVERIFY2(shown.text.startsWith(QStringLiteral("Backup failed: ")), qPrintable(shown.text));
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Backup gagal: ")), qPrintable(shown.text));
         QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
         QCOMPARE(shown.title, QStringLiteral("Backup"));
         QCOMPARE(shown.icon, MsgIcon::Critical);
@@ -450,8 +450,8 @@ private slots:
         };
         if (kind == QLatin1String("tmpfs")) {
             if (::mount("tmpfs", QFile::encodeName(destination()).constData(), "tmpfs", 0, "size=2m") != 0)
-                QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: %1")
-                                     .arg(QString::fromLocal8Bit(strerror(errno)))));
+                QSKIP(qPrintable(
+                    QStringLiteral("no tmpfs can be mounted here: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
             mounted = destination();
         }
         auto unmount = qScopeGuard([&] {
@@ -479,13 +479,16 @@ private slots:
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QString shown = m_dialogs->messages().first().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("Backup gagal: ")), qPrintable(shown));
         QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown));
+        if (error == ENOSPC)
+            QVERIFY2(shown.contains(QStringLiteral("Disk penuh")), qPrintable(shown));
         QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Photos"});
-        QCOMPARE(QDir(dated() + QStringLiteral("/Photos")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                     QDir::NoDotAndDotDot),
-                 QStringList{"1.jpg"});
+        QCOMPARE(
+            QDir(dated() + QStringLiteral("/Photos")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"1.jpg"});
         QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("an older photo"));
     }
 

@@ -49,8 +49,8 @@ class tst_BackupCrash : public QObject
     {
         Destination state;
         const QDir top(folder);
-        for (const QFileInfo &entry : top.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &entry :
+             top.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             if (entry.fileName().startsWith(QLatin1Char('.'))) {
                 state.hidden << entry.fileName();
                 continue;
@@ -120,7 +120,8 @@ private slots:
 
         // The program folder: a small database, three photos, two pictures.
         QVERIFY(QDir().mkpath(program + QStringLiteral("/database")));
-        QVERIFY(DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"), fill(QStringLiteral("B"), 60)));
+        QVERIFY(
+            DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"), fill(QStringLiteral("B"), 60)));
         TestFiles::write(program + QStringLiteral("/photos/1.jpg"), QByteArray(20000, 'n'));
         TestFiles::write(program + QStringLiteral("/photos/2.jpg"), QByteArray(30000, 'm'));
         TestFiles::write(program + QStringLiteral("/photos/kelas/3.jpg"), QByteArray(10000, 'k'));
@@ -156,7 +157,8 @@ private slots:
         QCOMPARE(after.files.value(in + QStringLiteral("Photos/2.jpg")), QByteArray(30000, 'm'));
         QCOMPARE(after.files.value(in + QStringLiteral("Photos/kelas/3.jpg")), QByteArray(10000, 'k'));
         QCOMPARE(after.files.value(in + QStringLiteral("Images/logo.gif")), QByteArray("new logo"));
-        QCOMPARE(after.files.value(in + QStringLiteral("Photos/gone.jpg")), QByteArray("a photo only the old backup has"));
+        QCOMPARE(after.files.value(in + QStringLiteral("Photos/gone.jpg")),
+                 QByteArray("a photo only the old backup has"));
         QCOMPARE(after.files.value(QStringLiteral("catatan.txt")), QByteArray("the user's own file"));
         QCOMPARE(before.files.value(in + QStringLiteral("base.db")), QByteArray("db ok A:20"));
 

@@ -87,8 +87,8 @@ private slots:
             else if (state == QLatin1String("new"))
                 ++news;
             else
-                QFAIL(qPrintable(QStringLiteral("killed at '%1', after the next start: %2")
-                                     .arg(QString::fromLatin1(line), state)));
+                QFAIL(qPrintable(
+                    QStringLiteral("killed at '%1', after the next start: %2").arg(QString::fromLatin1(line), state)));
         }
         qInfo("killed the import at each of %d points: nothing stored %d times, all stored %d times; "
               "the photo was aside with nothing stored at %d kills",
