@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <unistd.h>
 #include <utility>
@@ -527,6 +528,9 @@ Result<bool> StudentBatch::commit()
 bool StudentStore::putBackPhotosAside(Connection &db)
 {
     const QString journal = asideJournalPath();
+    // A journal cut short while it was first written names no move made.
+    SafeReplace::removeMatching(AppPaths::photosFolder(),
+                                QRegularExpression(QStringLiteral("^\\.\\.lama-journal\\.[A-Za-z0-9]{6}$")));
     if (!SafeReplace::present(journal))
         return true;
     QFile file(journal);
