@@ -1,10 +1,12 @@
-// Makes one whole backup (the ten passes and the dated name taken) of a program folder,
+// Makes one whole backup (two passes and the dated name taken) of a program folder,
 // or runs what the program's start does first about backups, and stops for good at a
 // chosen point of the work, so that the test can kill it exactly there. Usage:
 //   backupcrash_helper backup program-folder destination STOP
 //   backupcrash_helper start program-folder STOP
 //
 // The backup is dated 2024-08-08 and goes into destination as the backup window puts it.
+// The window makes ten passes; the first writes everything, and each later one does what
+// the second does here (the database copied again, the other files found copied).
 //
 // The points are CrashPoints' (tests/support/CrashPoints.h): the start of the work, every
 // call that changes a file or a name, whoever makes it, and its end. At point number STOP
@@ -43,11 +45,11 @@ int main(int argc, char *argv[])
     std::optional<backup::Failure> failed;
     CrashPoints::begin(stop, nonAtomic);
     if (backingUp) {
-        // As the backup window: what a killed backup left goes first, then ten passes and the name.
+        // As the backup window: what a killed backup left goes first, then the passes and the name.
         const QString destination = args.at(3) + QLatin1Char('/');
         const QDate date(2024, 8, 8);
         backup::removeUnfinished(destination);
-        for (int pass = 1; pass <= 10 && !failed; ++pass)
+        for (int pass = 1; pass <= 2 && !failed; ++pass)
             failed = backup::writePass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
                                        destination, date);
         if (!failed)

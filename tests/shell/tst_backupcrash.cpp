@@ -13,8 +13,8 @@
 // leaves its destination either as it was or holding the whole new backup under the
 // dated name, and after the next start no hidden folder of its own there.
 //
-// The helper makes the backup once per run (the ten passes of the window, then the
-// dated name) and stops at a point it names from inside the work: its start, each call
+// The helper makes the backup once per run (passes as the window's, then the dated
+// name) and stops at a point it names from inside the work: its start, each call
 // that changes a file or a name (the note in the program folder, every copied file,
 // SQLite's pages of the database copy, the folders' exchange and the old backup's
 // removal), and its end. The test kills it there, looks at the destination, runs the
