@@ -361,13 +361,16 @@ Result<bool> checkCardLayout(const QString &path)
         QStringLiteral("Tabel tanpa baris pengaturan kartu: %1").arg(lacking.join(QStringLiteral(", "))));
 }
 
-Result<bool> copyTo(const QString &source, const QString &target)
+Result<bool> copyTo(const QString &source, const QString &target, int *renameError)
 {
     const QString part = companionName(target, ".part");
     const Result<bool> copied = backupInto(source, part);
     if (!copied)
         return copied;
-    return renameOver(part, target);
+    const Result<bool> renamed = SafeReplace::renameOver(part, target);
+    if (!renamed && renameError)
+        *renameError = renamed.code();
+    return renamed ? renamed : Result<bool>::failure(renamed.error());
 }
 
 Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs)

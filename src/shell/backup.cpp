@@ -157,12 +157,21 @@ QString failureMessage(const Failure &failure)
     if (failure.error != 0)
         reason = SystemReason::fromErrno(failure.error);
     else if (failure.sqlite != 0)
-        reason = SystemReason::fromSqlite(failure.sqlite, failure.detail);
+        reason = SystemReason::fromSqlite(failure.sqlite, QString()); // SQLite's own words for its code
     else
         reason = SystemReason::fromFileError(QFileDevice::UnspecifiedError, failure.detail);
-    return QStringLiteral("Backup gagal: %1 tidak dapat %2.\n%3\nTidak ada backup baru yang disimpan.")
-        .arg(QDir::toNativeSeparators(failure.path),
-             failure.reading ? QStringLiteral("dibaca") : QStringLiteral("ditulis"), reason);
+    // A file of the backup being written is named as it stands inside the backup.
+    static const QRegularExpression inside(
+        QStringLiteral("^(.*)/\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.part(?:/(.*))?$"));
+    const QRegularExpressionMatch m = inside.match(failure.path);
+    const QString what =
+        m.hasMatch() ? QStringLiteral("%1 tidak dapat ditulis ke %2")
+                           .arg(QDir::toNativeSeparators(m.captured(3).isEmpty() ? m.captured(2) : m.captured(3)),
+                                QDir::toNativeSeparators(m.captured(1)))
+                     : QStringLiteral("%1 tidak dapat %2")
+                           .arg(QDir::toNativeSeparators(failure.path),
+                                failure.reading ? QStringLiteral("dibaca") : QStringLiteral("ditulis"));
+    return QStringLiteral("Backup gagal: %1.\n%2\nTidak ada backup baru yang disimpan.").arg(what, reason);
 }
 
 QString unfinishedFolderName(const QDate &date)
@@ -196,11 +205,13 @@ std::optional<Failure> writeDatabase(const QString &database, const QString &des
     if (!QFileInfo(database).isFile())
         return osFailure(database, ENOENT, true);
     const QString copy = folder + QLatin1Char('/') + QFileInfo(database).fileName();
-    const Result<bool> copied = DatabaseFile::copyTo(database, copy);
+    int renameError = 0;
+    const Result<bool> copied = DatabaseFile::copyTo(database, copy, &renameError);
     if (!copied) {
         Failure f;
         f.path = copy;
-        f.sqlite = copied.code(); // SQLite's, where it is one
+        f.error = renameError;
+        f.sqlite = renameError != 0 ? 0 : copied.code(); // SQLite's, where it is one
         f.detail = copied.error();
         return f;
     }

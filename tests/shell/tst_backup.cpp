@@ -309,6 +309,7 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Backup"));
         QCOMPARE(shown.icon, MsgIcon::Critical);
         QVERIFY2(!shown.text.contains(QStringLiteral("Unknown error")), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains(QStringLiteral(".part")), qPrintable(shown.text));
         // A file that could not be written leaves no half-written temporary behind.
         QCOMPARE(
             QDir(dated() + QStringLiteral("/Photos")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
@@ -483,6 +484,11 @@ private slots:
         QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown));
         if (error == ENOSPC)
             QVERIFY2(shown.contains(QStringLiteral("Disk penuh")), qPrintable(shown));
+        // The file as it stands in the backup, and where the backup was going; no hidden name.
+        QVERIFY2(shown.contains(QStringLiteral(".jpg tidak dapat ditulis ke %1.\n").arg(destination())),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Backup gagal: Photos/")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral(".part")), qPrintable(shown));
         QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Photos"});
