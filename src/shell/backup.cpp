@@ -198,6 +198,8 @@ std::optional<Failure> writeDatabase(const QString &database, const QString &des
     const QString folder = destination + unfinishedFolderName(date);
     if (!SafeReplace::present(folder)) {
         writeNote(folder);
+        // A destination not there yet is made, as the backup always did.
+        QDir().mkpath(destination);
         if (const auto failed = makeFolder(folder))
             return failed;
         syncFolder(QFileInfo(folder).absolutePath());

@@ -346,6 +346,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
     }
 
+    void aDestinationNotThereYetIsMade()
+    {
+        Frmbackup window;
+        choose(window, destination() + QStringLiteral("/baru/lagi"));
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        QCOMPARE(QDir(destination() + QStringLiteral("/baru/lagi"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Backup - 2024.08.08"});
+    }
+
     void closingBetweenPassesKeepsTheWholeBackup()
     {
         Frmbackup window;
