@@ -1,5 +1,7 @@
 #include "data/IniFile.h"
 
+#include "data/SystemReason.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -164,7 +166,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     }
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, out.errorString());
+            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(out));
         return false;
     }
     return true;

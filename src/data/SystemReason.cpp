@@ -3,9 +3,20 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
 namespace SystemReason {
+
+namespace {
+
+// The C library's own text of an errno, in the language it speaks now.
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
 
 Cause causeOfErrno(int error)
 {
@@ -32,7 +43,9 @@ Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString)
     // the language the system speaks now.
     if (!errorString.isEmpty()) {
         for (const int candidate : {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, ENOTDIR, EROFS, EBUSY, ETXTBSY, EAGAIN}) {
-            if (errorString.contains(qt_error_string(candidate), Qt::CaseInsensitive))
+            // Qt words a few errors itself; the rest, and other callers, use the C library's text.
+            if (errorString.contains(qt_error_string(candidate), Qt::CaseInsensitive) ||
+                errorString.contains(systemText(candidate), Qt::CaseInsensitive))
                 return causeOfErrno(candidate);
         }
     }
@@ -89,7 +102,7 @@ QString describe(Cause cause, const QString &detail)
 
 QString fromErrno(int error)
 {
-    return describe(causeOfErrno(error), qt_error_string(error));
+    return describe(causeOfErrno(error), systemText(error));
 }
 
 QString fromFileError(QFileDevice::FileError error, const QString &errorString)

@@ -36,6 +36,7 @@ QString causeText(Cause cause);
 // already begins with the reason comes back as it is.
 QString describe(Cause cause, const QString &detail);
 
+// The detail is the C library's text of the errno (strerror).
 QString fromErrno(int error);
 QString fromFileError(QFileDevice::FileError error, const QString &errorString);
 QString fromFile(const QFileDevice &file);

@@ -1,5 +1,6 @@
 #include "designer/PicturePickers.h"
 
+#include "data/SystemReason.h"
 #include "imaging/Metafiles.h"
 #include "imaging/PictureCheck.h"
 #include "imaging/PictureLoads.h"
@@ -115,11 +116,11 @@ QString PicturePickers::readPicked(const QString &path, qint64 limit, QByteArray
         return QStringLiteral("File tidak ditemukan: %1").arg(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return SystemReason::fromFile(file);
     *bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
         bytes->clear();
-        return file.errorString();
+        return SystemReason::fromFile(file);
     }
     return QString();
 }

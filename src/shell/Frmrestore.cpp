@@ -211,7 +211,8 @@ void Frmrestore::cmdrestore_Click()
     if (!restored) {
         QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
                                : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
-        text = text.arg(restored.error());
+        // A file step's system text carries its cause: the Indonesian reason goes first.
+        text = text.arg(SystemReason::fromFileError(QFileDevice::UnspecifiedError, restored.error()));
         if (!keptAs.isEmpty())
             text += QStringLiteral("\n\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs);
         MsgBox(text, MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);

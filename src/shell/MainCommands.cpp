@@ -2,6 +2,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "data/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
@@ -72,7 +73,7 @@ void Wallpaper(MDIForm1 *window)
     QSaveFile target(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
         MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1 (%2)")
-                   .arg(QDir::toNativeSeparators(target.fileName()), target.errorString()),
+                   .arg(QDir::toNativeSeparators(target.fileName()), SystemReason::fromFile(target)),
                MsgButtons::OKOnly, MsgIcon::Critical, programTitle(), window);
         return;
     }

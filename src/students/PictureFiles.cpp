@@ -1,5 +1,6 @@
 #include "students/PictureFiles.h"
 
+#include "data/SystemReason.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureCheck.h"
 #include "platform/AppPaths.h"
@@ -154,7 +155,7 @@ Result<QImage> load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Result<QImage>::failure(
-            QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));
+            QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, SystemReason::fromFile(file)));
     return decode(file.readAll(), shown);
 }
 
@@ -238,7 +239,7 @@ Result<bool> save(const QImage &picture, const QString &path, Format format)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Result<bool>::failure(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
-                                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                         .arg(QDir::toNativeSeparators(path), SystemReason::fromFile(file)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "students/SheetReader.h"
 
+#include "data/SystemReason.h"
 #include "students/XlsFormulas.h"
 
 #include <QDate>
@@ -1110,7 +1111,8 @@ Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
     const QString shown = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<Rows>::failure(QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, file.errorString()));
+        return Result<Rows>::failure(
+            QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, SystemReason::fromFile(file)));
     const QByteArray head = file.read(8);
     file.close();
 

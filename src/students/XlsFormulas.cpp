@@ -1,5 +1,6 @@
 #include "students/XlsFormulas.h"
 
+#include "data/SystemReason.h"
 #include "students/SheetReader.h"
 
 #include <QFile>
@@ -282,7 +283,7 @@ Result<Book> readFirstSheet(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<Book>::failure(file.errorString());
+        return Result<Book>::failure(SystemReason::fromFile(file));
     if (file.size() > SheetReader::Limits::xlsBytes)
         return Result<Book>::failure(
             QStringLiteral("file lebih besar dari batas %1 MB").arg(SheetReader::Limits::xlsBytes / (1024 * 1024)));

@@ -1,6 +1,7 @@
 #include "students/frmWebcame.h"
 
 #include "data/IniFile.h"
+#include "data/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -104,7 +105,7 @@ QImage bmpSafeSave(const QImage &picture, const QString &path, QString *error)
     QSaveFile file(path);
     if (!writer.write(picture) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
         !file.commit()) {
-        *error = QStringLiteral("Could not write '%1': %2").arg(path, file.errorString());
+        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(file));
         return QImage();
     }
     return picture;
@@ -449,7 +450,7 @@ void frmWebcame::mnuCameraSave_Click()
     const QByteArray text =
         QByteArrayLiteral("[camera]\nformat=") + m_camera->formats().value(m_camera->currentFormat()).toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        showFailure(QStringLiteral("Could not write '%1': %2").arg(path, file.errorString()));
+        showFailure(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(file)));
         return;
     }
     m_mnuCameraLoad->setEnabled(true);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 
 using SystemReason::Cause;
 
@@ -39,7 +40,7 @@ private slots:
         QFETCH(Cause, cause);
         QFETCH(QString, reason);
         QCOMPARE(SystemReason::causeOfErrno(error), cause);
-        const QString system = qt_error_string(error);
+        const QString system = QString::fromLocal8Bit(strerror(error));
         const QString expected = reason.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(reason, system);
         QCOMPARE(SystemReason::fromErrno(error), expected);
     }
@@ -63,12 +64,14 @@ private slots:
         QFETCH(int, fileError);
         QFETCH(int, error);
         QFETCH(Cause, cause);
-        const QString system = qt_error_string(error);
         const auto kind = QFileDevice::FileError(fileError);
-        QCOMPARE(SystemReason::causeOfFileError(kind, system), cause);
         const QString reason = SystemReason::causeText(cause);
-        QCOMPARE(SystemReason::fromFileError(kind, system),
-                 reason.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(reason, system));
+        // Qt's own wording of the error, and the C library's (they differ in some languages).
+        for (const QString &system : {qt_error_string(error), QString::fromLocal8Bit(strerror(error))}) {
+            QCOMPARE(SystemReason::causeOfFileError(kind, system), cause);
+            QCOMPARE(SystemReason::fromFileError(kind, system),
+                     reason.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(reason, system));
+        }
     }
 
     // A real file: opening one that is not there.

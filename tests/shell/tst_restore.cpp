@@ -501,8 +501,7 @@ private slots:
                                  .arg(missing)
                                  .arg(firstNis, keptDatabase()));
         QCOMPARE(shown.icon, MsgIcon::Exclamation);
-        QCOMPARE(BukaData::db().openRecordset(QStringLiteral("select count(*) from tblanggota"))->field(0)->text(),
-                 QStringLiteral("100"));
+        QCOMPARE(studentsInTheProgram().size(), 100);
     }
 
     // The database in use chosen as the backup, by its own path or through a

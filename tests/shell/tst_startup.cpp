@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 class tst_Startup : public QObject
@@ -309,7 +311,7 @@ private slots:
         QCOMPARE(boxes.first().text,
                  QStringLiteral("Database %1 tidak dapat dibuka: File atau folder tidak ditemukan (%2)")
                      .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db"))),
-                          qt_error_string(ENOENT)));
+                          QString::fromLocal8Bit(strerror(ENOENT))));
         QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
         QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
