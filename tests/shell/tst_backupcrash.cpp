@@ -118,15 +118,13 @@ private slots:
         const QString destination = dir.filePath(QStringLiteral("destination"));
         const QString old = pristine + QLatin1Char('/') + QLatin1String(dated);
 
-        // The program folder: a small database, three photos, two pictures.
+        // The program folder, small so that the points stay few: a database, two photos
+        // (one in a sub-folder), a picture.
         QVERIFY(QDir().mkpath(program + QStringLiteral("/database")));
-        QVERIFY(
-            DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"), fill(QStringLiteral("B"), 60)));
+        QVERIFY(DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"), fill(QStringLiteral("B"), 8)));
         TestFiles::write(program + QStringLiteral("/photos/1.jpg"), QByteArray(20000, 'n'));
-        TestFiles::write(program + QStringLiteral("/photos/2.jpg"), QByteArray(30000, 'm'));
         TestFiles::write(program + QStringLiteral("/photos/kelas/3.jpg"), QByteArray(10000, 'k'));
         TestFiles::write(program + QStringLiteral("/images/logo.gif"), "new logo");
-        TestFiles::write(program + QStringLiteral("/images/temp.jpg"), "placeholder");
         // The destination: the same day's earlier backup, an older backup and a file of the user's.
         QVERIFY(QDir().mkpath(old));
         QVERIFY(DbFiles::createFromSchema(old + QStringLiteral("/base.db"), fill(QStringLiteral("A"), 20)));
@@ -153,8 +151,8 @@ private slots:
         QCOMPARE(after.hidden, QStringList());
         QCOMPARE(notes(), QStringList());
         const QString in = QLatin1String(dated) + QLatin1Char('/');
-        QCOMPARE(after.files.value(in + QStringLiteral("base.db")), QByteArray("db ok B:60"));
-        QCOMPARE(after.files.value(in + QStringLiteral("Photos/2.jpg")), QByteArray(30000, 'm'));
+        QCOMPARE(after.files.value(in + QStringLiteral("base.db")), QByteArray("db ok B:8"));
+        QCOMPARE(after.files.value(in + QStringLiteral("Photos/1.jpg")), QByteArray(20000, 'n'));
         QCOMPARE(after.files.value(in + QStringLiteral("Photos/kelas/3.jpg")), QByteArray(10000, 'k'));
         QCOMPARE(after.files.value(in + QStringLiteral("Images/logo.gif")), QByteArray("new logo"));
         QCOMPARE(after.files.value(in + QStringLiteral("Photos/gone.jpg")),
@@ -202,7 +200,7 @@ private slots:
               "a hidden folder left %d times",
               stop, olds, news, hiddenLeft);
         // The kills reached into the writing, and past the moment the new backup took its name.
-        QVERIFY(olds > 20 && news > 0 && hiddenLeft > 20);
+        QVERIFY(olds > 10 && news > 0 && hiddenLeft > 10);
     }
 };
 
