@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Files.h"
+#include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
 
 #include <QDateTime>
@@ -16,12 +17,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <unistd.h>
 #include <utility>
 
 namespace DatabaseFile {
@@ -61,7 +58,8 @@ Result<Db> openFile(const QString &path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc));
+        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc),
+                                   db ? sqlite3_extended_errcode(db.get()) : rc);
     sqlite3_busy_timeout(db.get(), Connection::busyWaitMs());
     // A file from elsewhere may carry triggers and views: they get no function with side effects.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -146,47 +144,16 @@ void removeWithCompanions(const QString &path)
             QFile::remove(path + QLatin1String(suffix));
 }
 
+// The rename's failure by its text only: the code of a failure here is SQLite's.
 Result<bool> renameOver(const QString &from, const QString &to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(from);
-        return Result<bool>::failure(QStringLiteral("Could not replace '%1': %2").arg(to, reason));
-    }
-    syncFolder(QFileInfo(to).absolutePath());
-    return true;
+    const Result<bool> renamed = SafeReplace::renameOver(from, to);
+    return renamed ? renamed : Result<bool>::failure(renamed.error());
 }
 
 QString companionName(const QString &target, const char *suffix)
 {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
-}
-
-// Puts the file `path` also under the new name `kept`, bytes as they are (a
-// damaged file is kept too): a second link to the same file where the file
-// system allows it, else a copy written in full before it takes its name.
-Result<bool> keepAs(const QString &path, const QString &kept)
-{
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(kept);
-    if (::link(from.constData(), to.constData()) == 0) {
-        syncFolder(QFileInfo(kept).absolutePath());
-        return true;
-    }
-    const int linkError = errno;
-    if (linkError == EEXIST)
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
-                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))));
-    const QString part = companionName(kept, ".part");
-    QFile::remove(part);
-    QFile old(path);
-    if (!old.copy(part)) {
-        const QString reason = old.errorString();
-        QFile::remove(part);
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, reason));
-    }
-    return renameOver(part, kept);
+    return SafeReplace::hiddenBeside(target, QLatin1String(suffix));
 }
 
 // Copies the database at `source` into the new file `copy` through the online
@@ -196,9 +163,9 @@ Result<bool> backupInto(const QString &source, const QString &copy)
     if (!QFileInfo(source).isFile())
         return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(source));
     removeWithCompanions(copy);
-    auto fail = [&](const QString &what) {
+    auto fail = [&](const QString &what, int code = 0) {
         removeWithCompanions(copy);
-        return Result<bool>::failure(what);
+        return Result<bool>::failure(what, code);
     };
 
     Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
@@ -208,11 +175,12 @@ Result<bool> backupInto(const QString &source, const QString &copy)
     {
         Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!to)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()));
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()), to.code());
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(to->get(), "main", from->get(), "main"));
         if (!backup)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())));
+            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())),
+                        sqlite3_extended_errcode(to->get()));
         int rc = SQLITE_OK;
         const QDeadlineTimer deadline(Connection::busyWaitMs());
         for (;;) {
@@ -224,7 +192,8 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         const int finished = sqlite3_backup_finish(backup.release());
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
             const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : errorOfCode(rc);
-            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason));
+            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason),
+                        finished != SQLITE_OK ? sqlite3_extended_errcode(to->get()) : rc);
         }
         // Counted now, while nothing else runs between the copy and the count.
         const auto counts = rowCounts(from->get());
@@ -392,13 +361,16 @@ Result<bool> checkCardLayout(const QString &path)
         QStringLiteral("Tabel tanpa baris pengaturan kartu: %1").arg(lacking.join(QStringLiteral(", "))));
 }
 
-Result<bool> copyTo(const QString &source, const QString &target)
+Result<bool> copyTo(const QString &source, const QString &target, int *renameError)
 {
     const QString part = companionName(target, ".part");
     const Result<bool> copied = backupInto(source, part);
     if (!copied)
         return copied;
-    return renameOver(part, target);
+    const Result<bool> renamed = SafeReplace::renameOver(part, target);
+    if (!renamed && renameError)
+        *renameError = renamed.code();
+    return renamed ? renamed : Result<bool>::failure(renamed.error());
 }
 
 Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs)
@@ -438,7 +410,7 @@ Result<bool> replace(const QString &target, const QString &source, const QString
         }
     }
     if (!keepOldAs.isEmpty() && QFileInfo(target).isFile()) {
-        const Result<bool> kept = keepAs(target, keepOldAs);
+        const Result<bool> kept = SafeReplace::keepAs(target, keepOldAs);
         if (!kept) {
             removeWithCompanions(incoming);
             return kept;
@@ -462,8 +434,7 @@ bool anyOf(const QString &path, std::initializer_list<const char *> suffixes)
 BroughtBack bringBack(const QString &target, const QString &incoming, const QString &keptPattern)
 {
     // A copy with its journal beside it was cut short.
-    if (!anyOf(incoming, {"-journal", "-wal"}) && check(incoming) &&
-        std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) == 0) {
+    if (!anyOf(incoming, {"-journal", "-wal"}) && check(incoming) && SafeReplace::renamed(incoming, target)) {
         syncFolder(QFileInfo(target).absolutePath());
         return {BroughtBack::From::Incoming, QString()};
     }
@@ -485,7 +456,7 @@ BroughtBack removeLeftovers(const QString &target, const QString &keptPattern)
 {
     const QString incoming = companionName(target, ".restore");
     const QDir folder = QFileInfo(target).absoluteDir();
-    // keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
+    // SafeReplace::keepAs() writes a copy under "." + the kept name + ".part" where it cannot link.
     const QStringList parts = keptPattern.isEmpty()
                                   ? QStringList()
                                   : folder.entryList({QStringLiteral(".") + keptPattern + QStringLiteral(".part")},

@@ -28,8 +28,9 @@ Result<bool> checkCardLayout(const QString &path);
 // A consistent copy of `source` (which the program may hold open) at `target`,
 // made through SQLite's online backup into a file beside the target, checked
 // (integrity and the row count of every table) and then renamed over the target,
-// so an earlier file at `target` stays whole until the copy is complete.
-Result<bool> copyTo(const QString &source, const QString &target);
+// so an earlier file at `target` stays whole until the copy is complete. A
+// failure's code is SQLite's; when the rename failed, `renameError` gets its errno.
+Result<bool> copyTo(const QString &source, const QString &target, int *renameError = nullptr);
 
 // Replaces the database file `target` by a copy of the database `source`: the copy
 // is written and checked beside the target, then renamed over it in one step.

@@ -2,9 +2,8 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "data/Files.h"
 #include "data/RowCursor.h"
-#include "layout/StagedPicture.h"
+#include "data/SafeReplace.h"
 #include "platform/AppPaths.h"
 
 #include <QCryptographicHash>
@@ -14,11 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace SaveJournal {
 
@@ -107,60 +103,21 @@ std::optional<Contents> parse(const QByteArray &text)
     return c;
 }
 
-// A name that is there, as a file, a folder or a link (a dangling one too).
-bool present(const QString &path)
+using SafeReplace::present;
+using SafeReplace::removed;
+
+// Where a move's files are, by path.
+SafeReplace::Move inFolder(const QString &folder, const Move &m)
 {
-    struct stat st
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return {folder + m.target, folder + m.staged, m.kept.isEmpty() ? QString() : folder + m.kept};
 }
 
-bool renamed(const QString &from, const QString &to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// True when `path` is no longer there.
-bool removed(const QString &path)
-{
-    return !present(path) || ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
-}
-
-// The new picture in place and the old one gone. A staged file no longer there
-// has taken its name already.
-bool complete(const QString &folder, const Move &m)
-{
-    const QString staged = folder + m.staged, target = folder + m.target;
-    if (present(staged) && !renamed(staged, target))
-        return false;
-    return m.kept.isEmpty() || removed(folder + m.kept);
-}
-
-// The old picture back and the new one gone. Without an old file, a staged file
-// no longer there has taken the target's name, which then goes.
-bool undo(const QString &folder, const Move &m)
-{
-    const QString staged = folder + m.staged, target = folder + m.target;
-    if (!m.kept.isEmpty()) {
-        const QString kept = folder + m.kept;
-        // Two names of one file (the new picture not placed yet): rename(2) leaves both.
-        if (present(kept) && (!renamed(kept, target) || !removed(kept)))
-            return false;
-    } else if (!present(staged) && !removed(target)) {
-        return false;
-    }
-    return removed(staged);
-}
-
-// The hidden files a Save stages, keeps aside or writes its journal through.
+// The hidden files a Save stages (".<name>.XXXXXX"), keeps aside (".<name>.lama.XXXXXX",
+// through ".<kept name>.part" where the file system has no links) or writes its journal through.
 void removeStrayFiles(const QString &folder)
 {
-    static const QRegularExpression stray(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (stray.match(name).hasMatch())
-            removed(folder + name);
+    static const QRegularExpression stray(QStringLiteral("^\\..+\\.([A-Za-z0-9]{6}|lama\\.[A-Za-z0-9]{6}\\.part)$"));
+    SafeReplace::removeMatching(folder, stray);
 }
 
 } // namespace
@@ -200,17 +157,8 @@ QString write(const QByteArray &digest, const QList<Move> &moves)
         text += "move " + encoded(m.target) + ' ' + encoded(m.staged) + ' ' + encoded(m.kept) + '\n';
     text += "end\n";
     const QString journal = path();
-    QString error;
-    const QString written = CardPictures::writeBeside(journal, text, &error);
-    if (written.isEmpty())
-        return error;
-    if (!renamed(written, journal)) {
-        error = qt_error_string(errno);
-        QFile::remove(written);
-        return error;
-    }
-    syncFolder(AppPaths::imagesFolder());
-    return QString();
+    const Result<bool> written = SafeReplace::writeWhole(journal, text);
+    return written ? QString() : written.error();
 }
 
 void remove()
@@ -236,7 +184,7 @@ Repair finishInterruptedSave()
                 return Repair::Unresolved;
             const bool committed = *digest == journal->digest;
             for (const Move &m : journal->moves)
-                if (!(committed ? complete(folder, m) : undo(folder, m)))
+                if (!(committed ? SafeReplace::finish(inFolder(folder, m)) : SafeReplace::undo(inFolder(folder, m))))
                     return Repair::Unresolved;
             repair = committed ? Repair::Completed : Repair::Undone;
         }

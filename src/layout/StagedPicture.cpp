@@ -1,13 +1,12 @@
 #include "layout/StagedPicture.h"
 
+#include "data/SafeReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
 
 namespace CardPictures {
 
@@ -31,33 +30,6 @@ QString fileNameOf(const QString &path)
 
 } // namespace
 
-QString writeBeside(const QString &target, const QByteArray &bytes, QString *error)
-{
-    const QFileInfo info(target);
-    // A dot name that no loader looks for.
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        *error = file.errorString();
-        return QString();
-    }
-    const QString path = file.fileName();
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0 &&
-                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                             QFileDevice::ReadOther);
-    QString reason;
-    if (!written)
-        reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
-    file.close();
-    if (reason.isEmpty() && file.error() != QFileDevice::NoError)
-        reason = file.errorString();
-    if (reason.isEmpty())
-        return path;
-    QFile::remove(path);
-    *error = reason;
-    return QString();
-}
-
 StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m_target(target)
 {
     if (holdsExactly(target, bytes))
@@ -67,12 +39,15 @@ StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m
         m_error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(info.absolutePath()));
         return;
     }
-    m_staged = writeBeside(target, bytes, &m_error);
+    const Result<QString> staged = SafeReplace::writeBeside(target, bytes);
+    if (staged)
+        m_staged = *staged;
+    else
+        m_error = staged.error();
     // A regular file (or a link) is kept aside while the new one is placed, so the
     // target never goes missing; anything else (a folder) makes the rename fail.
     if (!m_staged.isEmpty() && (info.isSymLink() || info.isFile()))
-        m_old =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lama.") + m_staged.right(6);
+        m_old = SafeReplace::hiddenBeside(target, QStringLiteral(".lama.") + m_staged.right(6));
 }
 
 StagedPicture::~StagedPicture()
@@ -104,27 +79,13 @@ QString StagedPicture::place()
         return m_error;
     if (m_staged.isEmpty() || m_placed)
         return QString();
-    const QByteArray target = QFile::encodeName(m_target);
-    if (!m_old.isEmpty() && ::link(target.constData(), QFile::encodeName(m_old).constData()) != 0) {
-        // A file system without hard links: a copy does as well, complete before it takes the name.
-        QFile old(m_target);
-        if (!old.open(QIODevice::ReadOnly))
-            return old.errorString();
-        const QByteArray bytes = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return old.errorString();
-        QString reason;
-        const QString copy = writeBeside(m_target, bytes, &reason);
-        if (copy.isEmpty())
-            return reason;
-        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_old).constData()) != 0) {
-            reason = qt_error_string(errno);
-            QFile::remove(copy);
-            return reason;
-        }
+    if (!m_old.isEmpty()) {
+        const Result<bool> kept = SafeReplace::keepAs(m_target, m_old);
+        if (!kept)
+            return kept.error();
     }
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
-    if (::rename(QFile::encodeName(m_staged).constData(), target.constData()) != 0) {
+    if (!SafeReplace::renamed(m_staged, m_target)) {
         const QString reason = qt_error_string(errno);
         if (!m_old.isEmpty())
             QFile::remove(m_old);
@@ -149,9 +110,7 @@ bool StagedPicture::undo()
 {
     if (!m_placed)
         return true;
-    const QByteArray target = QFile::encodeName(m_target);
-    const bool back = m_old.isEmpty() ? ::unlink(target.constData()) == 0 || errno == ENOENT
-                                      : ::rename(QFile::encodeName(m_old).constData(), target.constData()) == 0;
+    const bool back = m_old.isEmpty() ? SafeReplace::removed(m_target) : SafeReplace::renamed(m_old, m_target);
     m_old.clear();
     m_staged.clear();
     m_placed = false;

@@ -5,12 +5,6 @@
 
 namespace CardPictures {
 
-// Writes `bytes` into a new file beside `target` (same folder, so a rename stays
-// on one file system) named "." + the target's name + "." + six random letters
-// and digits, synced to the disk, readable by all. Gives its path, or "" and the
-// reason in `error`.
-QString writeBeside(const QString &target, const QByteArray &bytes, QString *error);
-
 // A picture written beside its target under a temporary name, so that it can
 // take the target's name in one step once everything else of a Save has
 // succeeded. Until place() the target stays as it was. After place() the old

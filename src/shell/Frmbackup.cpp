@@ -4,7 +4,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
-#include "platform/Steps.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "shell/BackupArt.h"
@@ -62,7 +61,10 @@ Frmbackup::Frmbackup(QWidget *owner)
     m_Timer1->start();
 }
 
-Frmbackup::~Frmbackup() = default;
+Frmbackup::~Frmbackup()
+{
+    finishWriting();
+}
 
 void Frmbackup::setToday(std::function<QDate()> provider)
 {
@@ -162,10 +164,23 @@ void Frmbackup::Timer1_Timer()
     if (!m_folderDate.isValid())
         m_folderDate = today();
 
-    QString error;
-    if (!runPass(&error)) {
+    // Another destination chosen between passes: what the passes wrote is whole and
+    // takes its name there; the remaining passes go to the new one.
+    if (!m_writingTo.isEmpty() && m_writingTo != destination) {
+        if (const auto failed = finishWriting()) {
+            m_inPass = false;
+            stopOnFailure(*failed);
+            return;
+        }
+    }
+    if (m_writingTo.isEmpty())
+        backup::removeUnfinished(destination); // what a killed backup left
+    m_writingTo = destination;
+    if (const auto failed = runPass()) {
+        backup::discard(m_writingTo, m_folderDate);
+        m_writingTo.clear();
         m_inPass = false;
-        stopOnFailure(error);
+        stopOnFailure(*failed);
         return;
     }
 
@@ -176,6 +191,11 @@ void Frmbackup::Timer1_Timer()
     AdvanceBackupLabel();
 
     if (m_progStat->value() == m_progStat->maximum()) {
+        if (const auto failed = finishWriting()) {
+            m_inPass = false;
+            stopOnFailure(*failed);
+            return;
+        }
         m_finished = true;
         MsgBox(QStringLiteral("Backup database complete"), MsgButtons::OKOnly, MsgIcon::Information,
                QStringLiteral("Backup"), this);
@@ -187,24 +207,38 @@ void Frmbackup::Timer1_Timer()
     m_Timer1->start();
 }
 
-bool Frmbackup::runPass(QString *error)
+std::optional<backup::Failure> Frmbackup::runPass()
 {
-    const QString dated = m_txtDestination->text() + backup::datedFolderName(m_folderDate);
-    auto keep = [error](const Result<bool> &result) {
-        if (!result)
-            *error = result.error();
-        return bool(result);
-    };
-    return Steps::runUntilFailure({
-        [&] {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            const bool ok = keep(backup::CopyToDatedBackup(m_sourcePath, m_txtDestination->text(), m_folderDate));
-            QGuiApplication::restoreOverrideCursor();
-            return ok;
-        },
-        [&] { return keep(backup::copyFolderTree(AppPaths::photosFolder(), dated + QStringLiteral("/Photos"))); },
-        [&] { return keep(backup::copyFolderTree(AppPaths::imagesFolder(), dated + QStringLiteral("/Images"))); },
-    });
+    // Everything goes into the unfinished folder; it takes the dated name once the passes are done.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<backup::Failure> failed = backup::writeDatabase(m_sourcePath, m_writingTo, m_folderDate);
+    QGuiApplication::restoreOverrideCursor();
+    if (!failed)
+        failed = backup::writeFolders(AppPaths::photosFolder(), AppPaths::imagesFolder(), m_writingTo, m_folderDate);
+    return failed;
+}
+
+std::optional<backup::Failure> Frmbackup::finishWriting()
+{
+    const QString destination = std::exchange(m_writingTo, QString());
+    if (destination.isEmpty())
+        return std::nullopt;
+    std::optional<backup::Failure> failed = backup::finish(destination, m_folderDate);
+    if (failed)
+        backup::discard(destination, m_folderDate);
+    return failed;
+}
+
+void Frmbackup::reject()
+{
+    // Closed between passes: the passes done have written a whole backup, which keeps them.
+    if (!m_inPass && !m_writingTo.isEmpty()) {
+        if (const auto failed = finishWriting()) {
+            stopOnFailure(*failed);
+            m_Timer1->stop();
+        }
+    }
+    QDialog::reject();
 }
 
 void Frmbackup::AdvanceBackupLabel()
@@ -215,7 +249,7 @@ void Frmbackup::AdvanceBackupLabel()
     m_lblCount->setText(QStringLiteral("(%1%)...").arg(m_percentage));
 }
 
-void Frmbackup::stopOnFailure(const QString &error)
+void Frmbackup::stopOnFailure(const backup::Failure &failure)
 {
     // Nothing is reported as done: the progress goes back to the start and the
     // passes wait for a destination to be chosen again.
@@ -227,7 +261,6 @@ void Frmbackup::stopOnFailure(const QString &error)
     m_progStat->hide();
     m_folderDate = QDate();
     m_txtDestination->clear();
-    MsgBox(QStringLiteral("Backup failed: %1").arg(error), MsgButtons::OKOnly, MsgIcon::Critical,
-           QStringLiteral("Backup"), this);
+    MsgBox(backup::failureMessage(failure), MsgButtons::OKOnly, MsgIcon::Critical, QStringLiteral("Backup"), this);
     m_Timer1->start();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shell/backup.h"
+
 #include <QDate>
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -12,8 +15,10 @@ class QPushButton;
 class QTimer;
 
 // "Back Up": once a destination folder is chosen, every tick of Timer1 runs one
-// pass that copies the database, the photos and the pictures into the dated
-// folder "Backup - yyyy.MM.dd" inside it; ten passes fill the bar.
+// pass that copies the database, the photos and the pictures into a hidden
+// unfinished folder inside it; ten passes fill the bar, and then the backup takes
+// its dated name "Backup - yyyy.MM.dd" in one step. A pass that fails removes the
+// unfinished folder, so nothing named like a backup is left that is not whole.
 class Frmbackup : public QDialog
 {
     Q_OBJECT
@@ -35,14 +40,19 @@ public:
     void Timer1_Timer();
     void Command1_Click();
 
+    // Closing the window between passes ends the backup; the passes done stay.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
-    bool runPass(QString *error);
+    std::optional<backup::Failure> runPass();
+    // The backup the passes have written takes its dated name; on failure it is removed.
+    std::optional<backup::Failure> finishWriting();
     void AdvanceBackupLabel();
-    void stopOnFailure(const QString &error);
+    void stopOnFailure(const backup::Failure &failure);
 
     QLineEdit *m_txtDestination = nullptr;
     QLabel *m_lblInform = nullptr;
@@ -55,6 +65,7 @@ private:
     QString m_sourcePath;
     qint16 m_percentage = 0;
     QDate m_folderDate;
+    QString m_writingTo; // the destination of the unfinished backup, "" when none
     bool m_inPass = false;
     bool m_finished = false;
     bool m_centred = false;

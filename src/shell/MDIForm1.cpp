@@ -17,6 +17,8 @@
 #include "shell/MainCommands.h"
 #include "shell/ProgramIcon.h"
 #include "shell/WindowRegistry.h"
+#include "shell/backup.h"
+#include "students/StudentStore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -146,10 +148,14 @@ bool MDIForm1::MDIForm_Load()
     // A restore killed during its copy leaves its files beside the database.
     if (const QString notice = DatabaseRestore::removeLeftovers(); !notice.isEmpty())
         MsgBox(notice, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle());
+    // A backup killed before it was finished leaves its hidden folder in its destination.
+    backup::removeUnfinished();
     BukaData::OpenDatabaseFile();
     // A designer Save cut short: its pictures brought to the side its tables are
     // on, before anything reads either.
     SaveJournal::finishInterruptedSave();
+    // An add of students cut short: the old photos it set aside go back unless their students were stored.
+    StudentStore::putBackPhotosAside(BukaData::db());
     TambahField();
     TambahField2();
     // Whatever else the schema of this build has and an older file lacks.

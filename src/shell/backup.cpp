@@ -1,60 +1,68 @@
 #include "shell/backup.h"
 
 #include "data/DatabaseFile.h"
+#include "data/Files.h"
+#include "data/SystemReason.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace backup {
 
 namespace {
-constexpr qint64 kChunk = 1 << 20;
-
-WriteCall &writeCall()
-{
-    static WriteCall call;
-    return call;
-}
-
-qint64 write(int fd, const char *data, qint64 size)
-{
-    if (writeCall())
-        return writeCall()(fd, data, size);
-    return ::write(fd, data, size_t(size));
-}
-
-struct FileDescriptor
-{
-    explicit FileDescriptor(int f) : fd(f) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int close()
-    {
-        const int result = fd >= 0 ? ::close(fd) : 0;
-        fd = -1;
-        return result;
-    }
-    int fd;
-};
 
 bool isSameOrInside(const QString &path, const QString &folder)
 {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-Result<bool> copyTree(const QString &from, const QString &to, const QString &targetRoot)
+// A failure of the replace-safely piece: its code is the errno.
+Failure failureOf(const Result<bool> &result, const QString &path, bool reading = false)
 {
-    if (!QDir().mkpath(to))
-        return Result<bool>::failure(QStringLiteral("Could not create folder '%1'.").arg(to));
+    Failure f;
+    f.path = path;
+    f.error = result.code();
+    f.detail = result.error();
+    f.reading = reading;
+    return f;
+}
+
+Failure osFailure(const QString &path, int error, bool reading = false)
+{
+    Failure f;
+    f.path = path;
+    f.error = error;
+    f.detail = QString::fromLocal8Bit(strerror(error));
+    f.reading = reading;
+    return f;
+}
+
+std::optional<Failure> makeFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    if (::mkdir(QFile::encodeName(path).constData(), 0755) == 0 || (errno == EEXIST && QFileInfo(path).isDir()))
+        return std::nullopt;
+    return osFailure(path, errno == EEXIST ? ENOTDIR : errno);
+}
+
+// Copies the folder `from` with all its files and sub-folders into `to`, making
+// folders as needed and replacing files already there, each folder flushed once
+// its names are all there. A sub-folder of `from` that holds `targetRoot` is left
+// out, so a copy into its own source does not chase itself.
+std::optional<Failure> copyTree(const QString &from, const QString &to, const QString &targetRoot)
+{
+    if (const auto failed = makeFolder(to))
+        return failed;
     const QDir source(from);
     const QFileInfoList entries =
         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -63,17 +71,74 @@ Result<bool> copyTree(const QString &from, const QString &to, const QString &tar
         if (entry.isDir()) {
             if (entry.isSymLink() || isSameOrInside(targetRoot, entry.canonicalFilePath()))
                 continue;
-            const Result<bool> copied = copyTree(entry.absoluteFilePath(), target, targetRoot);
-            if (!copied)
-                return copied;
+            if (const auto failed = copyTree(entry.absoluteFilePath(), target, targetRoot))
+                return failed;
         } else {
-            const Result<bool> copied = copyFile(entry.absoluteFilePath(), target);
+            QString failedPath;
+            const Result<bool> copied = SafeReplace::copyFile(entry.absoluteFilePath(), target, &failedPath);
             if (!copied)
-                return copied;
+                return failureOf(copied, failedPath, failedPath == entry.absoluteFilePath());
         }
     }
-    return true;
+    syncFolder(to);
+    return std::nullopt;
 }
+
+std::optional<Failure> copyFolderTree(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isDir())
+        return osFailure(from, ENOENT, true);
+    if (const auto failed = makeFolder(to))
+        return failed;
+    return copyTree(from, to, QFileInfo(to).canonicalFilePath());
+}
+
+// Puts into `to` every file and folder of `from` that `to` lacks, files as second
+// links (else copies): the files an earlier backup of the day holds and the new
+// one does not.
+std::optional<Failure> carryOver(const QString &from, const QString &to)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            const QFileInfo there(target);
+            if (there.exists() && !there.isDir())
+                continue; // the new backup has a file of that name
+            if (const auto failed = makeFolder(target))
+                return failed;
+            if (const auto failed = carryOver(entry.filePath(), target))
+                return failed;
+        } else if (!SafeReplace::present(target) && !entry.isSymLink()) {
+            const Result<bool> kept = SafeReplace::keepAs(entry.filePath(), target);
+            if (!kept)
+                return failureOf(kept, target);
+        }
+    }
+    return std::nullopt;
+}
+
+// A hidden folder a backup leaves while it is not finished: its dated name, and whether it is the unfinished one.
+const QRegularExpression &leftoverName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.(part|old)$"));
+    return name;
+}
+
+void repairLeftover(const QString &folder, const QString &dated)
+{
+    SafeReplace::repairFolder(folder + QStringLiteral("/.") + dated + QStringLiteral(".part"),
+                              folder + QLatin1Char('/') + dated,
+                              folder + QStringLiteral("/.") + dated + QStringLiteral(".old"));
+}
+
+void writeNote(const QString &unfinished)
+{
+    // Without the note, the next backup into the same destination still removes it.
+    SafeReplace::writeWhole(notePath(), unfinished.toUtf8() + '\n');
+}
+
 } // namespace
 
 QString BrowseBackupFolder(QWidget *owner, const QString &title)
@@ -86,21 +151,139 @@ QString datedFolderName(const QDate &date)
     return QStringLiteral("Backup - ") + date.toString(QStringLiteral("yyyy.MM.dd"));
 }
 
-Result<bool> CopyToDatedBackup(const QString &source, const QString &destination, const QDate &date)
+QString failureMessage(const Failure &failure)
 {
-    const QString folder = destination + datedFolderName(date);
-    if (!QDir().mkpath(folder))
-        return Result<bool>::failure(QStringLiteral("Could not create folder '%1'.").arg(folder));
-    return DatabaseFile::copyTo(source, folder + QLatin1Char('/') + QFileInfo(source).fileName());
+    QString reason;
+    if (failure.error != 0)
+        reason = SystemReason::fromErrno(failure.error);
+    else if (failure.sqlite != 0)
+        reason = SystemReason::fromSqlite(failure.sqlite, QString()); // SQLite's own words for its code
+    else
+        reason = SystemReason::fromFileError(QFileDevice::UnspecifiedError, failure.detail);
+    // A file of the backup being written is named as it stands inside the backup.
+    static const QRegularExpression inside(
+        QStringLiteral("^(.*)/\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.part(?:/(.*))?$"));
+    const QRegularExpressionMatch m = inside.match(failure.path);
+    const QString what =
+        m.hasMatch() ? QStringLiteral("%1 tidak dapat ditulis ke %2")
+                           .arg(QDir::toNativeSeparators(m.captured(3).isEmpty() ? m.captured(2) : m.captured(3)),
+                                QDir::toNativeSeparators(m.captured(1)))
+                     : QStringLiteral("%1 tidak dapat %2")
+                           .arg(QDir::toNativeSeparators(failure.path),
+                                failure.reading ? QStringLiteral("dibaca") : QStringLiteral("ditulis"));
+    return QStringLiteral("Backup gagal: %1.\n%2\nTidak ada backup baru yang disimpan.").arg(what, reason);
 }
 
-Result<bool> copyFolderTree(const QString &from, const QString &to)
+QString unfinishedFolderName(const QDate &date)
 {
-    if (!QFileInfo(from).isDir())
-        return Result<bool>::failure(QStringLiteral("Path not found: %1").arg(from));
-    if (!QDir().mkpath(to))
-        return Result<bool>::failure(QStringLiteral("Could not create folder '%1'.").arg(to));
-    return copyTree(from, to, QFileInfo(to).canonicalFilePath());
+    return QStringLiteral(".") + datedFolderName(date) + QStringLiteral(".part");
+}
+
+QString asideFolderName(const QDate &date)
+{
+    return QStringLiteral(".") + datedFolderName(date) + QStringLiteral(".old");
+}
+
+QString notePath()
+{
+    return AppPaths::file(QStringLiteral(".backup-unfinished"));
+}
+
+std::optional<Failure> writeDatabase(const QString &database, const QString &destination, const QDate &date)
+{
+    const QString dated = destination + datedFolderName(date);
+    const QFileInfo datedInfo(dated);
+    if (datedInfo.exists() && !datedInfo.isDir())
+        return osFailure(dated, ENOTDIR); // never replaced by a backup
+    const QString folder = destination + unfinishedFolderName(date);
+    if (!SafeReplace::present(folder)) {
+        writeNote(folder);
+        // A destination not there yet is made, as the backup always did.
+        QDir().mkpath(destination);
+        if (const auto failed = makeFolder(folder))
+            return failed;
+        syncFolder(QFileInfo(folder).absolutePath());
+    }
+    if (!QFileInfo(database).isFile())
+        return osFailure(database, ENOENT, true);
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(database).fileName();
+    int renameError = 0;
+    const Result<bool> copied = DatabaseFile::copyTo(database, copy, &renameError);
+    if (!copied) {
+        Failure f;
+        f.path = copy;
+        f.error = renameError;
+        f.sqlite = renameError != 0 ? 0 : copied.code(); // SQLite's, where it is one
+        f.detail = copied.error();
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> writeFolders(const QString &photos, const QString &images, const QString &destination,
+                                    const QDate &date)
+{
+    const QString folder = destination + unfinishedFolderName(date);
+    if (const auto failed = copyFolderTree(photos, folder + QStringLiteral("/Photos")))
+        return failed;
+    if (const auto failed = copyFolderTree(images, folder + QStringLiteral("/Images")))
+        return failed;
+    syncFolder(folder);
+    return std::nullopt;
+}
+
+std::optional<Failure> writePass(const QString &database, const QString &photos, const QString &images,
+                                 const QString &destination, const QDate &date)
+{
+    if (const auto failed = writeDatabase(database, destination, date))
+        return failed;
+    return writeFolders(photos, images, destination, date);
+}
+
+std::optional<Failure> finish(const QString &destination, const QDate &date)
+{
+    const QString folder = destination + unfinishedFolderName(date);
+    const QString dated = destination + datedFolderName(date);
+    if (QFileInfo(dated).isDir() && !QFileInfo(dated).isSymLink()) {
+        if (const auto failed = carryOver(dated, folder))
+            return failed;
+    }
+    const Result<bool> replaced = SafeReplace::replaceFolder(folder, dated, destination + asideFolderName(date));
+    if (!replaced)
+        return failureOf(replaced, dated);
+    SafeReplace::removed(notePath());
+    return std::nullopt;
+}
+
+void discard(const QString &destination, const QDate &date)
+{
+    SafeReplace::removeTree(destination + unfinishedFolderName(date));
+    syncFolder(QDir::cleanPath(destination));
+    SafeReplace::removed(notePath());
+}
+
+void removeUnfinished(const QString &destination)
+{
+    QFile note(notePath());
+    if (note.open(QIODevice::ReadOnly)) {
+        const QString named = QString::fromUtf8(note.read(4096)).trimmed();
+        note.close();
+        const QFileInfo unfinished(named);
+        const QRegularExpressionMatch m = leftoverName().match(unfinished.fileName());
+        if (unfinished.isAbsolute() && m.hasMatch() && m.captured(2) == QLatin1String("part"))
+            repairLeftover(unfinished.absolutePath(), m.captured(1));
+    }
+    if (!destination.isEmpty()) {
+        const QDir folder(destination);
+        const QStringList names = folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : names)
+            if (const QRegularExpressionMatch m = leftoverName().match(name); m.hasMatch())
+                repairLeftover(folder.absolutePath(), m.captured(1));
+    }
+    SafeReplace::removed(notePath());
+    // A note cut short while it was written.
+    SafeReplace::removeMatching(QFileInfo(notePath()).absolutePath(),
+                                QRegularExpression(QStringLiteral("^\\.backup-unfinished\\.[A-Za-z0-9]{6}$")));
 }
 
 bool CopyReport::diskFull() const
@@ -127,7 +310,8 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
         return report;
     }
     for (const QFileInfo &file : files) {
-        const Result<bool> one = copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName());
+        const Result<bool> one =
+            SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName());
         if (one) {
             ++report.copied;
             continue;
@@ -144,75 +328,7 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
 
 void setWriteCall(WriteCall call)
 {
-    writeCall() = std::move(call);
-}
-
-Result<bool> copyFile(const QString &from, const QString &to)
-{
-    const QFileInfo source(from);
-    const QFileInfo target(to);
-    if (target.isFile() && target.size() == source.size() && target.lastModified() == source.lastModified())
-        return true;
-
-    auto failure = [](const QString &what, const QString &path, int error) {
-        return Result<bool>::failure(
-            QStringLiteral("Could not %1 '%2': %3").arg(what, path, QString::fromLocal8Bit(strerror(error))), error);
-    };
-    const FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0)
-        return failure(QStringLiteral("read"), from, errno);
-
-    // The temporary name is hidden beside the target, so the rename stays on one file system.
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    const QByteArray partName = QFile::encodeName(part);
-    ::unlink(partName.constData());
-    FileDescriptor out(::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.fd < 0)
-        return failure(QStringLiteral("write"), to, errno);
-    auto writeFailure = [&](int error) {
-        out.close();
-        ::unlink(partName.constData());
-        return failure(QStringLiteral("write"), to, error);
-    };
-
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            out.close();
-            ::unlink(partName.constData());
-            return failure(QStringLiteral("read"), from, error);
-        }
-        if (got == 0)
-            break;
-        for (qint64 done = 0; done < got;) {
-            const qint64 put = write(out.fd, buffer.constData() + done, got - done);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return writeFailure(put < 0 ? errno : EIO);
-            done += put;
-        }
-    }
-    if (::fsync(out.fd) != 0)
-        return writeFailure(errno);
-    if (out.close() != 0) {
-        const int error = errno;
-        ::unlink(partName.constData());
-        return failure(QStringLiteral("write"), to, error);
-    }
-    if (std::rename(partName.constData(), QFile::encodeName(to).constData()) != 0) {
-        const int error = errno;
-        ::unlink(partName.constData());
-        return failure(QStringLiteral("write"), to, error);
-    }
-    QFile written(to);
-    if (written.open(QIODevice::ReadOnly))
-        written.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
-    return true;
+    SafeReplace::setWriteCall(std::move(call));
 }
 
 } // namespace backup

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "data/SafeReplace.h"
 #include "data/Value.h"
 
 #include <QDate>
 #include <QString>
 
-#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,16 +20,56 @@ QString BrowseBackupFolder(QWidget *owner, const QString &title);
 // "Backup - yyyy.MM.dd".
 QString datedFolderName(const QDate &date);
 
-// Makes destination + "Backup - <date>" (an existing one is used as it is) and
-// puts a consistent, checked copy of the database file `source` into it under the
-// source's file name. `destination` ends with "/".
-Result<bool> CopyToDatedBackup(const QString &source, const QString &destination, const QDate &date);
+// Why a backup stopped: the file or folder that could not be read or written,
+// the system's error (errno), or else SQLite's result code, and what went wrong
+// in their own words.
+struct Failure
+{
+    QString path;
+    int error = 0;  // errno; 0 when the failure was not the system's
+    int sqlite = 0; // SQLite's result code of a failed database copy, 0 when none
+    QString detail;
+    bool reading = false; // `path` could not be read (a source), rather than written
+};
+// The text the user reads about a failure, in Indonesian, with the reason
+// (SystemReason) and the system's own text after it.
+QString failureMessage(const Failure &failure);
 
-// Copies the folder `from` with all its files and sub-folders to `to`, making
-// folders as needed and replacing files already there. A missing `from` fails. A
-// sub-folder of `from` that holds `to` is left out, so a copy into its own source
-// does not chase itself.
-Result<bool> copyFolderTree(const QString &from, const QString &to);
+// A backup is written under a hidden name in the destination (the "unfinished"
+// folder) and takes its dated name only once it is whole. While one is written,
+// a small note in the program folder names its unfinished folder, so that the
+// next start removes what a killed backup left.
+//
+// "." + datedFolderName(date) + ".part": the unfinished folder's name.
+QString unfinishedFolderName(const QDate &date);
+// "." + datedFolderName(date) + ".old": where an earlier backup of the same day
+// waits while the new one takes its name, where names cannot be exchanged.
+QString asideFolderName(const QDate &date);
+// The note: program folder + ".backup-unfinished".
+QString notePath();
+
+// One pass of a backup into destination + unfinishedFolderName(date): the
+// consistent, checked copy of the database file `database` under its own file
+// name, and the folders `photos` and `images` with all their files and
+// sub-folders as "Photos" and "Images", every file flushed. What an earlier pass
+// wrote is written over (a file of the same size and time is kept). `destination`
+// ends with "/". On failure the unfinished folder is left for discard().
+std::optional<Failure> writePass(const QString &database, const QString &photos, const QString &images,
+                                 const QString &destination, const QDate &date);
+// The two halves of a pass: the database file (it makes the unfinished folder and
+// the note when they are not there yet), then the two folders.
+std::optional<Failure> writeDatabase(const QString &database, const QString &destination, const QDate &date);
+std::optional<Failure> writeFolders(const QString &photos, const QString &images, const QString &destination,
+                                    const QDate &date);
+// The unfinished folder takes the dated name. A backup of the same day already
+// there stays whole until then: the files of it the new one lacks are carried
+// over (linked, else copied), the two folders exchanged, and the old one removed.
+std::optional<Failure> finish(const QString &destination, const QDate &date);
+// Removes the unfinished folder of a backup that failed or was given up.
+void discard(const QString &destination, const QDate &date);
+// Removes what backups killed before they were finished left in `destination`,
+// and the one the note names; then the note. Run at start and before a backup.
+void removeUnfinished(const QString &destination = QString());
 
 // What a copy of many files did: how many were to be copied, how many were, and
 // the first failure ("" when every file was copied).
@@ -51,16 +92,9 @@ struct CopyReport
 // where the copy ends and the rest count as not copied.
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to);
 
-// Copies one file over another through a temporary file, so a failed copy leaves
-// the old target whole and no temporary file behind. A target of the same size
-// and modification time is taken as already copied. A failure names the OS error
-// (strerror) and carries its errno as the result's code.
-Result<bool> copyFile(const QString &from, const QString &to);
-
-// How the copies write bytes to a file: POSIX write() semantics (bytes written, or
-// -1 with errno set). Tests put a full disk in its place; an empty function
-// restores write().
-using WriteCall = std::function<qint64(int fd, const char *data, qint64 size)>;
+// How the copies write bytes to a file (SafeReplace::setWriteCall): POSIX write()
+// semantics. Tests put a full disk in its place; an empty function restores write().
+using WriteCall = SafeReplace::WriteCall;
 void setWriteCall(WriteCall call);
 
 } // namespace backup

@@ -98,6 +98,11 @@ QString unvaluedProblem(const QList<int> &columns, const QStringList &headings)
            QStringLiteral("; buka dan simpan file di program spreadsheet agar nilainya tersimpan");
 }
 
+QString readingText(int dataRows)
+{
+    return QStringLiteral("Membaca file: %1 baris").arg(dataRows);
+}
+
 // A workbook's student rows as the import list holds them.
 struct Listing
 {
@@ -369,8 +374,8 @@ bool Frmimport::readWorkbook(const QString &path)
         if (watch.stop)
             return;
         m_ProgressBar1->setValue(watch.permille.load(std::memory_order_relaxed));
-        m_LabelProgress->setText(
-            QStringLiteral("Membaca file: %1 baris").arg(watch.rows.load(std::memory_order_relaxed)));
+        // Row 1 holds the headings: the rows counted are the data rows after it.
+        m_LabelProgress->setText(readingText(qMax(0, watch.rows.load(std::memory_order_relaxed) - 1)));
     });
     m_watch = &watch;
     setReading(true);
@@ -389,6 +394,7 @@ bool Frmimport::readWorkbook(const QString &path)
         MsgBox(listed->error(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
         return false;
     }
+    m_LabelProgress->setText(readingText(int((*listed)->students.size())));
     m_Textpath->setText(QDir::toNativeSeparators(path));
     m_model->setStudents((*listed)->students, (*listed)->noCells);
     m_sheetRows = std::move((*listed)->numbers);

@@ -3,6 +3,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/Files.h"
+#include "data/SafeReplace.h"
 #include "data/Transaction.h"
 #include "data/Vb.h"
 #include "platform/AppPaths.h"
@@ -13,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -41,15 +44,42 @@ constexpr int typedColumns = 9;
 
 } // namespace
 
+namespace {
+
+const char kAsideFirstLine[] = "Zelvano photos aside 1";
+
+QString asideJournalPath()
+{
+    return AppPaths::photosFolder() + QStringLiteral("/.lama-journal");
+}
+
+QByteArray asideLine(const QString &from, const QString &to)
+{
+    return "move " + from.toUtf8().toPercentEncoding() + ' ' + to.toUtf8().toPercentEncoding() + '\n';
+}
+
+} // namespace
+
 // Photo files found under a new student's name before the student is stored:
 // left by a student the register no longer holds (taken away by a restore) or
 // put there by hand. They are moved into photos/lama/ under a dated name, so
 // the new student starts with its own photo (or the placeholder) and the old
 // file is still there for whoever needs it. Every way a student is added goes
 // through here; an add that fails puts them back.
+//
+// Each move is written first into a journal beside the photos
+// (photos/.lama-journal), which goes once the students are stored or the files
+// put back: should the program end in between, the next start puts back every
+// file whose student was not stored (StudentStore::putBackPhotosAside).
 class StalePhotos
 {
 public:
+    ~StalePhotos()
+    {
+        if (m_journal.isOpen())
+            m_journal.close();
+    }
+
     // Takes the photo folder as it is now, once, for many students (the Excel
     // import); without it each student's file is looked for on its own.
     void listFolder()
@@ -89,16 +119,48 @@ public:
     // How many files have been moved: a mark to put back to.
     qsizetype moved() const { return m_moved.size(); }
 
-    // Puts back the files moved since `mark`, newest first.
+    // Puts back the files moved since `mark`, newest first. Back to no move at
+    // all, the journal goes.
     void putBack(qsizetype mark = 0)
     {
         while (m_moved.size() > mark) {
             const auto [from, to] = m_moved.takeLast();
             QFile::rename(to, from);
         }
+        if (m_moved.isEmpty())
+            forgetJournal();
+    }
+
+    // The students are stored: the moves stand, and the journal goes.
+    void stored()
+    {
+        m_moved.clear();
+        forgetJournal();
     }
 
 private:
+    // The move written (and flushed) into the journal before it is made.
+    bool journalMove(const QString &from, const QString &to)
+    {
+        const QString folder = AppPaths::photosFolder() + QLatin1Char('/');
+        const QByteArray line = asideLine(from.mid(folder.size()), to.mid(folder.size()));
+        if (!m_journal.isOpen()) {
+            m_journal.setFileName(asideJournalPath());
+            if (!SafeReplace::writeWhole(m_journal.fileName(), QByteArray(kAsideFirstLine) + '\n' + line))
+                return false;
+            return m_journal.open(QIODevice::WriteOnly | QIODevice::Append);
+        }
+        return m_journal.write(line) == line.size() && m_journal.flush() && ::fsync(m_journal.handle()) == 0;
+    }
+
+    void forgetJournal()
+    {
+        if (!m_journal.isOpen())
+            return;
+        m_journal.close();
+        SafeReplace::removed(m_journal.fileName());
+    }
+
     QString moveFile(const QString &stale)
     {
         const QString aside = AppPaths::photosFolder() + QStringLiteral("/lama");
@@ -111,9 +173,10 @@ private:
         for (int n = 2; QFileInfo::exists(target); ++n)
             target =
                 QStringLiteral("%1/%2-%3-%4.%5").arg(aside, info.completeBaseName(), m_stamp).arg(n).arg(info.suffix());
-        if (!QFile::rename(stale, target))
-            return QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
-                .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
+        const QString cannot = QStringLiteral("Foto lama %1 tidak dapat dipindahkan ke %2")
+                                   .arg(QDir::toNativeSeparators(stale), QDir::toNativeSeparators(aside));
+        if (!journalMove(stale, target) || !QFile::rename(stale, target))
+            return cannot;
         m_moved.append({stale, target});
         return QString();
     }
@@ -122,6 +185,7 @@ private:
     QHash<QString, QStringList> m_files;        // the listed folder: case-folded name -> files
     bool m_listed = false;
     QString m_stamp;
+    QFile m_journal; // open while moves are written in it
 };
 
 Connection &StudentStore::db() const
@@ -269,6 +333,7 @@ StoreOutcome StudentStore::insert(const Student &student, const StudentPhoto &ph
         stale.putBack();
         return StoreOutcome::failed(out.key, committed.error());
     }
+    stale.stored();
     return out;
 }
 
@@ -456,5 +521,49 @@ Result<bool> StudentBatch::commit()
         return committed;
     }
     m_committed = true;
+    m_stale->stored();
     return committed;
+}
+
+bool StudentStore::putBackPhotosAside(Connection &db)
+{
+    const QString journal = asideJournalPath();
+    // A journal cut short while it was first written names no move made.
+    SafeReplace::removeMatching(AppPaths::photosFolder(),
+                                QRegularExpression(QStringLiteral("^\\.\\.lama-journal\\.[A-Za-z0-9]{6}$")));
+    if (!SafeReplace::present(journal))
+        return true;
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    Result<Recordset> rs = db.openRecordset(QStringLiteral("Select NIS From tblanggota"));
+    if (!rs)
+        return false; // the register cannot be read now: the next start tries again
+    QSet<QString> storedKeys;
+    for (Recordset stored = std::move(*rs); !stored.eof(); stored.moveNext())
+        if (const Result<Value> v = stored.field(0); v && !v->isNull())
+            storedKeys.insert(photoKey(trimmedNis(v->displayText())));
+    const QString folder = AppPaths::photosFolder() + QLatin1Char('/');
+    bool all = true;
+    // The last line, cut short, names a move that was not made.
+    for (qsizetype i = 1; lines.value(0) == kAsideFirstLine && i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).split(' ');
+        if (fields.size() != 3 || fields.first() != "move")
+            continue;
+        const QString from = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1)));
+        const QString to = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(2)));
+        if (from.isEmpty() || to.isEmpty() || from.contains(QLatin1String("..")) || to.contains(QLatin1String("..")) ||
+            from.contains(QLatin1Char('/')) || !to.startsWith(QLatin1String("lama/")))
+            continue; // not a name this program writes
+        // A file whose student was stored stays aside.
+        if (storedKeys.contains(from.toCaseFolded()))
+            continue;
+        all = SafeReplace::undo({folder + from, QString(), folder + to}) && all;
+    }
+    syncFolder(AppPaths::photosFolder());
+    if (all)
+        SafeReplace::removed(journal);
+    return all;
 }

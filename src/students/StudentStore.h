@@ -94,6 +94,13 @@ public:
     // A sentence for the user about an outcome that is not Done.
     static QString describe(const StoreOutcome &outcome);
 
+    // Run at start, with the database open: the photo files an add moved into
+    // photos/lama/ when the program ended before the add was stored or undone go
+    // back to their names, except those whose student is stored. True when
+    // nothing is left to do (false: the register could not be read, or a file
+    // not moved; the next start tries again).
+    static bool putBackPhotosAside(Connection &db);
+
 private:
     Connection &db() const;
     // The stored NIS that blocks a new one (equal, or the same photo file), if any.

@@ -22,11 +22,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 // "Back Up": the passes, what they write, what they show, and how they fail.
 class tst_Backup : public QObject
@@ -41,6 +46,17 @@ class tst_Backup : public QObject
     QString dated(const char *date = "2024.08.08") const
     {
         return destination() + QStringLiteral("/Backup - ") + QLatin1String(date);
+    }
+
+    // Where the backup is written until it is whole.
+    QString unfinished(const char *date = "2024.08.08") const
+    {
+        return destination() + QStringLiteral("/.Backup - ") + QLatin1String(date) + QStringLiteral(".part");
+    }
+    // Every name in the destination, hidden ones too.
+    QStringList destinationNames() const
+    {
+        return QDir(destination()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     // Chooses the destination through the folder picker, as the user does.
@@ -118,6 +134,8 @@ private slots:
         QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"base.db", "Images", "Photos"}));
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest done = m_dialogs->messages().first();
@@ -244,11 +262,13 @@ private slots:
         QTest::newRow("photos missing") << "photos" << 1 << "photos";
         QTest::newRow("images missing") << "images" << 1 << "images";
         QTest::newRow("dated folder cannot be made") << "folder" << 1 << "Backup - 2024.08.08";
-        QTest::newRow("database cannot be written") << "database target" << 1 << "base.db";
-        QTest::newRow("photos cannot be written") << "photos target" << 1 << "Photos";
+        // What the passes write goes into the unfinished folder: broken there after the first pass.
+        QTest::newRow("database cannot be written") << "database target" << 2 << "base.db";
+        QTest::newRow("photos cannot be written") << "photos target" << 2 << "Photos";
         QTest::newRow("images vanish after three passes") << "images" << 4 << "images";
+        // The reason in Indonesian first, the OS's words after it, never "Unknown error".
         QTest::newRow("disk full while copying photos")
-            << "disk full" << 1 << QString::fromLocal8Bit(strerror(ENOSPC)); // the OS's words, never "Unknown error"
+            << "disk full" << 1 << QStringLiteral("Disk penuh (%1)").arg(QString::fromLocal8Bit(strerror(ENOSPC)));
     }
 
     void aFailedCopyStopsTheBackupAndIsShown()
@@ -270,10 +290,12 @@ private slots:
         else if (breakage == QLatin1String("folder"))
             TestFiles::write(dated(), "a file, not a folder");
         else if (breakage == QLatin1String("database target"))
-            QVERIFY(QDir().mkpath(dated() + QStringLiteral("/base.db/inside")));
-        else if (breakage == QLatin1String("photos target"))
-            TestFiles::write(dated() + QStringLiteral("/Photos"), "a file, not a folder");
-        else if (breakage == QLatin1String("disk full"))
+            QVERIFY(QFile::remove(unfinished() + QStringLiteral("/base.db")) &&
+                    QDir().mkpath(unfinished() + QStringLiteral("/base.db/inside")));
+        else if (breakage == QLatin1String("photos target")) {
+            QVERIFY(QDir(unfinished() + QStringLiteral("/Photos")).removeRecursively());
+            TestFiles::write(unfinished() + QStringLiteral("/Photos"), "a file, not a folder");
+        } else if (breakage == QLatin1String("disk full"))
             backup::setWriteCall([](int, const char *, qint64) -> qint64 {
                 errno = ENOSPC;
                 return -1;
@@ -282,15 +304,20 @@ private slots:
         window.Timer1_Timer();
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        QVERIFY2(shown.text.startsWith(QStringLiteral("Backup failed: ")), qPrintable(shown.text));
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Backup gagal: ")), qPrintable(shown.text));
         QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
         QCOMPARE(shown.title, QStringLiteral("Backup"));
         QCOMPARE(shown.icon, MsgIcon::Critical);
         QVERIFY2(!shown.text.contains(QStringLiteral("Unknown error")), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains(QStringLiteral(".part")), qPrintable(shown.text));
         // A file that could not be written leaves no half-written temporary behind.
         QCOMPARE(
             QDir(dated() + QStringLiteral("/Photos")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
             QStringList());
+        // Nothing named like a backup that is not whole, and no unfinished folder.
+        QCOMPARE(destinationNames(),
+                 breakage == QLatin1String("folder") ? QStringList{"Backup - 2024.08.08"} : QStringList());
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
 
         // Stopped: no further pass, nothing reported as done, the window stays open.
         for (int tick = 0; tick < 12; ++tick)
@@ -301,6 +328,220 @@ private slots:
         QVERIFY(bar(window)->isHidden());
         QVERIFY(destinationBox(window)->text().isEmpty());
         QCOMPARE(window.result(), 0);
+    }
+
+    void theDatedNameAppearsOnlyWhenTheBackupIsWhole()
+    {
+        Frmbackup window;
+        choose(window, destination());
+        for (int pass = 1; pass <= 9; ++pass) {
+            window.Timer1_Timer();
+            QCOMPARE(destinationNames(), QStringList{".Backup - 2024.08.08.part"});
+            QVERIFY(QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
+        }
+        QCOMPARE(TestFiles::read(unfinished() + QStringLiteral("/Photos/1.jpg")), QByteArray("photo one"));
+        window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
+    }
+
+    void aDestinationNotThereYetIsMade()
+    {
+        Frmbackup window;
+        choose(window, destination() + QStringLiteral("/baru/lagi"));
+        for (int pass = 1; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        QCOMPARE(QDir(destination() + QStringLiteral("/baru/lagi"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Backup - 2024.08.08"});
+    }
+
+    void closingBetweenPassesKeepsTheWholeBackup()
+    {
+        Frmbackup window;
+        choose(window, destination());
+        for (int pass = 1; pass <= 3; ++pass)
+            window.Timer1_Timer();
+        window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
+        QCOMPARE(DbFiles::column(dated() + QStringLiteral("/base.db"),
+                                 QStringLiteral("select nama from tblanggota order by id")),
+                 QStringLiteral("Ani,Budi"));
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    void anotherDestinationBetweenPassesGetsTheRemainingPasses()
+    {
+        QTemporaryDir second;
+        Frmbackup window;
+        choose(window, destination());
+        for (int pass = 1; pass <= 4; ++pass)
+            window.Timer1_Timer();
+        choose(window, second.path());
+        for (int pass = 5; pass <= 10; ++pass)
+            window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});
+        // Each holds a whole backup under the dated name, and nothing unfinished.
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QCOMPARE(QDir(second.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Backup - 2024.08.08"});
+        for (const QString &folder : {dated(), second.path() + QStringLiteral("/Backup - 2024.08.08")})
+            QCOMPARE(TestFiles::read(folder + QStringLiteral("/Photos/old/2.jpg")), QByteArray("photo two"));
+    }
+
+    // A backup of the day already there stays as it was when the new one fails.
+    void aFailedBackupLeavesTheEarlierOneOfTheDay_data()
+    {
+        QTest::addColumn<int>("failingPass");
+        QTest::newRow("first pass") << 1;
+        QTest::newRow("last pass") << 10;
+    }
+
+    void aFailedBackupLeavesTheEarlierOneOfTheDay()
+    {
+        QFETCH(int, failingPass);
+        TestFiles::write(dated() + QStringLiteral("/Photos/1.jpg"), "an older photo");
+        TestFiles::write(dated() + QStringLiteral("/Images/logo.gif"), "an older logo");
+        QVERIFY(DbFiles::createFromSchema(dated() + QStringLiteral("/base.db"),
+                                          QStringLiteral("insert into tblanggota (NIS, nama) values ('9', 'Old');")));
+        TestFiles::write(m_folder->file(QStringLiteral("photos/1.jpg")), QByteArray(5000, 'p'));
+        Frmbackup window;
+        choose(window, destination());
+        for (int pass = 1; pass < failingPass; ++pass)
+            window.Timer1_Timer();
+        backup::setWriteCall([](int, const char *, qint64) -> qint64 {
+            errno = ENOSPC;
+            return -1;
+        });
+        // A changed photo is written again by the failing pass.
+        TestFiles::write(m_folder->file(QStringLiteral("photos/1.jpg")), QByteArray(6000, 'q'));
+        window.Timer1_Timer();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().text.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+                 qPrintable(m_dialogs->messages().first().text));
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("an older photo"));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("an older logo"));
+        QCOMPARE(DbFiles::column(dated() + QStringLiteral("/base.db"), QStringLiteral("select nama from tblanggota")),
+                 QStringLiteral("Old"));
+        QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"base.db", "Images", "Photos"}));
+    }
+
+    // A destination too small for the backup: a real file system that fills up (a
+    // 2 MB tmpfs, where mounting is allowed), and a limit on the size of a file any
+    // process may set for itself.
+    void aFullDestinationLeavesNothingNamedLikeABackup_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::newRow("2 MB tmpfs") << "tmpfs" << ENOSPC;
+        QTest::newRow("file size limit") << "limit" << EFBIG;
+    }
+
+    void aFullDestinationLeavesNothingNamedLikeABackup()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        // 100 photos of 30 KB: more than 2 MB.
+        for (int i = 0; i < 100; ++i) {
+            QByteArray bytes(30000, Qt::Uninitialized);
+            for (qsizetype b = 0; b < bytes.size(); ++b)
+                bytes[b] = char((b * 31 + i * 7) & 0xff);
+            TestFiles::write(m_folder->file(QStringLiteral("photos/%1.jpg").arg(2025000000 + i)), bytes);
+        }
+        // One photo larger than the database: it stops where the database copy still fits.
+        const qint64 limit = QFileInfo(m_folder->file(QStringLiteral("database/base.db"))).size() + 8192;
+        TestFiles::write(m_folder->file(QStringLiteral("photos/besar.jpg")), QByteArray(int(limit) + 10000, 'b'));
+        QString mounted;
+        struct rlimit previous
+        {
+        };
+        if (kind == QLatin1String("tmpfs")) {
+            if (::mount("tmpfs", QFile::encodeName(destination()).constData(), "tmpfs", 0, "size=2m") != 0)
+                QSKIP(qPrintable(
+                    QStringLiteral("no tmpfs can be mounted here: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
+            mounted = destination();
+        }
+        auto unmount = qScopeGuard([&] {
+            if (!mounted.isEmpty())
+                ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+        });
+        // An earlier backup of the day, which must stay as it is.
+        TestFiles::write(dated() + QStringLiteral("/Photos/1.jpg"), "an older photo");
+
+        Frmbackup window;
+        choose(window, destination());
+        if (kind == QLatin1String("limit")) {
+            // Files of this process stop growing past `limit`: the database copy fits, a photo does not.
+            ::getrlimit(RLIMIT_FSIZE, &previous);
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = previous;
+            small.rlim_cur = rlim_t(limit);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        window.Timer1_Timer();
+        if (kind == QLatin1String("limit")) {
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString shown = m_dialogs->messages().first().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("Backup gagal: ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown));
+        if (error == ENOSPC)
+            QVERIFY2(shown.contains(QStringLiteral("Disk penuh")), qPrintable(shown));
+        // The file as it stands in the backup, and where the backup was going; no hidden name.
+        QVERIFY2(shown.contains(QStringLiteral(".jpg tidak dapat ditulis ke %1.\n").arg(destination())),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Backup gagal: Photos/")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral(".part")), qPrintable(shown));
+        QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
+        QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Photos"});
+        QCOMPARE(
+            QDir(dated() + QStringLiteral("/Photos")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"1.jpg"});
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/1.jpg")), QByteArray("an older photo"));
+    }
+
+    // What a killed backup left (its unfinished folder, the note naming it) goes at the
+    // next start, and at the next backup into the same destination without the note.
+    void whatAKilledBackupLeftGoes_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("the next start") << true;
+        QTest::newRow("the next backup") << false;
+    }
+
+    void whatAKilledBackupLeftGoes()
+    {
+        QFETCH(bool, atStart);
+        TestFiles::write(unfinished("2024.08.07") + QStringLiteral("/Photos/1.jpg"), "half a backup");
+        TestFiles::write(dated("2024.08.07") + QStringLiteral("/Photos/1.jpg"), "a whole earlier backup");
+        TestFiles::write(destination() + QStringLiteral("/.hidden file of the user's"), "kept");
+        if (atStart) {
+            TestFiles::write(m_folder->file(QStringLiteral(".backup-unfinished")),
+                             unfinished("2024.08.07").toUtf8() + '\n');
+            registerProgramWindows();
+            MDIForm1 main(QStringLiteral("/admin"));
+            main.setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(main.MDIForm_Load());
+            QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
+        } else {
+            Frmbackup window;
+            choose(window, destination());
+            window.Timer1_Timer();
+        }
+        QVERIFY(!QFileInfo::exists(unfinished("2024.08.07")));
+        QCOMPARE(TestFiles::read(dated("2024.08.07") + QStringLiteral("/Photos/1.jpg")),
+                 QByteArray("a whole earlier backup"));
+        QCOMPARE(TestFiles::read(destination() + QStringLiteral("/.hidden file of the user's")), QByteArray("kept"));
     }
 
     void aBackupIntoItsOwnPhotoFolderEnds()

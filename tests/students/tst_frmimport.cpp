@@ -370,6 +370,8 @@ void TestFrmimport::importsWorkbookOf2500Students()
     child<QPushButton>(&form, "cmdCariFileExcel")->click();
     QCOMPARE(child<QLineEdit>(&form, "Textpath")->text(), QDir::toNativeSeparators(path));
     QCOMPARE(form.rows()->count(), 2504);
+    // The rows read are told as the data rows: the heading and the blank rows are none.
+    QCOMPARE(child<QLabel>(&form, "LabelProgress")->text(), QStringLiteral("Membaca file: 2504 baris"));
     QCOMPARE(form.rows()->text(1, 1), nisOf(2));               // a number cell as text
     QCOMPARE(form.rows()->text(9, 9), QStringLiteral("10.5")); // a formula's saved result
     QVERIFY(fixture->dialogs->messages().isEmpty());
@@ -456,6 +458,7 @@ void TestFrmimport::importsXlsWorkbook()
                                                QStringLiteral("3004"), QStringLiteral("3005")}));
     QCOMPARE(listColumn(form, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                                QStringLiteral("4"), QStringLiteral("5")}));
+    QCOMPARE(child<QLabel>(&form, "LabelProgress")->text(), QStringLiteral("Membaca file: 5 baris"));
     child<QPushButton>(&form, "cmdImportToAccess")->click();
 
     QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis || ':' || nama || ':' || data1 || ':' "

@@ -1,0 +1,339 @@
+#include "data/SafeReplace.h"
+
+#include "data/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SafeReplace {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+WriteCall &writeCall()
+{
+    static WriteCall call;
+    return call;
+}
+
+qint64 writeSome(int fd, const char *data, qint64 size)
+{
+    if (writeCall())
+        return writeCall()(fd, data, size);
+    return ::write(fd, data, size_t(size));
+}
+
+// Every byte, or false with errno set.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const qint64 put = writeSome(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+struct FileDescriptor
+{
+    explicit FileDescriptor(int f) : fd(f) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int close()
+    {
+        const int result = fd >= 0 ? ::close(fd) : 0;
+        fd = -1;
+        return result;
+    }
+    int fd;
+};
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+Result<bool> failure(const char *what, const QString &path, int error)
+{
+    return Result<bool>::failure(
+        QStringLiteral("Could not %1 '%2': %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(strerror(error))),
+        error);
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
+QString hiddenBeside(const QString &path, const QString &suffix)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + suffix;
+}
+
+void setWriteCall(WriteCall call)
+{
+    writeCall() = std::move(call);
+}
+
+Result<QString> writeBeside(const QString &target, const QByteArray &bytes)
+{
+    // A dot name that no reader of the folder looks for.
+    QTemporaryFile file(hiddenBeside(target, QStringLiteral(".XXXXXX")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        const int error = errno;
+        return Result<QString>::failure(file.errorString(), error);
+    }
+    const QString path = file.fileName();
+    int error = 0;
+    if (!writeAll(file.handle(), bytes.constData(), bytes.size()) || ::fsync(file.handle()) != 0 ||
+        ::fchmod(file.handle(), 0644) != 0)
+        error = errno;
+    file.close();
+    if (error == 0 && file.error() == QFileDevice::NoError)
+        return path;
+    QFile::remove(path);
+    if (error == 0)
+        return Result<QString>::failure(file.errorString());
+    return Result<QString>::failure(qt_error_string(error), error);
+}
+
+Result<bool> writeWhole(const QString &target, const QByteArray &bytes)
+{
+    const Result<QString> written = writeBeside(target, bytes);
+    if (!written)
+        return Result<bool>::failure(written);
+    return renameOver(*written, target);
+}
+
+Result<bool> renameOver(const QString &from, const QString &to)
+{
+    if (!renamed(from, to)) {
+        const int error = errno;
+        QFile::remove(from);
+        return Result<bool>::failure(
+            QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(strerror(error))), error);
+    }
+    syncFolder(folderOf(to));
+    return true;
+}
+
+Result<bool> copyFile(const QString &from, const QString &to, QString *failedPath)
+{
+    const QFileInfo source(from);
+    const QFileInfo target(to);
+    if (target.isFile() && target.size() == source.size() && target.lastModified() == source.lastModified())
+        return true;
+    auto failed = [failedPath](const char *what, const QString &path, int error) {
+        if (failedPath)
+            *failedPath = path;
+        return failure(what, path, error);
+    };
+
+    const FileDescriptor in(::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return failed("read", from, errno);
+    const QByteArray part = encoded(hiddenBeside(to, QStringLiteral(".part")));
+    ::unlink(part.constData());
+    FileDescriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return failed("write", to, errno);
+    auto cleanUp = [&](const char *what, const QString &path, int error) {
+        out.close();
+        ::unlink(part.constData());
+        return failed(what, path, error);
+    };
+
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return cleanUp("read", from, errno);
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out.fd, buffer.constData(), got))
+            return cleanUp("write", to, errno);
+    }
+    if (::fsync(out.fd) != 0)
+        return cleanUp("write", to, errno);
+    if (out.close() != 0) {
+        const int error = errno;
+        ::unlink(part.constData());
+        return failed("write", to, error);
+    }
+    if (::rename(part.constData(), encoded(to).constData()) != 0) {
+        const int error = errno;
+        ::unlink(part.constData());
+        return failed("write", to, error);
+    }
+    QFile written(to);
+    if (written.open(QIODevice::ReadOnly))
+        written.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+Result<bool> keepAs(const QString &path, const QString &kept)
+{
+    if (::link(encoded(path).constData(), encoded(kept).constData()) == 0) {
+        syncFolder(folderOf(kept));
+        return true;
+    }
+    const int linkError = errno;
+    if (linkError == EEXIST)
+        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
+                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))),
+                                     linkError);
+    // A file system without hard links: a copy does as well, complete before it takes the name.
+    const QString part = hiddenBeside(kept, QStringLiteral(".part"));
+    QFile::remove(part);
+    QFile old(path);
+    if (!old.copy(part)) {
+        const QString reason = old.errorString();
+        QFile::remove(part);
+        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, reason));
+    }
+    {
+        const FileDescriptor copy(::open(encoded(part).constData(), O_RDONLY | O_CLOEXEC));
+        if (copy.fd < 0 || ::fsync(copy.fd) != 0) {
+            const int error = errno;
+            QFile::remove(part);
+            return failure("write", kept, error);
+        }
+    }
+    return renameOver(part, kept);
+}
+
+bool present(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return !path.isEmpty() && ::lstat(encoded(path).constData(), &st) == 0;
+}
+
+bool removed(const QString &path)
+{
+    return !present(path) || ::unlink(encoded(path).constData()) == 0 || errno == ENOENT;
+}
+
+bool renamed(const QString &from, const QString &to)
+{
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+}
+
+bool removeTree(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!present(path))
+        return true;
+    if (info.isSymLink() || !info.isDir())
+        return removed(path);
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool all = true;
+    for (const QFileInfo &entry : entries)
+        all = removeTree(entry.filePath()) && all;
+    return all && (::rmdir(encoded(path).constData()) == 0 || errno == ENOENT);
+}
+
+Result<bool> replaceFolder(const QString &incoming, const QString &target, const QString &aside)
+{
+    const QByteArray from = encoded(incoming);
+    const QByteArray to = encoded(target);
+    const QString parent = folderOf(target);
+    if (!present(target)) {
+        if (::rename(from.constData(), to.constData()) != 0)
+            return failure("write", target, errno);
+        syncFolder(parent);
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        syncFolder(parent);
+        removeTree(incoming); // the old one
+        syncFolder(parent);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return failure("write", target, errno);
+    // No exchange here: the old folder waits aside while the new one takes the name.
+    removeTree(aside);
+    if (::rename(to.constData(), encoded(aside).constData()) != 0)
+        return failure("write", target, errno);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        renamed(aside, target);
+        syncFolder(parent);
+        return failure("write", target, error);
+    }
+    syncFolder(parent);
+    removeTree(aside);
+    syncFolder(parent);
+    return true;
+}
+
+void repairFolder(const QString &incoming, const QString &target, const QString &aside)
+{
+    if (present(aside)) {
+        // Set aside only once the new one was whole: it takes the name, if it has not yet.
+        if (!present(target) && present(incoming))
+            renamed(incoming, target);
+        if (!present(target))
+            renamed(aside, target);
+    }
+    removeTree(aside);
+    removeTree(incoming);
+    syncFolder(folderOf(target));
+}
+
+bool finish(const Move &m)
+{
+    if (present(m.staged) && !renamed(m.staged, m.target))
+        return false;
+    return m.kept.isEmpty() || removed(m.kept);
+}
+
+bool undo(const Move &m)
+{
+    if (!m.kept.isEmpty()) {
+        // Two names of one file (the new file not placed yet): rename(2) leaves both.
+        if (present(m.kept) && (!renamed(m.kept, m.target) || !removed(m.kept)))
+            return false;
+    } else if (!m.staged.isEmpty() && !present(m.staged) && !removed(m.target)) {
+        return false;
+    }
+    return m.staged.isEmpty() || removed(m.staged);
+}
+
+void removeMatching(const QString &folder, const QRegularExpression &hidden)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (hidden.match(name).hasMatch())
+            removed(dir.filePath(name));
+}
+
+} // namespace SafeReplace
