@@ -28,11 +28,13 @@
 #include <optional>
 #include <sys/prctl.h>
 
-int main(int argc, char *argv[])
+namespace {
+
+int work(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const bool backingUp = args.value(1) == QLatin1String("backup");
     const int expected = backingUp ? 5 : 4;
     bool stopOk = false;
@@ -66,4 +68,15 @@ int main(int argc, char *argv[])
     std::snprintf(line, sizeof line, "finished %ld\n", points);
     CrashPoints::say(line);
     return 0;
+}
+
+} // namespace
+
+// Started as `--serve`, a prepared server that forks a child for each run
+// (CrashPoints::serve), so that a run costs no process start.
+int main(int argc, char *argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
+    QCoreApplication app(argc, argv);
+    return CrashPoints::serve(argc, argv, work);
 }
