@@ -235,8 +235,13 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         jpeg_decompress_struct *cinfo;
         ~Ender() { jpeg_destroy_decompress(cinfo); }
     } ender{&s.cinfo};
-    if (!start(s, bytes))
+    if (!start(s, bytes)) {
+        // A file that starts as a JPEG but whose header the decoder cannot read (or warns
+        // about) is a damaged one.
+        if (s.stop == Stop::Error || s.warnings > 0)
+            result.outcome = Outcome::Damaged;
         return result;
+    }
     result.header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
     result.header.components = s.cinfo.num_components;
     result.header.progressive = s.cinfo.progressive_mode;

@@ -96,8 +96,8 @@ Kind kindOf(const QByteArray &d)
         return Kind::Png;
     if (starts("II*\0", 4) || starts("MM\0*", 4))
         return Kind::Tiff;
-    if (starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4))
-        return Kind::Icon;
+    if (starts("\0\0", 2) && d.size() >= 4 && (d[2] == 1 || d[2] == 2))
+        return Kind::Icon; // type 1 icons, type 2 cursors (the high byte of the type is not read)
     if (standin::Metafile::looksLikeWmf(d) || standin::Metafile::looksLikeEmf(d))
         return Kind::Metafile;
     return Kind::None;
@@ -218,6 +218,10 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
 
 PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
 {
+    // A chunk that claims more bytes than the file holds would have libpng make room for all
+    // of them before it finds the file short.
+    if (!standin::ImageHeaders::walkPng(bytes, [](const standin::ImageHeaders::PngChunk &) { return true; }))
+        return refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown));
     const PngDecoder::Result r =
         PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
     PictureDoor::Opened o;
@@ -366,7 +370,10 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     if (!file.open(QIODevice::ReadOnly))
         return refusal(Reason::Unreadable,
                        QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));
-    const QByteArray bytes = file.read(r.maxBytes + 1);
+    // No more than the file holds (a buffer of the whole cap would be touched for nothing),
+    // and one byte past the cap to know a file over it.
+    const qint64 size = file.size();
+    const QByteArray bytes = file.read(size >= 0 && size <= r.maxBytes ? size + 1 : r.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refusal(Reason::Unreadable,
                        QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, file.errorString()));

@@ -308,7 +308,7 @@ QByteArray rgba16Png(QSize size, bool interlaced)
                 for (qint64 k = 0; k < r.width; ++k) {
                     const qint64 x = r.pass.x0 + k * r.pass.dx;
                     const quint16 v[4] = {quint16((x & 255) * 257), quint16(((y >> 4) & 255) * 257),
-                                          quint16(((x >> 8) + (y >> 8)) * 4000), quint16(0xFFFF - (x & 63) * 512)};
+                                          quint16((y >> 6) * 97), quint16(0xFFFF - (x & 63) * 512)};
                     for (int c = 0; c < 4; ++c)
                         qToBigEndian(v[c], d + k * 8 + c * 2);
                 }

@@ -101,9 +101,11 @@ private slots:
             if (opened)
                 QVERIFY(!opened.picture.isNull() || door == Door::Loader);
         }
+        if (metafile)
+            return; // drawn by the helper: tst_imaging_metafile
         stdPicEx2 loader;
         const PicturePtr picture = loader.LoadPictureEx(bytes);
-        QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture) || metafile);
+        QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture));
     }
 
     // Each door's cap: a file of exactly its bytes is opened, one byte more is refused with the

@@ -2,6 +2,9 @@
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
 
@@ -138,7 +141,13 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
                 img = decoded.isNull() ? readFirst(bytes, "gif") : decoded;
             masked = img.hasAlphaChannel();
         } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
-            img = acceptable(decoded.size()) ? decoded : QImage();
+            img = !decoded.isNull() ? decoded
+                                    : JpegDecoder::decode(
+                                          bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); },
+                                          false)
+                                          .image;
+            if (!acceptable(img.size()))
+                img = QImage();
         }
         if (img.isNull())
             return nullptr;
