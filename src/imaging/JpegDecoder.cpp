@@ -33,6 +33,7 @@ struct Session
     int warnings;
     bool monitored;
     int lastScan;
+    int componentScans[MAX_COMPONENTS];
     JDIMENSION lastRow;
     qint64 rowCost;
     qint64 work;
@@ -90,7 +91,13 @@ void monitor(j_common_ptr common)
         s->lastScan = c.input_scan_number;
         s->lastRow = c.input_iMCU_row;
         s->rowCost = rowCostOf(c);
-        if (s->lastScan > JpegDecoder::MaxScans) {
+        bool again = s->lastScan > JpegDecoder::MaxScans;
+        for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+            const int index = c.cur_comp_info[i] ? c.cur_comp_info[i]->component_index : -1;
+            if (index >= 0 && index < MAX_COMPONENTS && ++s->componentScans[index] > JpegDecoder::MaxScansPerComponent)
+                again = true;
+        }
+        if (again) {
             s->stop = Stop::Scans;
             std::longjmp(s->jump, 1);
         }
@@ -278,7 +285,10 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (!read) {
         if (s.stop == Stop::Scans) {
             result.outcome = Outcome::TooManyScans;
-            result.why = QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(MaxScans);
+            result.why = result.scans > MaxScans
+                             ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(MaxScans)
+                             : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
+                                   .arg(MaxScansPerComponent);
         } else if (s.stop == Stop::Work) {
             result.outcome = Outcome::TooMuchWork;
             result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")

@@ -54,6 +54,9 @@ public:
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
     // cameras and phones write one, drawing programs up to about a dozen.
     static constexpr int MaxScans = 24;
+    // Scans that go over the blocks of one component: libjpeg's script reads the brightness
+    // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
+    static constexpr int MaxScansPerComponent = 8;
     // Coefficient blocks a decode may go through, summed over every scan, in units of one
     // Huffman-coded block: a 24 MP colour photo in libjpeg's progressive script goes over
     // about 2.6 million, baseline over 0.6 million.

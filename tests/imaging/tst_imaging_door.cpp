@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
             << fixtures::hostile::withSegmentAfterStart(fixtures::hostile::scanRepeatJpeg(QSize(640, 480), 500),
                                                         QByteArray("\xFF\xE5\0\0", 4))
-            << int(O::Refused) << int(R::TooMuchWork) << QStringLiteral("lebih dari 24 scan");
+            << int(O::Refused) << int(R::TooMuchWork) << QStringLiteral("lebih dari 8 scan");
         const QByteArray webp = fixtures::hostile::flatWebp(QSize(64, 48));
         if (!webp.isEmpty())
             QTest::newRow("webp named .jpg") << webp << int(O::Refused) << int(R::Foreign) << QStringLiteral("WebP");

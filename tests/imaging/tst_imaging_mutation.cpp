@@ -141,12 +141,14 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
 }
 
 // A load of an animated-PNG-aware loader, then everything a caller may do with the result;
-// *ms is the processor time the two took.
-PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms)
+// *ms is the processor time the two took (*loadMs, when given, that of the load alone).
+PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qint64 *loadMs = nullptr)
 {
     loader.setEnableAPNGSupport(true);
     const qint64 started = processorMs();
     const PicturePtr pic = load(loader, bytes, -1);
+    if (loadMs)
+        *loadMs = processorMs() - started;
     exercise(loader, pic);
     *ms = processorMs() - started;
     return pic;
@@ -377,68 +379,80 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("says"); // the refusal's words, empty when it loads
         QTest::addColumn<QSize>("size");   // the size it loads at
+        // False for a picture as large as the caps let any picture be: its every use (encoded
+        // again, copied whole) costs the loader seconds whatever file it came from, so only its
+        // load is timed.
+        QTest::addColumn<bool>("useTimed");
         using namespace fixtures::hostile;
         // Too many scans, or too much work, whichever the decoder meets first.
         const QString scans = QStringLiteral("berkas JPEG ini");
         const QString work = scans;
-        QTest::newRow("jpeg, one AC scan 5000 times") << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize();
-        QTest::newRow("jpeg, one AC scan 500 times") << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize();
+        QTest::newRow("jpeg, one AC scan 5000 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize() << true;
+        QTest::newRow("jpeg, one AC scan 500 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize() << true;
         // Segments the decoder skips, which a count of markers beside it took for damage.
         const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
         QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
-            << withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)) << scans << QSize();
+            << withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)) << scans << QSize() << true;
         QTest::newRow("jpeg, 500 AC scans after a COM of length 1")
-            << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize();
+            << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize() << true;
         // Within every size cap, honest in their structure, dear in their scans.
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, huffman")
-            << manyScanCmykJpeg(QSize(4096, 3072), false) << work << QSize();
+            << manyScanCmykJpeg(QSize(4096, 3072), false) << work << QSize() << true;
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise")
-            << manyScanCmykJpeg(QSize(4096, 3072), true) << work << QSize();
-        QTest::newRow("jpeg, grey 4000 x 4000, 99 scans") << manyScanGreyJpeg(QSize(4000, 4000)) << work << QSize();
+            << manyScanCmykJpeg(QSize(4096, 3072), true) << work << QSize() << true;
+        QTest::newRow("jpeg, grey 4000 x 4000, 99 scans")
+            << manyScanGreyJpeg(QSize(4000, 4000)) << work << QSize() << true;
         QTest::newRow("jpeg, grey 4000 x 4000, 2 scans")
-            << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000);
+            << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits")
-            << rgba16Png(QSize(4096, 3072), false) << QString() << QSize(4096, 3072);
+            << rgba16Png(QSize(4096, 3072), false) << QString() << QSize(4096, 3072) << false;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits, interlaced")
-            << rgba16Png(QSize(4096, 3072), true) << QString() << QSize(4096, 3072);
+            << rgba16Png(QSize(4096, 3072), true) << QString() << QSize(4096, 3072) << false;
         const QByteArray webp = flatWebp(QSize(4096, 3072));
         if (!webp.isEmpty())
-            QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize();
+            QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
         QTest::newRow("jpeg, 8000 x 8000")
-            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000);
-        QTest::newRow("png, 8000 x 8000 grey") << flatGreyPng(QSize(8000, 8000), 8)
-                                               << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)") << QSize();
+            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000) << true;
+        QTest::newRow("png, 8000 x 8000 grey")
+            << flatGreyPng(QSize(8000, 8000), 8) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << QSize() << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
             << flatGreyPng(QSize(8000, 8000), 16) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
             << flatGreyPng(QSize(5000, 5000), 16) << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("tiff, 50000 pages")
-            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman")
-            << QSize();
+            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize()
+            << true;
         QTest::newRow("tiff, 69632 tiles")
             << manyTileTiff(QSize(4096, 4352), 16)
-            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize();
-        QTest::newRow("tiff, 32768 strips") << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768);
+            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize()
+            << true;
+        QTest::newRow("tiff, 32768 strips")
+            << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768) << true;
         QTest::newRow("ico, 65535 images")
             << manyEntryIcon(65535, 256) << QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)")
-            << QSize();
+            << QSize() << true;
     }
     void hostileFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, says);
         QFETCH(QSize, size);
+        QFETCH(bool, useTimed);
         const qint64 limit = inputLimitMs();
         {
             stdPicEx2 loader;
-            qint64 ms = 0;
-            const PicturePtr pic = loadAndUse(loader, bytes, &ms);
-            QVERIFY2(ms <= limit, qPrintable(QStringLiteral("loader: %1 ms").arg(ms)));
+            qint64 ms = 0, loadMs = 0;
+            const PicturePtr pic = loadAndUse(loader, bytes, &ms, &loadMs);
+            QVERIFY2((useTimed ? ms : loadMs) <= limit,
+                     qPrintable(QStringLiteral("loader: %1 ms, its load %2 ms").arg(ms).arg(loadMs)));
             if (says.isEmpty()) {
                 QVERIFY(pic && !pic->isEmpty());
                 QCOMPARE(pic->pixelSize(), size);
