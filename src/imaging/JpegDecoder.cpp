@@ -218,7 +218,49 @@ void cmykToRgb(QImage &image, bool inverted)
     }
 }
 
+qint64 coefficientBytes(const jpeg_decompress_struct &c)
+{
+    if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
+        return 0; // one interleaved scan: decoded a row of blocks at a time
+    qint64 bytes = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        bytes += qint64(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks * qint64(sizeof(JBLOCK));
+    return bytes;
+}
+
+// The refusals the header alone decides; empty when it decides none.
+QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
+{
+    if (!g_monitorOn)
+        return {};
+    if (totalBytes / JpegDecoder::BytesPerUnit * (c.arith_code ? JpegDecoder::ArithmeticWeight : 1) >
+        JpegDecoder::MaxWork)
+        return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+    const qint64 coefficients = coefficientBytes(c);
+    if (coefficients > JpegDecoder::MaxCoefficientBytes)
+        return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
+            .arg((coefficients + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(JpegDecoder::MaxCoefficientBytes / (1024 * 1024));
+    return {};
+}
+
 } // namespace
+
+bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why)
+{
+    Session s{};
+    struct Ender
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (head.size() < 4 || !start(s, head))
+        return false;
+    const QString refusal = refusalFromHeader(s.cinfo, totalBytes);
+    if (why)
+        *why = refusal;
+    return !refusal.isEmpty();
+}
 
 void JpegDecoder::setMonitorEnabled(bool on)
 {
@@ -262,13 +304,16 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         result.outcome = Outcome::TooLarge;
         return result;
     }
-    // The compressed bytes are all gone through, whatever the scans: weighed before any.
+    // The compressed bytes are all gone through, whatever the scans: weighed before any, as
+    // are the coefficients a file of several scans keeps.
     s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1);
-    if (s.monitored && s.work > MaxWork) {
-        result.outcome = Outcome::TooMuchWork;
-        result.work = s.work;
-        result.why = QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
-        return result;
+    if (s.monitored) {
+        result.why = refusalFromHeader(s.cinfo, bytes.size());
+        if (!result.why.isEmpty()) {
+            result.outcome = Outcome::TooMuchWork;
+            result.work = s.work;
+            return result;
+        }
     }
     result.outcome = Outcome::Damaged;
     if (!prepare(s, scale))

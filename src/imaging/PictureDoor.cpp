@@ -373,6 +373,15 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     // No more than the file holds (a buffer of the whole cap would be touched for nothing),
     // and one byte past the cap to know a file over it.
     const qint64 size = file.size();
+    // A JPEG whose header already says it is refused is not read further.
+    if (size > 64 * 1024 && size <= r.maxBytes) {
+        const QByteArray head = file.peek(64 * 1024);
+        QString why;
+        if (kindOf(head) == Kind::Jpeg && JpegDecoder::refusedFromItsStart(head, size, &why)) {
+            Opened o = refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown));
+            return o;
+        }
+    }
     const QByteArray bytes = file.read(size >= 0 && size <= r.maxBytes ? size + 1 : r.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refusal(Reason::Unreadable,
