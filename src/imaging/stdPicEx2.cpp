@@ -22,8 +22,11 @@ using namespace standin;
 
 namespace {
 
-// Larger files are refused rather than read whole into memory.
-constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+// Larger files are refused rather than read whole into memory: the picture door's cap.
+qint64 maxFileBytes()
+{
+    return PictureDoor::row(Door::Loader).maxBytes;
+}
 
 bool isHandleType(int typeId)
 {
@@ -305,7 +308,7 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
         const qint64 size = file.size();
         if (size <= 0)
             return LoadFailure::Undecodable;
-        if (size > MaxFileBytes)
+        if (size > maxFileBytes())
             return LoadFailure::TooLarge;
         *block = file.read(size);
         if (block->size() != size) {
@@ -316,7 +319,7 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
     }
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
-    if (bytes.size() > MaxFileBytes)
+    if (bytes.size() > maxFileBytes())
         return LoadFailure::TooLarge;
     *block = bytes;
     return LoadFailure::None;

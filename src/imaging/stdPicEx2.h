@@ -65,7 +65,7 @@ public:
         None,
         Missing,    // no such file, or not a regular file
         Unreadable, // the file could not be read
-        TooLarge,   // over the loader's caps (file bytes or image pixels)
+        TooLarge,   // refused by the picture door: its caps (bytes, pixels, work) or a format by name
         Damaged,    // a known format whose structure is broken
         Undecodable // no known format, or the decoder gave up
     };
