@@ -67,9 +67,9 @@ public:
     // for this many bytes, counted for the whole file before the first scan.
     static constexpr int BytesPerUnit = 4;
     // A file of several scans keeps the coefficients of every block until its last scan, and
-    // the decoder clears and goes over all of them: no more than a 16 MP photo with full
-    // colour (4:4:4) takes. A 12 MP photo in libjpeg's progressive script takes 36 MB.
-    static constexpr qint64 MaxCoefficientBytes = qint64(96) * 1024 * 1024;
+    // the decoder clears and goes over all of them: no more than a 21 MP photo in libjpeg's
+    // progressive script takes (a 12 MP one takes 36 MB).
+    static constexpr qint64 MaxCoefficientBytes = qint64(64) * 1024 * 1024;
 
     // Whether a JPEG of `totalBytes` whose start is `head` is refused for its work before the
     // rest is read: its compressed bytes alone are too many for its coding, or its scans need
