@@ -1,8 +1,6 @@
 #include "designer/PicturePickers.h"
 
-#include "data/SystemReason.h"
-#include "imaging/Metafiles.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/PictureLoads.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
@@ -11,10 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPushButton>
 
 #include <exception>
@@ -43,19 +37,22 @@ QString PicturePickers::backgroundFilter()
     return QStringLiteral("Pictures (*.gif *.jpg *.jpeg)");
 }
 
+using imaging::Door;
+using imaging::PictureDoor;
+
 QString PicturePickers::frontTooLarge()
 {
-    return QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )");
+    return QString::fromUtf8(PictureDoor::row(Door::FrontBackground).overCap);
 }
 
 QString PicturePickers::backTooLarge()
 {
-    return QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)");
+    return QString::fromUtf8(PictureDoor::row(Door::BackBackground).overCap);
 }
 
 QString PicturePickers::notAPicture(const QString &path)
 {
-    return QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1").arg(path);
+    return QString::fromUtf8(PictureDoor::row(Door::Element).notAPicture).arg(path);
 }
 
 QPushButton *PicturePickers::Buttons::of(PictureSlot slot) const
@@ -105,24 +102,7 @@ void showError(QWidget *owner, const QString &text)
 
 QString PicturePickers::tooLarge(const QString &path)
 {
-    return QStringLiteral("File gambar lebih dari 32 MB, gambar tidak diganti:\n%1").arg(path);
-}
-
-QString PicturePickers::readPicked(const QString &path, qint64 limit, QByteArray *bytes)
-{
-    bytes->clear();
-    // Only a regular file: a pipe or a device must not hang or flood the window.
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("File tidak ditemukan: %1").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SystemReason::fromFile(file);
-    *bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        bytes->clear();
-        return SystemReason::fromFile(file);
-    }
-    return QString();
+    return QString::fromUtf8(PictureDoor::row(Door::Element).overCap).arg(path);
 }
 
 void PicturePickers::pickElement(const Picker &picker)
@@ -137,28 +117,25 @@ void PicturePickers::pickElement(const Picker &picker)
         return; // cancelled
     m_lastNames.insert(button, path);
 
-    // The file is read once: the bytes checked here are the bytes Save stores.
-    QByteArray bytes;
-    const QString readError = readPicked(path, elementLimit, &bytes);
-    if (!readError.isEmpty()) {
-        showError(m_window, readError);
+    // Through the picture door, the file read once: the bytes checked here are the bytes the
+    // loader shows and Save stores. A raster picture decoded here is handed to the loader.
+    PictureDoor::Options options;
+    options.upright = false; // the loader turns photos itself
+    options.ownBitmapDecoders = true;
+    options.handOver = true;
+    const PictureDoor::Opened opened = PictureDoor::read(Door::Element, path, options);
+    if (opened.refused()) {
+        if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
+            showError(m_window, opened.text);
+        else
+            MsgBox(opened.text, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
-    if (bytes.size() > elementLimit) {
-        MsgBox(tooLarge(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
-        return;
-    }
-
-    // A metafile whose records ask more work than the bound is refused before it is drawn.
-    if (const QString refusal = imaging::metafileRefusal(bytes, path); !refusal.isEmpty()) {
-        MsgBox(refusal, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
-        return;
-    }
+    const QByteArray bytes = opened.bytes;
     // The picture is shown, and the pick recorded, when it is drawn: at once, or once the
     // metafile helper has drawn it (the window does not wait for the helper).
     auto failure = std::make_shared<QString>();
-    auto refusal = std::make_shared<imaging::PictureCheck::Result>(); // a raster file past the caps
-    auto load = [this, bytes, failure, refusal] {
+    auto load = [this, bytes, failure] {
         QImage image;
         try {
             // The window's loader; should its making have failed at the load, one of our own.
@@ -172,15 +149,13 @@ void PicturePickers::pickElement(const Picker &picker)
             const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
             if (picture && !picture->isEmpty())
                 image = picture->toImage();
-            else if (loader->lastFailure() == imaging::stdPicEx2::LoadFailure::TooLarge)
-                *refusal = loader->lastRefusal();
         } catch (const std::exception &error) {
             *failure = QString::fromLocal8Bit(error.what());
         }
         return image;
     };
-    auto show = [this, picker, path, bytes, failure, refusal](const QImage &image) {
-        showPick(picker, path, bytes, image, *failure, *refusal);
+    auto show = [this, picker, path, bytes, failure](const QImage &image) {
+        showPick(picker, path, bytes, image, *failure);
     };
     const QImage image = m_loads->start(int(picker.slot), load, show);
     if (!m_loads->waiting(int(picker.slot)))
@@ -188,18 +163,18 @@ void PicturePickers::pickElement(const Picker &picker)
 }
 
 void PicturePickers::showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
-                              const QString &failure, const imaging::PictureCheck::Result &refusal)
+                              const QString &failure)
 {
     if (!failure.isEmpty()) {
         showError(m_window, failure);
         return;
     }
     if (image.isNull()) {
-        const QString metafile = imaging::metafileRefusal(bytes, path);
-        const QString said = refusal.refused()     ? imaging::PictureCheck::refusalText(refusal, path)
-                             : !metafile.isEmpty() ? metafile
-                                                   : notAPicture(path);
-        MsgBox(said, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
+        // Nothing came: the door says why (a metafile the helper refused to draw, as it now
+        // knows), or the file is no picture the loader shows.
+        const PictureDoor::Opened again = PictureDoor::open(Door::Element, bytes, path);
+        MsgBox(again.refused() ? again.text : notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
+               m_window);
         return;
     }
 
@@ -222,37 +197,21 @@ void PicturePickers::pickBackground(int face)
     if (path.isEmpty())
         return; // cancelled
 
-    // The file is read once, at most one byte over the limit: what is measured is
-    // what is shown, and what Save stores, whatever happens to the file meanwhile.
-    QByteArray bytes;
-    const QString readError = readPicked(path, backgroundLimit, &bytes);
-    if (!readError.isEmpty()) {
-        showError(m_window, readError);
+    // Through the picture door, the file read once, at most one byte over the limit: what is
+    // measured is what is shown, and what Save stores, whatever happens to the file meanwhile.
+    const Door door = face == 1 ? Door::FrontBackground : Door::BackBackground;
+    const PictureDoor::Opened opened = PictureDoor::read(door, path);
+    if (!opened) {
+        if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
+            showError(m_window, opened.text);
+        else if (opened.reason == PictureDoor::Reason::OverCap)
+            MsgBox(opened.text, MsgButtons::OKOnly, MsgIcon::Exclamation, Maker::name(), m_window);
+        else
+            MsgBox(opened.text, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
-    if (bytes.size() > backgroundLimit) {
-        MsgBox(face == 1 ? frontTooLarge() : backTooLarge(), MsgButtons::OKOnly, MsgIcon::Exclamation, Maker::name(),
-               m_window);
-        return;
-    }
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // Nothing is decoded before the header has been checked against the caps.
-    const imaging::PictureCheck::Result checked = imaging::PictureCheck::beforeRead(reader, bytes);
-    if (checked.refused()) {
-        MsgBox(imaging::PictureCheck::refusalText(checked, path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
-               m_window);
-        return;
-    }
-    const QImage image = checked ? reader.read() : QImage();
-    if (image.isNull()) {
-        MsgBox(notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
-        return;
-    }
+    const QImage image = opened.picture;
+    const QByteArray bytes = opened.bytes;
     const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
     CardPictures::element(m_surface, slot).setPicture(image);
     m_surface.pickedPictures().pick(slot, path, bytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "layout/PickedPictures.h"
 
 #include <QMap>
@@ -44,21 +44,18 @@ public:
     // The five element pickers, by button.
     static QList<Picker> elementPickers();
 
-    static QString elementFilter();                    // logos, signature, stamp, extra picture
-    static QString backgroundFilter();                 // both backgrounds
-    static constexpr qint64 backgroundLimit = 1002400; // bytes
+    static QString elementFilter();    // logos, signature, stamp, extra picture
+    static QString backgroundFilter(); // both backgrounds
+    // The picture doors' byte caps (imaging::PictureDoor's table).
+    static qint64 backgroundLimit() { return imaging::PictureDoor::row(imaging::Door::FrontBackground).maxBytes; }
     // A logo, signature, stamp or extra picture is kept in memory until Save.
-    static constexpr qint64 elementLimit = qint64(32) * 1024 * 1024; // bytes
+    static qint64 elementLimit() { return imaging::PictureDoor::row(imaging::Door::Element).maxBytes; }
 
     // The warnings for a background over the limit, front and back.
     static QString frontTooLarge();
     static QString backTooLarge();
     static QString notAPicture(const QString &path);
     static QString tooLarge(const QString &path); // over elementLimit
-
-    // Reads a picked file, at most one byte past `limit`, into `bytes`: empty
-    // on success, else what went wrong.
-    static QString readPicked(const QString &path, qint64 limit, QByteArray *bytes);
 
     // The window's picture loader; nullptr when it could not be made.
     using LoaderAccess = std::function<imaging::stdPicEx2 *()>;
@@ -92,7 +89,7 @@ public:
 private:
     // A picked element picture once drawn: shown and recorded, or the reason it is not.
     void showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
-                  const QString &failure, const imaging::PictureCheck::Result &refusal);
+                  const QString &failure);
 
     QWidget *m_window;
     DesignerSurface &m_surface;

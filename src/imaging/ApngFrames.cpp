@@ -1,7 +1,7 @@
 #include "imaging/ApngFrames.h"
 
+#include "imaging/PngDecoder.h"
 #include "imaging/standin/ImageHeaders.h"
-#include "imaging/standin/Png16Transparency.h"
 #include "imaging/standin/Win32Math.h"
 
 #include <QBuffer>
@@ -15,7 +15,6 @@ namespace imaging {
 using standin::GpImage;
 using standin::GpImagePtr;
 using standin::ImageHeaders;
-using standin::Png16Transparency;
 using standin::roundHalfEven;
 
 namespace {
@@ -51,18 +50,10 @@ QByteArray encodePage(const QImage &canvas)
     return writer.write(canvas) ? out : QByteArray();
 }
 
+// Each frame through the decoder and the limits of every PNG from outside.
 QImage decodePng(const QByteArray &png)
 {
-    // A frame of 16-bit samples with a transparent colour goes to the decoder that matches
-    // that colour on all 16 bits, as the file's own image does; Qt's reader garbles it.
-    if (Png16Transparency::applies(png))
-        return Png16Transparency::decode(png);
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoTransform(false);
-    return reader.read();
+    return PngDecoder::decode(png);
 }
 
 } // namespace

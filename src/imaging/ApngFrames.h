@@ -33,7 +33,7 @@ public:
 
     // Each frame is composed and kept compressed at some 0.25 ms of processor time even when
     // tiny; the pixels decoded and composed over all frames cost some 15 ms a megabyte.
-    static constexpr quint32 MaxFrames = 1000;
+    static constexpr quint32 MaxFrames = PictureCaps::MaxApngFrames;
     // Work a file may ask for: canvas pixels (as 32-bit) and the pixels decoded and
     // composed over all frames together; the composed pages kept compressed.
     static constexpr qint64 MaxCanvasBytes = PictureCaps::MaxDecodedPixels * 4;

@@ -39,6 +39,14 @@ struct PictureCaps
     }
     // Frames counted in an animated or many-paged file.
     static constexpr quint32 MaxFrames = 100000;
+    // Frames of an animated GIF, pages of a TIFF, images of an icon file: more is refused.
+    static constexpr int MaxGifFrames = 5000;
+    static constexpr int MaxTiffPages = 1000;
+    static constexpr int MaxIconImages = 256;
+    // Strips or tiles of one TIFF page (a 32768-row scan of one row a strip fits).
+    static constexpr qint64 MaxTiffPieces = 65536;
+    // Frames of an animated PNG the loader composes; one of more stays the plain PNG it also is.
+    static constexpr quint32 MaxApngFrames = 1000;
 
     // Bytes a reader takes for one decoded pixel of that format, 32-bit formats and smaller
     // counted as 4 (they become 32-bit).

@@ -1,7 +1,7 @@
 #include "imaging/stdPicEx2.h"
 
 #include "imaging/ImageFlags.h"
-#include "imaging/PictureWork.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/PixelConversion.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
@@ -22,8 +22,11 @@ using namespace standin;
 
 namespace {
 
-// Larger files are refused rather than read whole into memory.
-constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+// Larger files are refused rather than read whole into memory: the picture door's cap.
+qint64 maxFileBytes()
+{
+    return PictureDoor::row(Door::Loader).maxBytes;
+}
 
 bool isHandleType(int typeId)
 {
@@ -66,7 +69,7 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
     m_lastFailure = LoadFailure::None;
-    m_lastRefusal = PictureCheck::Result{};
+    m_lastRefusal = PictureDoor::Opened{};
     const int missingBefore = MetafileHelper::missingHelperCount();
     PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
                                      iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
@@ -188,16 +191,27 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     if (!stream)
         stream = std::make_shared<ByteStream>(block);
     block.clear();
-    // Work that no well-made file asks for is refused before any decoder sees the file.
-    m_lastRefusal.excess = PictureWork::excess(stream->data());
-    if (!m_lastRefusal.excess.isEmpty()) {
-        m_lastRefusal.verdict = PictureCheck::Verdict::TooMuchWork;
-        m_lastFailure = LoadFailure::TooLarge;
+    // Through the picture door: a format taken here, within the caps, decoded with its work
+    // bounded (bitmaps and icons are decoded by the loader's own decoders, after its checks).
+    PictureDoor::Options doorOptions;
+    doorOptions.upright = false; // the loader turns photos itself, from their orientation tag
+    doorOptions.ownBitmapDecoders = true;
+    PictureDoor::Opened opened = PictureDoor::open(Door::Loader, stream->data(), QString(), doorOptions);
+    if (opened.refused()) {
+        m_lastFailure = opened.refusedForCost() || opened.reason == PictureDoor::Reason::OverCap ||
+                                opened.reason == PictureDoor::Reason::Foreign
+                            ? LoadFailure::TooLarge
+                        : opened.reason == PictureDoor::Reason::Damaged ? LoadFailure::Damaged
+                                                                        : LoadFailure::Undecodable;
+        opened.bytes.clear();
+        m_lastRefusal = opened;
         return nullptr;
     }
+    const QImage decoded = opened.picture;
+    opened = PictureDoor::Opened{};
 
     if (!session)
-        return LoadPictureFromStream(*stream, false, byteCount);
+        return LoadPictureFromStream(*stream, false, byteCount, decoded);
 
     // The own decoders see the data first.
     {
@@ -233,10 +247,13 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     }
 
     GpImage::Status why = GpImage::Ok;
-    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared);
+    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared, decoded);
     if (!image) {
-        if (why == GpImage::OutOfMemory)
-            m_lastRefusal.verdict = PictureCheck::Verdict::TooLarge;
+        if (why == GpImage::OutOfMemory) {
+            m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+            m_lastRefusal.reason = PictureDoor::Reason::TooLarge;
+            m_lastRefusal.text = PictureDoor::tooLargeText(m_lastRefusal.declared, QString());
+        }
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
                                                        : LoadFailure::Undecodable;
@@ -291,7 +308,7 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
         const qint64 size = file.size();
         if (size <= 0)
             return LoadFailure::Undecodable;
-        if (size > MaxFileBytes)
+        if (size > maxFileBytes())
             return LoadFailure::TooLarge;
         *block = file.read(size);
         if (block->size() != size) {
@@ -302,15 +319,15 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
     }
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
-    if (bytes.size() > MaxFileBytes)
+    if (bytes.size() > maxFileBytes())
         return LoadFailure::TooLarge;
     *block = bytes;
     return LoadFailure::None;
 }
 
-PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount)
+PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded)
 {
-    return PlainPictureLoader::load(stream, byteCount, keep);
+    return PlainPictureLoader::load(stream, byteCount, keep, decoded);
 }
 
 PicturePtr stdPicEx2::HandleToPicture(Handle handle, int type)

@@ -3,7 +3,7 @@
 #include "imaging/ApngFrames.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/PaintDestination.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/standin/Graphics.h"
@@ -65,14 +65,14 @@ public:
         None,
         Missing,    // no such file, or not a regular file
         Unreadable, // the file could not be read
-        TooLarge,   // over the loader's caps (file bytes or image pixels)
+        TooLarge,   // refused by the picture door: its caps (bytes, pixels, work) or a format by name
         Damaged,    // a known format whose structure is broken
         Undecodable // no known format, or the decoder gave up
     };
     LoadFailure lastFailure() const { return m_lastFailure; }
-    // After a load refused as TooLarge: the size the file asks for, or what work it asks for
-    // beyond its size (PictureCheck::refusalText words it).
-    const PictureCheck::Result &lastRefusal() const { return m_lastRefusal; }
+    // After a load refused as TooLarge: the picture door's refusal (its reason, the size the
+    // file declares, its text; the file is named by whoever shows it).
+    const PictureDoor::Opened &lastRefusal() const { return m_lastRefusal; }
 
     // A bitmap (resType 0), icon (1) or cursor (2) of the program's resources, rebuilt as a file
     // and loaded like one; null for other types and for a missing bitmap or group. A missing
@@ -212,7 +212,8 @@ private:
                            quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
                            qint32 iconDepth, QVariant *loadPicEventParam);
     static LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
-    static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount);
+    static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount,
+                                            const QImage &decoded = QImage());
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
     void UnhookPicture(StdPicture &picture);
@@ -233,7 +234,7 @@ private:
     bool m_apngSupport = false;
     ApngFrames m_apng; // the frame table of the PNG being loaded
     LoadFailure m_lastFailure = LoadFailure::None;
-    PictureCheck::Result m_lastRefusal;
+    PictureDoor::Opened m_lastRefusal;
     QUuid m_frameDimensionTime; // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage; // the page dimension, once needed
     ResourceReader m_resourceReader = &stdPicEx2::readQtResource;

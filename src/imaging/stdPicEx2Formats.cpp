@@ -230,7 +230,8 @@ PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint6
     } else {
         const qint64 saved = stream->position();
         stream->seek(0);
-        picture = LoadPictureFromStream(*stream, keep, byteCount);
+        // The pixels the picture door decoded, as stored: not decoded again.
+        picture = LoadPictureFromStream(*stream, keep, byteCount, image->pixels());
         stream->seek(saved);
         if (!picture) {
             Handle bitmap = 0;

@@ -1,7 +1,7 @@
 #include "layout/CardPictures.h"
 
 #include "data/Files.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
 
@@ -64,7 +64,8 @@ void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
 void loadBackground(CardElement &background, const QString &storedName)
 {
     const QString path = fileInFolder(AppPaths::imagesFolder(), storedName);
-    background.setPicture(path.isEmpty() ? QImage() : imaging::PictureCheck::readFile(path));
+    background.setPicture(path.isEmpty() ? QImage()
+                                         : imaging::PictureDoor::read(imaging::Door::DesignerImage, path).picture);
 }
 
 namespace {

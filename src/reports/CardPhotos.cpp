@@ -1,14 +1,10 @@
 #include "reports/CardPhotos.h"
 
 #include "data/Files.h"
-#include "imaging/PictureCaps.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "reports/engine/Image.h"
-#include "students/PictureFiles.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <future>
@@ -21,19 +17,6 @@ struct CardPhotos::Kept
     qsizetype bytes = 0;
     std::list<ContentKey>::iterator recent;
 };
-
-namespace {
-QByteArray readBounded(const QString &path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 size = file.size();
-    if (size <= 0 || size > CardPhotos::maxFileBytes)
-        return {};
-    return file.read(size); // a file that grows meanwhile is read as it was
-}
-} // namespace
 
 CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder)
     : m_frame(frameTwips), m_fit(fit), m_placeholder(std::move(placeholder))
@@ -67,12 +50,48 @@ CardPhotos::Photo CardPhotos::take(int card, const QString &nis)
 CardPhotos::Photo CardPhotos::prepare(const QString &path)
 {
     Photo photo;
-    photo.picture = pictureOf(readBounded(path));
+    photo.picture = pictureOf(readHeld(path));
     if (photo.picture.isNull()) {
         photo.source = path.isEmpty() ? Photo::Missing : Photo::Unreadable;
-        photo.picture = pictureOf(readBounded(m_placeholder));
+        photo.picture = pictureOf(readHeld(m_placeholder));
     }
     return photo;
+}
+
+// The file's bytes, at most the card photo door's; counted as held until the picture is made.
+QByteArray CardPhotos::readHeld(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(imaging::PictureDoor::row(imaging::Door::CardPhoto).maxBytes + 1);
+    return bytes;
+}
+
+void CardPhotos::hold(qint64 bytes)
+{
+    const qint64 now = m_held += bytes;
+    qint64 peak = m_peakHeld.load();
+    while (now > peak && !m_peakHeld.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void CardPhotos::beginDecode(qint64 bytes)
+{
+    std::unique_lock lock(m_budgetMutex);
+    m_budgetFreed.wait(lock, [&] { return m_decoding == 0 || m_decoding + bytes <= decodeBudget; });
+    m_decoding += bytes;
+    hold(bytes);
+}
+
+void CardPhotos::endDecode(qint64 bytes)
+{
+    {
+        std::lock_guard lock(m_budgetMutex);
+        m_decoding -= bytes;
+        hold(-bytes);
+    }
+    m_budgetFreed.notify_all();
 }
 
 QImage CardPhotos::pictureOf(const QByteArray &bytes)
@@ -102,11 +121,14 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
         return kept->picture.get();
 
     QImage picture;
+    const qint64 working = imaging::PictureDoor::workingBytes(bytes, {}) + bytes.size();
+    beginDecode(working);
     try {
         picture = decode(bytes, m_frame, m_fit);
     } catch (...) {
         // memory ran out: no picture, as for a file that cannot be read
     }
+    endDecode(working);
     ++m_decodes;
     promise.set_value(picture);
 
@@ -115,6 +137,7 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
     if (self != m_kept.end()) {
         self->second->bytes = picture.sizeInBytes();
         m_keptBytes += self->second->bytes;
+        hold(self->second->bytes);
     }
     // Forget the pictures seen longest ago once too many are kept; a picture still
     // being decoded is not counted yet and stays.
@@ -123,6 +146,7 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
         if (oldest->second->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             break;
         m_keptBytes -= oldest->second->bytes;
+        hold(-oldest->second->bytes);
         m_kept.erase(oldest);
         m_recent.pop_back();
     }
@@ -131,38 +155,20 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
 
 QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    // Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2,
+    // 1/4 or 1/8 of its size, the decoder then skipping most of the work), then shrunk
+    // smoothly to its print size.
+    imaging::PictureDoor::Options options;
+    if (fit != Image::Clip)
+        options.cover = Image::printSize(QSize(1 << 24, 1 << 24), frameTwips, Image::Stretch);
+    const imaging::PictureDoor::Opened opened =
+        imaging::PictureDoor::open(imaging::Door::CardPhoto, bytes, QString(), options);
+    if (!opened)
         return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // Nothing is decoded before the header has been checked against the caps.
-    if (!imaging::PictureCheck::beforeRead(reader, bytes))
-        return {};
-    const QSize raw = reader.size();
-    const bool bilevel = reader.imageFormat() == QImage::Format_Mono || reader.imageFormat() == QImage::Format_MonoLSB;
-    QSize target;
-    if (raw.isValid()) {
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        target = Image::printSize(turned ? raw.transposed() : raw, frameTwips, fit);
-        const QSize rawTarget = turned ? target.transposed() : target;
-        // Decode at the smallest of 1/2, 1/4, 1/8 that still covers the print size:
-        // the JPEG decoder then skips most of the work, and the smooth shrink below
-        // does the rest as it did for the full picture.
-        int d = 8;
-        while (d > 1 && (raw.width() / d < rawTarget.width() || raw.height() / d < rawTarget.height()))
-            d /= 2;
-        // Never larger than the check set it to be decoded.
-        d = std::max(d, imaging::PictureCaps::decodeDivisor(raw.width(), raw.height()));
-        if (d > 1 && !bilevel && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(QSize((raw.width() + d - 1) / d, (raw.height() + d - 1) / d));
-    }
-    QImage picture = PictureFiles::readWhole(reader, bytes);
-    if (picture.isNull())
-        return {};
-    if (!target.isValid())
-        target = Image::printSize(picture.size(), frameTwips, fit);
+    QImage picture = opened.picture;
+    const QSize target = fit == Image::Clip || !opened.declared.isValid()
+                             ? Image::printSize(picture.size(), frameTwips, fit)
+                             : Image::printSize(opened.declared, frameTwips, fit);
     const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     if (!mono && picture.size() != target)
         picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -8,6 +8,7 @@
 
 #include <QFuture>
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,7 +20,10 @@ namespace reports {
 // ahead of its card, at the size it is printed at (JPEG's scaled decoding, then a
 // smooth shrink) and turned upright as its orientation tag asks. Files with the
 // same bytes (one photo under several NIS) are decoded once and handed out as the
-// same QImage, so a document keeps and a PDF embeds it once.
+// same QImage, so a document keeps and a PDF embeds it once. Every photo comes in through
+// the picture door (imaging::PictureDoor). A run holds at most the photos it is drawing: the
+// decodes under way together stay within decodeBudget (one larger than that runs alone), the
+// pictures kept for files seen again within keptBytes, each at its print size.
 //
 //   CardPhotos photos(frameTwips, fit, placeholderPath);
 //   photos.request(2, nis2); photos.request(3, nis3);   // the coming cards
@@ -50,6 +54,9 @@ public:
 
     // Pictures decoded so far: one per distinct file content.
     int decodeCount() const { return m_decodes.load(); }
+    // The most bytes this run has held at once: files read, decodes under way (their
+    // decoder's buffers and pictures, as PictureDoor::workingBytes counts them) and pictures kept.
+    qint64 peakHeldBytes() const { return m_peakHeld.load(); }
 
     // A picture file as it is printed in the frame; null when it cannot be read or
     // does not hold the whole picture (cut short, damaged inside).
@@ -57,8 +64,8 @@ public:
 
     // Decoded pictures kept for files seen again, in bytes of pixels.
     static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
-    // Files larger than this are not read (no photo is anywhere near it).
-    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+    // The decodes under way at once hold no more than this (one larger runs alone).
+    static constexpr qint64 decodeBudget = qint64(64) * 1024 * 1024;
 
 private:
     struct ContentKey
@@ -72,6 +79,11 @@ private:
 
     Photo prepare(const QString &path);
     QImage pictureOf(const QByteArray &bytes);
+    QByteArray readHeld(const QString &path);
+    void hold(qint64 bytes);
+    // Waits until `bytes` more fit the decode budget (or nothing else is decoding), then holds them.
+    void beginDecode(qint64 bytes);
+    void endDecode(qint64 bytes);
 
     const QSizeF m_frame;
     const int m_fit;
@@ -84,6 +96,12 @@ private:
     std::map<ContentKey, std::shared_ptr<Kept>> m_kept;
     std::list<ContentKey> m_recent; // most recent first
     qsizetype m_keptBytes = 0;
+
+    std::mutex m_budgetMutex; // guards what follows
+    std::condition_variable m_budgetFreed;
+    qint64 m_decoding = 0; // working bytes of the decodes under way
+    std::atomic<qint64> m_held{0};
+    std::atomic<qint64> m_peakHeld{0};
 };
 
 } // namespace reports

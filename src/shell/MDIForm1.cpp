@@ -3,7 +3,7 @@
 #include "data/BukaData.h"
 #include "data/DatabaseRestore.h"
 #include "data/SchemaUpgrade.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "layout/SaveJournal.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -321,19 +321,15 @@ void MDIForm1::Timer2_Timer()
 
 bool MDIForm1::loadWallpaper(const QString &path, QString *why, QByteArray *read)
 {
-    imaging::PictureCheck::Result checked;
-    const QImage image = imaging::PictureCheck::readFile(path, &checked, read);
-    const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Wallpaper, path);
+    const QPixmap picture = opened ? QPixmap::fromImage(opened.picture) : QPixmap();
     if (picture.isNull()) {
-        if (why) {
-            const QString shown = QDir::toNativeSeparators(path);
-            *why = checked.refused()          ? imaging::PictureCheck::refusalText(checked, shown)
-                   : QFileInfo(path).isFile() ? QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
-                                                    .arg(shown, QStringLiteral("bukan gambar yang dikenal"))
-                                              : QStringLiteral("File tidak ditemukan: %1").arg(shown);
-        }
+        if (why)
+            *why = opened.text;
         return false;
     }
+    if (read)
+        *read = opened.bytes;
     m_picture3 = picture;
     return true;
 }

@@ -24,12 +24,17 @@ QString targetPath(const QString &fileName);
 // lists them. Fails, naming the folder, when it does not exist or cannot be read.
 Result<QStringList> pictureFiles(const QString &folder);
 
+// The longest side of a stored photo: no card prints a photo larger than the card itself,
+// whose longer side (85.6 mm) is 1011 dots at the cards' print resolution (300 dpi).
+constexpr int maxStoredSide = 1011;
+
 enum class Outcome {
     Saved,       // the photo was written (replacing one of that name)
     AlreadyThere // the photo already is this very file, byte for byte: left untouched
 };
 
-// Decodes folder/fileName and writes it as its photo. A photo that already holds
+// Decodes folder/fileName (through the photo folder's picture door: at most 16 MB, see
+// imaging::PictureDoor) and writes it as its photo, shrunk to maxStoredSide when larger. A photo that already holds
 // exactly this file (the same file, or a copy of it) is left as it is, because
 // decoding and encoding it again would only make it worse. Fails with a text for
 // the user when the file cannot be read or decoded, or the photo not written,

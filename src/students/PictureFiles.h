@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/Value.h"
+#include "imaging/PictureDoor.h"
 
 #include <QImage>
 #include <QString>
 
-class QImageReader;
 class QMimeData;
 
 // Loading and writing the photo box's pictures: the student's photo files, the
@@ -14,9 +14,10 @@ namespace PictureFiles {
 
 enum class Format { Jpeg, Bmp };
 
-// A picture file, turned upright as its orientation tag asks. Fails on a
-// missing, empty or unreadable file, with a text the user can read.
-Result<QImage> load(const QString &path);
+// A picture file, turned upright as its orientation tag asks, through the picture door
+// (a student's photo by default). Fails on a missing, empty, unreadable, damaged or refused
+// file, with a text the user can read.
+Result<QImage> load(const QString &path, imaging::Door door = imaging::Door::Photo);
 // The same for a picture's encoded bytes from elsewhere (the clipboard); `shown`
 // names them in the messages.
 Result<QImage> decode(const QByteArray &bytes, const QString &shown);
@@ -24,11 +25,6 @@ Result<QImage> decode(const QByteArray &bytes, const QString &shown);
 // BMP, in that order) like a file; a null picture when it offers none. Other
 // encodings are refused; pixels offered only as pixels are checked by their size.
 Result<QImage> pasted(const QMimeData *offer);
-
-// Reads the picture of `reader`, set up by the caller over `bytes`. Qt's decoders
-// give a picture for a file cut short or damaged inside (the missing part grey):
-// such a file gives a null image here, as one that does not decode at all.
-QImage readWhole(QImageReader &reader, const QByteArray &bytes);
 
 // Replaces `path` atomically: the folder is made when missing, and a failed
 // write leaves the old file as it was. JPEG has no transparency, so transparent

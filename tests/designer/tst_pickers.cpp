@@ -378,7 +378,8 @@ private slots:
                 << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka, gambar tidak diganti:\n";
             QTest::addRow("%s, one AC scan 5000 times", button)
                 << i << "besar.jpg" << scans
-                << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak "
+                << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam lebih dari 8 scan; "
+                   "gambar tidak "
                    "diganti:\n";
         }
     }

@@ -110,7 +110,7 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
 
 QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quality,
                       const std::function<void(int, JSAMPLE *)> &fillRow, J_DCT_METHOD dct, const jpeg_scan_info *scans,
-                      int scanCount)
+                      int scanCount, bool arithmetic)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -130,6 +130,7 @@ QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quali
         cinfo.scan_info = scans;
         cinfo.num_scans = scanCount;
     }
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> line(size_t(size.width()) * size_t(components), 0);
     JSAMPROW rows[1] = {line.data()};

@@ -3,6 +3,9 @@
 #include "Fixtures.h"
 #include "JpegRows.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <jpeglib.h>
@@ -168,6 +171,155 @@ QByteArray scanRepeatJpeg(QSize size, int repeats)
         return {};
     const QByteArray scan = jpeg.mid(scanStart, scanEnd - scanStart);
     return jpeg.left(scanStart) + scan.repeated(repeats) + jpeg.mid(scanEnd);
+}
+
+QByteArray withSegmentAfterStart(const QByteArray &jpeg, const QByteArray &segment)
+{
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+namespace {
+
+// The DC scan of all components, then for each component its AC coefficients in the bands
+// `widths` gives, each band a first scan at half precision and a refinement.
+std::vector<jpeg_scan_info> bandScript(int components, const QList<int> &widths)
+{
+    std::vector<jpeg_scan_info> script;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c)
+        dc.component_index[c] = c;
+    script.push_back(dc);
+    for (int c = 0; c < components; ++c) {
+        int from = 1;
+        for (int width : widths) {
+            jpeg_scan_info first{};
+            first.comps_in_scan = 1;
+            first.component_index[0] = c;
+            first.Ss = from;
+            first.Se = from + width - 1;
+            first.Ah = 0;
+            first.Al = 1;
+            jpeg_scan_info refine = first;
+            refine.Ah = 1;
+            refine.Al = 0;
+            script.push_back(first);
+            script.push_back(refine);
+            from += width;
+        }
+    }
+    return script;
+}
+
+} // namespace
+
+QByteArray manyScanCmykJpeg(QSize size, bool arithmeticNoise)
+{
+    const std::vector<jpeg_scan_info> script = bandScript(4, {5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6});
+    quint32 state = 0x2545F491u;
+    const auto fill = [&](int y, JSAMPLE *row) {
+        for (int x = 0; x < size.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                if (arithmeticNoise) {
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    row[x * 4 + c] = JSAMPLE(state >> 24);
+                } else {
+                    row[x * 4 + c] = JSAMPLE((x * (c + 1) / 16 + y * (4 - c) / 12) & 0xFF);
+                }
+            }
+    };
+    return jpegOfRows(size, 4, JCS_CMYK, arithmeticNoise ? 92 : 85, fill, JDCT_ISLOW, script.data(), int(script.size()),
+                      arithmeticNoise);
+}
+
+QByteArray manyScanGreyJpeg(QSize size)
+{
+    QList<int> widths(35, 1);
+    widths += QList<int>(14, 2);
+    const std::vector<jpeg_scan_info> script = bandScript(1, widths);
+    const auto fill = [&](int y, JSAMPLE *row) {
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = JSAMPLE((x / 16 + y / 16) & 0xFF);
+    };
+    return jpegOfRows(size, 1, JCS_GRAYSCALE, 75, fill, JDCT_ISLOW, script.data(), int(script.size()));
+}
+
+QByteArray flatWebp(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(40, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100); // lossless
+    if (!writer.write(image))
+        return {};
+    return bytes;
+}
+
+namespace {
+
+struct Adam7Pass
+{
+    int x0, y0, dx, dy;
+};
+
+QList<Adam7Pass> pngPasses(bool interlaced)
+{
+    return interlaced ? QList<Adam7Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                      : QList<Adam7Pass>{{0, 0, 1, 1}};
+}
+
+} // namespace
+
+QByteArray rgba16Png(QSize size, bool interlaced)
+{
+    QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height()));
+    header += char(16);
+    header += char(6); // RGBA
+    header += char(0);
+    header += char(0);
+    header += char(interlaced ? 1 : 0);
+    struct Rows
+    {
+        Adam7Pass pass;
+        qint64 width, height;
+    };
+    QList<Rows> passes;
+    qint64 total = 0;
+    for (const Adam7Pass &p : pngPasses(interlaced)) {
+        const qint64 w = size.width() > p.x0 ? (size.width() - p.x0 + p.dx - 1) / p.dx : 0;
+        const qint64 h = size.height() > p.y0 ? (size.height() - p.y0 + p.dy - 1) / p.dy : 0;
+        if (w == 0 || h == 0)
+            continue;
+        passes.append({p, w, h});
+        total += h;
+    }
+    const QByteArray data = deflateRows(total, [&](qint64 i) {
+        for (const Rows &r : passes) {
+            if (i < r.height) {
+                const qint64 y = r.pass.y0 + i * r.pass.dy;
+                QByteArray row(1 + r.width * 8, '\0'); // filter: none
+                uchar *d = reinterpret_cast<uchar *>(row.data()) + 1;
+                for (qint64 k = 0; k < r.width; ++k) {
+                    const qint64 x = r.pass.x0 + k * r.pass.dx;
+                    const quint16 v[4] = {quint16((x & 255) * 257), quint16(((y >> 4) & 255) * 257),
+                                          quint16((y >> 6) * 97), quint16(0xFFFF - (x & 63) * 512)};
+                    for (int c = 0; c < 4; ++c)
+                        qToBigEndian(v[c], d + k * 8 + c * 2);
+                }
+                return row;
+            }
+            i -= r.height;
+        }
+        return QByteArray();
+    });
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
 }
 
 QByteArray flatGreyPng(QSize size, int bitDepth, bool interlaced)

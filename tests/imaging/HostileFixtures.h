@@ -10,6 +10,19 @@ namespace fixtures::hostile {
 // A progressive grey JPEG of one flat colour: its DC scan, then its one AC scan (all
 // coefficients at once, which a decoder takes again without a warning) written `repeats` times.
 QByteArray scanRepeatJpeg(QSize size, int repeats);
+// `jpeg` with `segment` put right after its start-of-image marker (a segment of length 0 or 1,
+// or bytes that are no segment at all: the decoder skips them and reads on).
+QByteArray withSegmentAfterStart(const QByteArray &jpeg, const QByteArray &segment);
+// A progressive CMYK JPEG of 97 scans (the DC scan, then each component's AC coefficients in
+// twelve bands, each band a first scan and a refinement): a smooth picture in Huffman coding,
+// or noise in arithmetic coding (tens of megabytes at 4096 x 3072).
+QByteArray manyScanCmykJpeg(QSize size, bool arithmeticNoise);
+// A smooth progressive grey JPEG of 99 scans (the DC scan, then 49 bands each scanned twice).
+QByteArray manyScanGreyJpeg(QSize size);
+// A 16-bit RGBA PNG of patterns that compress well, optionally Adam7-interlaced.
+QByteArray rgba16Png(QSize size, bool interlaced);
+// A lossless WebP of one colour; empty when no WebP writer is at hand.
+QByteArray flatWebp(QSize size);
 // A flat grey PNG (colour type 0) of that bit depth (8 or 16), optionally Adam7-interlaced.
 QByteArray flatGreyPng(QSize size, int bitDepth, bool interlaced = false);
 // An animated GIF of `frames` frames, each covering the whole screen with one colour.

@@ -1,12 +1,12 @@
 // Processor time to load and draw pictures that are small and well formed but ask for much
-// work: through the picture loader (logos, stamps, card pictures) and through the checked
-// read of the other doors (photos, backgrounds, wallpaper), each drawn where it is used.
+// work: through the picture loader (logos, stamps, card pictures) and through the picture
+// door of the other doors (photos, backgrounds, wallpaper), each drawn where it is used.
 // Not a test: run it by hand (bench_hostilepictures [name...]); with names, only those.
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 #include "ProcessorTime.h"
 
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QDir>
@@ -61,11 +61,11 @@ QString throughLoader(const QByteArray &bytes)
     return outcome(box, span.spent());
 }
 
-// The checked read of a file, drawn over a 1366 x 768 screen as the wallpaper is.
+// The picture door's read of a file, drawn over a 1366 x 768 screen as the wallpaper is.
 QString throughCheckedRead(const QString &path)
 {
     const ProcessorTime::Span span;
-    const QImage image = imaging::PictureCheck::readFile(path);
+    const QImage image = imaging::PictureDoor::read(imaging::Door::Wallpaper, path).picture;
     QImage screen;
     if (!image.isNull()) {
         screen = QImage(1366, 768, QImage::Format_RGB32);
@@ -88,12 +88,24 @@ int main(int argc, char **argv)
         {"jpeg-scans-5000", [] { return scanRepeatJpeg(QSize(4000, 4000), 5000); }},
         {"jpeg-scans-500", [] { return scanRepeatJpeg(QSize(4000, 4000), 500); }},
         {"jpeg-scans-2", [] { return scanRepeatJpeg(QSize(4000, 4000), 1); }},
+        {"jpeg-scans-5000-app5-0",
+         [] { return withSegmentAfterStart(scanRepeatJpeg(QSize(4000, 4000), 5000), QByteArray("\xFF\xE5\0\0", 4)); }},
+        {"jpeg-scans-5000-com-1",
+         [] { return withSegmentAfterStart(scanRepeatJpeg(QSize(4000, 4000), 5000), QByteArray("\xFF\xFE\0\1", 4)); }},
+        {"jpeg-scans-5000-ff00",
+         [] { return withSegmentAfterStart(scanRepeatJpeg(QSize(4000, 4000), 5000), QByteArray("\xFF\0\0\0", 4)); }},
+        {"jpeg-cmyk-97-huffman", [] { return manyScanCmykJpeg(QSize(4096, 3072), false); }},
+        {"jpeg-cmyk-97-arith", [] { return manyScanCmykJpeg(QSize(4096, 3072), true); }},
+        {"jpeg-grey-99", [] { return manyScanGreyJpeg(QSize(4000, 4000)); }},
         {"jpeg-8000-plain", [] { return fixtures::halvesJpeg(QSize(8000, 8000), 90); }},
         {"jpeg-4000-plain", [] { return fixtures::halvesJpeg(QSize(4000, 3000), 90); }},
         {"png-8000-grey8", [] { return flatGreyPng(QSize(8000, 8000), 8); }},
         {"png-8000-grey16", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"png-5000-grey16", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
         {"png-8000-grey8-interlaced", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
+        {"png-rgba16-4096", [] { return rgba16Png(QSize(4096, 3072), false); }},
+        {"png-rgba16-4096-interlaced", [] { return rgba16Png(QSize(4096, 3072), true); }},
+        {"webp-4096", [] { return flatWebp(QSize(4096, 3072)); }},
         {"gif-1024-frames-3000", [] { return manyFrameGif(QSize(1024, 1024), 3000); }},
         {"gif-64-frames-100000", [] { return manyFrameGif(QSize(64, 64), 100000); }},
         {"apng-1024-frames-250", [] { return manyFrameApng(QSize(1024, 1024), 250); }},

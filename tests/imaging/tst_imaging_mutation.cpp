@@ -6,8 +6,9 @@
 #include "MetafileFixtures.h"
 #include "TestMain.h"
 
+#include "imaging/JpegDecoder.h"
 #include "imaging/PictureCaps.h"
-#include "imaging/PictureCheck.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
@@ -140,12 +141,14 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
 }
 
 // A load of an animated-PNG-aware loader, then everything a caller may do with the result;
-// *ms is the processor time the two took.
-PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms)
+// *ms is the processor time the two took (*loadMs, when given, that of the load alone).
+PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qint64 *loadMs = nullptr)
 {
     loader.setEnableAPNGSupport(true);
     const qint64 started = processorMs();
     const PicturePtr pic = load(loader, bytes, -1);
+    if (loadMs)
+        *loadMs = processorMs() - started;
     exercise(loader, pic);
     *ms = processorMs() - started;
     return pic;
@@ -173,6 +176,10 @@ private slots:
     {
         fixtures::installScreenFacts();
         qInstallMessageHandler(quiet);
+        // ZELVANO_JPEG_MONITOR=off: JPEG decodes run without their progress monitor, to show
+        // that the JPEG rows of hostileFiles then fail.
+        if (qgetenv("ZELVANO_JPEG_MONITOR") == "off")
+            JpegDecoder::setMonitorEnabled(false);
     }
     void cleanupTestCase()
     {
@@ -364,60 +371,96 @@ private slots:
         QVERIFY2(ms <= inputLimitMs(), qPrintable(QString::number(ms)));
     }
 
-    // Small, well-formed files that ask for far more work than their size: each is refused
-    // (saying why) or loaded at a bounded size, through the loader and through the checked
-    // read of the other doors, within the processor time one input may take.
+    // Small, well-formed files that ask for far more work than their size, and formats no door
+    // takes: each is refused (saying why) or loaded at a bounded size, through the loader and
+    // through the picture door, within the processor time one input may take.
     void hostileFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("says"); // the refusal's words, empty when it loads
         QTest::addColumn<QSize>("size");   // the size it loads at
+        // False for a picture as large as the caps let any picture be: its every use (encoded
+        // again, copied whole) costs the loader seconds whatever file it came from, so only its
+        // load is timed.
+        QTest::addColumn<bool>("useTimed");
         using namespace fixtures::hostile;
-        const QString scans = QStringLiteral("berkas JPEG ini terdiri atas lebih dari 100 scan");
-        QTest::newRow("jpeg, one AC scan 5000 times") << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize();
-        QTest::newRow("jpeg, one AC scan 500 times") << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize();
+        // Too many scans, or too much work, whichever the decoder meets first.
+        const QString scans = QStringLiteral("berkas JPEG ini");
+        const QString work = scans;
+        QTest::newRow("jpeg, one AC scan 5000 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize() << true;
+        QTest::newRow("jpeg, one AC scan 500 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize() << true;
+        // Segments the decoder skips, which a count of markers beside it took for damage.
+        const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
+        QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
+            << withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)) << scans << QSize() << true;
+        QTest::newRow("jpeg, 500 AC scans after a COM of length 1")
+            << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize() << true;
+        // Within every size cap, honest in their structure, dear in their scans.
+        QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, huffman")
+            << manyScanCmykJpeg(QSize(4096, 3072), false) << work << QSize() << true;
+        QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise")
+            << manyScanCmykJpeg(QSize(4096, 3072), true) << work << QSize() << true;
+        QTest::newRow("jpeg, grey 4000 x 4000, 99 scans")
+            << manyScanGreyJpeg(QSize(4000, 4000)) << work << QSize() << true;
+        QTest::newRow("jpeg, grey 4000 x 4000, 2 scans")
+            << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000) << true;
+        QTest::newRow("png, rgba 4096 x 3072, 16 bits")
+            << rgba16Png(QSize(4096, 3072), false) << QString() << QSize(4096, 3072) << false;
+        QTest::newRow("png, rgba 4096 x 3072, 16 bits, interlaced")
+            << rgba16Png(QSize(4096, 3072), true) << QString() << QSize(4096, 3072) << false;
+        const QByteArray webp = flatWebp(QSize(4096, 3072));
+        if (!webp.isEmpty())
+            QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
         QTest::newRow("jpeg, 8000 x 8000")
-            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000);
-        QTest::newRow("png, 8000 x 8000 grey") << flatGreyPng(QSize(8000, 8000), 8)
-                                               << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)") << QSize();
+            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000) << true;
+        QTest::newRow("png, 8000 x 8000 grey")
+            << flatGreyPng(QSize(8000, 8000), 8) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << QSize() << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
             << flatGreyPng(QSize(8000, 8000), 16) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
             << flatGreyPng(QSize(5000, 5000), 16) << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
-            << QSize();
+            << QSize() << true;
         QTest::newRow("tiff, 50000 pages")
-            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman")
-            << QSize();
+            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize()
+            << true;
         QTest::newRow("tiff, 69632 tiles")
             << manyTileTiff(QSize(4096, 4352), 16)
-            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize();
-        QTest::newRow("tiff, 32768 strips") << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768);
+            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize()
+            << true;
+        QTest::newRow("tiff, 32768 strips")
+            << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768) << true;
         QTest::newRow("ico, 65535 images")
             << manyEntryIcon(65535, 256) << QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)")
-            << QSize();
+            << QSize() << true;
     }
     void hostileFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, says);
         QFETCH(QSize, size);
+        QFETCH(bool, useTimed);
         const qint64 limit = inputLimitMs();
         {
             stdPicEx2 loader;
-            qint64 ms = 0;
-            const PicturePtr pic = loadAndUse(loader, bytes, &ms);
-            QVERIFY2(ms <= limit, qPrintable(QStringLiteral("loader: %1 ms").arg(ms)));
+            qint64 ms = 0, loadMs = 0;
+            const PicturePtr pic = loadAndUse(loader, bytes, &ms, &loadMs);
+            QVERIFY2((useTimed ? ms : loadMs) <= limit,
+                     qPrintable(QStringLiteral("loader: %1 ms, its load %2 ms").arg(ms).arg(loadMs)));
             if (says.isEmpty()) {
                 QVERIFY(pic && !pic->isEmpty());
                 QCOMPARE(pic->pixelSize(), size);
             } else {
                 QVERIFY(!pic);
+                QVERIFY(loader.lastRefusal().refused());
                 QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
-                const QString text = PictureCheck::refusalText(loader.lastRefusal(), QStringLiteral("f"));
+                const QString text = loader.lastRefusal().text;
                 QVERIFY2(text.contains(says), qPrintable(text));
             }
         }
@@ -427,18 +470,34 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
         const qint64 started = processorMs();
-        PictureCheck::Result why;
-        const QImage image = PictureCheck::readFile(path, &why);
+        const PictureDoor::Opened opened = PictureDoor::read(Door::Photo, path);
         const qint64 ms = processorMs() - started;
-        QVERIFY2(ms <= limit, qPrintable(QStringLiteral("checked read: %1 ms").arg(ms)));
+        QVERIFY2(ms <= limit, qPrintable(QStringLiteral("picture door: %1 ms").arg(ms)));
         if (says.isEmpty()) {
-            QCOMPARE(image.size(), size);
+            QVERIFY2(opened, qPrintable(opened.text));
+            QCOMPARE(opened.picture.size(), size);
         } else {
-            QVERIFY(image.isNull());
-            const QString text = PictureCheck::refusalText(why, path);
-            QVERIFY2(text.contains(says), qPrintable(text));
+            QVERIFY(opened.refused());
+            QVERIFY2(opened.text.contains(says) && opened.text.contains(path), qPrintable(opened.text));
         }
         ++g_inputsTried;
+    }
+
+    // Bytes that are no marker before the first one: the decoder's own warning says the file
+    // is damaged, and the decode ends there, at every door, before any scan is decoded.
+    void jpegDamagedAtItsStartRefusedAtOnce()
+    {
+        const QByteArray bytes = fixtures::hostile::withSegmentAfterStart(
+            fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 500), QByteArray("\xFF\0\0\0", 4));
+        const qint64 started = processorMs();
+        stdPicEx2 loader;
+        QVERIFY(!load(loader, bytes, -1));
+        QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+        const PictureDoor::Opened opened = PictureDoor::open(Door::Photo, bytes, QStringLiteral("f.jpg"));
+        QCOMPARE(opened.reason, PictureDoor::Reason::Damaged);
+        QCOMPARE(opened.text, QStringLiteral("Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: f.jpg"));
+        const qint64 ms = processorMs() - started;
+        QVERIFY2(ms <= inputLimitMs() / 10, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     // An animation of more frames than the loader composes stays the plain PNG it also is,

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -81,6 +82,7 @@ private slots:
     void decodedOncePerContent_data();
     void decodedOncePerContent();
     void photoOverTheCapsIsNoPicture();
+    void runHoldsWhatItDraws();
 };
 
 // Against the plain way: the whole picture decoded, then shrunk smoothly to the same size.
@@ -189,6 +191,48 @@ void tst_card_photos::decodedOncePerContent()
     QVERIFY(single->run().writePdf(onePdf));
     QCOMPARE(fixtures::countInFile(pdf, "/Subtype /Image"),
              fixtures::countInFile(onePdf, "/Subtype /Image") + pictures - 1);
+}
+
+// Fifty cards, each with its own 16 MP progressive photo, all asked for at once: the run holds
+// the decodes its budget allows together (a progressive decode keeps every coefficient of
+// the photo until its last scan) and the pictures at their print size, never all fifty
+// photos' buffers at once.
+void tst_card_photos::runHoldsWhatItDraws()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), jpeg(photoLike(QSize(300, 400), 9))));
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(85);
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(photoLike(QSize(4608, 3456), 4)));
+    }
+    constexpr int cards = 50;
+    for (int k = 1; k <= cards; ++k) {
+        // The same photo, its bytes made distinct by a comment: fifty decodes.
+        const QByteArray comment = QByteArray("card ") + QByteArray::number(k);
+        QByteArray segment("\xFF\xFE", 2);
+        segment += char(0);
+        segment += char(comment.size() + 2);
+        const QByteArray bytes = progressive.left(2) + segment + comment + progressive.mid(2);
+        QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), bytes));
+    }
+    CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), m_folder->file("images/temp.jpg"));
+    for (int k = 1; k <= cards; ++k)
+        photos.request(k, QStringLiteral("2024/%1").arg(k));
+    for (int k = 1; k <= cards; ++k) {
+        const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
+        QCOMPARE(photo.source, CardPhotos::Photo::Own);
+        QCOMPARE(photo.picture.size(), QSize(219, 164));
+    }
+    QCOMPARE(photos.decodeCount(), cards);
+    const qint64 mib = 1024 * 1024;
+    QVERIFY2(photos.peakHeldBytes() <= 150 * mib, qPrintable(QString::number(photos.peakHeldBytes() / mib)));
+    // The decodes' own buffers were counted: a progressive 16 MP photo holds some 48 MB.
+    QVERIFY2(photos.peakHeldBytes() >= 40 * mib, qPrintable(QString::number(photos.peakHeldBytes() / mib)));
 }
 
 ZELVANO_TEST_MAIN(tst_card_photos)

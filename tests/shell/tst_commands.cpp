@@ -488,9 +488,9 @@ private slots:
         QTest::addColumn<QString>("says"); // the start of the refusal
         QTest::newRow("cancelled") << "cancel" << false << QString();
         QTest::newRow("not a picture") << "invalid" << false << "Gambar tidak dapat dibaca: ";
-        QTest::newRow("one AC scan 5000 times")
-            << "work" << false
-            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan; gambar tidak diganti:";
+        QTest::newRow("one AC scan 5000 times") << "work" << false
+                                                << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen "
+                                                   "warna dalam lebih dari 8 scan; gambar tidak diganti:";
         QTest::newRow("valid picture") << "valid" << true << QString();
     }
 

@@ -437,7 +437,7 @@ private slots:
                                          << "Gambar terlalu besar (5860 x 16764 titik) dan tidak dibuka";
         QTest::newRow("one AC scan 5000 times")
             << true << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
-            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan";
+            << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam lebih dari 8 scan";
         QTest::newRow("not a picture") << true << QByteArray("no picture here") << "Gambar tidak dapat dibaca: ";
     }
 

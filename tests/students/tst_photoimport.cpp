@@ -19,6 +19,9 @@ private slots:
     void nameMustBeTheNisItself_data();
     void nameMustBeTheNisItself();
     void pictureOverTheCapsIsRefused();
+    void storedNoLargerThanTheCardsPrint_data();
+    void storedNoLargerThanTheCardsPrint();
+    void fileOverTheImportsBytesIsRefused();
 };
 
 void TestPhotoImport::nameMustBeTheNisItself_data()
@@ -80,6 +83,60 @@ void TestPhotoImport::pictureOverTheCapsIsRefused()
         PhotoImport::importPicture(source.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
     QVERIFY2(done.error().startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(done.error()));
+    QVERIFY(
+        StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));
+}
+
+// A camera's photo becomes a photo no larger than a card prints it (the card's longer side at
+// 300 dpi); a smaller one keeps its size.
+void TestPhotoImport::storedNoLargerThanTheCardsPrint_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("12 MP, upright") << QSize(3000, 4000) << QSize(758, 1011);
+    QTest::newRow("12 MP, sideways") << QSize(4000, 3000) << QSize(1011, 758);
+    QTest::newRow("small stays") << QSize(600, 800) << QSize(600, 800);
+}
+
+void TestPhotoImport::storedNoLargerThanTheCardsPrint()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, stored);
+    StudentFixture fx;
+    QVERIFY(fx.ok);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(StudentFixture::solidImage(QColor(0, 0, 220), source.width(), source.height())
+                .save(folder.filePath(QStringLiteral("2025000020.jpg")), "JPEG", 95));
+    const Result<PhotoImport::Outcome> done =
+        PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
+    QVERIFY2(done.ok(), qPrintable(done.error()));
+    const QImage photo(fx.folder.file(QStringLiteral("photos/2025000020.jpg")));
+    QCOMPARE(photo.size(), stored);
+    QVERIFY(StudentFixture::looksLike(photo, QColor(0, 0, 220)));
+}
+
+// The import reads at most 16 MB of a file: a larger one is refused, naming it, and the
+// student's photo stays.
+void TestPhotoImport::fileOverTheImportsBytesIsRefused()
+{
+    StudentFixture fx;
+    QVERIFY(fx.ok);
+    QVERIFY(fx.writePhoto(QStringLiteral("2025000020.jpg"), QColor(0, 200, 0)));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("2025000020.jpg"));
+    QVERIFY(StudentFixture::solidImage(QColor(0, 0, 220), 30, 40).save(path, "JPEG"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.resize(qint64(16) * 1024 * 1024 + 1));
+    }
+    const Result<PhotoImport::Outcome> done =
+        PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
+    QVERIFY(!done.ok());
+    QCOMPARE(done.error(),
+             QStringLiteral("File gambar lebih dari 16 MB dan tidak diimpor: %1").arg(QDir::toNativeSeparators(path)));
     QVERIFY(
         StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));
 }

@@ -218,12 +218,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("says");
         using namespace fixtures::hostile;
-        QTest::newRow("JPEG, one AC scan 5000 times") << scanRepeatJpeg(QSize(4000, 4000), 5000)
-                                                      << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas "
-                                                         "lebih dari 100 scan; gambar tidak diganti:";
-        QTest::newRow("JPEG, one AC scan 500 times") << scanRepeatJpeg(QSize(4000, 4000), 500)
-                                                     << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas "
-                                                        "lebih dari 100 scan; gambar tidak diganti:";
+        QTest::newRow("JPEG, one AC scan 5000 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 5000)
+            << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam "
+               "lebih dari 8 scan; gambar tidak diganti:";
+        QTest::newRow("JPEG, one AC scan 500 times")
+            << scanRepeatJpeg(QSize(4000, 4000), 500)
+            << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam "
+               "lebih dari 8 scan; gambar tidak diganti:";
         QTest::newRow("PNG, 8000 x 8000 grey")
             << flatGreyPng(QSize(8000, 8000), 8) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
         QTest::newRow("PNG, 8000 x 8000 grey, 16 bits")
@@ -263,7 +265,7 @@ private slots:
                                                          "gambar tidak diganti:\ngambar dari clipboard";
         QTest::newRow("scan-repeat JPEG as image/jpeg")
             << "image/jpeg" << fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000)
-            << "Gambar tidak dibuka karena berkas JPEG ini terdiri atas lebih dari 100 scan";
+            << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam lebih dari 8 scan";
         QTest::newRow("SVG as image/svg+xml")
             << "image/svg+xml"
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "

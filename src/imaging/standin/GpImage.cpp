@@ -1,9 +1,12 @@
 #include "imaging/standin/GpImage.h"
 
+#include "imaging/JpegDecoder.h"
+#include "imaging/PictureDoor.h"
+#include "imaging/PngDecoder.h"
+
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
 #include "imaging/standin/Metafile.h"
-#include "imaging/standin/Png16Transparency.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -53,62 +56,21 @@ std::optional<Sniffed> sniff(const QByteArray &d)
         return Sniffed{"tiff", RawTiff};
     if (starts("\0\0\1\0", 4))
         return Sniffed{"ico", RawIcon};
-    if (d.size() >= 12 && starts("RIFF", 4) && d.mid(8, 4) == "WEBP")
-        return Sniffed{"webp", RawOther};
     return std::nullopt;
 }
 
-// The bytes Qt's reader takes for the decoded pixels: 16-bit files are decoded at 8 bytes a
-// pixel before they become 32-bit.
-int decodedBytesPerPixel(QImage::Format format)
+// A PNG whose pixels carry transparency: an alpha channel or a transparent colour.
+bool pngTransparent(const QByteArray &png)
 {
-    return PictureCaps::bytesPerPixel(format);
-}
-
-// True when Qt's reader would refuse to take the decoded pixels at once: its own limit,
-// which holds for the whole process, is left as it is.
-bool overReaderLimit(const QSize &size, int bytesPerPixel)
-{
-    const qint64 limitMiB = QImageReader::allocationLimit();
-    return limitMiB > 0 && qint64(size.width()) * size.height() * bytesPerPixel > limitMiB * 1024 * 1024;
-}
-
-// Formats decoded whole even past Qt's reader limit: PNG through libpng, JPEG band by band.
-bool decodedPastReaderLimit(const QByteArray &qtFormat)
-{
-    return qtFormat == "png" || qtFormat == "jpeg";
-}
-
-// A JPEG read a band of rows at a time, each band well within Qt's reader limit.
-QImage readJpegInBands(const QByteArray &bytes)
-{
-    QBuffer probeBuffer;
-    probeBuffer.setData(bytes);
-    probeBuffer.open(QIODevice::ReadOnly);
-    QImageReader probe(&probeBuffer, "jpeg");
-    const QSize size = probe.size();
-    if (!GpImage::withinCaps(size) || !probe.supportsOption(QImageIOHandler::ClipRect))
-        return {};
-    const qint64 limitBytes = qint64(qMax(1, QImageReader::allocationLimit())) * 1024 * 1024;
-    const int band = int(qBound(qint64(1), limitBytes / 2 / (qint64(size.width()) * 4), qint64(size.height())));
-    QImage whole(size, QImage::Format_RGB32);
-    if (whole.isNull())
-        return {};
-    for (int top = 0; top < size.height(); top += band) {
-        const QRect rows(0, top, size.width(), qMin(band, size.height() - top));
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        reader.setAutoTransform(false);
-        reader.setClipRect(rows);
-        const QImage part = reader.read().convertToFormat(QImage::Format_RGB32);
-        if (part.size() != rows.size())
-            return {};
-        for (int y = 0; y < rows.height(); ++y)
-            memcpy(whole.scanLine(top + y), part.constScanLine(y), size_t(rows.width()) * 4);
-    }
-    return whole;
+    bool transparent = false;
+    ImageHeaders::walkPng(png, [&](const ImageHeaders::PngChunk &chunk) {
+        if (chunk.type == "IHDR" && chunk.length >= 13)
+            transparent = quint8(png[chunk.dataOffset + 9]) & 4;
+        else if (chunk.type == "tRNS")
+            transparent = true;
+        return chunk.type != "IDAT";
+    });
+    return transparent;
 }
 
 QImage normalized(const QImage &img)
@@ -173,12 +135,14 @@ bool GpImage::gifWithinCaps(const QByteArray &data)
     return gifCanvasWithinCaps(ImageHeaders::readGif(data).canvas);
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why, QSize *declared)
+std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why, QSize *declared,
+                                                 const QImage &firstFrame)
 {
-    return loadFromData(stream.data(), why, declared);
+    return loadFromData(stream.data(), why, declared, firstFrame);
 }
 
-std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why, QSize *declared)
+std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why, QSize *declared,
+                                               const QImage &firstFrame)
 {
     Status ignored;
     Status &status = why ? *why : ignored;
@@ -212,11 +176,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     if (!reader.canRead())
         return nullptr;
     const QSize size = reader.size();
-    const int bytesPerPixel = decodedBytesPerPixel(reader.imageFormat());
-    const int divisor = PictureCaps::decodeDivisor(size.width(), size.height());
-    if (!withinCaps(size) || !PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
-        (divisor > 1 && kind->raw != RawJpeg) ||
-        (overReaderLimit(size, bytesPerPixel) && !decodedPastReaderLimit(kind->qtFormat))) {
+    // JPEG and PNG are decoded at 8 bits a sample by their own decoders; Qt's readers of the
+    // other formats may take more for a pixel.
+    const int bytesPerPixel =
+        kind->raw == RawJpeg || kind->raw == RawPng ? 4 : PictureCaps::bytesPerPixel(reader.imageFormat());
+    const int divisor = PictureDoor::scaleFor(size, QSize());
+    if (divisor == 0 || !PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
+        (divisor > 1 && kind->raw != RawJpeg)) {
         if (size.isValid() && !size.isEmpty()) {
             status = OutOfMemory;
             if (declared)
@@ -230,14 +196,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_qtFormat = kind->qtFormat;
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
-    img->m_decodedBytesPerPixel = bytesPerPixel;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     img->m_pixelFormat =
         reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
             ? Format32bppRGB
             : Format32bppARGB;
-    if (kind->raw == RawPng && Png16Transparency::applies(data))
-        img->m_pixelFormat = Format32bppARGB;
+    if (kind->raw == RawPng)
+        img->m_pixelFormat = pngTransparent(data) ? Format32bppARGB : Format32bppRGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
@@ -285,11 +250,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     }
     if (divisor > 1) {
         // Decoded smaller, it keeps the size it has on paper.
-        img->m_scaledDecode = QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
-        img->m_size = img->m_scaledDecode;
+        img->m_scale = divisor;
+        img->m_size = QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
         img->m_dpiX /= divisor;
         img->m_dpiY /= divisor;
     }
+    if (!firstFrame.isNull() && firstFrame.size() == img->m_size)
+        img->keepFrame(normalized(firstFrame), 0);
     status = Ok;
     return img;
 }
@@ -417,16 +384,18 @@ bool GpImage::decodeFrame(quint32 index)
     // Reaching a later frame means drawing every one before it.
     if (m_canvasPixels > 0 && m_canvasPixels * (qint64(index) + 1) > MaxGifDecodedPixels)
         return false;
-    if (m_pages.isEmpty() && m_qtFormat == "png" && Png16Transparency::applies(m_source)) {
-        const QImage own = Png16Transparency::decode(m_source);
+    // JPEG and PNG (the pages of an animated PNG too) through their own bounded decoders.
+    if (m_qtFormat == "png") {
+        const QImage own = PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
         if (own.isNull())
             return false;
-        return keepFrame(own, requested);
+        return keepFrame(normalized(own), requested);
     }
-    if (m_pages.isEmpty() && index == 0 && overReaderLimit(m_size, m_decodedBytesPerPixel)) {
-        const QImage own = m_qtFormat == "png"    ? Png16Transparency::decodeAny(m_source)
-                           : m_qtFormat == "jpeg" ? readJpegInBands(m_source)
-                                                  : QImage();
+    if (m_qtFormat == "jpeg") {
+        const int scale = m_scale;
+        const QImage own = JpegDecoder::decode(
+                               m_source, [scale](const JpegDecoder::Header &) { return scale; }, false)
+                               .image;
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);
@@ -438,8 +407,6 @@ bool GpImage::decodeFrame(quint32 index)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, m_qtFormat);
     reader.setAutoTransform(false);
-    if (m_scaledDecode.isValid())
-        reader.setScaledSize(m_scaledDecode);
     QImage frame;
     if (index > 0 && reader.jumpToImage(int(index))) {
         frame = reader.read();

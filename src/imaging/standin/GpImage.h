@@ -72,12 +72,13 @@ public:
     // Decodes the header of the stream's bytes (from its start); null when no known format
     // reads them (why: UnknownImageFormat), the file is damaged (GenericError) or the image
     // is larger than the caps (OutOfMemory; `declared` then receives the size it asks for).
-    // A JPEG larger than PictureCaps::MaxDecodedPixels is decoded at a fraction of its size,
-    // which is then its size.
+    // A JPEG larger than PictureCaps::MaxDecodedPixels is decoded at a fraction of its size
+    // (the scale the picture door chooses), which is then its size. `firstFrame`, when given,
+    // holds the pixels the picture door decoded from these bytes: the first frame as stored.
     static std::shared_ptr<GpImage> loadFromStream(const ByteStream &stream, Status *why = nullptr,
-                                                   QSize *declared = nullptr);
+                                                   QSize *declared = nullptr, const QImage &firstFrame = QImage());
     static std::shared_ptr<GpImage> loadFromData(const QByteArray &data, Status *why = nullptr,
-                                                 QSize *declared = nullptr);
+                                                 QSize *declared = nullptr, const QImage &firstFrame = QImage());
     // True when an image of that size is within the caps.
     static bool withinCaps(const QSize &size);
     // An image of several pages of one size, each held as PNG bytes and decoded when selected,
@@ -123,8 +124,7 @@ private:
     QByteArray m_qtFormat;
     QUuid m_rawFormat;
     QSize m_size;
-    QSize m_scaledDecode;           // of a large JPEG: the size its decoder is asked for
-    int m_decodedBytesPerPixel = 4; // what Qt's reader takes for a pixel of this file
+    int m_scale = 1; // of a large JPEG: the fraction of its size it is decoded at
     double m_dpiX = 96, m_dpiY = 96;
     bool m_realDpi = false;
     quint32 m_pixelFormat = Format32bppARGB;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureCaps.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRect>
@@ -65,7 +67,7 @@ public:
 
     // Caps that keep crafted files from asking for unbounded work.
     static constexpr int MaxTiffEntries = 4096;
-    static constexpr int MaxGifImages = 100000;
+    static constexpr int MaxGifImages = int(PictureCaps::MaxFrames);
     static constexpr int MaxTagBytes = 65536;
 };
 

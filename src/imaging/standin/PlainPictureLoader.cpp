@@ -2,6 +2,9 @@
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
 
@@ -102,7 +105,7 @@ void PlainPictureLoader::setReadsEnhancedMetafiles(bool reads)
     readsEnhancedMetafiles() = reads;
 }
 
-PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal)
+PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded)
 {
     const qint64 available = stream.size() - stream.position();
     const QByteArray bytes = stream.read(size > 0 ? qMin(size, available) : available);
@@ -135,10 +138,17 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
                 bits = 1;
         } else if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6)) {
             if (GpImage::gifWithinCaps(bytes))
-                img = readFirst(bytes, "gif");
+                img = decoded.isNull() ? readFirst(bytes, "gif") : decoded;
             masked = img.hasAlphaChannel();
         } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
-            img = readFirst(bytes, "jpeg");
+            img = !decoded.isNull()
+                      ? decoded
+                      : JpegDecoder::decode(
+                            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); },
+                            false)
+                            .image;
+            if (!acceptable(img.size()))
+                img = QImage();
         }
         if (img.isNull())
             return nullptr;

@@ -14,7 +14,9 @@ class PlainPictureLoader
 {
 public:
     // Reads size bytes (0: all) from the stream's position; keepOriginal keeps them in the picture.
-    static PicturePtr load(ByteStream &stream, qint64 size, bool keepOriginal);
+    // `decoded` holds the pixels the picture door decoded from those bytes (a JPEG's are taken
+    // from there only; GIF's when given).
+    static PicturePtr load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded = QImage());
     // Tests switch EMF reading off to reach the loader's conversion of EMF to WMF.
     static void setReadsEnhancedMetafiles(bool reads);
 };

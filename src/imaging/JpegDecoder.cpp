@@ -1,0 +1,383 @@
+#include "imaging/JpegDecoder.h"
+
+#include "imaging/standin/ImageHeaders.h"
+
+#include <QTransform>
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace imaging {
+
+namespace {
+
+std::atomic<bool> g_monitorOn{true};
+
+// Why the decoder stopped, set by the error manager or the progress monitor before they jump.
+enum class Stop { None, Error, Scans, Work };
+
+// Everything one decode keeps in libjpeg's reach: plain data only, since the error manager
+// and the monitor leave through longjmp.
+struct Session
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    Stop stop;
+    int warnings;
+    bool monitored;
+    int lastScan;
+    int componentScans[MAX_COMPONENTS];
+    JDIMENSION lastRow;
+    qint64 rowCost;
+    qint64 work;
+};
+
+Session *sessionOf(j_common_ptr cinfo)
+{
+    return static_cast<Session *>(cinfo->client_data);
+}
+
+void errorExit(j_common_ptr cinfo)
+{
+    Session *s = sessionOf(cinfo);
+    if (s->stop == Stop::None)
+        s->stop = Stop::Error;
+    std::longjmp(s->jump, 1);
+}
+
+// A warning is damage the decoder would go on over (data cut short, bytes that are no
+// marker, a bad code): the file is not whole, and the decode ends there.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    Session *s = sessionOf(cinfo);
+    ++s->warnings;
+    s->stop = Stop::Error;
+    std::longjmp(s->jump, 1);
+}
+
+void outputMessage(j_common_ptr) {}
+
+// The work of one iMCU row of the scan being read, in blocks; arithmetic coding weighted.
+qint64 rowCostOf(const jpeg_decompress_struct &c)
+{
+    if (c.comps_in_scan <= 0)
+        return 0;
+    qint64 blocks = c.comps_in_scan == 1 && c.cur_comp_info[0]
+                        ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
+                        : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
+    if (c.arith_code)
+        blocks *= JpegDecoder::ArithmeticWeight;
+    return blocks;
+}
+
+// Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it
+// absorbs them, the one scan of a baseline file while its rows are read out).
+void monitor(j_common_ptr common)
+{
+    Session *s = sessionOf(common);
+    if (!s->monitored)
+        return;
+    const jpeg_decompress_struct &c = s->cinfo;
+    if (c.input_scan_number != s->lastScan) {
+        s->lastScan = c.input_scan_number;
+        s->lastRow = c.input_iMCU_row;
+        s->rowCost = rowCostOf(c);
+        bool again = s->lastScan > JpegDecoder::MaxScans;
+        for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+            const int index = c.cur_comp_info[i] ? c.cur_comp_info[i]->component_index : -1;
+            if (index >= 0 && index < MAX_COMPONENTS && ++s->componentScans[index] > JpegDecoder::MaxScansPerComponent)
+                again = true;
+        }
+        if (again) {
+            s->stop = Stop::Scans;
+            std::longjmp(s->jump, 1);
+        }
+        return;
+    }
+    if (c.input_iMCU_row > s->lastRow) {
+        s->work += qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
+        s->lastRow = c.input_iMCU_row;
+    }
+    if (s->work > JpegDecoder::MaxWork) {
+        s->stop = Stop::Work;
+        std::longjmp(s->jump, 1);
+    }
+}
+
+// The steps below each set the jump point themselves and hold no object with a destructor,
+// so that a longjmp out of libjpeg skips nothing that needed to run.
+
+bool start(Session &s, const QByteArray &bytes)
+{
+    s.cinfo.err = jpeg_std_error(&s.err);
+    s.err.error_exit = errorExit;
+    s.err.emit_message = emitMessage;
+    s.err.output_message = outputMessage;
+    s.cinfo.client_data = &s;
+    if (setjmp(s.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    s.progress.progress_monitor = monitor;
+    s.cinfo.progress = &s.progress;
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF); // EXIF, for the orientation
+    return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+bool prepare(Session &s, int scale)
+{
+    if (setjmp(s.jump))
+        return false;
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = unsigned(scale);
+    s.cinfo.dct_method = JDCT_ISLOW;
+    switch (s.cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE: s.cinfo.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_CMYK:
+    case JCS_YCCK: s.cinfo.out_color_space = JCS_CMYK; break;
+    default: s.cinfo.out_color_space = JCS_EXT_BGRX; break;
+    }
+    jpeg_calc_output_dimensions(&s.cinfo);
+    return true;
+}
+
+// Decodes into rows of `stride` bytes at `pixels`, laid out as prepare() chose.
+bool readRows(Session &s, uchar *pixels, qsizetype stride)
+{
+    if (setjmp(s.jump))
+        return false;
+    if (!jpeg_start_decompress(&s.cinfo))
+        return false;
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        JSAMPROW row = pixels + qsizetype(s.cinfo.output_scanline) * stride;
+        if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+int orientationOf(const jpeg_decompress_struct &c)
+{
+    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6) != 0)
+            continue;
+        // The EXIF block as a JPEG of its own, for the one reader of its tags.
+        QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
+        const quint32 length = m->data_length + 2;
+        wrapped += char(length >> 8);
+        wrapped += char(length & 0xFF);
+        wrapped += QByteArray(reinterpret_cast<const char *>(m->data), qsizetype(m->data_length));
+        const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
+        if (tag && tag->value.size() >= 2)
+            return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
+    }
+    return 1;
+}
+
+QImage turned(const QImage &image, int orientation)
+{
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return image.mirrored(true, true);
+    case 4: return image.mirrored(false, true);
+    case 5: return image.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6: return image.transformed(QTransform().rotate(90));
+    case 7: return image.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
+    }
+}
+
+// CMYK samples as RGB32, in place. Files with an Adobe marker keep their inks inverted.
+void cmykToRgb(QImage &image, bool inverted)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uchar *in = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            int c = in[4 * x], m = in[4 * x + 1], ye = in[4 * x + 2], k = in[4 * x + 3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                ye = 255 - ye;
+                k = 255 - k;
+            }
+            line[x] = qRgb(c * k / 255, m * k / 255, ye * k / 255);
+        }
+    }
+}
+
+qint64 coefficientBytes(const jpeg_decompress_struct &c)
+{
+    if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
+        return 0; // one interleaved scan: decoded a row of blocks at a time
+    qint64 bytes = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        bytes += qint64(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks * qint64(sizeof(JBLOCK));
+    return bytes;
+}
+
+// The refusals the header alone decides; empty when it decides none.
+QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
+{
+    if (!g_monitorOn)
+        return {};
+    if (totalBytes / JpegDecoder::BytesPerUnit * (c.arith_code ? JpegDecoder::ArithmeticWeight : 1) >
+        JpegDecoder::MaxWork)
+        return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+    const qint64 coefficients = coefficientBytes(c);
+    if (coefficients > JpegDecoder::MaxCoefficientBytes)
+        return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
+            .arg((coefficients + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(JpegDecoder::MaxCoefficientBytes / (1024 * 1024));
+    return {};
+}
+
+} // namespace
+
+bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why)
+{
+    Session s{};
+    struct Ender
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (head.size() < 4 || !start(s, head))
+        return false;
+    const QString refusal = refusalFromHeader(s.cinfo, totalBytes);
+    if (why)
+        *why = refusal;
+    return !refusal.isEmpty();
+}
+
+void JpegDecoder::setMonitorEnabled(bool on)
+{
+    g_monitorOn = on;
+}
+
+bool JpegDecoder::monitorEnabled()
+{
+    return g_monitorOn;
+}
+
+JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
+{
+    Result result;
+    if (bytes.size() < 4)
+        return result;
+    Session s{};
+    s.monitored = g_monitorOn;
+    struct Ender // the decoder is let go however the decode ends
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (!start(s, bytes)) {
+        // A file that starts as a JPEG but whose header the decoder cannot read (or warns
+        // about) is a damaged one.
+        if (s.stop == Stop::Error || s.warnings > 0)
+            result.outcome = Outcome::Damaged;
+        return result;
+    }
+    result.header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
+    result.header.components = s.cinfo.num_components;
+    result.header.progressive = s.cinfo.progressive_mode;
+    result.header.arithmetic = s.cinfo.arith_code;
+    const int orientation = upright ? orientationOf(s.cinfo) : 1;
+    Header asShown = result.header;
+    if (orientation >= 5)
+        asShown.size.transpose();
+    const int scale = chooseScale(asShown);
+    if (scale <= 0) {
+        result.outcome = Outcome::TooLarge;
+        return result;
+    }
+    // The compressed bytes are all gone through, whatever the scans: weighed before any, as
+    // are the coefficients a file of several scans keeps.
+    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1);
+    if (s.monitored) {
+        result.why = refusalFromHeader(s.cinfo, bytes.size());
+        if (!result.why.isEmpty()) {
+            result.outcome = Outcome::TooMuchWork;
+            result.work = s.work;
+            return result;
+        }
+    }
+    result.outcome = Outcome::Damaged;
+    if (!prepare(s, scale))
+        return result;
+    const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
+    const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
+    QImage image(int(s.cinfo.output_width), int(s.cinfo.output_height),
+                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return result;
+    const bool read = readRows(s, image.bits(), image.bytesPerLine());
+    result.scans = s.cinfo.input_scan_number;
+    result.work = s.work;
+    if (!read) {
+        if (s.stop == Stop::Scans) {
+            result.outcome = Outcome::TooManyScans;
+            result.why = result.scans > MaxScans
+                             ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(MaxScans)
+                             : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
+                                   .arg(MaxScansPerComponent);
+        } else if (s.stop == Stop::Work) {
+            result.outcome = Outcome::TooMuchWork;
+            result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
+                             .arg(result.scans);
+        }
+        return result;
+    }
+    if (s.warnings > 0)
+        return result;
+    if (cmyk)
+        cmykToRgb(image, s.cinfo.saw_Adobe_marker);
+    result.image = turned(image, orientation);
+    result.outcome = Outcome::Picture;
+    return result;
+}
+
+qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale)
+{
+    if (bytes.size() < 4)
+        return 0;
+    Session s{};
+    struct Ender
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (!start(s, bytes))
+        return 0;
+    Header header;
+    header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
+    header.components = s.cinfo.num_components;
+    header.progressive = s.cinfo.progressive_mode;
+    header.arithmetic = s.cinfo.arith_code;
+    const int scale = qMax(1, chooseScale(header));
+    qint64 held = 0;
+    if (s.cinfo.progressive_mode || s.cinfo.num_components > s.cinfo.comps_in_scan) {
+        for (int c = 0; c < s.cinfo.num_components; ++c) {
+            const jpeg_component_info &comp = s.cinfo.comp_info[c];
+            held += qint64(comp.width_in_blocks) * comp.height_in_blocks * qint64(sizeof(JBLOCK));
+        }
+    }
+    const qint64 pixels =
+        ((qint64(header.size.width()) + scale - 1) / scale) * ((qint64(header.size.height()) + scale - 1) / scale);
+    return held + pixels * 4 * 2;
+}
+
+} // namespace imaging

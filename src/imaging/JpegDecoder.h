@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+namespace imaging {
+
+// JPEG through libjpeg itself, with the work it does counted where it does it: its progress
+// monitor ends the decode past a number of scans and past a budget of coefficient blocks
+// decoded (scan by scan, arithmetic coding weighted for its cost), and the compressed bytes
+// it is to go through are weighed before the first scan. No second parser estimates the
+// cost beside the decoder, so no arrangement of the file's bytes can disagree with it.
+class JpegDecoder
+{
+public:
+    enum class Outcome {
+        Picture,
+        NotJpeg,  // no JPEG header the decoder reads
+        Damaged,  // an error, or a warning (a file cut short, bad data inside)
+        TooLarge, // the size chooser refused the declared size
+        TooManyScans,
+        TooMuchWork
+    };
+    struct Header
+    {
+        QSize size;
+        int components = 0;
+        bool progressive = false;
+        bool arithmetic = false;
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::NotJpeg;
+        QImage image; // RGB32, or Grayscale8 for one component; upright when asked
+        Header header;
+        int scans = 0;   // scans begun
+        qint64 work = 0; // work units counted
+        QString why;     // for the refusals of work: what the file asks for, in words
+    };
+    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the declared size (turned as
+    // the orientation tag asks when `upright`); 0 refuses the size.
+    using ScaleChooser = std::function<int(const Header &)>;
+
+    static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
+    // The memory a decode at the scale chosen holds at once, from the header alone: the
+    // coefficients of every block for a file of several scans (kept until the last one), the
+    // decoded pixels, and a turned copy of them. 0 for no JPEG header.
+    static qint64 workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale);
+
+    // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
+    // cameras and phones write one, drawing programs up to about a dozen.
+    static constexpr int MaxScans = 24;
+    // Scans that go over the blocks of one component: libjpeg's script reads the brightness
+    // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
+    static constexpr int MaxScansPerComponent = 8;
+    // Coefficient blocks a decode may go through, summed over every scan, in units of one
+    // Huffman-coded block: a 24 MP colour photo in libjpeg's progressive script goes over
+    // about 2.6 million, baseline over 0.6 million.
+    static constexpr qint64 MaxWork = qint64(6) * 1000 * 1000;
+    // An arithmetic-coded block costs the decoder about this many Huffman-coded ones.
+    static constexpr int ArithmeticWeight = 3;
+    // Compressed bytes cost work of their own (a noisy scan has many bits a block): one unit
+    // for this many bytes, counted for the whole file before the first scan.
+    static constexpr int BytesPerUnit = 4;
+    // A file of several scans keeps the coefficients of every block until its last scan, and
+    // the decoder clears and goes over all of them: no more than a 21 MP photo in libjpeg's
+    // progressive script takes (a 12 MP one takes 36 MB).
+    static constexpr qint64 MaxCoefficientBytes = qint64(64) * 1024 * 1024;
+
+    // Whether a JPEG of `totalBytes` whose start is `head` is refused for its work before the
+    // rest is read: its compressed bytes alone are too many for its coding, or its scans need
+    // too many coefficients. False when `head` does not hold the whole header.
+    static bool refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why);
+
+    // For the tests only: with the monitor off, the decode runs to its end, whatever it costs.
+    static void setMonitorEnabled(bool on);
+    static bool monitorEnabled();
+};
+
+} // namespace imaging

@@ -1,0 +1,440 @@
+#include "imaging/PictureDoor.h"
+
+#include "data/SystemReason.h"
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/Metafiles.h"
+#include "imaging/PictureCaps.h"
+#include "imaging/PictureWork.h"
+#include "imaging/PngDecoder.h"
+#include "imaging/standin/ImageHeaders.h"
+#include "imaging/standin/Metafile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace imaging {
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+const char *const notRead = "Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)";
+const char *const damagedPhoto = "Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1";
+const char *const notPicked = "File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1";
+
+// Every door, its bytes and its messages.
+const PictureDoor::Row doors[] = {
+    {Door::Photo, 64 * MiB, "File gambar lebih dari 64 MB dan tidak dibuka: %1", notRead, damagedPhoto, false},
+    {Door::Paste, 64 * MiB, "Gambar dari clipboard lebih dari 64 MB dan tidak dibuka", notRead, damagedPhoto, false},
+    {Door::PhotoFolder, 16 * MiB, "File gambar lebih dari 16 MB dan tidak diimpor: %1", notRead, damagedPhoto, false},
+    {Door::Wallpaper, 64 * MiB, "File gambar lebih dari 64 MB dan tidak dibuka: %1", notRead, notRead, false},
+    {Door::Element, 32 * MiB, "File gambar lebih dari 32 MB, gambar tidak diganti:\n%1", notPicked, notPicked, true},
+    {Door::FrontBackground, 1002400, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )", notPicked,
+     notPicked, false},
+    {Door::BackBackground, 1002400, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)", notPicked, notPicked,
+     false},
+    {Door::DesignerImage, 64 * MiB, "File gambar lebih dari 64 MB dan tidak dibuka: %1", notRead, notRead, true},
+    {Door::CardPhoto, 64 * MiB, "File gambar lebih dari 64 MB dan tidak dibuka: %1", notRead, damagedPhoto, false},
+    {Door::Loader, 64 * MiB, "File gambar lebih dari 64 MB dan tidak dibuka: %1", notRead, notRead, true},
+};
+
+// Formats of pictures this program does not take, known by their first bytes and refused by
+// their names.
+struct Foreign
+{
+    const char *name;
+    qsizetype at;
+    const char *magic;
+    qsizetype length;
+};
+const Foreign foreignFormats[] = {
+    {"WebP", 8, "WEBP", 4},
+    {"SVG", 0, "<svg", 4},
+    {"HEIF/AVIF", 4, "ftyp", 4},
+    {"JPEG 2000", 0, "\0\0\0\x0CjP  ", 8},
+    {"JPEG 2000", 0, "\xFF\x4F\xFF\x51", 4},
+    {"JPEG XL", 0, "\xFF\x0A", 2},
+    {"JPEG XL", 0, "\0\0\0\x0CJXL ", 8},
+    {"Photoshop", 0, "8BPS", 4},
+    {"PDF", 0, "%PDF", 4},
+    {"OpenEXR", 0, "\x76\x2F\x31\x01", 4},
+    {"QOI", 0, "qoif", 4},
+};
+
+QString foreignName(const QByteArray &bytes)
+{
+    for (const Foreign &f : foreignFormats)
+        if (bytes.size() >= f.at + f.length && std::memcmp(bytes.constData() + f.at, f.magic, size_t(f.length)) == 0)
+            return QLatin1String(f.name);
+    const QByteArray start = bytes.left(256).trimmed();
+    if (start.startsWith("<?xml") && bytes.left(4096).contains("<svg"))
+        return QStringLiteral("SVG");
+    return {};
+}
+
+enum class Kind { None, Bmp, Gif, Jpeg, Png, Tiff, Icon, Metafile };
+
+Kind kindOf(const QByteArray &d)
+{
+    auto starts = [&](const char *s, qsizetype n) {
+        return d.size() >= n && std::memcmp(d.constData(), s, size_t(n)) == 0;
+    };
+    if (starts("BM", 2))
+        return Kind::Bmp;
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return Kind::Gif;
+    if (starts("\xFF\xD8\xFF", 3))
+        return Kind::Jpeg;
+    if (starts("\x89PNG\r\n\x1a\n", 8))
+        return Kind::Png;
+    if (starts("II*\0", 4) || starts("MM\0*", 4))
+        return Kind::Tiff;
+    if (starts("\0\0", 2) && d.size() >= 4 && (d[2] == 1 || d[2] == 2))
+        return Kind::Icon; // type 1 icons, type 2 cursors (the high byte of the type is not read)
+    if (standin::Metafile::looksLikeWmf(d) || standin::Metafile::looksLikeEmf(d))
+        return Kind::Metafile;
+    return Kind::None;
+}
+
+QString filled(const char *text, const QString &file)
+{
+    const QString t = QString::fromUtf8(text);
+    return t.contains(QLatin1String("%1")) ? t.arg(file) : t;
+}
+
+// Qt's decoders give a picture for a file cut short or damaged inside (the missing part grey)
+// and only log a warning. Those warnings are counted while this thread reads a picture;
+// everything else goes on to the previous handler.
+thread_local int *decoderWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void countDecoderWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (decoderWarnings && type == QtWarningMsg && context.category &&
+        qstrncmp(context.category, "qt.gui.imageio", 14) == 0) {
+        ++*decoderWarnings;
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+class DecoderWarnings
+{
+public:
+    DecoderWarnings()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { previousHandler = qInstallMessageHandler(countDecoderWarnings); });
+        decoderWarnings = &m_count;
+    }
+    ~DecoderWarnings() { decoderWarnings = nullptr; }
+    DecoderWarnings(const DecoderWarnings &) = delete;
+    DecoderWarnings &operator=(const DecoderWarnings &) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// An uncompressed bitmap shorter than its rows need was cut short.
+bool bitmapComplete(const QByteArray &bytes)
+{
+    if (bytes.size() < 34)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    if (headerSize < 40 || (compression != 0 && compression != 3))
+        return true; // other layouts are left to the decoder
+    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
+    const qint64 width = qFromLittleEndian<qint32>(p + 18);
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(p + 22)));
+    const qint64 bits = qFromLittleEndian<quint16>(p + 28);
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    return bytes.size() >= offset + height * rowBytes;
+}
+
+PictureDoor::Opened refusal(PictureDoor::Reason reason, const QString &text)
+{
+    PictureDoor::Opened o;
+    o.outcome = PictureDoor::Outcome::Refused;
+    o.reason = reason;
+    o.text = text;
+    return o;
+}
+
+PictureDoor::Opened picture(const QImage &image)
+{
+    PictureDoor::Opened o;
+    o.outcome = PictureDoor::Outcome::Picture;
+    o.reason = PictureDoor::Reason::None;
+    o.picture = image;
+    return o;
+}
+
+PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown,
+                             const PictureDoor::Options &options)
+{
+    QSize declared;
+    const JpegDecoder::Result r = JpegDecoder::decode(
+        bytes,
+        [&](const JpegDecoder::Header &h) {
+            declared = h.size;
+            if (h.components != 1 && h.components != 3 && h.components != 4)
+                return 0;
+            return PictureDoor::scaleFor(h.size, options.cover);
+        },
+        options.upright);
+    PictureDoor::Opened o;
+    switch (r.outcome) {
+    case JpegDecoder::Outcome::Picture: o = picture(r.image); break;
+    case JpegDecoder::Outcome::TooLarge:
+        o = declared.isEmpty() || r.header.components > 4
+                ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
+                : refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(declared, shown));
+        break;
+    case JpegDecoder::Outcome::TooManyScans:
+    case JpegDecoder::Outcome::TooMuchWork:
+        o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(r.why, shown));
+        break;
+    case JpegDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case JpegDecoder::Outcome::NotJpeg:
+        o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
+        break;
+    }
+    o.declared = declared;
+    return o;
+}
+
+PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+{
+    // A chunk that claims more bytes than the file holds would have libpng make room for all
+    // of them before it finds the file short.
+    if (!standin::ImageHeaders::walkPng(bytes, [](const standin::ImageHeaders::PngChunk &) { return true; }))
+        return refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown));
+    const PngDecoder::Result r =
+        PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
+    PictureDoor::Opened o;
+    switch (r.outcome) {
+    case PngDecoder::Outcome::Picture: o = picture(r.image); break;
+    case PngDecoder::Outcome::TooLarge:
+        o = refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(r.declared, shown));
+        break;
+    case PngDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case PngDecoder::Outcome::NotPng: o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
+    }
+    o.declared = r.declared;
+    return o;
+}
+
+// Bitmaps, GIF, TIFF and icons through Qt's readers, after the checks of their headers: the
+// GIF screen, the frames, pages, strips and images the file lists.
+PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QByteArray &bytes, const QString &shown,
+                               const PictureDoor::Options &options)
+{
+    if (kind == Kind::Gif) {
+        // Readers draw every image on a canvas of the whole screen, whatever the first image says.
+        const standin::ImageHeaders::Gif gif = standin::ImageHeaders::readGif(bytes);
+        if (!gif.canvas.isEmpty() && !PictureCaps::gifCanvasWithinCaps(gif.canvas.width(), gif.canvas.height())) {
+            PictureDoor::Opened o =
+                refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(gif.canvas.size(), shown));
+            o.declared = gif.canvas.size();
+            return o;
+        }
+    }
+    if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty())
+        return refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(excess, shown));
+    static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, formats[int(kind)]);
+    reader.setAutoTransform(options.upright);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        if (options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon))
+            return picture(QImage()); // left to the caller's own decoders and their checks
+        return refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
+    }
+    const int bytesPerPixel = PictureCaps::bytesPerPixel(reader.imageFormat());
+    if (!PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
+        PictureDoor::scaleFor(size, QSize()) != 1) {
+        PictureDoor::Opened o = refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(size, shown));
+        o.declared = size;
+        return o;
+    }
+    if (options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon)) {
+        PictureDoor::Opened o = picture(QImage());
+        o.declared = size;
+        return o;
+    }
+    QImage image;
+    int warnings = 0;
+    {
+        DecoderWarnings counted;
+        image = reader.read();
+        warnings = counted.count();
+    }
+    PictureDoor::Opened o;
+    if (image.isNull())
+        o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
+    else if (warnings > 0 || (kind == Kind::Bmp && !bitmapComplete(bytes)))
+        o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown));
+    else
+        o = picture(image);
+    o.declared = size;
+    return o;
+}
+
+// A picture decoded for a door, kept for the next open of the same bytes on this thread. The
+// bytes are held too, so that while kept they cannot change in place: the same data pointer
+// is the same content.
+struct HandedOver
+{
+    QByteArray bytes;
+    PictureDoor::Opened opened;
+};
+thread_local HandedOver handedOver;
+
+} // namespace
+
+const PictureDoor::Row &PictureDoor::row(Door door)
+{
+    for (const Row &r : doors)
+        if (r.door == door)
+            return r;
+    return doors[0];
+}
+
+int PictureDoor::scaleFor(QSize size, QSize cover)
+{
+    const qint64 w = size.width(), h = size.height();
+    if (!PictureCaps::withinCaps(w, h))
+        return 0;
+    int scale = PictureCaps::decodeDivisor(w, h);
+    if (((w + scale - 1) / scale) * ((h + scale - 1) / scale) > PictureCaps::MaxDecodedPixels)
+        return 0;
+    if (cover.isValid() && !cover.isEmpty())
+        while (scale < 8 && w / (scale * 2) >= cover.width() && h / (scale * 2) >= cover.height())
+            scale *= 2;
+    return scale;
+}
+
+qint64 PictureDoor::workingBytes(const QByteArray &bytes, const Options &options)
+{
+    const Kind kind = kindOf(bytes);
+    if (kind == Kind::Jpeg)
+        return JpegDecoder::workingBytes(bytes,
+                                         [&](const JpegDecoder::Header &h) { return scaleFor(h.size, options.cover); });
+    if (kind == Kind::None || kind == Kind::Metafile)
+        return 0;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() ? qint64(size.width()) * size.height() * 4 * 2 : 0;
+}
+
+QString PictureDoor::tooLargeText(const QSize &declared, const QString &file)
+{
+    return QStringLiteral("Gambar terlalu besar (%1 x %2 titik) dan tidak dibuka, gambar tidak diganti:\n%3")
+        .arg(declared.width())
+        .arg(declared.height())
+        .arg(file);
+}
+
+QString PictureDoor::tooMuchWorkText(const QString &why, const QString &file)
+{
+    return QStringLiteral("Gambar tidak dibuka karena %1; gambar tidak diganti:\n%2").arg(why, file);
+}
+
+PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Options &options)
+{
+    const Row &r = row(door);
+    const QString shown = QDir::toNativeSeparators(path);
+    // Only a regular file: a pipe or a device must not hang or flood the door.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return refusal(Reason::Missing, QStringLiteral("File tidak ditemukan: %1").arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refusal(Reason::Unreadable,
+                       QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, SystemReason::fromFile(file)));
+    // No more than the file holds (a buffer of the whole cap would be touched for nothing),
+    // and one byte past the cap to know a file over it.
+    const qint64 size = file.size();
+    // A JPEG whose header already says it is refused is not read further.
+    if (size > 64 * 1024 && size <= r.maxBytes) {
+        const QByteArray head = file.peek(64 * 1024);
+        QString why;
+        if (kindOf(head) == Kind::Jpeg && JpegDecoder::refusedFromItsStart(head, size, &why)) {
+            Opened o = refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown));
+            return o;
+        }
+    }
+    const QByteArray bytes = file.read(size >= 0 && size <= r.maxBytes ? size + 1 : r.maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refusal(Reason::Unreadable,
+                       QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, SystemReason::fromFile(file)));
+    return open(door, bytes, shown, options);
+}
+
+PictureDoor::Opened PictureDoor::open(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
+{
+    const Row &r = row(door);
+    Opened o;
+    if (!handedOver.bytes.isNull() && handedOver.bytes.constData() == bytes.constData() &&
+        handedOver.bytes.size() == bytes.size() && bytes.size() <= r.maxBytes) {
+        o = std::move(handedOver.opened);
+        handedOver = HandedOver();
+        o.bytes = bytes;
+        return o;
+    }
+    handedOver = HandedOver();
+    if (bytes.size() > r.maxBytes) {
+        o = refusal(Reason::OverCap, filled(r.overCap, shown));
+    } else {
+        const Kind kind = kindOf(bytes);
+        switch (kind) {
+        case Kind::None: {
+            const QString name = foreignName(bytes);
+            o = name.isEmpty() ? refusal(Reason::NotAPicture, filled(r.notAPicture, shown))
+                               : refusal(Reason::Foreign,
+                                         QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2")
+                                             .arg(name, shown));
+            break;
+        }
+        case Kind::Metafile:
+            if (!r.metafiles) {
+                o = refusal(Reason::NotAPicture, filled(r.notAPicture, shown));
+            } else if (const QString refused = metafileRefusal(bytes, shown); !refused.isEmpty()) {
+                o = refusal(Reason::TooMuchWork, refused);
+            } else {
+                o.outcome = Outcome::BeingDrawn;
+                o.reason = Reason::None;
+            }
+            break;
+        case Kind::Jpeg: o = openJpeg(r, bytes, shown, options); break;
+        case Kind::Png: o = openPng(r, bytes, shown); break;
+        default: o = openWithQt(r, kind, bytes, shown, options); break;
+        }
+    }
+    o.bytes = bytes;
+    if (options.handOver && o.outcome == Outcome::Picture && !bytes.isEmpty())
+        handedOver = HandedOver{bytes, o};
+    return o;
+}
+
+} // namespace imaging

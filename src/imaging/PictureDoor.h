@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace imaging {
+
+// Where a picture from outside comes in. Each door has its row in one table (PictureDoor.cpp):
+// the bytes it reads at most, its messages, whether it takes metafiles.
+enum class Door {
+    Photo,           // a student's photo: Add Foto, a photo shown in the entry form
+    Paste,           // the clipboard's encoded picture
+    PhotoFolder,     // the photo folder import
+    Wallpaper,       // the main window's wallpaper
+    Element,         // the designer's logos, signature, stamp and extra picture
+    FrontBackground, // the designer's front background
+    BackBackground,  // the designer's back background
+    DesignerImage,   // pictures the designer and printing load from the images folder
+    CardPhoto,       // a student's photo printed on a card
+    Loader           // the picture loader (stdPicEx2), whoever calls it
+};
+
+// The one way every picture from outside is read: at most the door's bytes; a format this
+// program takes, known by content (bitmaps, GIF, JPEG, PNG and animated PNG, TIFF, icons and
+// cursors, WMF and EMF), any other refused by name whatever the file is called; the size and
+// the frames within the caps; the decode with its work bounded inside the decoder (JPEG and
+// PNG through their libraries' own monitors and limits); a scaled decode decided once; the
+// file whole. Gives a picture, a refusal with its text, or "being drawn" for a metafile
+// (drawn by the helper, through the picture loader).
+class PictureDoor
+{
+public:
+    enum class Outcome { Picture, Refused, BeingDrawn };
+    enum class Reason {
+        None,
+        Missing,     // no such file
+        Unreadable,  // the file cannot be opened or read
+        OverCap,     // more bytes than the door reads
+        NotAPicture, // no format this program takes
+        Foreign,     // a picture format this program does not take (named)
+        TooLarge,    // a size past the caps
+        TooMuchWork, // more work than the decoder's bounds allow
+        Damaged      // cut short or damaged inside
+    };
+    struct Opened
+    {
+        Outcome outcome = Outcome::Refused;
+        Reason reason = Reason::NotAPicture;
+        QImage picture;   // for Picture (null when the caller decodes that format itself)
+        QString text;     // for Refused: what the user is told, naming the file
+        QByteArray bytes; // what was read: a caller that keeps the file keeps exactly these
+        QSize declared;   // the size the file declares, when read
+        explicit operator bool() const { return outcome == Outcome::Picture; }
+        bool refused() const { return outcome == Outcome::Refused; }
+        // Refused for its size or its work (as opposed to no picture at all).
+        bool refusedForCost() const
+        {
+            return refused() && (reason == Reason::TooLarge || reason == Reason::TooMuchWork);
+        }
+    };
+    struct Options
+    {
+        // When valid: decoded no larger than needed to cover this size (a JPEG at 1/2, 1/4 or
+        // 1/8 of its size), as the picture will be shown; else within the decode cap only.
+        QSize cover;
+        // Turned upright as the file's orientation tag asks.
+        bool upright = true;
+        // Bitmaps and icons are only checked, not decoded: the caller has decoders of its own.
+        bool ownBitmapDecoders = false;
+        // The picture is kept for the next open of these very bytes on this thread (the
+        // picture loader, handed the bytes next), which then decodes nothing again.
+        bool handOver = false;
+    };
+
+    // Reads the file at `path` (at most the door's bytes) and opens it.
+    static Opened read(Door door, const QString &path, const Options &options);
+    static Opened read(Door door, const QString &path) { return read(door, path, Options()); }
+    // Opens bytes from elsewhere; `shown` names them in the texts.
+    static Opened open(Door door, const QByteArray &bytes, const QString &shown, const Options &options);
+    static Opened open(Door door, const QByteArray &bytes, const QString &shown)
+    {
+        return open(door, bytes, shown, Options());
+    }
+
+    // The memory opening these bytes holds at most while it decodes (its decoder's buffers and
+    // the pictures it makes), from their header alone; 0 when no header is read.
+    static qint64 workingBytes(const QByteArray &bytes, const Options &options);
+
+    // The door's row.
+    struct Row
+    {
+        Door door;
+        qint64 maxBytes;
+        const char *overCap;     // a file over maxBytes; %1 the file when the text names it
+        const char *notAPicture; // no picture (also a damaged one, where the door says no more)
+        const char *damaged;     // cut short or damaged inside
+        bool metafiles;          // WMF and EMF are taken (drawn by the helper)
+    };
+    static const Row &row(Door door);
+
+    // The scale a picture of `size` is decoded at (1, 2, 4 or 8) to stay within the decode cap
+    // and, when `cover` is valid, no smaller than needed to cover it; 0 when no scale brings
+    // it within the cap.
+    static int scaleFor(QSize size, QSize cover);
+
+    // The texts of the refusals of cost, naming the file.
+    static QString tooLargeText(const QSize &declared, const QString &file);
+    static QString tooMuchWorkText(const QString &why, const QString &file);
+};
+
+} // namespace imaging

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+namespace imaging {
+
+// PNG through libpng, with its own limits on the size and on the chunks it keeps in memory,
+// decoded straight to 8 bits a channel: 16-bit samples are rounded once a transparent colour
+// has been matched on all 16 bits (as the format says; Qt's reader garbles those), and an
+// interlaced file is put together in the picture's own rows, so no 16-bit copy of the
+// picture is ever made. Of an animated PNG it reads the picture every viewer shows.
+class PngDecoder
+{
+public:
+    enum class Outcome { Picture, NotPng, Damaged, TooLarge };
+    struct Result
+    {
+        Outcome outcome = Outcome::NotPng;
+        QImage image; // ARGB32 (not premultiplied) when the file has transparency, else RGB32
+        QSize declared;
+    };
+    // `sizeFits` is asked about the size the header declares before any pixel is decoded.
+    static Result decode(const QByteArray &png, const std::function<bool(QSize)> &sizeFits);
+    // Within the caps every picture from outside keeps to; null for anything else.
+    static QImage decode(const QByteArray &png);
+
+    // The most a chunk other than the image data may hold in memory (text, profiles).
+    static constexpr size_t MaxChunkBytes = size_t(8) * 1024 * 1024;
+};
+
+} // namespace imaging

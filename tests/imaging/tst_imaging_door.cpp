@@ -1,0 +1,211 @@
+// The picture door: one answer for one file at every door that reads it, and each door's own
+// caps and messages.
+#include "Fixtures.h"
+#include "HostileFixtures.h"
+#include "MetafileFixtures.h"
+#include "TestMain.h"
+
+#include "imaging/PictureDoor.h"
+#include "imaging/stdPicEx2.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace imaging;
+
+namespace {
+
+const QList<Door> everyDoor = {Door::Photo,     Door::Paste,           Door::PhotoFolder,    Door::Wallpaper,
+                               Door::Element,   Door::FrontBackground, Door::BackBackground, Door::DesignerImage,
+                               Door::CardPhoto, Door::Loader};
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 90);
+    return bytes;
+}
+
+QImage photo(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
+    return image;
+}
+
+} // namespace
+
+class TestDoor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fixtures::installScreenFacts(); }
+
+    // One file, one answer: every door whose byte cap holds the file opens it alike, and the
+    // picture loader (the designer's pickers, the designer and the cards) agrees.
+    void sameAnswerAtEveryDoor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("outcome"); // PictureDoor::Outcome at a door that takes no metafiles
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("says");
+        using O = PictureDoor::Outcome;
+        using R = PictureDoor::Reason;
+        const QByteArray jpeg = encoded(photo(QSize(64, 48)), "JPEG");
+        QTest::newRow("jpeg") << jpeg << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("png") << encoded(photo(QSize(40, 30)), "PNG") << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("png, 16 bits, interlaced")
+            << fixtures::hostile::rgba16Png(QSize(64, 32), true) << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("gif") << fixtures::gif({fixtures::solid(8, 8, 0xFF0000FF), fixtures::solid(8, 8, 0xFFFF0000)},
+                                              {10, 10}, 0)
+                             << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("bmp") << encoded(photo(QSize(20, 10)), "BMP") << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() * 2 / 3) << int(O::Refused) << int(R::Damaged)
+                                        << QString();
+        QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
+            << fixtures::hostile::withSegmentAfterStart(fixtures::hostile::scanRepeatJpeg(QSize(640, 480), 500),
+                                                        QByteArray("\xFF\xE5\0\0", 4))
+            << int(O::Refused) << int(R::TooMuchWork) << QStringLiteral("lebih dari 8 scan");
+        const QByteArray webp = fixtures::hostile::flatWebp(QSize(64, 48));
+        if (!webp.isEmpty())
+            QTest::newRow("webp named .jpg") << webp << int(O::Refused) << int(R::Foreign) << QStringLiteral("WebP");
+        QTest::newRow("svg") << QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
+                             << int(O::Refused) << int(R::Foreign) << QStringLiteral("SVG");
+        QTest::newRow("text") << QByteArray("no picture at all") << int(O::Refused) << int(R::NotAPicture) << QString();
+        QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699) << int(O::Refused)
+                             << int(R::NotAPicture) << QString();
+    }
+    void sameAnswerAtEveryDoor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, outcome);
+        QFETCH(int, reason);
+        QFETCH(QString, says);
+        const bool metafile = bytes.startsWith("\xD7\xCD\xC6\x9A");
+        for (Door door : everyDoor) {
+            const PictureDoor::Opened opened = PictureDoor::open(door, bytes, QStringLiteral("x.jpg"));
+            const QString at = QStringLiteral("door %1: %2").arg(int(door)).arg(opened.text);
+            if (metafile && PictureDoor::row(door).metafiles) {
+                QVERIFY2(opened.outcome == PictureDoor::Outcome::BeingDrawn, qPrintable(at));
+                continue;
+            }
+            QVERIFY2(int(opened.outcome) == outcome && int(opened.reason) == reason, qPrintable(at));
+            QVERIFY2(opened.text.contains(says), qPrintable(at));
+            if (opened)
+                QVERIFY(!opened.picture.isNull() || door == Door::Loader);
+        }
+        if (metafile)
+            return; // drawn by the helper: tst_imaging_metafile
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(bytes);
+        QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture));
+    }
+
+    // Each door's cap: a file of exactly its bytes is opened, one byte more is refused with the
+    // door's own text; a file that is no picture gets the door's own words.
+    void capsAndMessages_data()
+    {
+        QTest::addColumn<int>("door");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QString>("overCap");
+        QTest::addColumn<QString>("notAPicture");
+        const QString notRead = QStringLiteral("Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)");
+        const QString notPicked = QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1");
+        const qint64 mib = 1024 * 1024;
+        QTest::newRow("photo") << int(Door::Photo) << 64 * mib
+                               << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("photo folder") << int(Door::PhotoFolder) << 16 * mib
+                                      << QStringLiteral("File gambar lebih dari 16 MB dan tidak diimpor: %1")
+                                      << notRead;
+        QTest::newRow("wallpaper") << int(Door::Wallpaper) << 64 * mib
+                                   << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("element") << int(Door::Element) << 32 * mib
+                                 << QStringLiteral("File gambar lebih dari 32 MB, gambar tidak diganti:\n%1")
+                                 << notPicked;
+        QTest::newRow("front background")
+            << int(Door::FrontBackground) << qint64(1002400)
+            << QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )") << notPicked;
+        QTest::newRow("back background") << int(Door::BackBackground) << qint64(1002400)
+                                         << QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)")
+                                         << notPicked;
+        QTest::newRow("card photo") << int(Door::CardPhoto) << 64 * mib
+                                    << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
+    }
+    void capsAndMessages()
+    {
+        QFETCH(int, door);
+        QFETCH(qint64, cap);
+        QFETCH(QString, overCap);
+        QFETCH(QString, notAPicture);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gambar.png"));
+        // A PNG padded after its end to the cap: whole, and exactly the door's bytes.
+        QByteArray bytes = encoded(photo(QSize(32, 24)), "PNG");
+        bytes += QByteArray(cap - bytes.size(), '\0');
+        for (int extra : {0, 1}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            if (extra)
+                QVERIFY(file.write("\0", 1) == 1);
+            file.close();
+            const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
+            if (extra) {
+                QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
+                QCOMPARE(opened.text, overCap.contains(QLatin1String("%1")) ? overCap.arg(path) : overCap);
+            } else {
+                QVERIFY2(opened, qPrintable(opened.text));
+                QCOMPARE(opened.picture.size(), QSize(32, 24));
+                QCOMPARE(opened.bytes.size(), cap);
+            }
+        }
+        const PictureDoor::Opened none = PictureDoor::open(Door(door), QByteArray("no picture"), path);
+        QCOMPARE(none.text, notAPicture.arg(path));
+    }
+
+    // A metafile is "being drawn" at the doors that take metafiles (the helper draws it), and
+    // one whose records ask too much is refused there at once, in the measure's words.
+    void metafilesAtTheirDoors()
+    {
+        const QByteArray fine = fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699);
+        const QByteArray dear = fixtures::wmfWithRectangles(QSize(400, 300), 200000);
+        for (Door door : {Door::Element, Door::DesignerImage, Door::Loader}) {
+            QCOMPARE(PictureDoor::open(door, fine, QStringLiteral("logo.wmf")).outcome,
+                     PictureDoor::Outcome::BeingDrawn);
+            const PictureDoor::Opened refused = PictureDoor::open(door, dear, QStringLiteral("logo.wmf"));
+            QCOMPARE(refused.reason, PictureDoor::Reason::TooMuchWork);
+            QVERIFY2(refused.text.contains(QLatin1String("logo.wmf")), qPrintable(refused.text));
+        }
+    }
+
+    // The scaled decode, chosen once: within the decode cap, and no smaller than what it covers.
+    void scaleChosenOnce_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("within the cap") << QSize(4096, 3072) << QSize() << 1;
+        QTest::newRow("16 MP") << QSize(4608, 3456) << QSize() << 2;
+        QTest::newRow("64 MP") << QSize(8000, 8000) << QSize() << 4;
+        QTest::newRow("16 MP for a card frame") << QSize(4608, 3456) << QSize(219, 292) << 8;
+        QTest::newRow("for a frame it just covers") << QSize(2000, 1500) << QSize(500, 375) << 4;
+        QTest::newRow("for a frame larger than 1/2") << QSize(2000, 1500) << QSize(1001, 700) << 1;
+        QTest::newRow("past the side cap") << QSize(40000, 100) << QSize() << 0;
+    }
+    void scaleChosenOnce()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, cover);
+        QFETCH(int, scale);
+        QCOMPARE(PictureDoor::scaleFor(size, cover), scale);
+    }
+};
+
+ZELVANO_TEST_MAIN(TestDoor)
+#include "tst_imaging_door.moc"
