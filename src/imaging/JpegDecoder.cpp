@@ -53,11 +53,19 @@ void errorExit(j_common_ptr cinfo)
 }
 
 // A warning is damage the decoder would go on over (data cut short, bytes that are no
-// marker, a bad code): the file is not whole, and the decode ends there.
+// marker, a bad code): the file is not whole, and the decode ends there. Warnings about
+// labels only (a newer JFIF revision, an unknown Adobe transform code, a bad ICC profile)
+// leave the picture whole, and the decode goes on as any viewer's does.
 void emitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC: return;
+    default: break;
+    }
     Session *s = sessionOf(cinfo);
     ++s->warnings;
     s->stop = Stop::Error;

@@ -60,6 +60,11 @@ private slots:
         using R = PictureDoor::Reason;
         const QByteArray jpeg = encoded(photo(QSize(64, 48)), "JPEG");
         QTest::newRow("jpeg") << jpeg << int(O::Picture) << int(R::None) << QString();
+        // A label the decoder warns about but that leaves the picture whole.
+        QByteArray newerJfif = jpeg;
+        QVERIFY(newerJfif.mid(6, 5) == QByteArray("JFIF\0", 5));
+        newerJfif[11] = 2; // JFIF revision 2.x
+        QTest::newRow("jpeg, JFIF revision 2") << newerJfif << int(O::Picture) << int(R::None) << QString();
         QTest::newRow("png") << encoded(photo(QSize(40, 30)), "PNG") << int(O::Picture) << int(R::None) << QString();
         QTest::newRow("png, 16 bits, interlaced")
             << fixtures::hostile::rgba16Png(QSize(64, 32), true) << int(O::Picture) << int(R::None) << QString();
