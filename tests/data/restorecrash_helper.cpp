@@ -62,15 +62,7 @@ int work(int argc, char *argv[])
         if (BukaData::OpenDatabaseFile())
             BukaData::db().openRecordset(QStringLiteral("select count(*) from sqlite_master"));
     }
-    const long points = CrashPoints::end();
-    if (!done) {
-        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
-        return 1;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "finished %ld\n", points);
-    CrashPoints::say(line);
-    return 0;
+    return CrashPoints::finish(!done ? qPrintable(done.error()) : nullptr);
 }
 
 } // namespace

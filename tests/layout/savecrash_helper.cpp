@@ -88,15 +88,7 @@ int work(int argc, char *argv[])
 
     CrashPoints::begin(stop, nonAtomic);
     const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
-    const long points = CrashPoints::end();
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(outcome.message()));
-        return 1;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "finished %ld\n", points);
-    CrashPoints::say(line);
-    return 0;
+    return CrashPoints::finish(!outcome.ok() ? qPrintable(outcome.message()) : nullptr);
 }
 
 } // namespace

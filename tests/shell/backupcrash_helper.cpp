@@ -59,15 +59,7 @@ int work(int argc, char *argv[])
     } else {
         backup::removeUnfinished();
     }
-    const long points = CrashPoints::end();
-    if (failed) {
-        std::fprintf(stderr, "%s\n", qPrintable(backup::failureMessage(*failed)));
-        return 1;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "finished %ld\n", points);
-    CrashPoints::say(line);
-    return 0;
+    return CrashPoints::finish(failed ? qPrintable(backup::failureMessage(*failed)) : nullptr);
 }
 
 } // namespace

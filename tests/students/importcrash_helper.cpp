@@ -60,15 +60,7 @@ int work(int argc, char *argv[])
         if (!BukaData::OpenDatabaseFile() || !StudentStore::putBackPhotosAside(BukaData::db()))
             done = Result<bool>::failure(QStringLiteral("the photos set aside were not put back"));
     }
-    const long points = CrashPoints::end();
-    if (!done) {
-        std::fprintf(stderr, "%s\n", qPrintable(done.error()));
-        return 1;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "finished %ld\n", points);
-    CrashPoints::say(line);
-    return 0;
+    return CrashPoints::finish(!done ? qPrintable(done.error()) : nullptr);
 }
 
 } // namespace

@@ -327,6 +327,19 @@ void say(const char *text)
     writeOut(text);
 }
 
+int finish(const char *failure)
+{
+    const long points = end();
+    if (failure) {
+        std::fprintf(stderr, "%s\n", failure);
+        return 1;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "finished %ld\n", points);
+    say(line);
+    return 0;
+}
+
 } // namespace CrashPoints
 
 #else

@@ -30,6 +30,10 @@ long end();
 // A line on standard output, written so that it is no point itself.
 void say(const char *text);
 
+// The end of a helper's work: the last point, then "finished <points>" said, 0 given;
+// or, with a `failure`, that text on standard error and 1 given.
+int finish(const char *failure);
+
 // A helper's main after its set-up: `work` does one run (its arguments as the
 // helper's own, argv[0] first). Called as `helper --serve`, the helper is a
 // prepared server instead: it reads one run a line from its standard input (the
