@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -23,6 +24,14 @@ public:
         qint64 bytes = 0;   // their length
         QSize size;
         QRectF view;
+        bool operator==(const Key &o) const
+        {
+            return content == o.content && bytes == o.bytes && size == o.size && view == o.view;
+        }
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.content, key.bytes, key.size.width(), key.size.height());
+        }
     };
 
     // The kept drawing for `key` in `folder`; null when there is none that can be trusted.

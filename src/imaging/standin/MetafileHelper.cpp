@@ -55,23 +55,9 @@ MetafileHelper::Limits defaultLimits()
     return l;
 }
 
-// What a drawing is kept by: the bytes drawn (their hash and length), the size and the part.
-struct Key
-{
-    QByteArray content;
-    qint64 bytes = 0;
-    QSize size;
-    QRectF view;
-    bool operator==(const Key &o) const
-    {
-        return content == o.content && bytes == o.bytes && size == o.size && view == o.view;
-    }
-};
-
-size_t qHash(const Key &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.content, key.bytes, key.size.width(), key.size.height());
-}
+// What a drawing is kept by, in memory as on disk: the bytes drawn (their hash and
+// length), the size and the part.
+using Key = DrawingFiles::Key;
 
 struct Drawing
 {
@@ -295,8 +281,7 @@ QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, con
             }
         }
     };
-    const DrawingFiles::Key fileKey{key.content, key.bytes, key.size, key.view};
-    if (const QImage kept = DrawingFiles::read(folder, fileKey); !kept.isNull()) {
+    if (const QImage kept = DrawingFiles::read(folder, key); !kept.isNull()) {
         QMutexLocker lock(&s.mutex);
         keep(key, kept);
         result = Outcome::Converted;
@@ -324,7 +309,7 @@ QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, con
     QImage drawn;
     result = run(path, limits, metafile, pixels, view, &drawn);
     if (result == Outcome::Converted)
-        DrawingFiles::write(folder, fileKey, drawn);
+        DrawingFiles::write(folder, key, drawn);
     QMutexLocker lock(&s.mutex);
     s.drawing.remove(key);
     s.settled.wakeAll();
