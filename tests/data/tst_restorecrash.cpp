@@ -29,15 +29,6 @@ class tst_RestoreCrash : public QObject
     static constexpr int rowsA = 40;
     static constexpr int rowsB = 120;
 
-    static QString fill(const QString &tag, int rows)
-    {
-        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                              "INSERT INTO tblanggota (NIS, nama, alamat, status) "
-                              "SELECT '%1' || i, '%1', printf('%.300c', '%1'), '0' FROM n;")
-            .arg(tag)
-            .arg(rows);
-    }
-
     // Which of the two files `path` is now, as the program finds it at its next start
     // (a journal left beside it played back first): 'A', 'B', or '?' for neither.
     static char identify(const QString &path)
@@ -147,8 +138,8 @@ private slots:
         const QString live = folder.file(QStringLiteral("database/base.db"));
         const QString a = folder.file(QStringLiteral("a.db"));
         const QString b = folder.file(QStringLiteral("b.db"));
-        QVERIFY(DbFiles::createFromSchema(a, fill(QStringLiteral("A"), rowsA)));
-        QVERIFY(DbFiles::createFromSchema(b, fill(QStringLiteral("B"), rowsB)));
+        QVERIFY(DbFiles::createFromSchema(a, DbFiles::fillStudents(QStringLiteral("A"), rowsA)));
+        QVERIFY(DbFiles::createFromSchema(b, DbFiles::fillStudents(QStringLiteral("B"), rowsB)));
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("database"))));
         killAtEveryPoint({QStringLiteral("restore"), folder.path(), b}, live, a, folder.path());
     }
@@ -160,8 +151,8 @@ private slots:
         const QString a = folder.file(QStringLiteral("a.db"));
         const QString b = folder.file(QStringLiteral("b.db"));
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Backup"))));
-        QVERIFY(DbFiles::createFromSchema(a, fill(QStringLiteral("A"), rowsA)));
-        QVERIFY(DbFiles::createFromSchema(b, fill(QStringLiteral("B"), rowsB)));
+        QVERIFY(DbFiles::createFromSchema(a, DbFiles::fillStudents(QStringLiteral("A"), rowsA)));
+        QVERIFY(DbFiles::createFromSchema(b, DbFiles::fillStudents(QStringLiteral("B"), rowsB)));
         killAtEveryPoint({QStringLiteral("backup"), copy, b}, copy, a);
     }
 };

@@ -91,27 +91,6 @@ class tst_SaveCrash : public QObject
         return !QTest::currentTestFailed();
     }
 
-    // `to` made an exact copy of `from`, hidden files included (written without the
-    // sync QFile::copy makes: the copies are thrown away).
-    static bool copyFolder(const QString &from, const QString &to)
-    {
-        if (QFileInfo::exists(to) && !QDir(to).removeRecursively())
-            return false;
-        QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        if (!QDir().mkpath(to))
-            return false;
-        while (it.hasNext()) {
-            const QFileInfo entry(it.next());
-            const QString copy = to + entry.filePath().mid(from.size());
-            if (!entry.isDir())
-                TestFiles::write(copy, TestFiles::read(entry.filePath()));
-            else if (!QDir().mkpath(copy))
-                return false;
-        }
-        return !QTest::currentTestFailed();
-    }
-
     static QByteArray run(const QString &what, const QString &folder, int stop)
     {
         return CrashRuns::runTo(QStringLiteral(SAVECRASH_HELPER), {what, folder}, stop);
@@ -158,7 +137,7 @@ private slots:
         const FolderState before = stateOf(pristine);
 
         // The whole Save, for what it leaves.
-        QVERIFY(copyFolder(pristine, work));
+        QVERIFY(TestFiles::copyFolder(pristine, work));
         const QByteArray whole = run(QStringLiteral("save"), work, CrashRuns::kMaxPoints);
         QVERIFY(whole.startsWith("finished "));
         const FolderState after = stateOf(work);
@@ -172,7 +151,7 @@ private slots:
         int olds = 0, news = 0, startsKilled = 0, stop = 0;
         for (;; ++stop) {
             QVERIFY2(stop < CrashRuns::kMaxPoints, "the Save did not finish");
-            QVERIFY(copyFolder(pristine, work));
+            QVERIFY(TestFiles::copyFolder(pristine, work));
             const QByteArray line = run(QStringLiteral("save"), work, stop);
             QVERIFY(!line.isEmpty());
             if (line.startsWith("finished ")) {
@@ -185,9 +164,9 @@ private slots:
             // each of its points, and then run whole.
             const bool moving = line.endsWith(" rename") || line.endsWith(" link") || line.endsWith(" unlink");
             if (moving && QFileInfo::exists(work + QStringLiteral("/images/.save-journal"))) {
-                QVERIFY(copyFolder(work, killed));
+                QVERIFY(TestFiles::copyFolder(work, killed));
                 for (int startStop = 1;; ++startStop) {
-                    QVERIFY(copyFolder(killed, work));
+                    QVERIFY(TestFiles::copyFolder(killed, work));
                     const QByteArray startLine = run(QStringLiteral("start"), work, startStop);
                     QVERIFY(!startLine.isEmpty());
                     if (startLine.startsWith("finished "))
@@ -197,7 +176,7 @@ private slots:
                     if (QTest::currentTestFailed())
                         return;
                 }
-                QVERIFY(copyFolder(killed, work));
+                QVERIFY(TestFiles::copyFolder(killed, work));
             }
             startAndCheck(work, before, after, line, &olds, &news);
             if (QTest::currentTestFailed())

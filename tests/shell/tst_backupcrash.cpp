@@ -27,15 +27,6 @@ class tst_BackupCrash : public QObject
 
     static constexpr const char *dated = "Backup - 2024.08.08";
 
-    static QString fill(const QString &tag, int rows)
-    {
-        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                              "INSERT INTO tblanggota (NIS, nama, alamat, status) "
-                              "SELECT '%1' || i, '%1', printf('%.300c', '%1'), '0' FROM n;")
-            .arg(tag)
-            .arg(rows);
-    }
-
     // What the clerk finds in the destination: every file under its names that are not
     // hidden, by path and bytes, a database by its rows (a copy's bytes may differ);
     // and, apart, the hidden names at its top.
@@ -84,25 +75,6 @@ class tst_BackupCrash : public QObject
             .toUtf8();
     }
 
-    static bool copyFolder(const QString &from, const QString &to)
-    {
-        if (QFileInfo::exists(to) && !QDir(to).removeRecursively())
-            return false;
-        if (!QDir().mkpath(to))
-            return false;
-        QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo entry(it.next());
-            const QString copy = to + entry.filePath().mid(from.size());
-            if (!entry.isDir())
-                TestFiles::write(copy, TestFiles::read(entry.filePath()));
-            else if (!QDir().mkpath(copy))
-                return false;
-        }
-        return !QTest::currentTestFailed();
-    }
-
     static QString describe(const Destination &state)
     {
         return QStringList(state.files.keys()).join(QLatin1Char(' ')) + QStringLiteral(" | hidden: ") +
@@ -121,13 +93,15 @@ private slots:
         // The program folder, small so that the points stay few: a database, two photos
         // (one in a sub-folder), a picture.
         QVERIFY(QDir().mkpath(program + QStringLiteral("/database")));
-        QVERIFY(DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"), fill(QStringLiteral("B"), 8)));
+        QVERIFY(DbFiles::createFromSchema(program + QStringLiteral("/database/base.db"),
+                                          DbFiles::fillStudents(QStringLiteral("B"), 8)));
         TestFiles::write(program + QStringLiteral("/photos/1.jpg"), QByteArray(20000, 'n'));
         TestFiles::write(program + QStringLiteral("/photos/kelas/3.jpg"), QByteArray(10000, 'k'));
         TestFiles::write(program + QStringLiteral("/images/logo.gif"), "new logo");
         // The destination: the same day's earlier backup, an older backup and a file of the user's.
         QVERIFY(QDir().mkpath(old));
-        QVERIFY(DbFiles::createFromSchema(old + QStringLiteral("/base.db"), fill(QStringLiteral("A"), 20)));
+        QVERIFY(DbFiles::createFromSchema(old + QStringLiteral("/base.db"),
+                                          DbFiles::fillStudents(QStringLiteral("A"), 20)));
         TestFiles::write(old + QStringLiteral("/Photos/1.jpg"), "old photo one");
         TestFiles::write(old + QStringLiteral("/Photos/gone.jpg"), "a photo only the old backup has");
         TestFiles::write(old + QStringLiteral("/Images/logo.gif"), "old logo");
@@ -144,7 +118,7 @@ private slots:
         };
 
         // The whole backup, for what it leaves.
-        QVERIFY(copyFolder(pristine, destination));
+        QVERIFY(TestFiles::copyFolder(pristine, destination));
         const QByteArray whole = backUp(CrashRuns::kMaxPoints);
         QVERIFY(whole.startsWith("finished "));
         const Destination after = stateOf(destination);
@@ -163,7 +137,7 @@ private slots:
         int olds = 0, news = 0, hiddenLeft = 0, stop = 0;
         for (;; ++stop) {
             QVERIFY2(stop < CrashRuns::kMaxPoints, "the backup did not finish");
-            QVERIFY(copyFolder(pristine, destination));
+            QVERIFY(TestFiles::copyFolder(pristine, destination));
             for (const QString &note : notes())
                 QVERIFY(QFile::remove(program + QLatin1Char('/') + note));
             const QByteArray line = backUp(stop);

@@ -157,4 +157,13 @@ QStringList tableRows(const QString &path, const QString &table)
     return rc == SQLITE_DONE ? out : failed;
 }
 
+QString fillStudents(const QString &tag, int rows)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                          "INSERT INTO tblanggota (NIS, nama, alamat, status) "
+                          "SELECT '%1' || i, '%1', printf('%.300c', '%1'), '0' FROM n;")
+        .arg(tag)
+        .arg(rows);
+}
+
 } // namespace DbFiles

@@ -9,6 +9,9 @@ namespace DbFiles {
 bool exec(const QString &path, const QString &sql);
 // A new database file at `path` from the shipped schema plus `extraSql`.
 bool createFromSchema(const QString &path, const QString &extraSql = QString());
+// SQL that adds `rows` students whose name is `tag` (NIS tag1, tag2, …), each with an
+// address of 300 characters, so that a file of them spans several pages.
+QString fillStudents(const QString &tag, int rows);
 // First column of the first row ("<null>", "<none>", "<error>" as TestFolder::queryRaw).
 QString query(const QString &path, const QString &sql);
 // Every row's first column joined with ",".

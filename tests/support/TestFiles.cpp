@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -20,6 +21,25 @@ QByteArray read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) && !QDir(to).removeRecursively())
+        return false;
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString copy = to + entry.filePath().mid(from.size());
+        if (!entry.isDir())
+            write(copy, read(entry.filePath()));
+        else if (!QDir().mkpath(copy))
+            return false;
+    }
+    return !QTest::currentTestFailed();
 }
 
 bool backdate(const QString &path)
