@@ -8,6 +8,8 @@
 # leave undefined cannot be dodged: it is compared, name for mangled name, with every
 # symbol the Qt Widgets library itself defines.
 set -euo pipefail
+# Bytewise order for sort and comm alike (and several times faster than a language's).
+export LC_ALL=C
 if [ $# -lt 2 ]; then
   echo "usage: $0 LIBQT6WIDGETS.so ARCHIVE..." >&2
   exit 2

@@ -41,7 +41,7 @@ private:
 
 private slots:
     // The lock tests hold the database on purpose: a short wait is enough to meet it.
-    void initTestCase() { Connection::setBusyWaitMs(200); }
+    void initTestCase() { Connection::setBusyWaitMs(10); }
     void init() { BukaData::setOpenFailureHandler({}); }
     void cleanup()
     {

@@ -32,7 +32,7 @@ class tst_DatabaseFile : public QObject
 
 private slots:
     // The lock cases hold the database on purpose: a short wait is enough to meet it.
-    void initTestCase() { Connection::setBusyWaitMs(200); }
+    void initTestCase() { Connection::setBusyWaitMs(10); }
     void init()
     {
         BukaData::setOpenFailureHandler({});

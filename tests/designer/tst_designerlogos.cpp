@@ -130,7 +130,7 @@ private slots:
         f->show();
         QVERIFY(f->isVisible());
         QVERIFY(f->logo().picture().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
+        QTRY_VERIFY(gate.starts() == 1);
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
@@ -138,7 +138,7 @@ private slots:
         QTRY_VERIFY(ticks >= 3);
         QVERIFY(f->logo().picture().isNull());
         gate.open();
-        QTRY_VERIFY_WITH_TIMEOUT(redOnTheLeft(f->logo().picture()), 60000);
+        QTRY_VERIFY(redOnTheLeft(f->logo().picture()));
         QCOMPARE(gate.starts(), 1);
         QVERIFY(fixture.dialogs->asked.isEmpty());
     }
@@ -152,7 +152,7 @@ private slots:
         const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
         const int runs = MetafileHelper::runs();
         QVERIFY(openWithLogo(fixture));
-        QTRY_VERIFY_WITH_TIMEOUT(redOnTheLeft(form()->logo().picture()), 60000);
+        QTRY_VERIFY(redOnTheLeft(form()->logo().picture()));
         QCOMPARE(MetafileHelper::runs(), runs + 1);
         DesignerFixture::closeDesigner();
         QVERIFY(redOnTheLeft(form()->logo().picture()));
@@ -203,9 +203,9 @@ private slots:
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
         QVERIFY(f->logo().picture().isNull());
         QVERIFY(!f->pickedPictures().picked(PictureSlot::Logo));
-        QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
+        QTRY_VERIFY(gate.starts() == 1);
         gate.open();
-        QTRY_VERIFY_WITH_TIMEOUT(redOnTheLeft(f->logo().picture()), 60000);
+        QTRY_VERIFY(redOnTheLeft(f->logo().picture()));
         QVERIFY(f->pickedPictures().picked(PictureSlot::Logo));
         QVERIFY(fixture.dialogs->messages().isEmpty());
     }
@@ -218,7 +218,7 @@ private slots:
         DesignerFixture fixture;
         Form12 *f = openWithLogo(fixture);
         QVERIFY(f);
-        QTRY_VERIFY_WITH_TIMEOUT(gate.starts() == 1, 60000);
+        QTRY_VERIFY(gate.starts() == 1);
         auto *loads = f->findChild<imaging::PictureLoads *>();
         QVERIFY(loads);
         QSignalSpy back(loads, &imaging::PictureLoads::drawingsBack);
@@ -232,7 +232,7 @@ private slots:
         gate.open();
         // The stored logo's drawing is made and comes back to the window, which drops what it
         // would have shown.
-        QTRY_VERIFY_WITH_TIMEOUT(back.contains(QVariantList{int(PictureSlot::Logo)}), 60000);
+        QTRY_VERIFY(back.contains(QVariantList{int(PictureSlot::Logo)}));
         QVERIFY([] {
             MetafileHelper::Deferral deferral;
             return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();

@@ -103,7 +103,7 @@ private slots:
 
         QCOMPARE(fx.dialogs->messageTexts(), QStringList());
         if (outcome == QLatin1String("closes")) {
-            QTRY_VERIFY_WITH_TIMEOUT(!w || !w->isVisible(), testmain::kEventWaitMs);
+            QTRY_VERIFY(!w || !w->isVisible());
             return;
         }
         QVERIFY(w->isVisible());

@@ -56,7 +56,7 @@ private:
 
 private slots:
     // The lock cases hold the database on purpose: a short wait is enough to meet it.
-    void initTestCase() { Connection::setBusyWaitMs(200); }
+    void initTestCase() { Connection::setBusyWaitMs(10); }
     void fillToLimitFollowsSelection_data()
     {
         QTest::addColumn<QStringList>("candidates");

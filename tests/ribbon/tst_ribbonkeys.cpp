@@ -93,7 +93,7 @@ void settle()
         bool reached = false;
         QMetaObject::invokeMethod(
             qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(reached, testmain::kEventWaitMs); // only against a hang
+        QTRY_VERIFY(reached); // only against a hang
     }
 }
 
@@ -425,7 +425,7 @@ private slots:
         } else {
             QTest::keyClick(from, Qt::Key_Tab);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w.ribbon->hasFocus(), testmain::kEventWaitMs); // the ribbon's window is active
+        QTRY_VERIFY(w.ribbon->hasFocus()); // the ribbon's window is active
         settle();
         const QStringList heard = FocusEar::heard();
         const QString told = heard.join(QLatin1String(", "));

@@ -190,10 +190,13 @@ private slots:
         int opened = 0;
         auto *splash = new FrmProses([&] { ++opened; });
         QVERIFY(splash->timer()->isActive());
-        // Counted in the timer's ticks, not in time, which a busy machine stretches.
+        QCOMPARE(splash->timer()->interval(), 100);
+        // Counted in the timer's ticks, not in time, which a busy machine stretches; so the
+        // ticks may come as fast as the machine gives them.
+        splash->timer()->setInterval(0);
         QSignalSpy ticks(splash->timer(), &QTimer::timeout);
         while (opened == 0 && ticks.size() < 11) {
-            // The wait only ends a hang (a timer that never ticks): a tick is due every 100 ms.
+            // The wait only ends a hang (a timer that never ticks).
             QVERIFY2(ticks.wait(60000), "the splash's timer stopped");
         }
         QCOMPARE(ticks.size(), 11);

@@ -18,12 +18,33 @@ namespace testmain {
 constexpr int kEventWaitMs = 60000;
 } // namespace testmain
 
+// QtTest's own loop looks again every 50 ms, so every wait costs at least that much even
+// when the event came at once; the suite's waits look again after every millisecond of
+// event processing (the limit still counts those milliseconds, so it is at least a minute).
+#define ZELVANO_TRY_IMPL(expr)                                                                                         \
+    const int qt_test_step = 1;                                                                                        \
+    const int qt_test_timeoutValue = testmain::kEventWaitMs;                                                           \
+    {QTRY_LOOP_IMPL(expr, qt_test_timeoutValue, qt_test_step)} QTRY_TIMEOUT_DEBUG_IMPL(expr, qt_test_timeoutValue,     \
+                                                                                       qt_test_step)
+
 #undef QTRY_VERIFY
 #undef QTRY_VERIFY2
 #undef QTRY_COMPARE
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, testmain::kEventWaitMs)
-#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, testmain::kEventWaitMs)
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, testmain::kEventWaitMs)
+#define QTRY_VERIFY(expr)                                                                                              \
+    do {                                                                                                               \
+        ZELVANO_TRY_IMPL(expr)                                                                                         \
+        QVERIFY(expr);                                                                                                 \
+    } while (false)
+#define QTRY_VERIFY2(expr, messageExpression)                                                                          \
+    do {                                                                                                               \
+        ZELVANO_TRY_IMPL(expr)                                                                                         \
+        QVERIFY2(expr, messageExpression);                                                                             \
+    } while (false)
+#define QTRY_COMPARE(expr, expected)                                                                                   \
+    do {                                                                                                               \
+        ZELVANO_TRY_IMPL((expr) == (expected))                                                                         \
+        QCOMPARE(expr, expected);                                                                                      \
+    } while (false)
 
 namespace testmain {
 

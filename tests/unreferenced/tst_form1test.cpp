@@ -179,7 +179,7 @@ private slots:
         // default one. The form's wait and the answer's delay run on timers of this one
         // thread, which fire in the order they are due however busy the machine is: a
         // form that waited longer than its time-out would show this answer.
-        const int timeoutMs = 500;
+        const int timeoutMs = 50;
         service.body = "late";
         service.answerAfterMs = 20 * timeoutMs;
         QVERIFY(service.answerAfterMs < ContactPost::defaultTimeoutMs);
