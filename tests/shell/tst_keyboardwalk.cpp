@@ -3,9 +3,9 @@
 // Kelas from the ribbon, choose the class, Preview, Preview again in the print
 // setup, print from the preview, and close every window again. The keys go
 // through the display's XTest extension, as a keyboard's would, to whatever
-// has the focus; the test never puts the focus anywhere itself. It listens on the accessibility bus as a
-// screen reader does, keeping the name it was told for each object it met,
-// and checks what it hears at each step. A window manager on the display
+// has the focus; the test never puts the focus anywhere itself. It listens on
+// the accessibility bus as a screen reader does, keeping the name it was told
+// for each object it met, and checks what it hears at each step. A window manager on the display
 // does what a desktop does: it gives the keyboard to a window that opens and
 // back to the one under a window that closes. Printing goes to a PDF file
 // through a stand-in print dialog (keyboardwalk_app), never to a printer.
