@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -67,15 +68,19 @@ inline QString tool(const QString &name, const QStringList &where = {})
     return QStandardPaths::findExecutable(name);
 }
 
-// Waits (events running) until `done` holds, looking again after each short
-// stretch of events; `ms` only against a hang.
+// Waits (events running) until `done` holds, looking again after each event
+// that comes (a signal of the bus, a process's output) and every 10 ms for what
+// no event announces (a state asked over the bus); `ms` only against a hang.
 inline bool waitFor(const std::function<bool()> &done, int ms = appearWaitMs)
 {
     QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -3,7 +3,9 @@
 // bus. Its arguments are the program folder and a PDF file: "Cetak" in the
 // preview opens a stand-in print dialog (the system's would list the machine's
 // printers) whose "Cetak" prints the cards into that file through the
-// program's own print job, so nothing reaches a printer.
+// program's own print job, so nothing reaches a printer. The splash's bar
+// steps every 10 ms instead of 100: it still shows and gives way to the main
+// window, without the second of waiting each start would cost the walk.
 
 #include "platform/AppPaths.h"
 #include "platform/QtDialogs.h"
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +71,8 @@ int main(int argc, char *argv[])
         if (!MDIForm1::launch(QStringLiteral("/admin")))
             QCoreApplication::exit(3);
     });
+    if (auto *steps = splash->findChild<QTimer *>(QStringLiteral("Timer1")))
+        steps->setInterval(10);
     splash->show();
     return app.exec();
 }

@@ -2,10 +2,10 @@
 // start, add a student in the entry form (NIS, name, class, Simpan), open By
 // Kelas from the ribbon, choose the class, Preview, Preview again in the print
 // setup, print from the preview, and close every window again. The keys go
-// through the display (xdotool) to whatever has the focus; the test never
-// puts the focus anywhere itself. It listens on the accessibility bus as a
-// screen reader does, keeping the name it was told for each object it met,
-// and checks what it hears at each step. A window manager on the display
+// through the display's XTest extension, as a keyboard's would, to whatever
+// has the focus; the test never puts the focus anywhere itself. It listens on
+// the accessibility bus as a screen reader does, keeping the name it was told
+// for each object it met, and checks what it hears at each step. A window manager on the display
 // does what a desktop does: it gives the keyboard to a window that opens and
 // back to the one under a window that closes. Printing goes to a PDF file
 // through a stand-in print dialog (keyboardwalk_app), never to a printer.
@@ -16,6 +16,7 @@
 // the program afresh and hears only that program's events.
 
 #include "AtspiDesktop.h"
+#include "DisplayInput.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 using namespace atspi;
 
-const int keyDelayMs = 30;
-
 } // namespace
 
 class tst_KeyboardWalk : public QObject
@@ -41,7 +40,7 @@ class tst_KeyboardWalk : public QObject
     std::unique_ptr<TestFolder> m_folder;
     QProcess m_app;
     AtspiRef m_program;
-    QString m_xdotool;
+    std::unique_ptr<DisplayInput> m_keyboard;
     QHash<QString, QString> m_told; // what the reader was told each object is called, by path
     QString m_focus;                // the path of the object that last got the focus
     int m_focusEvents = 0;
@@ -77,24 +76,38 @@ class tst_KeyboardWalk : public QObject
 
     // ---- the keyboard ----
 
-    void xdotool(const QStringList &arguments)
+    // Lets the program finish telling what the keys so far did (a focus may be
+    // told twice, the second time from work it queued): it answers a question
+    // only after the work queued before it, and its events come before its answer.
+    void settle()
     {
-        QProcess run;
-        run.setProcessEnvironment(m_desktop->programEnvironment());
-        run.start(m_xdotool, arguments);
-        QVERIFY2(run.waitForFinished(-1) && run.exitCode() == 0, qPrintable(run.readAllStandardError()));
+        m_bus->name(m_program);
+        QCoreApplication::processEvents();
+    }
+
+    // Presses a key ("Tab", "alt+s") on the display once the program has told
+    // all it had to tell of the keys before; returns the focus events heard until
+    // then. The display keeps the keys in order: the next one needs no pause.
+    int key(const QString &keys)
+    {
+        settle();
+        const int before = m_focusEvents;
+        if (const QString failed = m_keyboard->press(keys); !failed.isEmpty())
+            QTest::qFail(qPrintable(failed), __FILE__, __LINE__);
+        return before;
     }
 
     void type(const QString &text)
     {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(keyDelayMs), text});
+        settle();
+        const QString failed = m_keyboard->type(text);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // Presses a key and waits for the focus to move; returns what the reader heard.
-    QString press(const QString &key)
+    QString press(const QString &keys)
     {
-        const int before = m_focusEvents;
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        const int before = key(keys);
         if (!waitFor([&] { return m_focusEvents > before; }))
             return QStringLiteral("(the focus did not move)");
         return heard();
@@ -112,21 +125,19 @@ class tst_KeyboardWalk : public QObject
 
     // Presses a key whose work moves the focus, maybe into another window, and
     // waits until the reader hears `name` there.
-    bool pressAndHear(const QString &key, const QString &name)
+    bool pressAndHear(const QString &keys, const QString &name)
     {
-        const int before = m_focusEvents;
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        const int before = key(keys);
         return waitFor([&] { return m_focusEvents > before && heard() == name; });
     }
 
     // Presses a key that closes the window on top, and waits until the window
     // under it has the keyboard and the reader hears `name` there. (The focus may
     // come in steps: the ribbon's item is told after the bar.)
-    bool pressToClose(const QString &key, const QString &name)
+    bool pressToClose(const QString &keys, const QString &name)
     {
-        const int before = m_focusEvents;
         const int windows = windowCount();
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), key});
+        const int before = key(keys);
         return waitFor([&] { return m_focusEvents > before && heard() == name && windowCount() == windows - 1; });
     }
 
@@ -176,21 +187,22 @@ public slots:
 private slots:
     void initTestCase()
     {
-        m_xdotool = tool(QStringLiteral("xdotool"));
-        if (m_xdotool.isEmpty())
-            QSKIP("xdotool is missing (Debian package xdotool): no keys through the display");
         if (const QString missing = Desktop::missing(true); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         m_desktop = std::make_unique<Desktop>();
         const QString started = m_desktop->start(true);
         QVERIFY2(started.isEmpty(), qPrintable(started));
         m_bus = &m_desktop->bus();
+        m_keyboard = std::make_unique<DisplayInput>();
+        const QString opened = m_keyboard->open(m_desktop->displayName());
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
         listen();
     }
 
     void cleanupTestCase()
     {
         m_bus = nullptr; // gone with its desktop
+        m_keyboard.reset();
         m_desktop.reset();
     }
 
@@ -283,7 +295,7 @@ private slots:
         QVERIFY2(
             pressAndHear(QStringLiteral("Return"), QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya")),
             qPrintable(said()));
-        xdotool({QStringLiteral("key"), QStringLiteral("Down")}); // the class
+        key(QStringLiteral("Down")); // the class
         QCOMPARE(press(QStringLiteral("Tab")), QStringLiteral("Preview"));
         // The print setup opens on its side list, showing "Depan".
         QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Depan")), qPrintable(said()));
@@ -348,9 +360,7 @@ private slots:
         QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
         QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("SETTING"), 5), qPrintable(said()));
         QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Pengaturan"));
-        const int before = m_focusEvents;
-        xdotool(
-            {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), QStringLiteral("Return")});
+        const int before = key(QStringLiteral("Return"));
         QVERIFY(waitFor(
             [&] { return windowCount() == 2 && m_focusEvents > before && heard() != QLatin1String("Pengaturan"); }));
 
@@ -383,9 +393,17 @@ private slots:
         // The photo one small step taller (158 twips), saved.
         const int height = m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt();
         QVERIFY(height > 0 && height + 158 <= 3150);
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Ukuran foto: tinggi"), 400), qPrintable(said()));
-        xdotool(
-            {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(keyDelayMs), QStringLiteral("Right")});
+        // Back to the photo's height from the first stop the shorter way round:
+        // Tab forward, or Shift+Tab backward.
+        const qsizetype at = names.indexOf(QStringLiteral("Ukuran foto: tinggi"));
+        const bool forward = at <= names.size() - at;
+        const QString step = forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab");
+        for (qsizetype i = 0; i < (forward ? at : names.size() - at); ++i)
+            QVERIFY2(press(step) != QLatin1String("(the focus did not move)"),
+                     qPrintable(step + QLatin1String(": ") + said()));
+        QCOMPARE(heard(), QStringLiteral("Ukuran foto: tinggi"));
+        QCOMPARE(m_focus, paths.at(at));
+        key(QStringLiteral("Right"));
         QVERIFY2(pressAndHear(QStringLiteral("alt+s"), QStringLiteral("OK")), qPrintable(said()));
         QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Ukuran foto: tinggi")), qPrintable(said()));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt(), height + 158);
@@ -424,28 +442,17 @@ private slots:
 
         // Enter opens the file dialog on its file name box; the path typed in
         // full opens the completion list, which takes no focus of its own.
-        int before = m_focusEvents;
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        int before = key(QStringLiteral("Return"));
         QVERIFY(waitFor([&] { return windowCount() == windows + 1 && m_focusEvents > before; }));
         // The list is a popup: no window of the accessibility bus, but one the display shows.
-        const auto shownOnDisplay = [this] {
-            QProcess search;
-            search.setProcessEnvironment(m_desktop->programEnvironment());
-            search.start(m_xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(m_app.processId())});
-            search.waitForFinished(30000);
-            return QString::fromLatin1(search.readAllStandardOutput())
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                .size();
-        };
+        const auto shownOnDisplay = [this] { return m_keyboard->shownWindows(m_app.processId()); };
         const int shownBefore = shownOnDisplay();
         type(picture);
         QVERIFY2(waitFor([&] { return shownOnDisplay() > shownBefore; }), "the completion list did not open");
 
         // Enter in the list: the dialog takes the picture and goes; the reader
         // hears Add Foto again, in the active entry form.
-        before = m_focusEvents;
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        before = key(QStringLiteral("Return"));
         QVERIFY(waitFor([&] { return windowCount() == windows; }));
         QVERIFY2(waitFor([&] { return m_focusEvents > before && m_focus == addFoto; }), qPrintable(said()));
         QCOMPARE(heard(), QStringLiteral("Add Foto"));
