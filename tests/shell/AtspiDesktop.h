@@ -216,11 +216,12 @@ public:
         QFile::setPermissions(m_runtime.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        // A display of its own: Xvfb picks a free number and writes it out.
+        // A display of its own: Xvfb picks a free number and writes it out. No OpenGL: the
+        // program draws none, and loading the software renderer slows the display's start.
         m_display.start(tool(QStringLiteral("Xvfb")),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-extension"),
+                         QStringLiteral("GLX"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_display.waitForStarted() || !waitFor([this] { return m_display.canReadLine(); }))
             return QStringLiteral("Xvfb gave no display");
         m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
