@@ -102,14 +102,6 @@ qint64 processorMs()
 
 int g_inputsTried = 0;
 
-// A large hostile picture made when the tests were built (make_hostile_fixtures); empty
-// when missing.
-QByteArray madeAtBuild(const char *name)
-{
-    QFile file(QStringLiteral(ZELVANO_HOSTILE_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A load; the run-time errors a damaged icon directory reports count as "no picture".
 PicturePtr load(stdPicEx2 &loader, const QByteArray &bytes, int style, bool keep = false)
 {
@@ -392,7 +384,7 @@ private slots:
         // load is timed.
         QTest::addColumn<bool>("useTimed");
         using namespace fixtures::hostile;
-        // The large ones are read from the files the build made of them (make_hostile_fixtures).
+        // The large ones are read from the files the build made of them.
         // Too many scans, or too much work, whichever the decoder meets first.
         const QString scans = QStringLiteral("berkas JPEG ini");
         const QString work = scans;
@@ -408,36 +400,37 @@ private slots:
             << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize() << true;
         // Within every size cap, honest in their structure, dear in their scans.
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, huffman")
-            << madeAtBuild("cmyk-97-scans-huffman.jpg") << work << QSize() << true;
+            << fixtures::madeAtBuild("cmyk-97-scans-huffman.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise")
-            << madeAtBuild("cmyk-97-scans-arithmetic-noise.jpg") << work << QSize() << true;
+            << fixtures::madeAtBuild("cmyk-97-scans-arithmetic-noise.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, grey 4000 x 4000, 99 scans")
-            << madeAtBuild("grey-99-scans.jpg") << work << QSize() << true;
+            << fixtures::madeAtBuild("grey-99-scans.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, grey 4000 x 4000, 2 scans")
             << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits")
-            << madeAtBuild("rgba16.png") << QString() << QSize(4096, 3072) << false;
+            << fixtures::madeAtBuild("rgba16.png") << QString() << QSize(4096, 3072) << false;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits, interlaced")
-            << madeAtBuild("rgba16-interlaced.png") << QString() << QSize(4096, 3072) << false;
+            << fixtures::madeAtBuild("rgba16-interlaced.png") << QString() << QSize(4096, 3072) << false;
         // Empty when no WebP writer was at hand.
-        const QByteArray webp = madeAtBuild("flat.webp");
+        const QByteArray webp = fixtures::madeAtBuild("flat.webp");
         if (!webp.isEmpty())
             QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
-        QTest::newRow("jpeg, 8000 x 8000") << madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
+        QTest::newRow("jpeg, 8000 x 8000")
+            << fixtures::madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 8000 x 8000 grey")
-            << madeAtBuild("grey-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)") << QSize()
-            << true;
+            << fixtures::madeAtBuild("grey-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << QSize() << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
-            << madeAtBuild("grey16-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)") << QSize()
-            << true;
+            << fixtures::madeAtBuild("grey16-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << QSize() << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
-            << madeAtBuild("grey16-5000.png") << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)") << QSize()
-            << true;
+            << fixtures::madeAtBuild("grey16-5000.png") << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
+            << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
             << QSize() << true;
         QTest::newRow("tiff, 50000 pages")
-            << madeAtBuild("tiff-50000-pages.tif")
+            << fixtures::madeAtBuild("tiff-50000-pages.tif")
             << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize() << true;
         QTest::newRow("tiff, 69632 tiles")
             << manyTileTiff(QSize(4096, 4352), 16)

@@ -1,6 +1,7 @@
-// Writes the large hostile pictures of tst_imaging_mutation into the folder it is given, once
-// when the tests are built: made in the test, they cost each run seconds of encoding (a noise
-// picture in 97 arithmetic-coded scans alone takes several).
+// Writes the large pictures of the imaging tests into the folder it is given, once when the
+// tests are built: made in the tests, they cost each run seconds of encoding (a noise picture
+// in 97 arithmetic-coded scans alone takes several). The tests read them by these names
+// (fixtures::madeAtBuild).
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the image format plugins (WebP)
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_hostile_fixtures FOLDER\n");
+        std::fprintf(stderr, "usage: make_picture_fixtures FOLDER\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -36,12 +37,17 @@ int main(int argc, char **argv)
         {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
         {"tiff-50000-pages.tif", [] { return longTiffChain(50000); }},
+        // tst_imaging_photos' large photos.
+        {"halves-8000x6000-q60.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 6000), 60); }},
+        {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},
+        {"red16-3500.png",
+         [] { return fixtures::solidPng16(QSize(3500, 3500), QRgba64::fromRgba64(65535, 0, 0, 65535)); }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));
         const QByteArray bytes = make();
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            std::fprintf(stderr, "make_hostile_fixtures: cannot write %s\n", name);
+            std::fprintf(stderr, "make_picture_fixtures: cannot write %s\n", name);
             return 1;
         }
     }
