@@ -164,6 +164,7 @@ private slots:
             const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
             if (extra) {
                 QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
+                QVERIFY(opened.bytes.isEmpty()); // refused by its size, without reading the cap's worth
                 QCOMPARE(opened.text, overCap.contains(QLatin1String("%1")) ? overCap.arg(path) : overCap);
             } else {
                 QVERIFY2(opened, qPrintable(opened.text));
