@@ -375,6 +375,9 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     // No more than the file holds (a buffer of the whole cap would be touched for nothing),
     // and one byte past the cap to know a file over it.
     const qint64 size = file.size();
+    // A file that says it is over the cap is refused by its size, before the cap's worth is read.
+    if (size > r.maxBytes)
+        return refusal(Reason::OverCap, filled(r.overCap, shown));
     // A JPEG whose header already says it is refused is not read further.
     if (size > 64 * 1024 && size <= r.maxBytes) {
         const QByteArray head = file.peek(64 * 1024);

@@ -431,12 +431,21 @@ QByteArray interlacedPng(const QImage &image)
            pngChunk("IEND", {});
 }
 
+QByteArray madeAtBuild(const char *name)
+{
+    QFile file(QStringLiteral(ZELVANO_PICTURE_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray pngImageData(const QImage &image)
 {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     QByteArray raw;
-    for (int y = 0; y < rgba.height(); ++y)
-        raw += '\0' + QByteArray(reinterpret_cast<const char *>(rgba.constScanLine(y)), rgba.width() * 4);
+    raw.reserve(qsizetype(rgba.height()) * (1 + qsizetype(rgba.width()) * 4));
+    for (int y = 0; y < rgba.height(); ++y) {
+        raw += '\0';
+        raw.append(reinterpret_cast<const char *>(rgba.constScanLine(y)), qsizetype(rgba.width()) * 4);
+    }
     return qCompress(raw).mid(4);
 }
 
@@ -447,6 +456,7 @@ QByteArray pngImageData16(const QImage &image)
 {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     QByteArray rows;
+    rows.reserve(qsizetype(rgba.height()) * (1 + qsizetype(rgba.width()) * 8));
     for (int y = 0; y < rgba.height(); ++y) {
         rows += '\0';
         const uchar *line = rgba.constScanLine(y);

@@ -71,6 +71,10 @@ QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays =
 // Zlib-compressed, filter-0 scanlines of an image as 8-bit RGBA (PNG image data).
 QByteArray pngImageData(const QImage &image);
 
+// A large picture file made when the tests were built (make_picture_fixtures.cpp), by its
+// name there; empty when missing.
+QByteArray madeAtBuild(const char *name);
+
 // Puts right the CRC of every complete chunk of a PNG (so an edited file reaches the decoder).
 void repairPngCrcs(QByteArray &png);
 // One PNG chunk (length, type, data, CRC).

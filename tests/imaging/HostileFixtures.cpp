@@ -4,6 +4,7 @@
 #include "JpegRows.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QtEndian>
@@ -150,27 +151,81 @@ QByteArray gifLzw(const QByteArray &indexes)
 
 } // namespace
 
-QByteArray scanRepeatJpeg(QSize size, int repeats)
-{
-    // The DC scan, then every AC coefficient in one scan at full precision.
-    static const jpeg_scan_info script[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
-    const QByteArray jpeg = jpegOfRows(
-        size, 1, JCS_GRAYSCALE, 75, [&size](int, JSAMPLE *row) { std::fill_n(row, size.width(), JSAMPLE(0x80)); },
-        JDCT_ISLOW, script, 2);
+namespace {
 
-    const QList<qsizetype> markers = jpegMarkers(jpeg);
-    qsizetype scanStart = -1, scanEnd = -1;
-    int scans = 0;
-    for (qsizetype k = 0; k + 1 < markers.size(); ++k) {
-        if (quint8(jpeg[markers[k] + 1]) == 0xDA && ++scans == 2) {
-            scanStart = markers[k];
-            scanEnd = markers[k + 1];
+// A progressive grey JPEG of that script whose every 8 x 8 block is of one level,
+// levelOf(column, row) of the block: written from its DC coefficients alone. These are
+// what the encoder makes of such a picture from its samples (a flat block's only
+// coefficient is its DC, the level's offset from mid-grey times eight, rounded to the
+// table's step), so the file is the same, without the per-pixel work.
+QByteArray blockFlatGreyJpeg(QSize size, int quality, const std::function<int(int, int)> &levelOf,
+                             const jpeg_scan_info *scans, int scanCount)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &mem, &length);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.scan_info = scans;
+    cinfo.num_scans = scanCount;
+    const JDIMENSION across = (JDIMENSION(size.width()) + 7) / 8, down = (JDIMENSION(size.height()) + 7) / 8;
+    jvirt_barray_ptr blocks =
+        cinfo.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, across, down, 1);
+    jpeg_write_coefficients(&cinfo, &blocks);
+    const int step = cinfo.quant_tbl_ptrs[cinfo.comp_info[0].quant_tbl_no]->quantval[0] * 8;
+    for (JDIMENSION y = 0; y < down; ++y) {
+        JBLOCKARRAY row = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), blocks, y, 1, TRUE);
+        for (JDIMENSION x = 0; x < across; ++x) {
+            const int dc = (levelOf(int(x), int(y)) - 128) * 64; // the DCT's output, scaled by eight
+            row[0][x][0] = JCOEF(dc < 0 ? -((-dc + step / 2) / step) : (dc + step / 2) / step);
         }
     }
-    if (scanStart < 0)
-        return {};
-    const QByteArray scan = jpeg.mid(scanStart, scanEnd - scanStart);
-    return jpeg.left(scanStart) + scan.repeated(repeats) + jpeg.mid(scanEnd);
+    jpeg_finish_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(length));
+    jpeg_destroy_compress(&cinfo);
+    free(mem);
+    return out;
+}
+
+} // namespace
+
+QByteArray scanRepeatJpeg(QSize size, int repeats)
+{
+    // The file of one AC scan is made once for each size; the repeats are spliced in.
+    struct Made
+    {
+        QByteArray head, scan, tail;
+    };
+    static QHash<QPair<int, int>, Made> made;
+    const QPair<int, int> key(size.width(), size.height());
+    if (!made.contains(key)) {
+        // The DC scan, then every AC coefficient in one scan at full precision.
+        static const jpeg_scan_info script[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+        const QByteArray jpeg = blockFlatGreyJpeg(
+            size, 75, [](int, int) { return 0x80; }, script, 2);
+        const QList<qsizetype> markers = jpegMarkers(jpeg);
+        qsizetype scanStart = -1, scanEnd = -1;
+        int scans = 0;
+        for (qsizetype k = 0; k + 1 < markers.size(); ++k) {
+            if (quint8(jpeg[markers[k] + 1]) == 0xDA && ++scans == 2) {
+                scanStart = markers[k];
+                scanEnd = markers[k + 1];
+            }
+        }
+        if (scanStart < 0)
+            return {};
+        made.insert(key, {jpeg.left(scanStart), jpeg.mid(scanStart, scanEnd - scanStart), jpeg.mid(scanEnd)});
+    }
+    const Made &m = made[key];
+    return m.head + m.scan.repeated(repeats) + m.tail;
 }
 
 QByteArray withSegmentAfterStart(const QByteArray &jpeg, const QByteArray &segment)
@@ -239,11 +294,9 @@ QByteArray manyScanGreyJpeg(QSize size)
     QList<int> widths(35, 1);
     widths += QList<int>(14, 2);
     const std::vector<jpeg_scan_info> script = bandScript(1, widths);
-    const auto fill = [&](int y, JSAMPLE *row) {
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = JSAMPLE((x / 16 + y / 16) & 0xFF);
-    };
-    return jpegOfRows(size, 1, JCS_GRAYSCALE, 75, fill, JDCT_ISLOW, script.data(), int(script.size()));
+    // Steps of sixteen pixels: each block is of one level.
+    const auto level = [](int x, int y) { return (x / 2 + y / 2) & 0xFF; };
+    return blockFlatGreyJpeg(size, 75, level, script.data(), int(script.size()));
 }
 
 QByteArray flatWebp(QSize size)

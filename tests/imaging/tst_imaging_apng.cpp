@@ -388,15 +388,18 @@ private slots:
         for (int i = 1; i < count; ++i)
             frames.append({fixtures::solid(1, 1, Red), 0, 0, 1, 10, 0, 0});
         const QByteArray small = fixtures::apng(QSize(side, side), frames);
-        // One compressed canvas of pixels, given to every later frame.
-        const QByteArray canvasData = fixtures::pngImageData(fixtures::solid(side, side, Red));
+        // One compressed canvas of pixels, the first frame's (its IDAT, which comes before
+        // any fdAT), given to every later frame.
+        QByteArray canvasData;
         QByteArray file = small.left(8);
         int controls = 0;
         for (qint64 pos = 8; pos + 12 <= small.size();) {
             const quint32 length = qFromBigEndian<quint32>(small.constData() + pos);
             const QByteArray type = small.mid(pos + 4, 4);
             QByteArray data = small.mid(pos + 8, length);
-            if (type == "fcTL" && controls++ > 0) {
+            if (type == "IDAT") {
+                canvasData = data;
+            } else if (type == "fcTL" && controls++ > 0) {
                 qToBigEndian(quint32(side), data.data() + 4);
                 qToBigEndian(quint32(side), data.data() + 8);
             } else if (type == "fdAT") {

@@ -151,18 +151,20 @@ private slots:
         QFETCH(QString, notAPicture);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("gambar.png"));
-        // A PNG padded after its end to the cap: whole, and exactly the door's bytes.
-        QByteArray bytes = encoded(photo(QSize(32, 24)), "PNG");
-        bytes += QByteArray(cap - bytes.size(), '\0');
-        for (int extra : {0, 1}) {
+        // A PNG padded with zeros after its end to the cap: whole, and exactly the door's
+        // bytes; then one zero more. The padding is the file's own extension, so that neither
+        // this test nor the file system writes the megabytes out.
+        const QByteArray png = encoded(photo(QSize(32, 24)), "PNG");
+        {
             QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-            if (extra)
-                QVERIFY(file.write("\0", 1) == 1);
-            file.close();
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        }
+        for (int extra : {0, 1}) {
+            QVERIFY(QFile::resize(path, cap + extra));
             const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
             if (extra) {
                 QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
+                QVERIFY(opened.bytes.isEmpty()); // refused by its size, without reading the cap's worth
                 QCOMPARE(opened.text, overCap.contains(QLatin1String("%1")) ? overCap.arg(path) : overCap);
             } else {
                 QVERIFY2(opened, qPrintable(opened.text));

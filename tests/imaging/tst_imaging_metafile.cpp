@@ -755,8 +755,8 @@ private slots:
         // (a child process would leave it asleep while the child runs).
         const QByteArray pixels = "printf '%" + QByteArray::number(120 * 60 * 4) + "s' ''";
         QTest::newRow("sleeps") << "sleep 3; " + pixels << int(MetafileHelper::Outcome::TimedOut);
-        // About a second of work: several times what ending a stalled helper takes.
-        QTest::newRow("works") << "i=0; while [ $i -lt 1000000 ]; do i=$((i+1)); done; " + pixels
+        // Half a second of work or more: several times what ending a stalled helper takes.
+        QTest::newRow("works") << "i=0; while [ $i -lt 500000 ]; do i=$((i+1)); done; " + pixels
                                << int(MetafileHelper::Outcome::Converted);
     }
     void stalledHelperEndedBusyOneNot()

@@ -384,6 +384,7 @@ private slots:
         // load is timed.
         QTest::addColumn<bool>("useTimed");
         using namespace fixtures::hostile;
+        // The large ones are read from the files the build made of them.
         // Too many scans, or too much work, whichever the decoder meets first.
         const QString scans = QStringLiteral("berkas JPEG ini");
         const QString work = scans;
@@ -399,37 +400,38 @@ private slots:
             << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize() << true;
         // Within every size cap, honest in their structure, dear in their scans.
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, huffman")
-            << manyScanCmykJpeg(QSize(4096, 3072), false) << work << QSize() << true;
+            << fixtures::madeAtBuild("cmyk-97-scans-huffman.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise")
-            << manyScanCmykJpeg(QSize(4096, 3072), true) << work << QSize() << true;
+            << fixtures::madeAtBuild("cmyk-97-scans-arithmetic-noise.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, grey 4000 x 4000, 99 scans")
-            << manyScanGreyJpeg(QSize(4000, 4000)) << work << QSize() << true;
+            << fixtures::madeAtBuild("grey-99-scans.jpg") << work << QSize() << true;
         QTest::newRow("jpeg, grey 4000 x 4000, 2 scans")
             << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits")
-            << rgba16Png(QSize(4096, 3072), false) << QString() << QSize(4096, 3072) << false;
+            << fixtures::madeAtBuild("rgba16.png") << QString() << QSize(4096, 3072) << false;
         QTest::newRow("png, rgba 4096 x 3072, 16 bits, interlaced")
-            << rgba16Png(QSize(4096, 3072), true) << QString() << QSize(4096, 3072) << false;
-        const QByteArray webp = flatWebp(QSize(4096, 3072));
+            << fixtures::madeAtBuild("rgba16-interlaced.png") << QString() << QSize(4096, 3072) << false;
+        // Empty when no WebP writer was at hand.
+        const QByteArray webp = fixtures::madeAtBuild("flat.webp");
         if (!webp.isEmpty())
             QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
         QTest::newRow("jpeg, 8000 x 8000")
-            << fixtures::halvesJpeg(QSize(8000, 8000), 80) << QString() << QSize(2000, 2000) << true;
+            << fixtures::madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 8000 x 8000 grey")
-            << flatGreyPng(QSize(8000, 8000), 8) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << fixtures::madeAtBuild("grey-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
             << QSize() << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
-            << flatGreyPng(QSize(8000, 8000), 16) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
+            << fixtures::madeAtBuild("grey16-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
             << QSize() << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
-            << flatGreyPng(QSize(5000, 5000), 16) << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
+            << fixtures::madeAtBuild("grey16-5000.png") << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
             << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
             << QSize() << true;
         QTest::newRow("tiff, 50000 pages")
-            << longTiffChain(50000) << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize()
-            << true;
+            << fixtures::madeAtBuild("tiff-50000-pages.tif")
+            << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize() << true;
         QTest::newRow("tiff, 69632 tiles")
             << manyTileTiff(QSize(4096, 4352), 16)
             << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize()
@@ -446,6 +448,7 @@ private slots:
         QFETCH(QString, says);
         QFETCH(QSize, size);
         QFETCH(bool, useTimed);
+        QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const qint64 limit = inputLimitMs();
         {
             stdPicEx2 loader;

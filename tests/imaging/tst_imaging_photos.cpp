@@ -10,7 +10,9 @@
 #include "imaging/standin/GpImage.h"
 #include "imaging/stdPicEx2.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -138,20 +140,25 @@ private slots:
     // Photos of today's cameras load, the largest decoded at half their size; 16-bit PNGs too.
     void largePhotos_data()
     {
-        QTest::addColumn<QString>("kind");
+        // Made when the tests were built (make_picture_fixtures.cpp): left half red, right half
+        // blue, or red all over.
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("held");
-        QTest::newRow("8000 x 6000 jpeg") << "jpeg" << QSize(8000, 6000) << QSize(4000, 3000);
-        QTest::newRow("4096 x 3072 jpeg") << "jpeg" << QSize(4096, 3072) << QSize(4096, 3072);
-        QTest::newRow("3500 x 3500 16-bit png") << "png16" << QSize(3500, 3500) << QSize(3500, 3500);
+        QTest::newRow("8000 x 6000 jpeg") << "halves-8000x6000-q60.jpg" << QSize(8000, 6000) << QSize(4000, 3000);
+        QTest::newRow("4096 x 3072 jpeg") << "halves-4096x3072-q60.jpg" << QSize(4096, 3072) << QSize(4096, 3072);
+        QTest::newRow("3500 x 3500 16-bit png") << "red16-3500.png" << QSize(3500, 3500) << QSize(3500, 3500);
     }
     void largePhotos()
     {
-        QFETCH(QString, kind);
+        QFETCH(QString, file);
         QFETCH(QSize, size);
         QFETCH(QSize, held);
-        const QByteArray bytes = kind == "jpeg" ? fixtures::halvesJpeg(size, 60)
-                                                : fixtures::solidPng16(size, QRgba64::fromRgba64(65535, 0, 0, 65535));
+        const QByteArray bytes = fixtures::madeAtBuild(qPrintable(file));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QCOMPARE(QImageReader(&buffer).size(), size); // the file the row means
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(bytes);
         QVERIFY(pic && !pic->isEmpty());

@@ -1,0 +1,55 @@
+// Writes the large pictures of the imaging tests into the folder it is given, once when the
+// tests are built: made in the tests, they cost each run seconds of encoding (a noise picture
+// in 97 arithmetic-coded scans alone takes several). The tests read them by these names
+// (fixtures::madeAtBuild).
+#include "Fixtures.h"
+#include "HostileFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <functional>
+
+using namespace fixtures::hostile;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the image format plugins (WebP)
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_picture_fixtures FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return 1;
+    const QList<QPair<const char *, std::function<QByteArray()>>> files = {
+        {"cmyk-97-scans-huffman.jpg", [] { return manyScanCmykJpeg(QSize(4096, 3072), false); }},
+        {"cmyk-97-scans-arithmetic-noise.jpg", [] { return manyScanCmykJpeg(QSize(4096, 3072), true); }},
+        {"grey-99-scans.jpg", [] { return manyScanGreyJpeg(QSize(4000, 4000)); }},
+        {"rgba16.png", [] { return rgba16Png(QSize(4096, 3072), false); }},
+        {"rgba16-interlaced.png", [] { return rgba16Png(QSize(4096, 3072), true); }},
+        // Empty when no WebP writer is at hand: the test then leaves its row out.
+        {"flat.webp", [] { return flatWebp(QSize(4096, 3072)); }},
+        {"halves-8000.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 8000), 80); }},
+        {"grey-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 8); }},
+        {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
+        {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
+        {"tiff-50000-pages.tif", [] { return longTiffChain(50000); }},
+        // tst_imaging_photos' large photos.
+        {"halves-8000x6000-q60.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 6000), 60); }},
+        {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},
+        {"red16-3500.png",
+         [] { return fixtures::solidPng16(QSize(3500, 3500), QRgba64::fromRgba64(65535, 0, 0, 65535)); }},
+    };
+    for (const auto &[name, make] : files) {
+        QSaveFile file(folder.filePath(QLatin1String(name)));
+        const QByteArray bytes = make();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            std::fprintf(stderr, "make_picture_fixtures: cannot write %s\n", name);
+            return 1;
+        }
+    }
+    return 0;
+}
