@@ -518,8 +518,11 @@ void tst_front_report::endToEndA4Pdf()
 
     const double dpi = 400;
     const double px = dpi / 1440.0;
+    QImage first;
     for (int page = 0; page < 2; ++page) {
         const QImage image = doc.renderPage(page, dpi);
+        if (page == 0)
+            first = image;
         for (int k : doc.instancesOnPage(page)) {
             const Instance card = doc.instance(k);
             const QRectF code = card.rect("Barcode1").translated(card.origin);
@@ -536,7 +539,6 @@ void tst_front_report::endToEndA4Pdf()
     }
     // A caption too long for its card is cut at the card's cell: the strip where the
     // neighbouring card begins stays white on the caption's line.
-    const QImage first = doc.renderPage(0, dpi);
     const Instance left = doc.instance(0);
     QVERIFY(left.clip.right() < 6300);
     for (double x = left.clip.right() + 10; x < left.clip.right() + 100; x += 15)
@@ -553,13 +555,13 @@ void tst_front_report::qrCodesCarryTheChosenField()
     const Document &doc = report->run();
     const double dpi = 400;
     const double px = dpi / 1440.0;
-    const QImage image = doc.renderPage(0, dpi);
     for (int k = 0; k < 2; ++k) {
         const Instance card = doc.instance(k);
         const QRectF qr = card.rect("ImageBarcode").translated(card.origin);
         const QRect crop =
             QRectF(qr.left() * px - 40, qr.top() * px - 40, qr.width() * px + 80, qr.height() * px + 80).toRect();
-        QCOMPARE(fixtures::decode(image.copy(crop), "QRCode"), card.caption("Label14"));
+        // The code's pixels as the whole page at this resolution draws them.
+        QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, crop), "QRCode"), card.caption("Label14"));
     }
 }
 
