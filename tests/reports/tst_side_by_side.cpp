@@ -259,7 +259,9 @@ void tst_side_by_side::endToEndPdf()
     const QString pdf = m_folder->file("samping.pdf");
     QVERIFY(doc.writePdf(pdf));
 
-    const int dpi = 300;
+    // Enough for the colours sampled well inside their areas and for a code whose narrow
+    // bar is two pixels and more.
+    const int dpi = 200;
     const double px = dpi / 1440.0;
     const QString keep = qEnvironmentVariable("ZELVANO_KEEP_PNG"); // a folder to look at the pages in
     const auto fronts = cardsOf(doc, QStringLiteral("SubReport1"));
