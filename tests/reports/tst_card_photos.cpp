@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "JpegRows.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -217,19 +217,26 @@ void tst_card_photos::runHoldsWhatItDraws()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
     QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
-    // A photo of one colour: its decode holds every coefficient until the last scan like
-    // any progressive photo's, without the entropy work of a real photo's detail.
-    QImage flat(QSize(4608, 3456), QImage::Format_RGB32);
-    flat.fill(QColor::fromHsv(280, 120, 230));
-    QByteArray progressive;
-    {
-        QBuffer buffer(&progressive);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(85);
-        writer.setProgressiveScanWrite(true);
-        QVERIFY(writer.write(flat));
-    }
+    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have
+    // (the DC scan, then each component's AC coefficients): its decode holds every
+    // coefficient until the last scan like any progressive photo's, without the work of
+    // a real photo's detail and scans.
+    static const jpeg_scan_info script[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    const QSize size(4608, 3456);
+    const QByteArray progressive = fixtures::jpegOfRows(
+        size, 3, JCS_RGB, 85,
+        [&size](int, JSAMPLE *row) {
+            for (int x = 0; x < size.width(); ++x) {
+                row[3 * x] = 180;
+                row[3 * x + 1] = 120;
+                row[3 * x + 2] = 230;
+            }
+        },
+        JDCT_ISLOW, script, 4);
+    QVERIFY(!progressive.isEmpty());
     constexpr int cards = 50;
     for (int k = 1; k <= cards; ++k) {
         // The same photo, its bytes made distinct by a comment: fifty decodes.
