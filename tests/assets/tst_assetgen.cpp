@@ -125,6 +125,21 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A program folder the generator has made, once for the whole run, and what its run
+// said. Tests only read it; a test that changes a folder works on a copy.
+struct Fresh
+{
+    Fresh() : ok(layout.run(&notes)) {}
+    Layout layout;
+    QStringList notes;
+    bool ok;
+};
+const Fresh &fresh()
+{
+    static const Fresh made;
+    return made;
+}
+
 int countPdfPages(const QByteArray &pdf)
 {
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
@@ -155,9 +170,9 @@ private slots:
 
 void tst_AssetGen::freshFolderHoldsEveryFile()
 {
-    Layout layout;
-    QStringList notes;
-    QVERIFY2(layout.run(&notes), qPrintable(notes.join(QLatin1Char('\n'))));
+    const Layout &layout = fresh().layout;
+    const QStringList &notes = fresh().notes;
+    QVERIFY2(fresh().ok, qPrintable(notes.join(QLatin1Char('\n'))));
     QVERIFY2(notes.isEmpty(), qPrintable(notes.join(QLatin1Char('\n'))));
     for (const QString &file : AssetGenerator::generatedFiles())
         QVERIFY2(QFileInfo(layout.program(file)).size() > 0, qPrintable(file));
@@ -193,9 +208,8 @@ void tst_AssetGen::picturesHaveTheirShape_data()
 
 void tst_AssetGen::picturesHaveTheirShape()
 {
-    static Layout layout;
-    static const bool made = layout.run();
-    QVERIFY(made);
+    const Layout &layout = fresh().layout;
+    QVERIFY(fresh().ok);
 
     QFETCH(QString, file);
     QFETCH(QByteArray, format);
@@ -225,8 +239,8 @@ void tst_AssetGen::picturesHaveTheirShape()
 
 void tst_AssetGen::backgroundsNamedByTheSettingsShip()
 {
-    Layout layout;
-    QVERIFY(layout.run());
+    const Layout &layout = fresh().layout;
+    QVERIFY(fresh().ok);
     for (const char *sql :
          {"select latar1 from tblsetting where id = 1", "select latar2 from tblsetting where id = 1"}) {
         const QString name = queryText(layout.database(), sql);
@@ -276,8 +290,8 @@ void tst_AssetGen::gifOfAFullyTransparentPicture()
 
 void tst_AssetGen::rerunKeepsWhatTheUserChanged()
 {
-    Layout layout;
-    QVERIFY(layout.run());
+    QVERIFY(fresh().ok);
+    Layout layout(fresh().layout);
     // The designer copies a picked logo over images/logo.gif.
     const QByteArray mine("GIF89a not really, but the user's own logo");
     QVERIFY(writeAll(layout.program(QStringLiteral("images/logo.gif")), mine));
@@ -300,8 +314,8 @@ void tst_AssetGen::rerunKeepsWhatTheUserChanged()
 
 void tst_AssetGen::rerunRestoresDeletedFiles()
 {
-    Layout layout;
-    QVERIFY(layout.run());
+    QVERIFY(fresh().ok);
+    Layout layout(fresh().layout);
     const QByteArray stamp = readAll(layout.program(QStringLiteral("images/ttd2.gif")));
     QVERIFY(QFile::remove(layout.program(QStringLiteral("images/ttd2.gif"))));
     QVERIFY(QDir(layout.program(QStringLiteral("ttd"))).removeRecursively());
@@ -330,10 +344,8 @@ void tst_AssetGen::databasePolicy()
     QFETCH(QString, oldState);
 
     // Each row starts from a folder the generator made (made once, then copied).
-    static Layout made;
-    static const bool ran = made.run();
-    QVERIFY(ran);
-    Layout layout(made);
+    QVERIFY(fresh().ok);
+    Layout layout(fresh().layout);
     if (oldState == QLatin1String("students")) {
         QVERIFY(execSql(layout.database(), "insert into tblanggota (NIS, nama, status) values ('001', 'Ani', '0')"));
     } else if (oldState == QLatin1String("layout")) {

@@ -32,16 +32,36 @@ class tst_Form12 : public QObject
     Q_OBJECT
 
     std::unique_ptr<DesignerFixture> m_fixture;
+    QByteArray m_fixtureFor;
+
+    // The rows of a test that only looks at the designer share one, made for the first of them.
+    static bool onlyLooks(const char *test)
+    {
+        for (const char *looking : {"captionAndDesignPlaces", "textsAndCaptions", "rowControlsNameTheirRow"})
+            if (qstrcmp(test, looking) == 0)
+                return true;
+        return false;
+    }
 
 private slots:
     void init()
     {
+        const char *test = QTest::currentTestFunction();
+        if (m_fixture && m_fixtureFor == test && onlyLooks(test))
+            return;
+        m_fixture.reset();
         // No stored layout: every element keeps its design place and stacking.
         m_fixture = std::make_unique<DesignerFixture>(
             QStringLiteral("drop table ukuran; drop table ukuran2; drop table ukuran3;"));
+        m_fixtureFor = test;
         QVERIFY(m_fixture->ok);
     }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        if (!onlyLooks(QTest::currentTestFunction()))
+            m_fixture.reset();
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
 
     void captionAndDesignPlaces_data()
     {

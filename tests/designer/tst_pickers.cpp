@@ -122,15 +122,31 @@ class tst_Pickers : public QObject
     ScriptedDialogs *dialogs() { return m_fixture->dialogs; }
     QString file(const QString &name) { return m_fixture->folder.file(name); }
 
+    // The rows of a test that only refuses pictures leave the designer as they found it:
+    // they share one designer, made for the first of them.
+    static bool sharesTheDesigner(const char *test) { return qstrcmp(test, "refusedPictureKeepsTheOld") == 0; }
+    QByteArray m_fixtureFor;
+
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<DesignerFixture>();
+        const char *test = QTest::currentTestFunction();
+        if (!m_fixture || m_fixtureFor != test || !sharesTheDesigner(test)) {
+            m_fixture.reset();
+            m_fixture = std::make_unique<DesignerFixture>();
+            m_fixtureFor = test;
+        }
         QVERIFY(m_fixture->ok);
         QVERIFY(form());
         dialogs()->clear();
+        dialogs()->fileAnswers.clear();
     }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        if (!sharesTheDesigner(QTest::currentTestFunction()))
+            m_fixture.reset();
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
 
     // The designer hands the pickers and the sliders what they act on; one
     // missing is a designer built wrong, and the program stops at once instead

@@ -65,7 +65,8 @@ private:
 };
 
 // A run of `count` cards on the page of a paper mode, each with a photo of its own
-// so that the PDF is large enough for a full disk to meet in its middle.
+// so that the PDF is large enough for a full disk to meet in its middle (150 A4 cards
+// make some 440 KB).
 std::unique_ptr<ListReport> cards(const QString &paper, int count)
 {
     auto report = std::make_unique<ListReport>();
@@ -100,7 +101,7 @@ std::unique_ptr<ListReport> cards(const QString &paper, int count)
     raw->records = count;
     raw->fill = [&name, &photo](int k) {
         name.setCaption(QString("Siswa %1").arg(k));
-        photo.setPicture(fixtures::gradient(QSize(300, 400), QColor(k * 7 % 255, 40, 90), QColor(200, k % 255, 10)));
+        photo.setPicture(fixtures::gradient(QSize(150, 200), QColor(k * 7 % 255, 40, 90), QColor(200, k % 255, 10)));
     };
     return report;
 }

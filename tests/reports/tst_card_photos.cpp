@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "JpegRows.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -12,8 +13,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -51,6 +52,17 @@ std::pair<int, double> channelDifference(const QImage &a, const QImage &b)
         }
     }
     return {largest, sum / (3.0 * x.width() * x.height())};
+}
+
+// A photo-like picture's JPEG, made once for the whole run: rows and files of one size
+// and seed share it.
+const QByteArray &photoJpeg(QSize size, int seed)
+{
+    static QHash<std::pair<int, int>, QHash<int, QByteArray>> made;
+    QByteArray &bytes = made[{size.width(), size.height()}][seed];
+    if (bytes.isEmpty())
+        bytes = jpeg(photoLike(size, seed));
+    return bytes;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -106,11 +118,16 @@ void tst_card_photos::decodedAtPrintSize()
     QFETCH(QSize, source);
     QFETCH(int, fit);
     QFETCH(QSize, expected);
-    const QByteArray bytes = jpeg(photoLike(source, 3));
+    const QByteArray &bytes = photoJpeg(source, 3);
     const QImage picture = CardPhotos::decode(bytes, QSizeF(1050, 1400), fit);
     QCOMPARE(picture.size(), expected);
 
-    QImage plain = QImage::fromData(bytes);
+    // The whole picture decoded, kept for the next row of the same photo.
+    static QHash<std::pair<int, int>, QImage> decoded;
+    QImage &whole = decoded[{source.width(), source.height()}];
+    if (whole.isNull())
+        whole = QImage::fromData(bytes);
+    QImage plain = whole;
     if (plain.size() != expected)
         plain = plain.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto [largest, mean] = channelDifference(picture, plain);
@@ -155,15 +172,14 @@ void tst_card_photos::decodedOncePerContent()
     QFETCH(int, pictures);
 
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
-    const QByteArray placeholder = jpeg(photoLike(QSize(300, 400), 9));
-    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), placeholder));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
     for (int k = 1; k <= files.size(); ++k) {
         const QChar letter = files[k - 1];
         const QString path = m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k));
         if (letter == '?')
             QVERIFY(writeFile(path, "GIF89a but not really"));
         else if (letter != '-')
-            QVERIFY(writeFile(path, jpeg(photoLike(QSize(1200, 1600), letter.unicode()))));
+            QVERIFY(writeFile(path, photoJpeg(QSize(1200, 1600), letter.unicode())));
     }
 
     auto report = std::make_unique<aclapTemp>();
@@ -200,16 +216,27 @@ void tst_card_photos::decodedOncePerContent()
 void tst_card_photos::runHoldsWhatItDraws()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
-    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), jpeg(photoLike(QSize(300, 400), 9))));
-    QByteArray progressive;
-    {
-        QBuffer buffer(&progressive);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(85);
-        writer.setProgressiveScanWrite(true);
-        QVERIFY(writer.write(photoLike(QSize(4608, 3456), 4)));
-    }
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
+    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have
+    // (the DC scan, then each component's AC coefficients): its decode holds every
+    // coefficient until the last scan like any progressive photo's, without the work of
+    // a real photo's detail and scans.
+    static const jpeg_scan_info script[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    const QSize size(4608, 3456);
+    const QByteArray progressive = fixtures::jpegOfRows(
+        size, 3, JCS_RGB, 85,
+        [&size](int, JSAMPLE *row) {
+            for (int x = 0; x < size.width(); ++x) {
+                row[3 * x] = 180;
+                row[3 * x + 1] = 120;
+                row[3 * x + 2] = 230;
+            }
+        },
+        JDCT_ISLOW, script, 4);
+    QVERIFY(!progressive.isEmpty());
     constexpr int cards = 50;
     for (int k = 1; k <= cards; ++k) {
         // The same photo, its bytes made distinct by a comment: fifty decodes.

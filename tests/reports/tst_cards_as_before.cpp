@@ -34,6 +34,31 @@ QString referencePath(const QString &name)
     return qEnvironmentVariable("ZELVANO_SOURCE_DIR") + QStringLiteral("/tests/reports/data/cards_%1.png").arg(name);
 }
 
+// The picture files of the folder, encoded once for both rows: name and bytes.
+const QList<std::pair<QString, QByteArray>> &pictureFiles()
+{
+    static const QList<std::pair<QString, QByteArray>> files = [] {
+        const auto encoded = [](const QImage &image, int quality) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG", quality);
+            return bytes;
+        };
+        QImage background(1500, 940, QImage::Format_RGB32);
+        background.fill(QColor(225, 238, 250));
+        // A phone photo, a small one, the small one again under another NIS, and none (the placeholder).
+        const QByteArray small = encoded(photoLike(QSize(600, 800), 2), 90);
+        return QList<std::pair<QString, QByteArray>>{
+            {QStringLiteral("images/depan.jpg"), encoded(background, 92)},
+            {QStringLiteral("images/temp.jpg"), encoded(photoLike(QSize(300, 400), 9), 90)},
+            {QStringLiteral("photos/1001.jpg"), encoded(photoLike(QSize(3000, 4000), 1), 90)},
+            {QStringLiteral("photos/1002.jpg"), small},
+            {QStringLiteral("photos/1003.jpg"), small}};
+    }();
+    return files;
+}
+
 } // namespace
 
 class tst_cards_as_before : public cardfixtures::CardReportTest
@@ -58,14 +83,10 @@ void tst_cards_as_before::sameCardsAsBefore()
         QVERIFY(m_folder->execRaw(sql));
     QDir root(m_folder->path());
     QVERIFY(root.mkpath("images") && root.mkpath("photos"));
-    QImage background(1500, 940, QImage::Format_RGB32);
-    background.fill(QColor(225, 238, 250));
-    QVERIFY(background.save(m_folder->file("images/depan.jpg"), "JPEG", 92));
-    QVERIFY(photoLike(QSize(300, 400), 9).save(m_folder->file("images/temp.jpg"), "JPEG", 90));
-    // A phone photo, a small one, the small one again under another NIS, and none (the placeholder).
-    QVERIFY(photoLike(QSize(3000, 4000), 1).save(m_folder->file("photos/1001.jpg"), "JPEG", 90));
-    QVERIFY(photoLike(QSize(600, 800), 2).save(m_folder->file("photos/1002.jpg"), "JPEG", 90));
-    QVERIFY(QFile::copy(m_folder->file("photos/1002.jpg"), m_folder->file("photos/1003.jpg")));
+    for (const auto &[name, bytes] : pictureFiles()) {
+        QFile file(m_folder->file(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
 
     auto list = std::make_shared<DaftarMhs>();
     const char *const names[] = {"Siti Nurhaliza Putri", "Ahmad Fauzan", "Dewi Kartika Sari", "Bagus Setiawan"};
@@ -108,16 +129,16 @@ void tst_cards_as_before::sameCardsAsBefore()
              qPrintable(QString("mean %1, far %2 of %3").arg(sum / pixels).arg(far).arg(pixels)));
 
     // Every card's code reads what it did: the pixels match the cards before, and at
-    // print resolution each code gives its student's value.
+    // print resolution each code gives its student's value (each code's pixels drawn as
+    // on the whole page).
     const bool qr = !sql.isEmpty();
-    const QImage sharp = doc.renderPage(0, 300);
     for (int i = 0; i < 4; ++i) {
         const Instance card = doc.instance(i);
         const QRectF box = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
         const QRect pixelsOf(int(box.left() * 300 / 1440) - 16, int(box.top() * 300 / 1440) - 16,
                              int(box.width() * 300 / 1440) + 32, int(box.height() * 300 / 1440) + 32);
         const QString expected = qr ? QString::fromLatin1(names[i]) : QString::number(1001 + i);
-        QCOMPARE(fixtures::decode(sharp.copy(pixelsOf), qr ? "QRCode" : "Code128"), expected);
+        QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, 300, pixelsOf), qr ? "QRCode" : "Code128"), expected);
     }
 }
 

@@ -516,32 +516,41 @@ void tst_front_report::endToEndA4Pdf()
     QVERIFY(doc.writePdf(pdf));
     QVERIFY(QFileInfo(pdf).size() > 0);
 
+    // Each card's part of its page at 400 dpi, its pixels as on the whole page.
     const double dpi = 400;
     const double px = dpi / 1440.0;
     for (int page = 0; page < 2; ++page) {
-        const QImage image = doc.renderPage(page, dpi);
         for (int k : doc.instancesOnPage(page)) {
             const Instance card = doc.instance(k);
             const QRectF code = card.rect("Barcode1").translated(card.origin);
             const QRect crop =
                 QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
                     .toRect();
-            QCOMPARE(fixtures::decode(image.copy(crop), "Code128"), card.caption("Label12"));
+            const QPoint photo = ((card.rect("photo").center() + card.origin) * px).toPoint();
+            const QPoint logo = ((card.rect("logo").center() + card.origin) * px).toPoint();
+            const QRect area = crop.united(QRect(photo, QSize(1, 1))).united(QRect(logo, QSize(1, 1)));
+            const QImage image = fixtures::renderArea(doc, page, dpi, area);
+            QCOMPARE(fixtures::decode(image.copy(crop.translated(-area.topLeft())), "Code128"),
+                     card.caption("Label12"));
             // The photo box shows the photo, the logo stands where the layout puts it.
-            const QPointF photo = card.rect("photo").center() + card.origin;
-            QVERIFY(near(image.pixelColor((photo * px).toPoint()), QColor::fromHsv((k + 1) * 25, 200, 150)));
-            const QPointF logo = card.rect("logo").center() + card.origin;
-            QVERIFY(near(image.pixelColor((logo * px).toPoint()), QColor(Qt::darkGreen)));
+            QVERIFY(near(image.pixelColor(photo - area.topLeft()), QColor::fromHsv((k + 1) * 25, 200, 150)));
+            QVERIFY(near(image.pixelColor(logo - area.topLeft()), QColor(Qt::darkGreen)));
         }
     }
     // A caption too long for its card is cut at the card's cell: the strip where the
     // neighbouring card begins stays white on the caption's line.
-    const QImage first = doc.renderPage(0, dpi);
     const Instance left = doc.instance(0);
     QVERIFY(left.clip.right() < 6300);
+    QList<QPoint> strip;
     for (double x = left.clip.right() + 10; x < left.clip.right() + 100; x += 15)
         for (double y = 200 + 620; y < 200 + 720; y += 15)
-            QCOMPARE(first.pixelColor((QPointF(x, y) * px).toPoint()), QColor(Qt::white));
+            strip << (QPointF(x, y) * px).toPoint();
+    QRect stripArea;
+    for (const QPoint &p : std::as_const(strip))
+        stripArea = stripArea.united(QRect(p, QSize(1, 1)));
+    const QImage first = fixtures::renderArea(doc, 0, dpi, stripArea);
+    for (const QPoint &p : std::as_const(strip))
+        QCOMPARE(first.pixelColor(p - stripArea.topLeft()), QColor(Qt::white));
 }
 
 void tst_front_report::qrCodesCarryTheChosenField()
@@ -553,13 +562,13 @@ void tst_front_report::qrCodesCarryTheChosenField()
     const Document &doc = report->run();
     const double dpi = 400;
     const double px = dpi / 1440.0;
-    const QImage image = doc.renderPage(0, dpi);
     for (int k = 0; k < 2; ++k) {
         const Instance card = doc.instance(k);
         const QRectF qr = card.rect("ImageBarcode").translated(card.origin);
         const QRect crop =
             QRectF(qr.left() * px - 40, qr.top() * px - 40, qr.width() * px + 80, qr.height() * px + 80).toRect();
-        QCOMPARE(fixtures::decode(image.copy(crop), "QRCode"), card.caption("Label14"));
+        // The code's pixels as the whole page at this resolution draws them.
+        QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, crop), "QRCode"), card.caption("Label14"));
     }
 }
 

@@ -255,7 +255,14 @@ void tst_report_preview::previewBreaksCaptionsAsPrinted()
     window.setZoom(zoom);
     const QImage shown = window.findChild<QWidget *>("pageView")->grab().toImage();
     const int margin = (shown.width() - int(std::lround(doc.pageSizeTwips().width() / 15 * zoom))) / 2;
-    QCOMPARE(fixtures::textRows(doc.renderPage(0, 1200), label, 1200), 1);
+    // The label's part of the page at print resolution, its pixels as on the whole page.
+    const auto printPx = [](double twips) { return int(std::lround(twips * 1200 / 1440)); };
+    const QRect page(0, 0, printPx(doc.pageSizeTwips().width()), printPx(doc.pageSizeTwips().height()));
+    const QRect printed =
+        QRect(printPx(label.left()), printPx(label.top()), printPx(label.width()), printPx(label.height()))
+            .adjusted(-2, -2, 2, 2)
+            .intersected(page);
+    QCOMPARE(fixtures::textRows(fixtures::renderArea(doc, 0, 1200, printed), label, 1200, -printed.topLeft()), 1);
     QCOMPARE(fixtures::textRows(shown, label, 96 * zoom, QPoint(margin, margin)), 1);
 }
 

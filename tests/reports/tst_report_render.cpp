@@ -140,7 +140,8 @@ void tst_report_render::codeThatCannotBeMadeDrawsNothing()
     report.fetches = false;
     report.detail().setHeight(1000);
     report.detail().addBarcode("Barcode1", 0, 0, 1980, 360).setCaption(value);
-    const QImage page = report.run().renderPage(0, RenderDpi);
+    // The code's frame, drawn as on the whole page.
+    const QImage page = fixtures::renderArea(report.run(), 0, RenderDpi, QRect(0, 0, px(1980), px(360)));
     QVERIFY(!hasInk(page, QRect(0, 0, px(1980), px(360))));
     QVERIFY(QrCode::picture(QString()).isNull());
 }
@@ -152,7 +153,8 @@ void tst_report_render::qrIsDrawnCrisp()
     report.detail().setHeight(2000);
     Image &image = report.detail().addImage("ImageBarcode", 0, 0, 1000, 1000); // 208.3 pixels: no whole scale
     image.setPicture(QrCode::picture("Crisp modules"));
-    const QImage page = report.run().renderPage(0, RenderDpi);
+    // The code's frame, drawn as on the whole page.
+    const QImage page = fixtures::renderArea(report.run(), 0, RenderDpi, QRect(0, 0, px(1000), px(1000)));
     int grey = 0;
     for (int y = 0; y < px(1000); ++y)
         for (int x = 0; x < px(1000); ++x)

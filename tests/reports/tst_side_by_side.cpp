@@ -259,20 +259,21 @@ void tst_side_by_side::endToEndPdf()
     const QString pdf = m_folder->file("samping.pdf");
     QVERIFY(doc.writePdf(pdf));
 
-    const int dpi = 300;
+    // Enough for the colours sampled well inside their areas and for a code whose narrow
+    // bar is two pixels and more.
+    const int dpi = 200;
     const double px = dpi / 1440.0;
     const QString keep = qEnvironmentVariable("ZELVANO_KEEP_PNG"); // a folder to look at the pages in
     const auto fronts = cardsOf(doc, QStringLiteral("SubReport1"));
     const auto backs = cardsOf(doc, QStringLiteral("SubReport2"));
+    // The three pages in one run: page-1.ppm, page-2.ppm, page-3.ppm.
+    const QString stem = m_folder->file(QStringLiteral("page"));
+    QProcess proc;
+    proc.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), pdf, stem});
+    QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
+    QCOMPARE(proc.exitCode(), 0);
     for (int page = 0; page < 3; ++page) {
-        const QString stem = m_folder->file(QStringLiteral("page%1").arg(page + 1));
-        QProcess proc;
-        proc.start(pdftoppm,
-                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page + 1),
-                    QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-singlefile"), pdf, stem});
-        QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
-        QCOMPARE(proc.exitCode(), 0);
-        const QImage image(stem + QStringLiteral(".ppm"));
+        const QImage image(stem + QStringLiteral("-%1.ppm").arg(page + 1));
         QVERIFY(!image.isNull());
         QVERIFY(qAbs(image.width() - 11904 * px) < 2);
         if (!keep.isEmpty())

@@ -12,6 +12,7 @@
 #include <quazipfile.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <variant>
 
 namespace WorkbookFixture {
@@ -97,10 +98,18 @@ inline bool writeRepeatedZip(const QString &path, const QList<RepeatedPart> &par
         const auto crcOf = [](const QByteArray &b) {
             return crc32(0, reinterpret_cast<const Bytef *>(b.constData()), uInt(b.size()));
         };
+        // The bodies' checksum by doubling: that of 2^k bodies from that of 2^(k-1).
+        uLong bodiesCrc = 0;
+        uLong powerCrc = crcOf(part.body);
+        qint64 powerSize = part.body.size();
+        for (qint64 n = part.times; n > 0; n >>= 1) {
+            if (n & 1)
+                bodiesCrc = crc32_combine(bodiesCrc, powerCrc, z_off_t(powerSize));
+            powerCrc = crc32_combine(powerCrc, powerCrc, z_off_t(powerSize));
+            powerSize *= 2;
+        }
         uLong crc = crcOf(part.head);
-        const uLong bodyCrc = crcOf(part.body);
-        for (qint64 i = 0; i < part.times; ++i)
-            crc = crc32_combine(crc, bodyCrc, z_off_t(part.body.size()));
+        crc = crc32_combine(crc, bodiesCrc, z_off_t(part.body.size() * part.times));
         crc = crc32_combine(crc, crcOf(part.tail), z_off_t(part.tail.size()));
 
         QuaZipNewInfo info(part.name);
@@ -109,8 +118,14 @@ inline bool writeRepeatedZip(const QString &path, const QList<RepeatedPart> &par
         if (!file.open(QIODevice::WriteOnly, info, nullptr, quint32(crc), Z_DEFLATED, 9, true))
             return false;
         bool written = file.write(head) == head.size();
-        for (qint64 i = 0; written && i < part.times; ++i)
-            written = file.write(body) == body.size();
+        // Short bodies are written many at a time.
+        const qint64 perWrite = std::min(part.times, std::max<qint64>(1, 65536 / std::max<qsizetype>(body.size(), 1)));
+        const QByteArray bodies = body.repeated(qsizetype(perWrite));
+        qint64 left = part.times;
+        for (; written && perWrite > 0 && left >= perWrite; left -= perWrite)
+            written = file.write(bodies) == bodies.size();
+        const QByteArray rest = body.repeated(qsizetype(left));
+        written = written && file.write(rest) == rest.size();
         written = written && file.write(tail) == tail.size();
         file.close();
         if (!written || file.getZipError() != 0)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -962,6 +963,17 @@ bool writeManyStudents(const QString &path, int count)
                              Cell(QStringLiteral("Siswa %1").arg(k))};
     return writeBook(path, sheet);
 }
+
+// A workbook of 20,000 students, written once for the tests that only read it; "" when
+// it cannot be written.
+constexpr int manyStudents = 20000;
+QString manyStudentsBook()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("besar.xlsx"));
+    static const bool written = dir.isValid() && writeManyStudents(path, manyStudents);
+    return written ? path : QString();
+}
 } // namespace
 
 void TestFrmimport::importedStudentDoesNotInheritAnOldPhoto()
@@ -1016,9 +1028,9 @@ void TestFrmimport::readingLetsTheWindowAnswer()
     // A list already read, and a large workbook to read in its place.
     const QString small = temp(QStringLiteral("kecil.xlsx"));
     QVERIFY(writeBook(small, {texts(expectedHeadings), texts({QStringLiteral("1"), QStringLiteral("11")})}));
-    const QString large = temp(QStringLiteral("besar.xlsx"));
-    constexpr int students = 20000;
-    QVERIFY(writeManyStudents(large, students));
+    const QString large = manyStudentsBook();
+    QVERIFY(!large.isEmpty());
+    constexpr int students = manyStudents;
     Frmimport form;
     form.show();
     QVERIFY(form.readWorkbook(small));
@@ -1074,9 +1086,8 @@ void TestFrmimport::readingLetsTheWindowAnswer()
 
 void TestFrmimport::readerStopsWhenAsked()
 {
-    const QString path = temp(QStringLiteral("besar.xlsx"));
-    constexpr int students = 20000;
-    QVERIFY(writeManyStudents(path, students));
+    const QString path = manyStudentsBook();
+    QVERIFY(!path.isEmpty());
     for (const QString &file : {path, fixtureFile(QStringLiteral("students.xls"))}) {
         SheetReader::Watch watch;
         const auto whole = SheetReader::readFirstSheet(file, Frmimport::sheetColumns, &watch);

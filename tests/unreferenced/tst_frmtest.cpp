@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 constexpr int dpi = 144; // 10 twips a pixel on the rendered page
 
@@ -68,12 +70,20 @@ QRect inkBox(const QImage &page, QColor *darkest = nullptr)
     return box;
 }
 
+// Pixels whose lightness is below 128. Lightness is half the largest and the smallest
+// channel: below 128 when their sum is below 255; at 255 exactly QColor is asked.
 int inkCount(const QImage &page)
 {
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
     int count = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            count += page.pixelColor(x, y).lightness() < 128;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = line[x];
+            const int sum = std::max({qRed(c), qGreen(c), qBlue(c)}) + std::min({qRed(c), qGreen(c), qBlue(c)});
+            count += sum < 255 || (sum == 255 && QColor(c).lightness() < 128);
+        }
+    }
     return count;
 }
 } // namespace
