@@ -137,7 +137,7 @@ private slots:
         const FolderState before = stateOf(pristine);
 
         // The whole Save, for what it leaves.
-        QVERIFY(TestFiles::copyFolder(pristine, work));
+        QVERIFY(CrashRuns::restoreFolder(pristine, work));
         const QByteArray whole = run(QStringLiteral("save"), work, CrashRuns::kMaxPoints);
         QVERIFY(whole.startsWith("finished "));
         const FolderState after = stateOf(work);
@@ -151,7 +151,7 @@ private slots:
         int olds = 0, news = 0, startsKilled = 0, stop = 0;
         for (;; ++stop) {
             QVERIFY2(stop < CrashRuns::kMaxPoints, "the Save did not finish");
-            QVERIFY(TestFiles::copyFolder(pristine, work));
+            QVERIFY(CrashRuns::restoreFolder(pristine, work));
             const QByteArray line = run(QStringLiteral("save"), work, stop);
             QVERIFY(!line.isEmpty());
             if (line.startsWith("finished ")) {
@@ -164,9 +164,9 @@ private slots:
             // each of its points, and then run whole.
             const bool moving = line.endsWith(" rename") || line.endsWith(" link") || line.endsWith(" unlink");
             if (moving && QFileInfo::exists(work + QStringLiteral("/images/.save-journal"))) {
-                QVERIFY(TestFiles::copyFolder(work, killed));
+                QVERIFY(CrashRuns::restoreFolder(work, killed));
                 for (int startStop = 1;; ++startStop) {
-                    QVERIFY(TestFiles::copyFolder(killed, work));
+                    QVERIFY(CrashRuns::restoreFolder(killed, work));
                     const QByteArray startLine = run(QStringLiteral("start"), work, startStop);
                     QVERIFY(!startLine.isEmpty());
                     if (startLine.startsWith("finished "))
@@ -176,7 +176,7 @@ private slots:
                     if (QTest::currentTestFailed())
                         return;
                 }
-                QVERIFY(TestFiles::copyFolder(killed, work));
+                QVERIFY(CrashRuns::restoreFolder(killed, work));
             }
             startAndCheck(work, before, after, line, &olds, &news);
             if (QTest::currentTestFailed())

@@ -413,10 +413,13 @@ std::string statusText(int status)
 
 namespace CrashPoints {
 
-int serve(int argc, char **argv, int (*work)(int argc, char **argv))
+int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prepare)(int argc, char **argv))
 {
-    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0)
+    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0) {
+        if (prepare)
+            prepare(argc, argv);
         return work(argc, argv);
+    }
     answer("ready");
     std::string request;
     while (readLine(0, request)) {
@@ -425,6 +428,12 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv))
         size_t from = 0;
         for (size_t tab; (tab = request.find('\t', from)) != std::string::npos; from = tab + 1)
             arguments.push_back(request.substr(from, tab - from));
+        std::vector<char *> runArgv;
+        for (std::string &argument : arguments)
+            runArgv.push_back(argument.data());
+        runArgv.push_back(nullptr);
+        if (prepare)
+            prepare(int(arguments.size()), runArgv.data());
         int channel[2];
         if (pipe2(channel, O_CLOEXEC) != 0) {
             answer("failed pipe " + std::string(std::strerror(errno)));
@@ -441,14 +450,12 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv))
             close(none);
             close(channel[0]);
             close(channel[1]);
-            // Kept for the child's whole life: main's argv is made of them.
-            static std::vector<std::string> kept;
-            static std::vector<char *> childArgv;
-            kept = arguments;
-            for (std::string &argument : kept)
-                childArgv.push_back(argument.data());
-            childArgv.push_back(nullptr);
-            return work(int(kept.size()), childArgv.data());
+            const int status = work(int(arguments.size()), runArgv.data());
+            // Ended here, without the exit handlers: every library's clean-up would
+            // only copy the server's memory page by page, and the work's files are
+            // all written by its end.
+            std::fflush(nullptr);
+            std::_Exit(status);
         }
         close(channel[1]);
         if (child < 0) {
