@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -400,6 +402,24 @@ void answer(const std::string &line)
     }
 }
 
+// The server's heap, from its memory map: [start, end); empty when not found.
+std::pair<std::uintptr_t, std::uintptr_t> heapRange()
+{
+    std::pair<std::uintptr_t, std::uintptr_t> range{0, 0};
+    if (FILE *maps = std::fopen("/proc/self/maps", "re")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long start = 0, end = 0;
+            if (std::strstr(line, "[heap]") && std::sscanf(line, "%lx-%lx", &start, &end) == 2) {
+                range = {start, end};
+                break;
+            }
+        }
+        std::fclose(maps);
+    }
+    return range;
+}
+
 std::string statusText(int status)
 {
     if (WIFEXITED(status))
@@ -434,6 +454,7 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prep
         runArgv.push_back(nullptr);
         if (prepare)
             prepare(int(arguments.size()), runArgv.data());
+        const auto heap = heapRange();
         int channel[2];
         if (pipe2(channel, O_CLOEXEC) != 0) {
             answer("failed pipe " + std::string(std::strerror(errno)));
@@ -441,6 +462,12 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prep
         }
         const pid_t child = fork();
         if (child == 0) {
+            // The heap the child shares with the server copied in one call: each
+            // page the work's allocations write would otherwise be copied at a fault
+            // of its own, and the faults cost more than the copy (on a kernel
+            // without MADV_POPULATE_WRITE, the call fails and the faults stay).
+            if (heap.second > heap.first)
+                madvise(reinterpret_cast<void *>(heap.first), heap.second - heap.first, MADV_POPULATE_WRITE);
             prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives its server
             if (getppid() == 1)
                 std::_Exit(5);
