@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -155,6 +156,8 @@ int main(int argc, char *argv[])
     prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
     // No fonts: the fake designer's labels of the shipped layout never size themselves.
     QCoreApplication app(argc, argv);
+    // SQLite's own start (its functions, its caches) made once, not in each forked run.
+    sqlite3_initialize();
     // The picture plugins loaded once, here, not again in each forked run.
     QImageReader::supportedImageFormats();
     return CrashPoints::serve(argc, argv, work, prepare);
