@@ -41,9 +41,10 @@ class tst_SaveCrash : public QObject
     {
         FolderState state;
         const QString db = folder + QStringLiteral("/database/base.db");
-        for (const char *table : {"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"})
-            state.tables << QLatin1String(table) + QLatin1Char(':') +
-                                DbFiles::tableRows(db, QLatin1String(table)).join(QLatin1Char('\n'));
+        const QStringList tables{"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"};
+        const QList<QStringList> rows = DbFiles::tableRows(db, tables);
+        for (qsizetype t = 0; t < tables.size(); ++t)
+            state.tables << tables.at(t) + QLatin1Char(':') + rows.at(t).join(QLatin1Char('\n'));
         const QDir images(folder + QStringLiteral("/images"));
         for (const QFileInfo &entry :
              images.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
