@@ -54,7 +54,8 @@ namespace {
 // the children share one set-up. It is made again whenever the folder's files differ
 // from those it was made from, bytes or database file (the connection stays open:
 // the test puts the files back where they lie, so the child's connection reads the
-// database the run finds).
+// database the run finds; the server never uses it after the set-up, so only one
+// process at a time works through it).
 struct PreparedSave
 {
     QByteArray files;
