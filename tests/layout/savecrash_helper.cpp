@@ -19,7 +19,8 @@
 // over its destination in place. Nothing but this helper reads that variable.
 //
 // Started as `savecrash_helper --serve`, it is a prepared server that forks a child
-// for each run (CrashPoints::serve), so that a run costs no process start.
+// for each run (CrashPoints::serve), so that a run costs no process start, and the
+// Save's set-up (everything before its first point) is made there once.
 #include "CrashPoints.h"
 #include "FakeSurface.h"
 #include "LayoutFixture.h"
@@ -32,14 +33,81 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QStringList>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 namespace {
+
+// What a Save starts from, made in the server before the fork: the database opened
+// and read, the layout loaded onto the fake designer, the pictures picked, the edits
+// made. None of it writes, and every run of the test starts from the same folder, so
+// the children share one set-up. It is made again whenever the folder's files differ
+// from those it was made from, bytes or database file (the connection stays open:
+// the test puts the files back where they lie, so the child's connection reads the
+// database the run finds; the server never uses it after the set-up, so only one
+// process at a time works through it).
+struct PreparedSave
+{
+    QByteArray files;
+    std::unique_ptr<FakeSurface> surface;
+};
+PreparedSave g_prepared;
+
+// Every file the set-up reads, by name and bytes, and the database file's identity.
+QByteArray filesOf(const QString &folder)
+{
+    QByteArray files;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(folder + QStringLiteral("/database/base.db")).constData(), &st) == 0)
+        files += QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + '\n';
+    for (const char *sub : {"/database", "/images", "/picked"}) {
+        const QDir dir(folder + QLatin1String(sub));
+        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            QFile file(entry.filePath());
+            files += QFile::encodeName(entry.filePath()) + '\n';
+            files += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        }
+    }
+    return files;
+}
+
+void prepare(int argc, char *argv[])
+{
+    if (argc != 4 || std::strcmp(argv[1], "save") != 0)
+        return;
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QByteArray files = filesOf(folder);
+    if (g_prepared.surface && g_prepared.files == files)
+        return;
+    g_prepared.surface.reset();
+    AppPaths::setProgramFolder(folder);
+    if (!BukaData::OpenDatabaseFile())
+        return;
+    auto s = std::make_unique<FakeSurface>();
+    LayoutFixture::loadAll(*s);
+    using layout::PictureSlot;
+    LayoutFixture::pickFile(s->pickedPictures(), PictureSlot::Logo, folder + QStringLiteral("/picked/logo.png"));
+    LayoutFixture::pickFile(s->pickedPictures(), PictureSlot::Background1,
+                            folder + QStringLiteral("/picked/bg990.jpg"));
+    LayoutFixture::pickFile(s->pickedPictures(), PictureSlot::Stamp, folder + QStringLiteral("/picked/stempel.png"));
+    s->logo().setGeometry(s->logo().left() + 30, s->logo().top() + 40, s->logo().width() + 150,
+                          s->logo().height() + 60);
+    s->text1(0).setText(s->text1(0).text() + QStringLiteral(" baru"));
+    g_prepared.files = std::move(files);
+    g_prepared.surface = std::move(s);
+}
 
 int work(int argc, char *argv[])
 {
@@ -75,19 +143,10 @@ int work(int argc, char *argv[])
         return 0;
     }
 
-    if (!BukaData::OpenDatabaseFile())
+    if (!g_prepared.surface)
         return 1;
-    FakeSurface s;
-    LayoutFixture::loadAll(s);
-    using layout::PictureSlot;
-    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Logo, folder + QStringLiteral("/picked/logo.png"));
-    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Background1, folder + QStringLiteral("/picked/bg990.jpg"));
-    LayoutFixture::pickFile(s.pickedPictures(), PictureSlot::Stamp, folder + QStringLiteral("/picked/stempel.png"));
-    s.logo().setGeometry(s.logo().left() + 30, s.logo().top() + 40, s.logo().width() + 150, s.logo().height() + 60);
-    s.text1(0).setText(s.text1(0).text() + QStringLiteral(" baru"));
-
     CrashPoints::begin(stop, nonAtomic);
-    const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(s);
+    const LayoutStore::SaveOutcome outcome = LayoutStore::Simpan(*g_prepared.surface);
     return CrashPoints::finish(!outcome.ok() ? qPrintable(outcome.message()) : nullptr);
 }
 
@@ -98,7 +157,9 @@ int main(int argc, char *argv[])
     prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
     // No fonts: the fake designer's labels of the shipped layout never size themselves.
     QCoreApplication app(argc, argv);
+    // SQLite's own start (its functions, its caches) made once, not in each forked run.
+    sqlite3_initialize();
     // The picture plugins loaded once, here, not again in each forked run.
     QImageReader::supportedImageFormats();
-    return CrashPoints::serve(argc, argv, work);
+    return CrashPoints::serve(argc, argv, work, prepare);
 }

@@ -41,9 +41,10 @@ class tst_SaveCrash : public QObject
     {
         FolderState state;
         const QString db = folder + QStringLiteral("/database/base.db");
-        for (const char *table : {"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"})
-            state.tables << QLatin1String(table) + QLatin1Char(':') +
-                                DbFiles::tableRows(db, QLatin1String(table)).join(QLatin1Char('\n'));
+        const QStringList tables{"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"};
+        const QList<QStringList> rows = DbFiles::tableRows(db, tables);
+        for (qsizetype t = 0; t < tables.size(); ++t)
+            state.tables << tables.at(t) + QLatin1Char(':') + rows.at(t).join(QLatin1Char('\n'));
         const QDir images(folder + QStringLiteral("/images"));
         for (const QFileInfo &entry :
              images.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -137,7 +138,7 @@ private slots:
         const FolderState before = stateOf(pristine);
 
         // The whole Save, for what it leaves.
-        QVERIFY(TestFiles::copyFolder(pristine, work));
+        QVERIFY(CrashRuns::restoreFolder(pristine, work));
         const QByteArray whole = run(QStringLiteral("save"), work, CrashRuns::kMaxPoints);
         QVERIFY(whole.startsWith("finished "));
         const FolderState after = stateOf(work);
@@ -151,7 +152,7 @@ private slots:
         int olds = 0, news = 0, startsKilled = 0, stop = 0;
         for (;; ++stop) {
             QVERIFY2(stop < CrashRuns::kMaxPoints, "the Save did not finish");
-            QVERIFY(TestFiles::copyFolder(pristine, work));
+            QVERIFY(CrashRuns::restoreFolder(pristine, work));
             const QByteArray line = run(QStringLiteral("save"), work, stop);
             QVERIFY(!line.isEmpty());
             if (line.startsWith("finished ")) {
@@ -164,9 +165,9 @@ private slots:
             // each of its points, and then run whole.
             const bool moving = line.endsWith(" rename") || line.endsWith(" link") || line.endsWith(" unlink");
             if (moving && QFileInfo::exists(work + QStringLiteral("/images/.save-journal"))) {
-                QVERIFY(TestFiles::copyFolder(work, killed));
+                QVERIFY(CrashRuns::restoreFolder(work, killed));
                 for (int startStop = 1;; ++startStop) {
-                    QVERIFY(TestFiles::copyFolder(killed, work));
+                    QVERIFY(CrashRuns::restoreFolder(killed, work));
                     const QByteArray startLine = run(QStringLiteral("start"), work, startStop);
                     QVERIFY(!startLine.isEmpty());
                     if (startLine.startsWith("finished "))
@@ -176,7 +177,7 @@ private slots:
                     if (QTest::currentTestFailed())
                         return;
                 }
-                QVERIFY(TestFiles::copyFolder(killed, work));
+                QVERIFY(CrashRuns::restoreFolder(killed, work));
             }
             startAndCheck(work, before, after, line, &olds, &news);
             if (QTest::currentTestFailed())

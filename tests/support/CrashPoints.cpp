@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -400,6 +402,24 @@ void answer(const std::string &line)
     }
 }
 
+// The server's heap, from its memory map: [start, end); empty when not found.
+std::pair<std::uintptr_t, std::uintptr_t> heapRange()
+{
+    std::pair<std::uintptr_t, std::uintptr_t> range{0, 0};
+    if (FILE *maps = std::fopen("/proc/self/maps", "re")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long start = 0, end = 0;
+            if (std::strstr(line, "[heap]") && std::sscanf(line, "%lx-%lx", &start, &end) == 2) {
+                range = {start, end};
+                break;
+            }
+        }
+        std::fclose(maps);
+    }
+    return range;
+}
+
 std::string statusText(int status)
 {
     if (WIFEXITED(status))
@@ -413,10 +433,13 @@ std::string statusText(int status)
 
 namespace CrashPoints {
 
-int serve(int argc, char **argv, int (*work)(int argc, char **argv))
+int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prepare)(int argc, char **argv))
 {
-    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0)
+    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0) {
+        if (prepare)
+            prepare(argc, argv);
         return work(argc, argv);
+    }
     answer("ready");
     std::string request;
     while (readLine(0, request)) {
@@ -425,6 +448,13 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv))
         size_t from = 0;
         for (size_t tab; (tab = request.find('\t', from)) != std::string::npos; from = tab + 1)
             arguments.push_back(request.substr(from, tab - from));
+        std::vector<char *> runArgv;
+        for (std::string &argument : arguments)
+            runArgv.push_back(argument.data());
+        runArgv.push_back(nullptr);
+        if (prepare)
+            prepare(int(arguments.size()), runArgv.data());
+        const auto heap = heapRange();
         int channel[2];
         if (pipe2(channel, O_CLOEXEC) != 0) {
             answer("failed pipe " + std::string(std::strerror(errno)));
@@ -432,6 +462,12 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv))
         }
         const pid_t child = fork();
         if (child == 0) {
+            // The heap the child shares with the server copied in one call: each
+            // page the work's allocations write would otherwise be copied at a fault
+            // of its own, and the faults cost more than the copy (on a kernel
+            // without MADV_POPULATE_WRITE, the call fails and the faults stay).
+            if (heap.second > heap.first)
+                madvise(reinterpret_cast<void *>(heap.first), heap.second - heap.first, MADV_POPULATE_WRITE);
             prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives its server
             if (getppid() == 1)
                 std::_Exit(5);
@@ -441,14 +477,12 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv))
             close(none);
             close(channel[0]);
             close(channel[1]);
-            // Kept for the child's whole life: main's argv is made of them.
-            static std::vector<std::string> kept;
-            static std::vector<char *> childArgv;
-            kept = arguments;
-            for (std::string &argument : kept)
-                childArgv.push_back(argument.data());
-            childArgv.push_back(nullptr);
-            return work(int(kept.size()), childArgv.data());
+            const int status = work(int(arguments.size()), runArgv.data());
+            // Ended here, without the exit handlers: every library's clean-up would
+            // only copy the server's memory page by page, and the work's files are
+            // all written by its end.
+            std::fflush(nullptr);
+            std::_Exit(status);
         }
         close(channel[1]);
         if (child < 0) {

@@ -37,12 +37,18 @@ int finish(const char *failure);
 // A helper's main after its set-up: `work` does one run (its arguments as the
 // helper's own, argv[0] first). Called as `helper --serve`, the helper is a
 // prepared server instead: it reads one run a line from its standard input (the
-// arguments, each ended by a tab) and forks a child that returns from serve()
-// with what `work` gives, to leave main as a one-shot helper would; the server
+// arguments, each ended by a tab) and forks a child that runs `work` and exits at
+// once with what it gives (no exit handlers run: what a run leaves on disk is
+// what its work wrote by its end point); the server
 // itself kills the child at its point (SIGKILL) and answers on its standard output
 // with the child's line ("stopped <n> <what>", "finished <points>"), or with
 // "failed <status> <line>" when the child ended any other way. It returns 0 at
 // the end of its input. Without --serve, it gives work(argc, argv).
-int serve(int argc, char **argv, int (*work)(int argc, char **argv));
+//
+// `prepare`, when given, runs in the server before each fork with the run's
+// arguments (as `work` gets them): set-up that writes nothing, such as reading what
+// the work starts from, made there once and kept for the children instead of again
+// in each. Without --serve it runs just before `work`.
+int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prepare)(int argc, char **argv) = nullptr);
 
 } // namespace CrashPoints

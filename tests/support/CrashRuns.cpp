@@ -1,6 +1,11 @@
 #include "CrashRuns.h"
 
+#include "TestFiles.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
@@ -143,6 +148,47 @@ QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
     QTest::qFail(qPrintable(QStringLiteral("the helper failed: '%1'").arg(QString::fromLatin1(line))), __FILE__,
                  __LINE__);
     return {};
+}
+
+bool restoreFolder(const QString &from, const QString &to)
+{
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // What `from` holds: each name under it, and whether it is a folder.
+    QHash<QString, bool> wanted;
+    QStringList order;
+    for (QDirIterator it(from, everything, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo entry(it.next());
+        const QString name = entry.filePath().mid(from.size());
+        wanted.insert(name, entry.isDir() && !entry.isSymLink());
+        order << name;
+    }
+    // Out of `to` first: every name `from` has not, or has as the other kind.
+    QStringList unwanted;
+    for (QDirIterator it(to, everything, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo entry(it.next());
+        const QString name = entry.filePath().mid(to.size());
+        const auto found = wanted.constFind(name);
+        if (found == wanted.cend() || entry.isSymLink() || *found != entry.isDir())
+            unwanted << entry.filePath();
+    }
+    for (const QString &path : std::as_const(unwanted)) {
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink())
+            continue; // inside a folder already removed
+        if (entry.isDir() && !entry.isSymLink() ? !QDir(path).removeRecursively() : !QFile::remove(path))
+            return false;
+    }
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : std::as_const(order)) {
+        if (wanted.value(name)) {
+            if (!QDir().mkpath(to + name))
+                return false;
+        } else {
+            TestFiles::write(to + name, TestFiles::read(from + name));
+        }
+    }
+    return !QTest::currentTestFailed();
 }
 
 int helperStarts()

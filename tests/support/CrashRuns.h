@@ -24,6 +24,13 @@ constexpr int kMaxPoints = 2000;
 QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
+// Makes `to` hold exactly what `from` holds, hidden files included: each file
+// written over the one of its name where it lies (the same file stays, so that a
+// helper's server that keeps it open reads what the test put back), every other
+// name removed. False when it cannot, a file that cannot be written failing the
+// running test.
+bool restoreFolder(const QString &from, const QString &to);
+
 // How many helper processes this test program started, and how many runs it made.
 int helperStarts();
 int runs();

@@ -117,14 +117,10 @@ QString column(const QString &path, const QString &sql)
     return ok ? r.join(QLatin1Char(',')) : QStringLiteral("<error>");
 }
 
-QStringList tableRows(const QString &path, const QString &table)
+namespace {
+QStringList rowsOfTable(sqlite3 *db, const QString &table)
 {
     const QStringList failed{QStringLiteral("<error>")};
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return failed;
-    }
     sqlite3_stmt *st = nullptr;
     QStringList out;
     int rc = SQLITE_ERROR;
@@ -153,8 +149,25 @@ QStringList tableRows(const QString &path, const QString &table)
         }
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return rc == SQLITE_DONE ? out : failed;
+}
+} // namespace
+
+QList<QStringList> tableRows(const QString &path, const QStringList &tables)
+{
+    QList<QStringList> out;
+    sqlite3 *db = nullptr;
+    const bool opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    for (const QString &table : tables)
+        out << (opened ? rowsOfTable(db, table) : QStringList{QStringLiteral("<error>")});
+    sqlite3_close(db);
+    return out;
+}
+
+QStringList tableRows(const QString &path, const QString &table)
+{
+    return tableRows(path, QStringList{table}).first();
 }
 
 QString fillStudents(const QString &tag, int rows)

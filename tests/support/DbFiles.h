@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Database files anywhere on disk, for tests that handle whole files (backups,
 // restores): made and read directly through SQLite, bypassing the program.
@@ -20,4 +22,6 @@ QString column(const QString &path, const QString &sql);
 // with their types (NULL, 12, 1.5, 'text', x'0aff'); "<error>" alone when the
 // table cannot be read.
 QStringList tableRows(const QString &path, const QString &table);
+// The same for several tables, through one connection.
+QList<QStringList> tableRows(const QString &path, const QStringList &tables);
 } // namespace DbFiles
