@@ -89,15 +89,18 @@ qint64 inputLimitMs()
     return ms > 0 ? ms : 1000;
 }
 
-// Processor time used so far by this process's threads and its finished child processes.
+// Processor time spent in this process's own code so far, its threads' and its finished
+// child processes'. The decoders' work is all there; the kernel's time is left out: it
+// is mostly the first touch of memory the caps already bound, whose price a machine short
+// of memory bandwidth multiplies many times over (a large picture's door time went from
+// 0.15 to 1 s beside a full suite), where the work done stays the same.
 qint64 processorMs()
 {
-    timespec own{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
-    rusage children{};
+    rusage own{}, children{};
+    getrusage(RUSAGE_SELF, &own);
     getrusage(RUSAGE_CHILDREN, &children);
     auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return qint64(own.tv_sec) * 1000 + own.tv_nsec / 1000000 + ms(children.ru_utime) + ms(children.ru_stime);
+    return ms(own.ru_utime) + ms(children.ru_utime);
 }
 
 int g_inputsTried = 0;
