@@ -6,10 +6,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 // A restore or a backup killed at any moment (SIGKILL, so nothing of the program
 // runs afterwards) leaves the file it replaces either as it was or as the full new
@@ -37,25 +34,10 @@ class tst_RestoreCrash : public QObject
     // One connection for every look at it, the first one writable, as the start's.
     static char identify(const QString &path)
     {
-        sqlite3 *db = nullptr;
-        const auto close = qScopeGuard([&db] { sqlite3_close(db); });
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+        const DbFiles::Reader db(path, true);
+        if (!db.isOpen())
             return '?';
-        // The rows' first column joined with ","; "<error>" when the statement fails.
-        const auto column = [db](const char *sql) {
-            sqlite3_stmt *st = nullptr;
-            QStringList out;
-            int rc = SQLITE_ERROR;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                    out << (sqlite3_column_type(st, 0) == SQLITE_NULL
-                                ? QStringLiteral("<null>")
-                                : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-            }
-            sqlite3_finalize(st);
-            return rc == SQLITE_DONE ? out.join(QLatin1Char(',')) : QStringLiteral("<error>");
-        };
+        const auto column = [&db](const char *sql) { return db.column(sql); };
         if (column("select count(*) from sqlite_master") == QLatin1String("<error>"))
             return '?';
         if (column("pragma integrity_check") != QLatin1String("ok"))

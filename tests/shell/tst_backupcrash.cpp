@@ -6,13 +6,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
-
-#include <sqlite3.h>
 
 // A backup killed at any moment (SIGKILL, so nothing of the program runs afterwards)
 // leaves its destination either as it was or holding the whole new backup under the
@@ -75,26 +72,8 @@ class tst_BackupCrash : public QObject
     // The integrity check's answer and the students by name, through one connection.
     static QByteArray databaseRows(const QString &path)
     {
-        sqlite3 *db = nullptr;
-        const auto close = qScopeGuard([&db] { sqlite3_close(db); });
-        const bool opened =
-            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-        // Every row's first column, or null when the statement fails.
-        const auto rows = [&](const char *sql) -> std::optional<QStringList> {
-            if (!opened)
-                return std::nullopt;
-            sqlite3_stmt *st = nullptr;
-            QStringList out;
-            int rc = SQLITE_ERROR;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                    out << (sqlite3_column_type(st, 0) == SQLITE_NULL
-                                ? QStringLiteral("<null>")
-                                : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-            }
-            sqlite3_finalize(st);
-            return rc == SQLITE_DONE ? std::optional(out) : std::nullopt;
-        };
+        const DbFiles::Reader db(path);
+        const auto rows = [&db](const char *sql) { return db.rows(sql); };
         const auto integrity = rows("pragma integrity_check");
         const auto students = rows("select nama || ':' || count(*) from tblanggota group by nama");
         return (QStringLiteral("db ") +

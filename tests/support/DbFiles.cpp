@@ -76,28 +76,48 @@ bool createFromSchema(const QString &path, const QString &extraSql)
     return extraSql.trimmed().isEmpty() || exec(path, QStringLiteral("BEGIN;") + extra);
 }
 
-namespace {
-QStringList rows(const QString &path, const QString &sql, bool *ok)
+Reader::Reader(const QString &path, bool writable)
 {
-    *ok = false;
-    sqlite3 *db = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return out;
-    }
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    m_open = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) == SQLITE_OK;
+}
+
+Reader::~Reader()
+{
+    sqlite3_close(m_db);
+}
+
+std::optional<QStringList> Reader::rows(const char *sql) const
+{
+    if (!m_open)
+        return std::nullopt;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        int rc;
+    QStringList out;
+    int rc = SQLITE_ERROR;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             out.append(sqlite3_column_type(st, 0) == SQLITE_NULL
                            ? QStringLiteral("<null>")
                            : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-        *ok = rc == SQLITE_DONE;
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
     return out;
+}
+
+QString Reader::column(const char *sql) const
+{
+    const std::optional<QStringList> r = rows(sql);
+    return r ? r->join(QLatin1Char(',')) : QStringLiteral("<error>");
+}
+
+namespace {
+QStringList rows(const QString &path, const QString &sql, bool *ok)
+{
+    const std::optional<QStringList> r = Reader(path).rows(sql.toUtf8().constData());
+    *ok = r.has_value();
+    return r.value_or(QStringList());
 }
 } // namespace
 

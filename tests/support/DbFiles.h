@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+struct sqlite3;
+
 // Database files anywhere on disk, for tests that handle whole files (backups,
 // restores): made and read directly through SQLite, bypassing the program.
 namespace DbFiles {
@@ -18,6 +22,27 @@ QString fillStudents(const QString &tag, int rows);
 QString query(const QString &path, const QString &sql);
 // Every row's first column joined with ",".
 QString column(const QString &path, const QString &sql);
+
+// One connection to a database file, for several looks at it in a row.
+class Reader
+{
+public:
+    // Read-only, or read-write (creating a missing file) as the program's start opens it.
+    explicit Reader(const QString &path, bool writable = false);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+    bool isOpen() const { return m_open; }
+    // Every row's first column ("<null>" for a null); nothing when the file did not open
+    // or the statement fails.
+    std::optional<QStringList> rows(const char *sql) const;
+    // Those joined with ","; "<error>" when there are none to give.
+    QString column(const char *sql) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_open = false;
+};
 // Every row of a table in stored order, each the table's columns written out
 // with their types (NULL, 12, 1.5, 'text', x'0aff'); "<error>" alone when the
 // table cannot be read.
