@@ -38,12 +38,9 @@
 #include <QImageReader>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sqlite3.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -154,11 +151,8 @@ int work(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
     // No fonts: the fake designer's labels of the shipped layout never size themselves.
     QCoreApplication app(argc, argv);
-    // SQLite's own start (its functions, its caches) made once, not in each forked run.
-    sqlite3_initialize();
     // The picture plugins loaded once, here, not again in each forked run.
     QImageReader::supportedImageFormats();
     return CrashPoints::serve(argc, argv, work, prepare);

@@ -23,11 +23,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <sqlite3.h>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -69,9 +66,6 @@ int work(int argc, char *argv[])
 // (CrashPoints::serve), so that a run costs no process start.
 int main(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
     QCoreApplication app(argc, argv);
-    // SQLite's own start (its functions, its caches) made once, not in each forked run.
-    sqlite3_initialize();
     return CrashPoints::serve(argc, argv, work);
 }

@@ -21,10 +21,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
-#include <sqlite3.h>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -70,9 +67,6 @@ int work(int argc, char *argv[])
 // (CrashPoints::serve), so that a run costs no process start.
 int main(int argc, char *argv[])
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
     QCoreApplication app(argc, argv);
-    // SQLite's own start (its functions, its caches) made once, not in each forked run.
-    sqlite3_initialize();
     return CrashPoints::serve(argc, argv, work);
 }

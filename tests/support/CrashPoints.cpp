@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #if defined(__x86_64__)
 
 #include <cerrno>
@@ -435,6 +437,9 @@ namespace CrashPoints {
 
 int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prepare)(int argc, char **argv))
 {
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test that waits for it
+    // SQLite's own start (its functions, its caches) made once, not in each forked run.
+    sqlite3_initialize();
     if (argc != 2 || std::strcmp(argv[1], "--serve") != 0) {
         if (prepare)
             prepare(argc, argv);

@@ -43,7 +43,8 @@ int finish(const char *failure);
 // itself kills the child at its point (SIGKILL) and answers on its standard output
 // with the child's line ("stopped <n> <what>", "finished <points>"), or with
 // "failed <status> <line>" when the child ended any other way. It returns 0 at
-// the end of its input. Without --serve, it gives work(argc, argv).
+// the end of its input. Without --serve, it gives work(argc, argv). Either way the
+// helper dies with the process that started it, and SQLite is started before any run.
 //
 // `prepare`, when given, runs in the server before each fork with the run's
 // arguments (as `work` gets them): set-up that writes nothing, such as reading what
