@@ -143,6 +143,17 @@ class tst_KeyboardWalk : public QObject
 
     int windowCount() const { return m_bus->windowCount(m_program); }
 
+    // Whether a window is the active one, the one the keyboard goes to (AT-SPI state
+    // "active": bit 1).
+    bool isActive(const AtspiRef &window) const
+    {
+        const QDBusMessage reply = m_bus->call(window, accessibleInterface, "GetState");
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return false;
+        const QList<uint> states = qdbus_cast<QList<uint>>(reply.arguments().constFirst());
+        return !states.isEmpty() && (states.constFirst() & (1u << 1));
+    }
+
     // The object called `name` in the window on top (whose focus the reader heard last).
     AtspiRef inFocusedWindow(const QString &name) const
     {
@@ -226,11 +237,12 @@ private slots:
         QVERIFY2(m_app.waitForStarted(), "keyboardwalk_app did not start");
         m_program = m_desktop->program(QStringLiteral("Zelvano"));
         QVERIFY2(!m_program.isNull(), "the program did not appear on the accessibility bus");
-        // The main window, after the splash.
+        // The main window, after the splash, with the keyboard: a key sent before the
+        // window manager gives it the keyboard would reach no window.
         QVERIFY(waitFor([this] {
             for (const AtspiRef &w : m_bus->children(m_program))
                 if (m_bus->isVisible(w) && m_bus->name(w).startsWith(QLatin1String("Zelvano V.")))
-                    return windowCount() == 1;
+                    return windowCount() == 1 && isActive(w);
             return false;
         }));
     }
@@ -422,14 +434,6 @@ private slots:
         QImage photo(120, 160, QImage::Format_RGB32);
         photo.fill(QColor(40, 90, 160));
         QVERIFY(photo.save(picture, "JPG"));
-        // Whether a window is the active one (AT-SPI state "active": bit 1).
-        const auto isActive = [this](const AtspiRef &window) {
-            const QDBusMessage reply = m_bus->call(window, accessibleInterface, "GetState");
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-                return false;
-            const QList<uint> states = qdbus_cast<QList<uint>>(reply.arguments().constFirst());
-            return !states.isEmpty() && (states.constFirst() & (1u << 1));
-        };
 
         // The entry form, from the ribbon, and its Add Foto.
         QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
