@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/JpegDecoder.h"
@@ -23,10 +24,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <random>
 
@@ -89,20 +87,6 @@ qint64 inputLimitMs()
     return ms > 0 ? ms : 1000;
 }
 
-// Processor time spent in this process's own code so far, its threads' and its finished
-// child processes'. The decoders' work is all there; the kernel's time is left out: it
-// is mostly the first touch of memory the caps already bound, whose price a machine short
-// of memory bandwidth multiplies many times over (a large picture's door time went from
-// 0.15 to 1 s beside a full suite), where the work done stays the same.
-qint64 processorMs()
-{
-    rusage own{}, children{};
-    getrusage(RUSAGE_SELF, &own);
-    getrusage(RUSAGE_CHILDREN, &children);
-    auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return ms(own.ru_utime) + ms(children.ru_utime);
-}
-
 int g_inputsTried = 0;
 
 // A load; the run-time errors a damaged icon directory reports count as "no picture".
@@ -148,12 +132,12 @@ void exercise(stdPicEx2 &loader, const PicturePtr &pic)
 PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qint64 *loadMs = nullptr)
 {
     loader.setEnableAPNGSupport(true);
-    const qint64 started = processorMs();
+    const qint64 started = ProcessorTime::ms();
     const PicturePtr pic = load(loader, bytes, -1);
     if (loadMs)
-        *loadMs = processorMs() - started;
+        *loadMs = ProcessorTime::ms() - started;
     exercise(loader, pic);
-    *ms = processorMs() - started;
+    *ms = ProcessorTime::ms() - started;
     return pic;
 }
 
@@ -282,7 +266,7 @@ private slots:
         const qint64 limit = inputLimitMs();
         qint64 slowestMs = 0, slowestWallMs = 0;
         for (const QByteArray &m : mutants(original, count, seed)) {
-            const qint64 started = processorMs();
+            const qint64 started = ProcessorTime::ms();
             QElapsedTimer wall;
             wall.start();
             standin::ImageHeaders::readJpeg(m);
@@ -296,7 +280,7 @@ private slots:
                 exercise(loader, pic);
             }
             ++g_inputsTried;
-            const qint64 ms = processorMs() - started;
+            const qint64 ms = ProcessorTime::ms() - started;
             slowestMs = qMax(slowestMs, ms);
             slowestWallMs = qMax(slowestWallMs, wall.elapsed());
             if (ms > limit)
@@ -362,7 +346,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         stdPicEx2 loader;
-        const qint64 started = processorMs();
+        const qint64 started = ProcessorTime::ms();
         for (int style : {-1, 0, 2}) {
             const PicturePtr pic = load(loader, bytes, style);
             if (pic)
@@ -370,7 +354,7 @@ private slots:
             exercise(loader, pic);
         }
         ++g_inputsTried;
-        const qint64 ms = processorMs() - started;
+        const qint64 ms = ProcessorTime::ms() - started;
         QVERIFY2(ms <= inputLimitMs(), qPrintable(QString::number(ms)));
     }
 
@@ -475,9 +459,9 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        const qint64 started = processorMs();
+        const qint64 started = ProcessorTime::ms();
         const PictureDoor::Opened opened = PictureDoor::read(Door::Photo, path);
-        const qint64 ms = processorMs() - started;
+        const qint64 ms = ProcessorTime::ms() - started;
         QVERIFY2(ms <= limit, qPrintable(QStringLiteral("picture door: %1 ms").arg(ms)));
         if (says.isEmpty()) {
             QVERIFY2(opened, qPrintable(opened.text));
@@ -495,14 +479,14 @@ private slots:
     {
         const QByteArray bytes = fixtures::hostile::withSegmentAfterStart(
             fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 500), QByteArray("\xFF\0\0\0", 4));
-        const qint64 started = processorMs();
+        const qint64 started = ProcessorTime::ms();
         stdPicEx2 loader;
         QVERIFY(!load(loader, bytes, -1));
         QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
         const PictureDoor::Opened opened = PictureDoor::open(Door::Photo, bytes, QStringLiteral("f.jpg"));
         QCOMPARE(opened.reason, PictureDoor::Reason::Damaged);
         QCOMPARE(opened.text, QStringLiteral("Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: f.jpg"));
-        const qint64 ms = processorMs() - started;
+        const qint64 ms = ProcessorTime::ms() - started;
         QVERIFY2(ms <= inputLimitMs() / 10, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 

@@ -5,20 +5,22 @@
 // Keep the limits wide: caches and the checkers' builds still change it several times over.
 #include <QtGlobal>
 
-#include <ctime>
 #include <sys/resource.h>
 
 namespace ProcessorTime {
 
-// This process's threads and its finished, waited-for child processes so far, in milliseconds.
+// Processor time spent in this process's own code, its threads' and its finished,
+// waited-for child processes', so far, in milliseconds. The decoders' work is all there.
+// The kernel's time is left out: it is mostly the first touch of memory that the caps
+// already bound, whose price a crowded machine multiplies (a refused 32 MB decode went
+// from under 100 ms to 650 ms of it beside a full suite), while the work stays the same.
 inline qint64 ms()
 {
-    timespec own{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
-    rusage children{};
+    rusage own{}, children{};
+    getrusage(RUSAGE_SELF, &own);
     getrusage(RUSAGE_CHILDREN, &children);
     auto inMs = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return qint64(own.tv_sec) * 1000 + own.tv_nsec / 1000000 + inMs(children.ru_utime) + inMs(children.ru_stime);
+    return inMs(own.ru_utime) + inMs(children.ru_utime);
 }
 
 // Processor time of a piece of work: ms() at its start, spent() at its end.
