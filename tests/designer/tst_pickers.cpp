@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(e->width(), 1111.f);
         QCOMPARE(e->height(), 2222.f);
         QVERIFY(!form()->pickedPictures().picked(slot.slot));
-        QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+        QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
     // A background whose header asks for more than the caps is refused before anything is

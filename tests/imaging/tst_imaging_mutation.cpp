@@ -84,7 +84,7 @@ QList<QByteArray> mutants(const QByteArray &original, int count, quint32 seed)
 qint64 inputLimitMs()
 {
     const int ms = qEnvironmentVariableIntValue("ZELVANO_MUTANT_MS");
-    return ms > 0 ? ms : 1000;
+    return ms > 0 ? ms : ProcessorTime::onePictureMs;
 }
 
 int g_inputsTried = 0;

@@ -249,8 +249,8 @@ private slots:
         const QString text = fx.dialogs->messages().first().text;
         QVERIFY2(text.startsWith(says) && text.contains(QLatin1String("kerja.jpg")), qPrintable(text));
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
-        // Decoded, each would cost seconds; refused, a few milliseconds.
-        QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+        // Decoded, each would cost seconds; refused, within what one picture may cost.
+        QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
     // Paste takes the encoded bytes the clipboard offers through the same check as Add Foto;

@@ -23,6 +23,11 @@ inline qint64 ms()
     return inMs(own.ru_utime) + inMs(children.ru_utime);
 }
 
+// The processor time one picture from outside may cost, refused or drawn: a file that asks
+// for more work than any camera writes is refused within it (a JPEG only after its first
+// scans, the decoder's own count), where decoding it would cost seconds.
+inline constexpr qint64 onePictureMs = 1000;
+
 // Processor time of a piece of work: ms() at its start, spent() at its end.
 class Span
 {
