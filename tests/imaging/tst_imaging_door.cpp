@@ -8,7 +8,6 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,15 +19,6 @@ namespace {
 const QList<Door> everyDoor = {Door::Photo,     Door::Paste,           Door::PhotoFolder,    Door::Wallpaper,
                                Door::Element,   Door::FrontBackground, Door::BackBackground, Door::DesignerImage,
                                Door::CardPhoto, Door::Loader};
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 90);
-    return bytes;
-}
 
 QImage photo(QSize size)
 {
@@ -58,20 +48,22 @@ private slots:
         QTest::addColumn<QString>("says");
         using O = PictureDoor::Outcome;
         using R = PictureDoor::Reason;
-        const QByteArray jpeg = encoded(photo(QSize(64, 48)), "JPEG");
+        const QByteArray jpeg = fixtures::encode(photo(QSize(64, 48)), "JPEG", 90);
         QTest::newRow("jpeg") << jpeg << int(O::Picture) << int(R::None) << QString();
         // A label the decoder warns about but that leaves the picture whole.
         QByteArray newerJfif = jpeg;
         QVERIFY(newerJfif.mid(6, 5) == QByteArray("JFIF\0", 5));
         newerJfif[11] = 2; // JFIF revision 2.x
         QTest::newRow("jpeg, JFIF revision 2") << newerJfif << int(O::Picture) << int(R::None) << QString();
-        QTest::newRow("png") << encoded(photo(QSize(40, 30)), "PNG") << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("png") << fixtures::encode(photo(QSize(40, 30)), "PNG", 90) << int(O::Picture) << int(R::None)
+                             << QString();
         QTest::newRow("png, 16 bits, interlaced")
             << fixtures::hostile::rgba16Png(QSize(64, 32), true) << int(O::Picture) << int(R::None) << QString();
         QTest::newRow("gif") << fixtures::gif({fixtures::solid(8, 8, 0xFF0000FF), fixtures::solid(8, 8, 0xFFFF0000)},
                                               {10, 10}, 0)
                              << int(O::Picture) << int(R::None) << QString();
-        QTest::newRow("bmp") << encoded(photo(QSize(20, 10)), "BMP") << int(O::Picture) << int(R::None) << QString();
+        QTest::newRow("bmp") << fixtures::encode(photo(QSize(20, 10)), "BMP", 90) << int(O::Picture) << int(R::None)
+                             << QString();
         QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() * 2 / 3) << int(O::Refused) << int(R::Damaged)
                                         << QString();
         QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
@@ -154,7 +146,7 @@ private slots:
         // A PNG padded with zeros after its end to the cap: whole, and exactly the door's
         // bytes; then one zero more. The padding is the file's own extension, so that neither
         // this test nor the file system writes the megabytes out.
-        const QByteArray png = encoded(photo(QSize(32, 24)), "PNG");
+        const QByteArray png = fixtures::encode(photo(QSize(32, 24)), "PNG", 90);
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());

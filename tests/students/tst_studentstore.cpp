@@ -1,5 +1,6 @@
 // The register's store without any window: the rules the entry form, the import
 // and the print list share.
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -10,7 +11,6 @@
 #include "students/PictureFiles.h"
 #include "students/StudentStore.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -37,15 +37,6 @@ Student student(const QString &nis, const QString &nama = QStringLiteral("Siswa"
 StudentPhoto picture(const QColor &color)
 {
     return StudentPhoto{solid(color), QString(), false};
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 90);
-    return bytes;
 }
 
 // A photo-like picture, so a JPEG of it has a long scan to cut.
@@ -396,8 +387,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
-        const QByteArray jpeg = encoded(busy(), "JPEG");
-        const QByteArray bitmap = encoded(busy(), "BMP");
+        const QByteArray jpeg = fixtures::encode(busy(), "JPEG", 90);
+        const QByteArray bitmap = fixtures::encode(busy(), "BMP", 90);
         QByteArray damaged = jpeg;
         for (int i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i)
             damaged[i] = char(0xFF - i % 3);
@@ -408,7 +399,7 @@ private slots:
         QTest::newRow("JPEG damaged inside") << damaged << true;
         QTest::newRow("whole bitmap") << bitmap << false;
         QTest::newRow("bitmap cut short") << bitmap.left(bitmap.size() - 600) << true;
-        QTest::newRow("PNG cut short") << encoded(busy(), "PNG").left(2000) << true;
+        QTest::newRow("PNG cut short") << fixtures::encode(busy(), "PNG", 90).left(2000) << true;
     }
 
     void damagedPicturesAreRefused()
