@@ -26,9 +26,15 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace imaging;
 using standin::Metafile;
@@ -138,6 +144,53 @@ private:
     MetafileHelper::Limits m_saved;
     bool m_ready = false;
 };
+
+// What the started hook does to each helper as soon as its process id is known: sends it
+// `signalAtStart` (0: nothing), or ends the prepared helper (`endServerAtStart`).
+std::atomic<int> signalAtStart{0};
+std::atomic<bool> endServerAtStart{false};
+
+void atStart(qint64 pid)
+{
+    // The helper is the program's child until the program waits for it: the pid is its own.
+    if (const int signal = signalAtStart.load())
+        kill(pid_t(pid), signal);
+    if (endServerAtStart.load())
+        kill(pid_t(MetafileHelper::serverProcessId()), SIGKILL);
+}
+
+// The hook above while this lives.
+class AtStart
+{
+public:
+    explicit AtStart(int signal, bool endServer = false)
+    {
+        signalAtStart = signal;
+        endServerAtStart = endServer;
+        MetafileHelper::setStartedHook(atStart);
+    }
+    ~AtStart()
+    {
+        MetafileHelper::setStartedHook(nullptr);
+        signalAtStart = 0;
+        endServerAtStart = false;
+    }
+    AtStart(const AtStart &) = delete;
+    AtStart &operator=(const AtStart &) = delete;
+};
+
+// A drawing not kept yet, through the prepared helper: the left half of a WMF of `width`
+// pixels, `red` of them red, drawn at its own size, is red there and transparent past it.
+bool drawsRedPart(int width, int red, MetafileHelper::Outcome *seen = nullptr)
+{
+    const QByteArray bytes = fixtures::wmf(QSize(width, 40), 96, QRect(0, 0, red, 40), FillRed);
+    MetafileHelper::Outcome outcome = MetafileHelper::Outcome::Refused;
+    const QImage drawn = MetafileHelper::draw(bytes, QSize(width, 40), QRectF(0, 0, 1, 1), &outcome);
+    if (seen)
+        *seen = outcome;
+    return outcome == MetafileHelper::Outcome::Converted && !drawn.isNull() &&
+           near(drawn.pixelColor(red - 2, 20), Qt::red, 8) && drawn.pixelColor(red + 2, 20).alpha() == 0;
+}
 
 } // namespace
 
@@ -773,6 +826,125 @@ private slots:
         QCOMPARE(int(seen), outcome);
     }
 
+    // The helper found by default is prepared once and forks a child for each drawing; a child
+    // that crashes, reaches a limit or stalls is a refusal, ended on its own: the prepared
+    // helper goes on, and the next drawing is made by it, without a new start.
+    void childEndsAloneServerGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("memoryMiB"); // 0: the limits as they are
+        QTest::addColumn<int>("cpuMs");
+        QTest::addColumn<int>("signal"); // sent to the child as soon as it is known
+        QTest::addColumn<QList<int>>("outcomes");
+        using O = MetafileHelper::Outcome;
+        QTest::newRow("crashes") << leftHalfEmf() << 0 << 0 << int(SIGSEGV) << QList<int>{int(O::Crashed)};
+        // Stopped for good before it reads: it uses no processor time, and is ended for it.
+        QTest::newRow("stalls") << leftHalfEmf() << 0 << 0 << int(SIGSTOP) << QList<int>{int(O::TimedOut)};
+        // Hundreds of milliseconds of work against one of processor time.
+        QTest::newRow("processor limit") << fixtures::emfWithRectangles(QSize(400, 300), 20000, 4) << 0 << 1 << 0
+                                         << QList<int>{int(O::Crashed)};
+        // A comment of 8 MiB that the child must hold, in 1 MiB.
+        QByteArray big =
+            fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), FillRed, QByteArray(8 * 1024 * 1024, 'x'));
+        big.replace(88 + 12, 4, "GDIC");
+        QTest::newRow("memory limit") << big << 1 << 0 << 0 << QList<int>{int(O::Refused), int(O::Crashed)};
+    }
+    void childEndsAloneServerGoesOn()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, memoryMiB);
+        QFETCH(int, cpuMs);
+        QFETCH(int, signal);
+        QFETCH(QList<int>, outcomes);
+#if defined(__SANITIZE_ADDRESS__)
+        if (memoryMiB > 0)
+            QSKIP("the address checker needs unlimited address space");
+#endif
+        MetafileHelper::clearCache();
+        QVERIFY(drawsRedPart(100, 30)); // the prepared helper runs
+        const qint64 server = MetafileHelper::serverProcessId();
+        QVERIFY(server > 0);
+        const int starts = MetafileHelper::serverStarts();
+        const int runs = MetafileHelper::runs();
+        const MetafileHelper::Limits saved = MetafileHelper::limits();
+        MetafileHelper::Limits limits = saved;
+        if (memoryMiB > 0)
+            limits.memoryMiB = memoryMiB;
+        if (cpuMs > 0)
+            limits.cpuMs = cpuMs;
+        if (signal == SIGSTOP)
+            limits.stallMs = 100;
+        MetafileHelper::setLimits(limits);
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
+        QImage drawn;
+        {
+            const AtStart hook(signal);
+            drawn = MetafileHelper::draw(bytes, QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
+        }
+        MetafileHelper::setLimits(saved);
+        QVERIFY(drawn.isNull());
+        QVERIFY2(outcomes.contains(int(seen)), qPrintable(QString::number(int(seen))));
+        QVERIFY(drawsRedPart(100, 70));
+        QCOMPARE(MetafileHelper::runs(), runs + 2);
+        QCOMPARE(MetafileHelper::serverStarts(), starts);
+        QCOMPARE(MetafileHelper::serverProcessId(), server);
+    }
+
+    // A prepared helper ended from outside is started again at the next drawing. The child of
+    // a drawing is the program's own, not the prepared helper's: a drawing in progress when
+    // the prepared helper ends is still waited for, its status known, and its pixels whole.
+    void endedServerIsReplaced_data()
+    {
+        QTest::addColumn<bool>("duringDrawing");
+        QTest::newRow("between drawings") << false;
+        QTest::newRow("during a drawing") << true;
+    }
+    void endedServerIsReplaced()
+    {
+        QFETCH(bool, duringDrawing);
+        MetafileHelper::clearCache();
+        QVERIFY(drawsRedPart(100, 40));
+        const qint64 server = MetafileHelper::serverProcessId();
+        QVERIFY(server > 0);
+        const int starts = MetafileHelper::serverStarts();
+        if (duringDrawing) {
+            const AtStart hook(0, true);
+            QVERIFY(drawsRedPart(100, 50));
+            QCOMPARE(MetafileHelper::serverStarts(), starts);
+        } else {
+            // The program's child until it is waited for: the pid is its own.
+            QCOMPARE(kill(pid_t(server), SIGKILL), 0);
+        }
+        QVERIFY(drawsRedPart(100, 60));
+        QCOMPARE(MetafileHelper::serverStarts(), starts + 1);
+        QVERIFY(MetafileHelper::serverProcessId() > 0);
+        QVERIFY(drawsRedPart(100, 65));
+        QCOMPARE(MetafileHelper::serverStarts(), starts + 1);
+    }
+
+    // Drawings asked for by several threads at once each come back right, from one prepared
+    // helper.
+    void drawingsFromSeveralThreads()
+    {
+        MetafileHelper::clearCache();
+        QVERIFY(drawsRedPart(100, 20));
+        const int starts = MetafileHelper::serverStarts();
+        const int runs = MetafileHelper::runs();
+        constexpr int Threads = 8;
+        std::atomic<int> right{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([t, &right] {
+                for (int round = 0; round < 3; ++round)
+                    right += drawsRedPart(90 + 2 * t, 10 + 20 * round + t);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(right.load(), Threads * 3);
+        QCOMPARE(MetafileHelper::runs(), runs + Threads * 3);
+        QCOMPARE(MetafileHelper::serverStarts(), starts);
+    }
+
     // A drawing made once is kept on disk by the hash and length of the bytes drawn: after
     // a restart (the memory forgotten) it is read back, and no helper starts.
     void drawingsKeptOnDisk()
@@ -948,6 +1120,29 @@ private slots:
         big.append(QByteArray(Metafile::MaxFileBytes, '\0'));
         QVERIFY(!Metafile::readHeader(big));
         QVERIFY(Metafile::draw(big, QSize(200, 100)).isNull());
+    }
+
+    // At the program's end the prepared helper is ended with the drawings, and none is started
+    // again. Last: nothing is drawn by a helper after it.
+    void abandonEndsTheServer()
+    {
+        MetafileHelper::clearCache();
+        QVERIFY(drawsRedPart(100, 45));
+        const qint64 server = MetafileHelper::serverProcessId();
+        QVERIFY(server > 0);
+        // The program's child until it is waited for: the pid is its own until abandon() ends it.
+        const int pidfd = int(syscall(SYS_pidfd_open, pid_t(server), 0));
+        QVERIFY(pidfd >= 0);
+        const auto closing = qScopeGuard([pidfd] { close(pidfd); });
+        const int starts = MetafileHelper::serverStarts();
+        MetafileHelper::abandon();
+        QCOMPARE(MetafileHelper::serverProcessId(), 0);
+        pollfd ended{pidfd, POLLIN, 0};
+        QCOMPARE(poll(&ended, 1, 0), 1); // the process has ended
+        MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
+        QVERIFY(!drawsRedPart(100, 55, &seen));
+        QCOMPARE(int(seen), int(MetafileHelper::Outcome::NotStarted));
+        QCOMPARE(MetafileHelper::serverStarts(), starts);
     }
 };
 

@@ -9,6 +9,7 @@
 //
 //   zelvano-metafile --width W --height H [--view LEFT TOP RIGHT BOTTOM]
 //                    [--memory-mib N] [--cpu-ms N] [--report-bytes N]
+//   zelvano-metafile --serve
 //
 // The view is the part drawn, in fractions of the whole picture (0 0 1 1 by default). The
 // size is capped as the program caps a metafile's drawing. The records become SVG through
@@ -20,6 +21,23 @@
 // above what the measures let through), no files written beyond a checker's report
 // (--report-bytes, 0 by default), no core dumps, no child processes. The program caps the
 // output size and ends a helper that stalls.
+//
+// Starting a process costs far more than a drawing (tens of milliseconds of loading some
+// fifty libraries, against a few for the drawing), so the program keeps one of us prepared:
+// with --serve we load the libraries and make the drawing's application object once, then
+// read requests from our standard input, a unix socket of datagrams. A request is the
+// arguments of one drawing (as above, each ended by a zero byte) with two descriptors, the
+// drawing's standard input and output. For each we fork a child that is exactly the process
+// above: it takes the descriptors as its standard input and output, sets the same limits on
+// itself before it reads, draws, writes the pixels and exits with the same status. The child
+// is made the program's own child, not ours (CLONE_PARENT): the program waits for it, reads
+// its processor time in /proc, ends it through the pidfd we answer with, and counts its
+// processor time among its own children's, as for a helper it starts itself. A child's
+// crash, limit or flood ends that child only; the server reads nothing of the file and no
+// child's output. We fork only while we have a single thread (a thread's locks would stay
+// held in the child for good); otherwise the answer is a refusal to fork and the program
+// starts the helper itself. We end when the program closes its end of the socket, as it
+// does when it ends, whatever way it ends.
 #include "DrawingWork.h"
 #include "imaging/PictureCaps.h"
 #include "platform/FileNumbers.h"
@@ -34,7 +52,13 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/sched.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -248,9 +272,11 @@ void ignoreMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 // The SVG drawn over a transparent canvas of width x height: the part `view` of its view box
 // (fractions of it) stretched over the whole canvas; null, with `exit` saying why, when it
 // is not drawn.
-QImage draw(const std::string &svg, int width, int height, const double view[4], Exit *exit)
+// The drawing's application object, made by the server before it forks, else here.
+void makeApplication()
 {
-    *exit = NotDrawn;
+    if (QGuiApplication::instance())
+        return;
     // Qt's renderer warns once for every element it does not draw: thousands, for nothing.
     qInstallMessageHandler(ignoreMessages);
     // A platform that needs no display; the fonts are the machine's, found through fontconfig.
@@ -261,6 +287,12 @@ QImage draw(const std::string &svg, int width, int height, const double view[4],
     static int count = 3;
     // Never taken down: the process ends right after the drawing is written.
     new QGuiApplication(count, arguments);
+}
+
+QImage draw(const std::string &svg, int width, int height, const double view[4], Exit *exit)
+{
+    *exit = NotDrawn;
+    makeApplication();
     QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), qsizetype(svg.size())));
     if (!renderer.isValid())
         return {};
@@ -286,14 +318,10 @@ QImage draw(const std::string &svg, int width, int height, const double view[4],
     return canvas;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One drawing, as the arguments say, from standard input to standard output; the exit
+// status is the answer (a refusal is returned, a drawing written ends the process).
+int drawing(int argc, char **argv)
 {
-    // The view is read with strtod and the converters write the SVG's numbers with printf:
-    // with a decimal point whatever the desktop's locale, before and after the drawing's
-    // application object takes the desktop's locale.
-    useFileNumbers();
     long memoryMiB = 1024;
     long cpuMs = 8000;
     long reportBytes = 0;
@@ -340,4 +368,149 @@ int main(int argc, char **argv)
     // Nothing is left to do: the libraries' and Qt's teardown is skipped.
     std::fflush(nullptr);
     _exit(Converted);
+}
+
+// The server's requests and answers, on its standard input.
+constexpr int Channel = STDIN_FILENO;
+constexpr std::size_t MaxRequestBytes = 4096;
+
+bool singleThreaded()
+{
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    int count = 0;
+    while (const dirent *entry = readdir(tasks))
+        count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count == 1;
+}
+
+// The answer to a request: the child's process id and a pidfd of it, or 0 and no descriptor
+// when no child was made.
+void answer(std::int64_t pid, int pidfd)
+{
+    iovec part{&pid, sizeof pid};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (pidfd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &pidfd, sizeof(int));
+    }
+    // A program gone is seen at the next read.
+    while (sendmsg(Channel, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+// In the child: the request's descriptors become standard input and output (the server's
+// socket goes with them), signals are as a new process has them, and the drawing is made.
+[[noreturn]] void drawRequest(std::vector<std::string> &arguments, int input, int output)
+{
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    close(input);
+    close(output);
+    struct sigaction plain
+    {
+    };
+    plain.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number)
+        sigaction(number, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    _exit(drawing(int(arguments.size()), argv.data()));
+}
+
+// Takes one request: false when the program has closed its end.
+bool serveOne()
+{
+    char payload[MaxRequestBytes];
+    iovec part{payload, sizeof payload};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t length;
+    while ((length = recvmsg(Channel, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (length <= 0)
+        return false;
+    std::vector<int> descriptors;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t k = 0; k < count; ++k) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + k * sizeof(int), sizeof fd);
+            descriptors.push_back(fd);
+        }
+    }
+    auto closeAll = [&descriptors] {
+        for (int fd : descriptors)
+            close(fd);
+    };
+    if ((message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || descriptors.size() != 2 || payload[length - 1] != '\0' ||
+        !singleThreaded()) {
+        closeAll();
+        answer(0, -1);
+        return true;
+    }
+    std::vector<std::string> arguments{"zelvano-metafile"};
+    for (ssize_t at = 0; at < length; at += ssize_t(arguments.back().size()) + 1)
+        arguments.emplace_back(payload + at);
+    int pidfd = -1;
+    clone_args how{};
+    how.flags = CLONE_PARENT | CLONE_PIDFD;
+    how.pidfd = std::uint64_t(reinterpret_cast<std::uintptr_t>(&pidfd));
+    // With CLONE_PARENT the child's exit signal is ours, SIGCHLD, to the program.
+    const long child = syscall(SYS_clone3, &how, sizeof how);
+    if (child == 0)
+        drawRequest(arguments, descriptors[0], descriptors[1]);
+    closeAll();
+    if (child < 0) {
+        answer(0, -1);
+        return true;
+    }
+    answer(child, pidfd);
+    close(pidfd);
+    return true;
+}
+
+int serve()
+{
+    // Nothing of the program's but our socket reaches a child.
+    close_range(3, ~0u, 0);
+    makeApplication();
+    while (serveOne()) {
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The view is read with strtod and the converters write the SVG's numbers with printf:
+    // with a decimal point whatever the desktop's locale, before and after the drawing's
+    // application object takes the desktop's locale.
+    useFileNumbers();
+    if (argc == 2 && std::strcmp(argv[1], "--serve") == 0)
+        return serve();
+    return drawing(argc, argv);
 }

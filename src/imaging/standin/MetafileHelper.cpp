@@ -16,9 +16,21 @@
 #include <QSet>
 #include <QWaitCondition>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELVANO_UNDER_ASAN 1
@@ -79,6 +91,16 @@ struct Refusal
     }
 };
 
+// The prepared helper: our child, waiting for requests on `channel`.
+struct Server
+{
+    QString path; // the helper it was started from
+    pid_t pid = 0;
+    int pidfd = -1;
+    int channel = -1;
+    bool served = false; // it answered a request once
+};
+
 struct State
 {
     QMutex mutex;
@@ -92,6 +114,12 @@ struct State
     std::atomic<int> runs{0};
     std::atomic<int> missing{0};
     std::atomic<bool> abandoned{false};
+    // One request to the server at a time; the drawings themselves run side by side.
+    QMutex serverMutex;
+    Server server;
+    bool serverRefused = false; // the helper cannot serve: it is started for each drawing
+    std::atomic<int> serverStarts{0};
+    std::atomic<void (*)(qint64)> startedHook{nullptr};
 };
 
 State &state()
@@ -153,6 +181,354 @@ QStringList arguments(const MetafileHelper::Limits &limits, const QSize &size, c
     return a;
 }
 
+// The environment of a helper: the program's, and under the address checker no leak check
+// (a helper's leaks end with it; its report would reach the test's output).
+QProcessEnvironment helperEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef ZELVANO_UNDER_ASAN
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+#endif
+    return environment;
+}
+
+void endProcess(pid_t pid, int pidfd)
+{
+    // Through the pidfd where there is one; else the pid, which stays ours until it is waited for.
+    if (pidfd < 0 || syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) != 0)
+        kill(pid, SIGKILL);
+}
+
+// The wait status of our child `pid` once it has ended (nothing while it runs, with WNOHANG);
+// -1 when it was waited for elsewhere.
+std::optional<int> waitFor(pid_t pid, int options = 0)
+{
+    int status = 0;
+    while (true) {
+        const pid_t got = waitpid(pid, &status, options);
+        if (got == pid)
+            return status;
+        if (got == 0)
+            return std::nullopt;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+void closeDescriptor(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+void endServer(Server &server)
+{
+    if (server.pid <= 0)
+        return;
+    closeDescriptor(server.channel);
+    endProcess(server.pid, server.pidfd);
+    waitFor(server.pid);
+    closeDescriptor(server.pidfd);
+    server = Server();
+}
+
+// The helper at `path` started with --serve, its requests' socket on its standard input.
+bool startServer(Server &server, const QString &path)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+#ifndef ZELVANO_UNDER_ASAN
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+#endif
+    // Signals as a new process has them, whatever this thread blocks or the program ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    QByteArray program = QFile::encodeName(path);
+    QByteArray serve("--serve");
+    char *argv[] = {program.data(), serve.data(), nullptr};
+    // Every symbol of the libraries bound once in the server, not again in each child.
+    QProcessEnvironment environment = helperEnvironment();
+    environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    QList<QByteArray> variables;
+    for (const QString &variable : environment.toStringList())
+        variables.append(variable.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.constData(), &files, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    close(ends[1]);
+    if (failed != 0) {
+        close(ends[0]);
+        return false;
+    }
+    ++state().serverStarts;
+    server.path = path;
+    server.pid = pid;
+    // Our child until we wait for it: its pid cannot be another process's meanwhile.
+    server.pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    server.channel = ends[0];
+    server.served = false;
+    return true;
+}
+
+enum class Asked { Started, ServerGone, Declined, Abandoned };
+
+// Asks the server for the child of a drawing with `arguments`, its standard input and output
+// `input` and `output`; the child's pid and pidfd when it started.
+Asked ask(Server &server, const QStringList &arguments, int input, int output, const MetafileHelper::Limits &limits,
+          pid_t *pid, int *pidfd)
+{
+    QByteArray payload;
+    for (const QString &argument : arguments)
+        payload += argument.toLocal8Bit() + '\0';
+    iovec part{payload.data(), size_t(payload.size())};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const int given[2] = {input, output};
+    std::memcpy(CMSG_DATA(c), given, sizeof given);
+    ssize_t sent;
+    while ((sent = sendmsg(server.channel, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    if (sent != payload.size())
+        return Asked::ServerGone;
+    // The answer follows a fork. A server that sleeps without using processor time for
+    // stallMs will not answer: it is taken for gone.
+    Progress seen = progressOf(server.pid);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (true) {
+        pollfd ready{server.channel, POLLIN, 0};
+        const int n = poll(&ready, 1, PollMs);
+        if (n > 0)
+            break;
+        if (n < 0 && errno != EINTR)
+            return Asked::ServerGone;
+        if (state().abandoned)
+            return Asked::Abandoned;
+        const Progress now = progressOf(server.pid);
+        if (now.running || now.ticks != seen.ticks)
+            sinceProgress.restart();
+        seen = now;
+        if (sinceProgress.elapsed() >= limits.stallMs)
+            return Asked::ServerGone;
+    }
+    std::int64_t child = 0;
+    iovec answerPart{&child, sizeof child};
+    msghdr answer{};
+    answer.msg_iov = &answerPart;
+    answer.msg_iovlen = 1;
+    alignas(cmsghdr) char answerControl[CMSG_SPACE(sizeof(int))] = {};
+    answer.msg_control = answerControl;
+    answer.msg_controllen = sizeof answerControl;
+    ssize_t length;
+    while ((length = recvmsg(server.channel, &answer, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    int received = -1;
+    for (cmsghdr *a = CMSG_FIRSTHDR(&answer); a; a = CMSG_NXTHDR(&answer, a)) {
+        if (a->cmsg_level == SOL_SOCKET && a->cmsg_type == SCM_RIGHTS && a->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(&received, CMSG_DATA(a), sizeof received);
+    }
+    // Nothing read: the server ended, before it started a child or just after (such a
+    // child finds its input closed and ends at once).
+    if (length != ssize_t(sizeof child)) {
+        closeDescriptor(received);
+        return Asked::ServerGone;
+    }
+    if (child <= 0) {
+        closeDescriptor(received);
+        return Asked::Declined;
+    }
+    *pid = pid_t(child);
+    *pidfd = received;
+    return Asked::Started;
+}
+
+// The drawing by a child of the prepared helper at `path`; nothing when it cannot serve, and
+// the helper is to be started for this drawing.
+std::optional<MetafileHelper::Outcome> runServed(const QString &path, const MetafileHelper::Limits &limits,
+                                                 const QByteArray &input, const QSize &size, const QRectF &view,
+                                                 QImage *out)
+{
+    using Outcome = MetafileHelper::Outcome;
+    State &s = state();
+    const qint64 expected = qint64(size.width()) * size.height() * 4;
+    QElapsedTimer clock;
+    clock.start();
+    // The child's input is a socket, whose end we write without SIGPIPE; its output a pipe.
+    int in[2], from[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0)
+        return std::nullopt;
+    if (pipe2(from, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    int pidfd = -1;
+    Asked asked = Asked::ServerGone;
+    {
+        QMutexLocker lock(&s.serverMutex);
+        // A server that died since the last drawing is started again, once.
+        for (int attempt = 0; attempt < 2 && !s.serverRefused && !s.abandoned; ++attempt) {
+            if (s.server.pid > 0 && s.server.path != path)
+                endServer(s.server);
+            if (s.server.pid <= 0 && !startServer(s.server, path)) {
+                s.serverRefused = true;
+                break;
+            }
+            asked = ask(s.server, arguments(limits, size, view), in[0], from[1], limits, &pid, &pidfd);
+            if (asked == Asked::Started) {
+                s.server.served = true;
+                break;
+            }
+            if (asked == Asked::Abandoned)
+                break;
+            // One that never answered, or will not fork, is not started again.
+            if (asked == Asked::Declined || !s.server.served)
+                s.serverRefused = true;
+            endServer(s.server);
+        }
+    }
+    close(in[0]);
+    close(from[1]);
+    int toChild = in[1];
+    int fromChild = from[0];
+    if (asked != Asked::Started) {
+        close(toChild);
+        close(fromChild);
+        if (asked == Asked::Abandoned || s.abandoned)
+            return Outcome::NotStarted;
+        return std::nullopt;
+    }
+    if (const auto hook = s.startedHook.load())
+        hook(pid);
+
+    std::optional<int> status;
+    auto finish = [&](Outcome why) {
+        closeDescriptor(toChild);
+        closeDescriptor(fromChild);
+        if (!status) {
+            endProcess(pid, pidfd);
+            status = waitFor(pid);
+        }
+        closeDescriptor(pidfd);
+        return why;
+    };
+    fcntl(fromChild, F_SETFL, O_NONBLOCK);
+    QByteArray pixels;
+    // Reads what the child wrote so far; false when it passes the size asked for.
+    auto take = [&]() {
+        char chunk[65536];
+        while (true) {
+            const ssize_t got = read(fromChild, chunk, sizeof chunk);
+            if (got > 0) {
+                pixels.append(chunk, got);
+                if (pixels.size() > expected)
+                    return false;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            return true;
+        }
+    };
+    // As for a helper started for the drawing: one that works, however slowly the machine
+    // lets it, is left to its processor limit; one that sleeps for stallMs without using any
+    // processor time, while it has neither input to take nor output to give, is ended.
+    qsizetype written = 0;
+    Progress seen = progressOf(pid);
+    qsizetype writtenSeen = 0;
+    qsizetype readSeen = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (true) {
+        pollfd ready[3];
+        nfds_t count = 0;
+        ready[count++] = {fromChild, POLLIN, 0};
+        if (toChild >= 0)
+            ready[count++] = {toChild, POLLOUT, 0};
+        if (pidfd >= 0)
+            ready[count++] = {pidfd, POLLIN, 0};
+        poll(ready, count, PollMs);
+        while (toChild >= 0 && written < input.size()) {
+            const ssize_t put =
+                send(toChild, input.constData() + written, size_t(input.size() - written), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put > 0)
+                written += put;
+            else if (put < 0 && errno == EINTR)
+                continue;
+            else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            else
+                closeDescriptor(toChild); // it reads no more
+        }
+        if (toChild >= 0 && written >= input.size())
+            closeDescriptor(toChild);
+        // A flood is cut at the size asked for; nothing of it is kept.
+        if (!take())
+            return finish(Outcome::OutputTooLarge);
+        status = waitFor(pid, WNOHANG);
+        if (status) {
+            // All it wrote is in the pipe by now.
+            if (!take())
+                return finish(Outcome::OutputTooLarge);
+            break;
+        }
+        if (s.abandoned)
+            return finish(Outcome::NotStarted);
+        const Progress now = progressOf(pid);
+        if (now.running || now.ticks != seen.ticks || written != writtenSeen || pixels.size() != readSeen)
+            sinceProgress.restart();
+        seen = now;
+        writtenSeen = written;
+        readSeen = pixels.size();
+        if (sinceProgress.elapsed() >= limits.stallMs || clock.elapsed() >= limits.wallMs)
+            return finish(Outcome::TimedOut);
+    }
+    finish(Outcome::Converted);
+    // A child waited for elsewhere has no known end: never a drawing.
+    if (*status < 0 || !WIFEXITED(*status))
+        return Outcome::Crashed;
+    if (WEXITSTATUS(*status) == HelperTooComplex)
+        return Outcome::TooComplex;
+    if (WEXITSTATUS(*status) != 0)
+        return Outcome::Refused;
+    if (pixels.size() != expected)
+        return Outcome::NotPixels;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.bytesPerLine() != size.width() * 4)
+        return Outcome::NotPixels;
+    memcpy(image.bits(), pixels.constData(), size_t(expected));
+    *out = image;
+    return Outcome::Converted;
+}
+
 MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &limits, const QByteArray &input,
                             const QSize &size, const QRectF &view, QImage *out)
 {
@@ -161,22 +537,19 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
     helper.setProgram(path);
     helper.setArguments(arguments(limits, size, view));
 #ifdef ZELVANO_UNDER_ASAN
-    // A checker's report reaches the test's output; the helper's leaks end with it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
-    helper.setProcessEnvironment(environment);
+    // A checker's report reaches the test's output.
+    helper.setProcessEnvironment(helperEnvironment());
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #else
     helper.setStandardErrorFile(QProcess::nullDevice());
 #endif
     QElapsedTimer clock;
     clock.start();
-    ++state().runs;
     helper.start(QIODevice::ReadWrite);
     if (!helper.waitForStarted(limits.wallMs))
         return MetafileHelper::Outcome::NotStarted;
+    if (const auto hook = state().startedHook.load())
+        hook(helper.processId());
     QByteArray pixels;
     auto stop = [&](MetafileHelper::Outcome why) {
         helper.kill();
@@ -289,6 +662,11 @@ QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, con
     }
     // A helper that could not start may do better once the program folder is mended: that
     // is no refusal of these bytes.
+    bool standIn = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        standIn = !s.program.isEmpty();
+    }
     const QString path = program();
     const bool missing = programMissing();
     if (missing)
@@ -307,7 +685,10 @@ QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, con
         s.drawing.insert(key);
     }
     QImage drawn;
-    result = run(path, limits, metafile, pixels, view, &drawn);
+    ++s.runs;
+    const std::optional<Outcome> served =
+        standIn ? std::nullopt : runServed(path, limits, metafile, pixels, view, &drawn);
+    result = served ? *served : run(path, limits, metafile, pixels, view, &drawn);
     if (result == Outcome::Converted)
         DrawingFiles::write(folder, key, drawn);
     QMutexLocker lock(&s.mutex);
@@ -404,7 +785,10 @@ void MetafileHelper::setDrawingsFolder(const QString &folder)
 
 void MetafileHelper::abandon()
 {
-    state().abandoned = true;
+    State &s = state();
+    s.abandoned = true;
+    QMutexLocker lock(&s.serverMutex);
+    endServer(s.server);
 }
 
 MetafileHelper::Limits MetafileHelper::limits()
@@ -430,6 +814,23 @@ int MetafileHelper::missingHelperCount()
 int MetafileHelper::runs()
 {
     return state().runs.load();
+}
+
+int MetafileHelper::serverStarts()
+{
+    return state().serverStarts.load();
+}
+
+qint64 MetafileHelper::serverProcessId()
+{
+    State &s = state();
+    QMutexLocker lock(&s.serverMutex);
+    return s.server.pid;
+}
+
+void MetafileHelper::setStartedHook(void (*hook)(qint64 pid))
+{
+    state().startedHook = hook;
 }
 
 } // namespace imaging::standin

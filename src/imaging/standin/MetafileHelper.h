@@ -17,6 +17,13 @@ namespace imaging::standin {
 // more than its bound (the records were measured before it was started, Metafile); its
 // processor limit is only a backstop, far above the dearest file the measures let through.
 //
+// The helper found by default ($ZELVANO_METAFILE_HELPER, else beside the executable) is ours,
+// and is kept prepared: started once with --serve, it forks the process of each drawing,
+// which is then this program's own child, as isolated and limited as a helper started for
+// it (see the helper's main.cpp). A server that died is started again at the next drawing.
+// A helper set through setProgram() may be any program that takes the helper's arguments
+// (a stand-in, a wrapper around the helper): it is started for each drawing.
+//
 // Drawings are kept by the hash and length of the bytes drawn, the size and the part: in
 // memory, and in a folder on disk when one is set, so that the loads and draws of a picture
 // start the helper once, even over restarts. A refusal is kept for the bytes, so that a file
@@ -97,9 +104,17 @@ public:
     static void setDrawingsFolder(const QString &folder);
     // Forgets the drawings and refusals kept in memory (those on disk stay).
     static void clearCache();
-    // Times the helper was started, for tests that count them.
+    // Drawings tried through a helper, prepared or started for them, for tests that count
+    // them.
     static int runs();
-    // Ends every helper still running and starts none any more: for the program's end.
+    // Times the prepared helper was started, and its process id (0 while none runs).
+    static int serverStarts();
+    static qint64 serverProcessId();
+    // Called on the drawing's thread with each helper's process id as soon as it is known,
+    // before the helper is given its input: for tests that stop or end it there.
+    static void setStartedHook(void (*hook)(qint64 pid));
+    // Ends every helper still running, the prepared one too, and starts none any more: for
+    // the program's end.
     static void abandon();
 };
 
