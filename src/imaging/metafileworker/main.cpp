@@ -36,8 +36,10 @@
 // crash, limit or flood ends that child only; the server reads nothing of the file and no
 // child's output. We fork only while we have a single thread (a thread's locks would stay
 // held in the child for good); otherwise the answer is a refusal to fork and the program
-// starts the helper itself. We end when the program closes its end of the socket, as it
-// does when it ends, whatever way it ends.
+// starts the helper itself. We end when the program closes its end of the socket, as the
+// kernel does when the program ends, whatever way it ends (only the program holds that end:
+// its descriptors are all closed on exec). No death signal: Linux sends it when the thread
+// that started us ends, and a drawing may well start us from a pool's thread.
 #include "DrawingWork.h"
 #include "imaging/PictureCaps.h"
 #include "platform/FileNumbers.h"

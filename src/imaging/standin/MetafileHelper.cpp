@@ -442,10 +442,11 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
     };
     fcntl(fromChild, F_SETFL, O_NONBLOCK);
     QByteArray pixels;
+    bool outputEnded = false;
     // Reads what the child wrote so far; false when it passes the size asked for.
     auto take = [&]() {
         char chunk[65536];
-        while (true) {
+        while (!outputEnded) {
             const ssize_t got = read(fromChild, chunk, sizeof chunk);
             if (got > 0) {
                 pixels.append(chunk, got);
@@ -455,8 +456,10 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
             }
             if (got < 0 && errno == EINTR)
                 continue;
-            return true;
+            outputEnded = got == 0;
+            break;
         }
+        return true;
     };
     // As for a helper started for the drawing: one that works, however slowly the machine
     // lets it, is left to its processor limit; one that sleeps for stallMs without using any
@@ -470,7 +473,8 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
     while (true) {
         pollfd ready[3];
         nfds_t count = 0;
-        ready[count++] = {fromChild, POLLIN, 0};
+        if (!outputEnded)
+            ready[count++] = {fromChild, POLLIN, 0};
         if (toChild >= 0)
             ready[count++] = {toChild, POLLOUT, 0};
         if (pidfd >= 0)
