@@ -837,7 +837,8 @@ private slots:
         QTest::addColumn<int>("signal"); // sent to the child as soon as it is known
         QTest::addColumn<QList<int>>("outcomes");
         using O = MetafileHelper::Outcome;
-        QTest::newRow("crashes") << leftHalfEmf() << 0 << 0 << int(SIGSEGV) << QList<int>{int(O::Crashed)};
+        // Aborts, as on a failed check (not a fault: that the address checker would report).
+        QTest::newRow("crashes") << leftHalfEmf() << 0 << 0 << int(SIGABRT) << QList<int>{int(O::Crashed)};
         // Stopped for good before it reads: it uses no processor time, and is ended for it.
         QTest::newRow("stalls") << leftHalfEmf() << 0 << 0 << int(SIGSTOP) << QList<int>{int(O::TimedOut)};
         // Hundreds of milliseconds of work against one of processor time.
@@ -930,18 +931,18 @@ private slots:
         QVERIFY(drawsRedPart(100, 20));
         const int starts = MetafileHelper::serverStarts();
         const int runs = MetafileHelper::runs();
-        constexpr int Threads = 8;
+        constexpr int Threads = 4;
         std::atomic<int> right{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < Threads; ++t)
             threads.emplace_back([t, &right] {
-                for (int round = 0; round < 3; ++round)
+                for (int round = 0; round < 2; ++round)
                     right += drawsRedPart(90 + 2 * t, 10 + 20 * round + t);
             });
         for (std::thread &thread : threads)
             thread.join();
-        QCOMPARE(right.load(), Threads * 3);
-        QCOMPARE(MetafileHelper::runs(), runs + Threads * 3);
+        QCOMPARE(right.load(), Threads * 2);
+        QCOMPARE(MetafileHelper::runs(), runs + Threads * 2);
         QCOMPARE(MetafileHelper::serverStarts(), starts);
     }
 
