@@ -479,7 +479,11 @@ bool serveOne()
     clone_args how{};
     how.flags = CLONE_PARENT | CLONE_PIDFD;
     how.pidfd = std::uint64_t(reinterpret_cast<std::uintptr_t>(&pidfd));
-    // With CLONE_PARENT the child's exit signal is ours, SIGCHLD, to the program.
+    // With CLONE_PARENT the child's exit signal is ours, SIGCHLD, to the program. Made by
+    // the system call, not fork(): the C library's fork handlers do not run (we have no
+    // thread whose locks they would mend), and the child's record of its thread id stays
+    // ours, which nothing it does relies on (it makes no threads; raise() and abort() ask
+    // the kernel for the id).
     const long child = syscall(SYS_clone3, &how, sizeof how);
     if (child == 0)
         drawRequest(arguments, descriptors[0], descriptors[1]);
