@@ -144,12 +144,20 @@ PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qi
 } // namespace
 
 // ZELVANO_MUTANT_SHARD "k/n": this run tries the damaged files of rows k, k+n, k+2n...
-// only, so n runs side by side share the pass; unset, every row.
+// only, so n runs side by side share the pass, and the last of them (k = n - 1) the crafted
+// files too, while the first has the hostile files; unset, every row and every file.
 bool rowInShard(int row)
 {
     const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
     const int count = shard.size() == 2 ? shard[1].toInt() : 0;
     return count <= 0 || row % count == shard[0].toInt();
+}
+
+bool inLastShard()
+{
+    const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
+    const int count = shard.size() == 2 ? shard[1].toInt() : 0;
+    return rowInShard(count - 1);
 }
 
 class TestMutation : public QObject
@@ -508,6 +516,8 @@ private slots:
     // that asks for far more than it holds, and sizes no picture may have.
     void craftedBitmapFiles()
     {
+        if (!inLastShard())
+            QSKIP("another run tries these files");
         QList<QByteArray> inputs;
         for (const QByteArray &base : {fixtures::patternBmp(12, 8), fixtures::patternBmp(40, 4, 0, 7, 3),
                                        fixtures::patternBmp(108, 8, 1, 7, 3), fixtures::patternBmp(124, 4, 2, 7, 3),
@@ -537,6 +547,8 @@ private slots:
     // at every length.
     void craftedIconFiles()
     {
+        if (!inLastShard())
+            QSKIP("another run tries these files");
         QList<QByteArray> inputs;
         const QByteArray dib = fixtures::iconDib(4, 6, 6, 0, true);
         const QByteArray png = fixtures::iconPng(5, 5);
@@ -553,6 +565,8 @@ private slots:
     // header declares; the untouched bitmap loads at its own size.
     void craftedResources()
     {
+        if (!inLastShard())
+            QSKIP("another run tries these files");
         stdPicEx2 loader;
         qint64 tried = 0, loaded = 0;
         // Rebuilding the file may raise the run-time error of a damaged resource too.

@@ -18,6 +18,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace imaging;
 using standin::GdiHandles;
 using standin::GpImage;
@@ -37,6 +39,14 @@ QImage halves(int w, int h)
 }
 
 using fixtures::near;
+
+// The most memory this process has held at once.
+qint64 peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) / 1024;
+}
 
 // A PNG's IHDR size replaced (with its checksum put right).
 QByteArray pngClaiming(quint32 w, quint32 h)
@@ -282,12 +292,17 @@ private slots:
         const QByteArray bad = good.left(at) + claim + "k" + good.mid(at);
         stdPicEx2 loader;
         QVERIFY(loader.LoadPictureEx(good)); // what is loaded once per process is not counted
+        const qint64 peakBefore = peakMiB();
         const ProcessorTime::Span work;
         QVERIFY(!loader.LoadPictureEx(bad));
         const qint64 spentMs = work.spent();
         QCOMPARE(loader.lastFailure(), Failure::Damaged);
         // A few bytes to look at: waiting for, or making room for, the claimed 2 GB is not cheap.
         QVERIFY2(spentMs < 250, qPrintable(QStringLiteral("%1 ms of processor time").arg(spentMs)));
+        // Nor is it small: room made for it shows in the process's peak memory, also where the
+        // kernel, not this process's own code, pays for touching it (memory in huge pages).
+        const qint64 grownMiB = peakMiB() - peakBefore;
+        QVERIFY2(grownMiB < 64, qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(grownMiB)));
     }
 };
 
