@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,7 +48,14 @@ class tst_SaveCrash : public QObject
         FolderState state;
         const QString db = folder + QStringLiteral("/database/base.db");
         const QStringList tables{"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"};
-        const QList<QStringList> rows = DbFiles::tableRows(db, tables);
+        // Read once for each contents of the database and its journal: a read-only look
+        // at the same files sees the same rows.
+        static QHash<QByteArray, QList<QStringList>> seen;
+        const QByteArray key = DbFiles::contentKey(db);
+        auto found = seen.constFind(key);
+        if (found == seen.cend())
+            found = seen.insert(key, DbFiles::tableRows(db, tables));
+        const QList<QStringList> &rows = *found;
         for (qsizetype t = 0; t < tables.size(); ++t)
             state.tables << tables.at(t) + QLatin1Char(':') + rows.at(t).join(QLatin1Char('\n'));
         const QDir images(folder + QStringLiteral("/images"));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,8 +73,18 @@ class tst_BackupCrash : public QObject
         return state;
     }
 
-    // The integrity check's answer and the students by name, through one connection.
+    // The integrity check's answer and the students by name, through one connection;
+    // looked up again, for files of the same contents, where the test looked already.
     static QByteArray databaseRows(const QString &path)
+    {
+        static QHash<QByteArray, QByteArray> seen;
+        const QByteArray key = DbFiles::contentKey(path);
+        if (const auto found = seen.constFind(key); found != seen.cend())
+            return *found;
+        return seen[key] = readDatabaseRows(path);
+    }
+
+    static QByteArray readDatabaseRows(const QString &path)
     {
         const DbFiles::Reader db(path);
         const auto rows = [&db](const char *sql) { return db.rows(sql); };

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,20 @@ QByteArray requestOf(const QStringList &arguments, long stop)
     return request + '\n';
 }
 
+// A test that takes folders at every point reads, keeps and drops many buffers of a
+// few pages: kept in the heap once freed, instead of given back to the system, they
+// are not faulted in again at each (the first touch of a page costs more than what
+// the test does with it).
+void keepFreedMemory()
+{
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
 // The same value as CrashPoints::kPauseAtEach, in the helpers' own library.
 constexpr long kPauseAtEach = -2;
 
@@ -177,6 +192,7 @@ QByteArray runPausing(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &environment)
 {
     ++g_runs;
+    keepFreedMemory();
     Servers *servers = Servers::instance();
     QProcess *server = servers ? servers->serverFor(program, environment) : nullptr;
     if (!server) {
@@ -236,10 +252,17 @@ bool readWhole(const QByteArray &path, QByteArray &bytes)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bytes.clear();
-    char buffer[64 * 1024];
+    // Read in one piece of the file's size (a file that grows is read to its end).
+    struct stat st
+    {
+    };
+    qsizetype size = ::fstat(fd, &st) == 0 ? qsizetype(st.st_size) : 0;
+    bytes = QByteArray(size + 1, Qt::Uninitialized);
+    qsizetype done = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -248,9 +271,10 @@ bool readWhole(const QByteArray &path, QByteArray &bytes)
         }
         if (n == 0)
             break;
-        bytes.append(buffer, n);
+        done += n;
     }
     ::close(fd);
+    bytes.truncate(done);
     return true;
 }
 
