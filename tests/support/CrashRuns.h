@@ -30,11 +30,10 @@ QByteArray runTo(const QString &program, const QStringList &arguments, int stop,
 // Runs `program` with `arguments` once through the whole work, pausing at each of its
 // points (CrashPoints::kPauseAtEach): `atPoint` gets the line a kill there gives
 // ("stopped <n> <what>") while the helper waits there, the call of that point not
-// made yet, so that the
-// files are as a kill at that point leaves them; the run goes on when it returns true
-// and is killed when it returns false. Gives the helper's last line ("finished
-// <points>"), or an empty one after a failure already reported to the running test.
-// Only for a helper whose main ends in CrashPoints::serve.
+// made yet, so that the files are as a kill at that point leaves them; the run goes
+// on when it returns true and is killed when it returns false. Gives the helper's
+// last line ("finished <points>"), or an empty one after a failure already reported
+// to the running test. Only for a helper whose main ends in CrashPoints::serve.
 QByteArray runPausing(const QString &program, const QStringList &arguments,
                       const std::function<bool(const QByteArray &line)> &atPoint,
                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
