@@ -8,19 +8,23 @@
 #include <QFile>
 #include <QtTest>
 
+#include <utility>
+#include <vector>
+
 // A restore or a backup killed at any moment (SIGKILL, so nothing of the program
 // runs afterwards) leaves the file it replaces either as it was or as the full new
 // copy, and never damaged.
 //
-// The helper does the work once per run and stops at a point it names from inside the
-// work: its start, each call that changes a file or a name (SQLite's page writes of
-// the copy, its journal's creation and removal, every rename, link and unlink among
-// them), and its end. The test kills it there, looks at the file, runs the next
-// start's clean-up of the database folder (in the helper too) and looks again, and
-// runs the work again to stop one point later, until the work finishes: every point,
-// in order, whatever the machine's load. Its syncs return at once (a kill loses
-// nothing the kernel was given), and each run is a child forked from one prepared
-// helper, so a point costs two forks, not disk time or process starts. The databases are small, but larger than several
+// The helper does the work and pauses at each point it names from inside the work:
+// its start, each call that changes a file or a name (SQLite's page writes of the
+// copy, its journal's creation and removal, every rename, link and unlink among
+// them), and its end. At each, the test takes the file's folder as a kill there
+// leaves it (a kill loses nothing the kernel was given, so the files are all there
+// is). Then, for each point in order, it puts that folder back, looks at the file,
+// runs the next start's clean-up of the database folder (in the helper too) and
+// looks again: every point, whatever the machine's load. Its syncs return at once,
+// and each run is a child forked from one prepared helper, so a point costs a copy
+// of a small folder and a fork, not disk time or process starts. The databases are small, but larger than several
 // 16 KB pieces.
 class tst_RestoreCrash : public QObject
 {
@@ -90,24 +94,33 @@ class tst_RestoreCrash : public QObject
         int writesBeforeRename = 0;
         bool renameSeen = false;
         QByteArray renameAt;
-        int stop = 0;
-        for (;; ++stop) {
-            QVERIFY2(stop < CrashRuns::kMaxPoints, "the work did not finish");
-            // Back to A, without what an earlier run left beside it.
-            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(folder + QLatin1Char('/') + name);
-            removeWithCompanions(target);
-            TestFiles::write(target, TestFiles::read(a));
+        // Back to A, without what an earlier run left beside it.
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + QLatin1Char('/') + name);
+        removeWithCompanions(target);
+        TestFiles::write(target, TestFiles::read(a));
 
-            const QByteArray line = CrashRuns::runTo(QStringLiteral(RESTORECRASH_HELPER), arguments, stop);
-            if (QTest::currentTestFailed())
-                return;
+        // One run through the whole work, the folder as a kill leaves it taken at each point.
+        std::vector<std::pair<QByteArray, CrashRuns::FolderSnapshot>> kills;
+        const QByteArray last =
+            CrashRuns::runPausing(QStringLiteral(RESTORECRASH_HELPER), arguments, [&](const QByteArray &line) {
+                if (int(kills.size()) >= CrashRuns::kMaxPoints) {
+                    QTest::qFail("the work did not finish", __FILE__, __LINE__);
+                    return false;
+                }
+                kills.emplace_back(line, CrashRuns::FolderSnapshot({folder}));
+                return !QTest::currentTestFailed();
+            });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(identify(target) == 'B', "the finished work did not leave the new file");
+        QCOMPARE(last, "finished " + QByteArray::number(qsizetype(kills.size())));
+
+        int stop = 0;
+        for (; stop < int(kills.size()); ++stop) {
+            const QByteArray &line = kills[size_t(stop)].first;
+            QVERIFY(kills[size_t(stop)].second.putBack());
             const char found = identify(target);
-            if (line.startsWith("finished ")) {
-                QVERIFY2(found == 'B', "the finished work did not leave the new file");
-                QCOMPARE(line, "finished " + QByteArray::number(stop));
-                break;
-            }
             if (found == '?')
                 QFAIL(qPrintable(QStringLiteral("killed at '%1' (before it), '%2' is damaged, mixed or missing")
                                      .arg(QString::fromLatin1(line), target)));

@@ -7,23 +7,29 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
+#include <vector>
 
 // A designer Save killed at any moment (SIGKILL, so nothing of the program runs
 // afterwards) and followed by the next start leaves the images folder and the
 // tables a Save writes either all as they were before the Save or all as the whole
 // Save leaves them, and no file of its own behind.
 //
-// The helper does the Save once per run and stops at a point it names from inside
-// the work: its start, each call that changes a file or a name (the staged
-// pictures, SQLite's journal and pages, the renames, links and removals), and its
-// end. The test kills it there, runs the next start's repair in the helper too,
-// looks at the folder, and runs the Save again to stop one point later, until it
-// finishes. Where the killed Save left work for the start, the start is itself
-// killed at each of its points, and the start after it must end whole too. Each run
-// is a child forked from one prepared helper (CrashRuns), not a process start.
+// The helper does the Save and pauses at each point it names from inside the work:
+// its start, each call that changes a file or a name (the staged pictures, SQLite's
+// journal and pages, the renames, links and removals), and its end. At each, the
+// test takes the folder as a kill there leaves it (a SIGKILL loses nothing the
+// kernel was given: the files are all there is). Then, for each point, it puts that
+// folder back, runs the next start's repair in the helper too, and looks at the
+// folder. Where the killed Save left work for the start, the start is itself killed
+// at each of its points the same way, and the start after it must end whole too.
+// Each run is a child forked from one prepared helper (CrashRuns), not a process
+// start.
 class tst_SaveCrash : public QObject
 {
     Q_OBJECT
@@ -42,7 +48,14 @@ class tst_SaveCrash : public QObject
         FolderState state;
         const QString db = folder + QStringLiteral("/database/base.db");
         const QStringList tables{"ukuran", "ukuran2", "ukuran3", "tblspasi", "templete", "templete2", "tblsetting"};
-        const QList<QStringList> rows = DbFiles::tableRows(db, tables);
+        // Read once for each contents of the database and its journal: a read-only look
+        // at the same files sees the same rows.
+        static QHash<QByteArray, QList<QStringList>> seen;
+        const QByteArray key = DbFiles::contentKey(db);
+        auto found = seen.constFind(key);
+        if (found == seen.cend())
+            found = seen.insert(key, DbFiles::tableRows(db, tables));
+        const QList<QStringList> &rows = *found;
         for (qsizetype t = 0; t < tables.size(); ++t)
             state.tables << tables.at(t) + QLatin1Char(':') + rows.at(t).join(QLatin1Char('\n'));
         const QDir images(folder + QStringLiteral("/images"));
@@ -133,7 +146,6 @@ private slots:
         QTemporaryDir dir;
         const QString pristine = dir.filePath(QStringLiteral("pristine"));
         const QString work = dir.filePath(QStringLiteral("work"));
-        const QString killed = dir.filePath(QStringLiteral("killed"));
         QVERIFY(makeProgramFolder(pristine));
         const FolderState before = stateOf(pristine);
 
@@ -150,34 +162,52 @@ private slots:
             QVERIFY2(before.tables.at(t) != after.tables.at(t), qPrintable(before.tables.at(t).left(20)));
 
         int olds = 0, news = 0, startsKilled = 0, stop = 0;
-        for (;; ++stop) {
-            QVERIFY2(stop < CrashRuns::kMaxPoints, "the Save did not finish");
-            QVERIFY(CrashRuns::restoreFolder(pristine, work));
-            const QByteArray line = run(QStringLiteral("save"), work, stop);
-            QVERIFY(!line.isEmpty());
-            if (line.startsWith("finished ")) {
-                QCOMPARE(line, whole);
-                QCOMPARE(stateOf(work), after);
-                break;
-            }
+        // One run through the whole Save, the folder as a kill leaves it taken at each point.
+        QVERIFY(CrashRuns::restoreFolder(pristine, work));
+        std::vector<std::pair<QByteArray, CrashRuns::FolderSnapshot>> kills;
+        const QByteArray last = CrashRuns::runPausing(
+            QStringLiteral(SAVECRASH_HELPER), {QStringLiteral("save"), work}, [&](const QByteArray &line) {
+                if (int(kills.size()) >= CrashRuns::kMaxPoints) {
+                    QTest::qFail("the Save did not finish", __FILE__, __LINE__);
+                    return false;
+                }
+                kills.emplace_back(line, CrashRuns::FolderSnapshot({work}));
+                return !QTest::currentTestFailed();
+            });
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(last, whole);
+        QCOMPARE(stateOf(work), after);
+        for (; stop < int(kills.size()); ++stop) {
+            const QByteArray &line = kills[size_t(stop)].first;
+            const CrashRuns::FolderSnapshot &killed = kills[size_t(stop)].second;
+            QVERIFY(killed.putBack());
             // Work left for the start: where the pictures or SQLite's journal were about to
             // change name (each picture moved, the commit, the end), the start is killed at
             // each of its points, and then run whole.
             const bool moving = line.endsWith(" rename") || line.endsWith(" link") || line.endsWith(" unlink");
             if (moving && QFileInfo::exists(work + QStringLiteral("/images/.save-journal"))) {
-                QVERIFY(CrashRuns::restoreFolder(work, killed));
-                for (int startStop = 1;; ++startStop) {
-                    QVERIFY(CrashRuns::restoreFolder(killed, work));
-                    const QByteArray startLine = run(QStringLiteral("start"), work, startStop);
-                    QVERIFY(!startLine.isEmpty());
-                    if (startLine.startsWith("finished "))
-                        break;
+                // One run through the whole start, the folder taken at each point after its first.
+                std::vector<std::pair<QByteArray, CrashRuns::FolderSnapshot>> startKills;
+                const QByteArray started =
+                    CrashRuns::runPausing(QStringLiteral(SAVECRASH_HELPER), {QStringLiteral("start"), work},
+                                          [&](const QByteArray &startLine) {
+                                              if (int(startKills.size()) >= CrashRuns::kMaxPoints) {
+                                                  QTest::qFail("the start did not finish", __FILE__, __LINE__);
+                                                  return false;
+                                              }
+                                              if (!startLine.startsWith("stopped 0 "))
+                                                  startKills.emplace_back(startLine, CrashRuns::FolderSnapshot({work}));
+                                              return !QTest::currentTestFailed();
+                                          });
+                QVERIFY(!started.isEmpty());
+                for (const auto &[startLine, startKilled] : startKills) {
+                    QVERIFY(startKilled.putBack());
                     ++startsKilled;
                     startAndCheck(work, before, after, line + " then the start at " + startLine, &olds, &news);
                     if (QTest::currentTestFailed())
                         return;
                 }
-                QVERIFY(CrashRuns::restoreFolder(killed, work));
+                QVERIFY(killed.putBack());
             }
             startAndCheck(work, before, after, line, &olds, &news);
             if (QTest::currentTestFailed())

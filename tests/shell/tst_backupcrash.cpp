@@ -5,23 +5,27 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A backup killed at any moment (SIGKILL, so nothing of the program runs afterwards)
 // leaves its destination either as it was or holding the whole new backup under the
 // dated name, and after the next start no hidden folder of its own there.
 //
-// The helper makes the backup once per run (passes as the window's, then the dated
-// name) and stops at a point it names from inside the work: its start, each call
-// that changes a file or a name (the note in the program folder, every copied file,
+// The helper makes the backup (passes as the window's, then the dated name) and
+// pauses at each point it names from inside the work: its start, each call that
+// changes a file or a name (the note in the program folder, every copied file,
 // SQLite's pages of the database copy, the folders' exchange and the old backup's
-// removal), and its end. The test kills it there, looks at the destination, runs the
-// next start's clean-up (in the helper too), looks again, and runs the backup again to
-// stop one point later, until it finishes. The destination already holds a backup of
+// removal), and its end. At each, the test takes the destination and the program
+// folder as a kill there leaves them (a SIGKILL loses nothing the kernel was given).
+// Then, for each point, it puts them back, looks at the destination, runs the next
+// start's clean-up (in the helper too) and looks again. The destination already holds a backup of
 // the same day, which must stay whole until the new one takes its name.
 class tst_BackupCrash : public QObject
 {
@@ -69,8 +73,18 @@ class tst_BackupCrash : public QObject
         return state;
     }
 
-    // The integrity check's answer and the students by name, through one connection.
+    // The integrity check's answer and the students by name, through one connection;
+    // looked up again, for files of the same contents, where the test looked already.
     static QByteArray databaseRows(const QString &path)
+    {
+        static QHash<QByteArray, QByteArray> seen;
+        const QByteArray key = DbFiles::contentKey(path);
+        if (const auto found = seen.constFind(key); found != seen.cend())
+            return *found;
+        return seen[key] = readDatabaseRows(path);
+    }
+
+    static QByteArray readDatabaseRows(const QString &path)
     {
         const DbFiles::Reader db(path);
         const auto rows = [&db](const char *sql) { return db.rows(sql); };
@@ -142,20 +156,29 @@ private slots:
         QCOMPARE(before.files.value(in + QStringLiteral("base.db")), QByteArray("db ok A:20"));
 
         int olds = 0, news = 0, hiddenLeft = 0, stop = 0;
-        for (;; ++stop) {
-            QVERIFY2(stop < CrashRuns::kMaxPoints, "the backup did not finish");
-            QVERIFY(TestFiles::copyFolder(pristine, destination));
-            for (const QString &note : notes())
-                QVERIFY(QFile::remove(program + QLatin1Char('/') + note));
-            const QByteArray line = backUp(stop);
-            QVERIFY(!line.isEmpty());
-            if (line.startsWith("finished ")) {
-                QCOMPARE(line, whole);
-                const Destination finished = stateOf(destination);
-                QCOMPARE(finished.files, after.files);
-                QCOMPARE(finished.hidden, QStringList());
-                break;
-            }
+        // One run through the whole backup, the destination and the program folder (its
+        // note) as a kill leaves them taken at each point.
+        QVERIFY(TestFiles::copyFolder(pristine, destination));
+        for (const QString &note : notes())
+            QVERIFY(QFile::remove(program + QLatin1Char('/') + note));
+        std::vector<std::pair<QByteArray, CrashRuns::FolderSnapshot>> kills;
+        const QByteArray last = CrashRuns::runPausing(
+            helper, {QStringLiteral("backup"), program, destination}, [&](const QByteArray &line) {
+                if (int(kills.size()) >= CrashRuns::kMaxPoints) {
+                    QTest::qFail("the backup did not finish", __FILE__, __LINE__);
+                    return false;
+                }
+                kills.emplace_back(line, CrashRuns::FolderSnapshot({destination, program}));
+                return !QTest::currentTestFailed();
+            });
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(last, whole);
+        const Destination finished = stateOf(destination);
+        QCOMPARE(finished.files, after.files);
+        QCOMPARE(finished.hidden, QStringList());
+        for (; stop < int(kills.size()); ++stop) {
+            const QByteArray &line = kills[size_t(stop)].first;
+            QVERIFY(kills[size_t(stop)].second.putBack());
             const Destination killed = stateOf(destination);
             if (killed.files == before.files)
                 ++olds;

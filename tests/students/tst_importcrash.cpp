@@ -7,15 +7,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+#include <vector>
+
 // An import killed at any moment (SIGKILL) and followed by the next start leaves either
 // nothing stored and the orphan photo where it was, or the students stored and the photo
 // in photos/lama/: never a photo set aside for a student that is not there.
 //
 // The helper stores three students in one transaction as the import does, one of them
-// over an orphan photo, and stops at a point it names from inside the work (its start,
-// each call that changes a file or a name, its end). The test kills it there, runs the
-// next start (in the helper too), looks at the register and the photos, and runs the
-// import again to stop one point later, until it finishes.
+// over an orphan photo, and pauses at each point it names from inside the work (its
+// start, each call that changes a file or a name, its end), where the test takes the
+// folder as a kill there leaves it. Then, for each point, the test puts that folder
+// back, runs the next start (in the helper too) and looks at the register and the
+// photos.
 class tst_ImportCrash : public QObject
 {
     Q_OBJECT
@@ -64,15 +68,24 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("program"));
         const QString helper = QStringLiteral(IMPORTCRASH_HELPER);
         int olds = 0, news = 0, movedBeforeKill = 0, stop = 0;
-        for (;; ++stop) {
-            QVERIFY2(stop < CrashRuns::kMaxPoints, "the import did not finish");
-            QVERIFY(makeProgramFolder(folder));
-            const QByteArray line = CrashRuns::runTo(helper, {QStringLiteral("import"), folder}, stop);
-            QVERIFY(!line.isEmpty());
-            if (line.startsWith("finished ")) {
-                QCOMPARE(stateOf(folder), QStringLiteral("new"));
-                break;
-            }
+        // One run through the whole import, the folder as a kill leaves it taken at each point.
+        QVERIFY(makeProgramFolder(folder));
+        std::vector<std::pair<QByteArray, CrashRuns::FolderSnapshot>> kills;
+        const QByteArray last =
+            CrashRuns::runPausing(helper, {QStringLiteral("import"), folder}, [&](const QByteArray &line) {
+                if (int(kills.size()) >= CrashRuns::kMaxPoints) {
+                    QTest::qFail("the import did not finish", __FILE__, __LINE__);
+                    return false;
+                }
+                kills.emplace_back(line, CrashRuns::FolderSnapshot({folder}));
+                return !QTest::currentTestFailed();
+            });
+        QVERIFY(!last.isEmpty());
+        QVERIFY(last.startsWith("finished "));
+        QCOMPARE(stateOf(folder), QStringLiteral("new"));
+        for (; stop < int(kills.size()); ++stop) {
+            const QByteArray &line = kills[size_t(stop)].first;
+            QVERIFY(kills[size_t(stop)].second.putBack());
             // The photo aside while nothing is stored: what the start has to put right.
             if (!QFileInfo::exists(folder + QStringLiteral("/photos/4100000005.jpg")) &&
                 DbFiles::query(folder + QStringLiteral("/database/base.db"),

@@ -99,6 +99,19 @@ void point(const char *what)
     if (!g_counting)
         return;
     const long n = g_next++;
+    if (g_stop == CrashPoints::kPauseAtEach) {
+        char line[96];
+        std::snprintf(line, sizeof line, "paused %ld %s\n", n, what);
+        writeOut(line);
+        // On at the next byte of the standard input; its end means the server is gone.
+        char go = 0;
+        long got;
+        while ((got = sys(SYS_read, 0, arg(&go), 1)) == -EINTR) {
+        }
+        if (got != 1)
+            sys(SYS_exit_group, 6);
+        return;
+    }
     if (n != g_stop)
         return;
     char line[96];
@@ -461,7 +474,14 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prep
             prepare(int(arguments.size()), runArgv.data());
         const auto heap = heapRange();
         int channel[2];
+        int resume[2]; // the server's word to a paused child to go on
         if (pipe2(channel, O_CLOEXEC) != 0) {
+            answer("failed pipe " + std::string(std::strerror(errno)));
+            continue;
+        }
+        if (pipe2(resume, O_CLOEXEC) != 0) {
+            close(channel[0]);
+            close(channel[1]);
             answer("failed pipe " + std::string(std::strerror(errno)));
             continue;
         }
@@ -477,11 +497,11 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prep
             if (getppid() == 1)
                 std::_Exit(5);
             dup2(channel[1], 1);
-            const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            dup2(none, 0);
-            close(none);
+            dup2(resume[0], 0);
             close(channel[0]);
             close(channel[1]);
+            close(resume[0]);
+            close(resume[1]);
             const int status = work(int(arguments.size()), runArgv.data());
             // Ended here, without the exit handlers: every library's clean-up would
             // only copy the server's memory page by page, and the work's files are
@@ -490,13 +510,31 @@ int serve(int argc, char **argv, int (*work)(int argc, char **argv), void (*prep
             std::_Exit(status);
         }
         close(channel[1]);
+        close(resume[0]);
         if (child < 0) {
             close(channel[0]);
+            close(resume[1]);
             answer("failed fork " + std::string(std::strerror(errno)));
             continue;
         }
         std::string line;
-        readLine(channel[0], line);
+        bool testGone = false;
+        while (readLine(channel[0], line) && line.rfind("paused ", 0) == 0) {
+            answer(line);
+            std::string go;
+            if (!readLine(0, go) || go != "go" || write(resume[1], "g", 1) != 1) {
+                testGone = true;
+                break;
+            }
+        }
+        close(resume[1]);
+        if (testGone) {
+            kill(child, SIGKILL);
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            close(channel[0]);
+            return 0;
+        }
         const bool stopped = line.rfind("stopped ", 0) == 0;
         if (stopped)
             kill(child, SIGKILL);

@@ -18,7 +18,14 @@
 // the names the C library exports, so none slips past through an internal call.
 // At point number `stop` the process prints "stopped <n> <what>" on its standard
 // output and waits to be killed, the call of that point not made yet.
+//
+// With `stop` kPauseAtEach instead, the process pauses at every point: it prints
+// "paused <n> <what>" and waits for a byte on its standard input before it makes
+// the call, so that whoever runs it can look at the files as a kill there would
+// leave them, one run for all the points.
 namespace CrashPoints {
+
+constexpr long kPauseAtEach = -2;
 
 // Starts counting (point 0 is "start"). With `nonAtomic`, every rename copies
 // the file over its destination in place instead, 16 KB at a time, each piece a
@@ -42,7 +49,9 @@ int finish(const char *failure);
 // what its work wrote by its end point); the server
 // itself kills the child at its point (SIGKILL) and answers on its standard output
 // with the child's line ("stopped <n> <what>", "finished <points>"), or with
-// "failed <status> <line>" when the child ended any other way. It returns 0 at
+// "failed <status> <line>" when the child ended any other way. A run whose stop
+// is kPauseAtEach passes each of the child's "paused" lines on the same way and
+// lets the child go on at the next line "go" of its own input. It returns 0 at
 // the end of its input. Without --serve, it gives work(argc, argv). Either way the
 // helper dies with the process that started it, and SQLite is started before any run.
 //

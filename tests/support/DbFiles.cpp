@@ -173,6 +173,20 @@ QStringList rowsOfTable(sqlite3 *db, const QString &table)
 }
 } // namespace
 
+QByteArray contentKey(const QString &path)
+{
+    QByteArray key;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        QFile file(path + QLatin1String(suffix));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        key.reserve(key.size() + bytes.size() + 32);
+        key.append(suffix).append(':').append(QByteArray::number(bytes.size())).append(':').append(bytes);
+    }
+    return key;
+}
+
 QList<QStringList> tableRows(const QString &path, const QStringList &tables)
 {
     QList<QStringList> out;

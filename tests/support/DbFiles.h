@@ -43,6 +43,10 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_open = false;
 };
+// What a look at the database file `path` depends on: its bytes and those of each
+// companion SQLite leaves beside it (journal, write-ahead log, its index), by name.
+// Two looks through a read-only connection at files with the same key see the same.
+QByteArray contentKey(const QString &path);
 // Every row of a table in stored order, each the table's columns written out
 // with their types (NULL, 12, 1.5, 'text', x'0aff'); "<error>" alone when the
 // table cannot be read.
