@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,8 +101,11 @@ int main(int argc, char *argv[])
     // on a virtual machine the first touch of fresh memory can cost more than the work
     // done in it (a fresh 48 MB picture some 300 ms of processor time). Blocks of 256 MB
     // and more still come from the system, and free memory beyond 256 MB is given back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // A test run with its own malloc settings (GLIBC_TUNABLES) keeps them.
+    if (!std::getenv("GLIBC_TUNABLES")) {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
 
     // As the program's executables do, whatever locale the tests run under.
     useFileNumbers();
