@@ -122,9 +122,17 @@ class tst_Pickers : public QObject
     ScriptedDialogs *dialogs() { return m_fixture->dialogs; }
     QString file(const QString &name) { return m_fixture->folder.file(name); }
 
-    // The rows of a test that only refuses pictures leave the designer as they found it:
-    // they share one designer, made for the first of them.
-    static bool sharesTheDesigner(const char *test) { return qstrcmp(test, "refusedPictureKeepsTheOld") == 0; }
+    // The rows of a test that leaves the designer as it found it (it only refuses pictures,
+    // cancels a pick, or builds the parts in a child process) share one designer, made for
+    // the first of them.
+    static bool sharesTheDesigner(const char *test)
+    {
+        for (const char *sharing : {"refusedPictureKeepsTheOld", "missingPartStopsTheProgram", "dialogPerButton",
+                                    "backgroundOverTheCapsKeepsTheOld"})
+            if (qstrcmp(test, sharing) == 0)
+                return true;
+        return false;
+    }
     QByteArray m_fixtureFor;
 
 private slots:

@@ -65,6 +65,29 @@ const QByteArray &photoJpeg(QSize size, int seed)
     return bytes;
 }
 
+// A photo's JPEG and the whole picture decoded from it (the plain way), made once for the
+// whole run. The decode goes into the drawn picture's own buffer: a phone photo's 48 MB
+// are not asked of the system twice.
+struct PhotoFile
+{
+    QByteArray bytes;
+    QImage whole;
+};
+const PhotoFile &photoFile(QSize size, int seed)
+{
+    static QHash<std::pair<int, int>, QHash<int, PhotoFile>> made;
+    PhotoFile &file = made[{size.width(), size.height()}][seed];
+    if (file.bytes.isEmpty()) {
+        file.whole = photoLike(size, seed);
+        file.bytes = jpeg(file.whole);
+        QBuffer buffer(&file.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (!QImageReader(&buffer).read(&file.whole))
+            file.whole = QImage();
+    }
+    return file;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -118,16 +141,14 @@ void tst_card_photos::decodedAtPrintSize()
     QFETCH(QSize, source);
     QFETCH(int, fit);
     QFETCH(QSize, expected);
-    const QByteArray &bytes = photoJpeg(source, 3);
+    const PhotoFile &photo = photoFile(source, 3);
+    const QByteArray &bytes = photo.bytes;
     const QImage picture = CardPhotos::decode(bytes, QSizeF(1050, 1400), fit);
     QCOMPARE(picture.size(), expected);
 
     // The whole picture decoded, kept for the next row of the same photo.
-    static QHash<std::pair<int, int>, QImage> decoded;
-    QImage &whole = decoded[{source.width(), source.height()}];
-    if (whole.isNull())
-        whole = QImage::fromData(bytes);
-    QImage plain = whole;
+    QVERIFY(!photo.whole.isNull());
+    QImage plain = photo.whole;
     if (plain.size() != expected)
         plain = plain.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto [largest, mean] = channelDifference(picture, plain);

@@ -27,10 +27,19 @@ int px(double twips)
 
 bool hasInk(const QImage &image, const QRect &area)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
+    // Read a line at a time: a page at 300 dpi is some nine million pixels. A pixel outside
+    // the picture counts as ink, as QImage::pixel() gives 0 (black) for it.
+    if (!area.isEmpty() && !image.rect().contains(area))
+        return true;
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
+            if (qGray(line[x]) < 128)
                 return true;
+    }
     return false;
 }
 

@@ -513,7 +513,8 @@ private slots:
             img.fill(Qt::darkGreen);
             QVERIFY(img.save(chosen, "JPG"));
         } else if (kind == QLatin1String("work")) {
-            touch(chosen, fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 5000));
+            // The refusal comes at the ninth scan whatever the size: a small picture shows it.
+            touch(chosen, fixtures::hostile::scanRepeatJpeg(QSize(640, 480), 5000));
         } else {
             touch(chosen, "this is no picture");
         }

@@ -1,5 +1,6 @@
 // The photo folder import without its window: which file names may become a
 // student's photo.
+#include "JpegRows.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -106,8 +107,17 @@ void TestPhotoImport::storedNoLargerThanTheCardsPrint()
     QVERIFY(fx.ok);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(StudentFixture::solidImage(QColor(0, 0, 220), source.width(), source.height())
-                .save(folder.filePath(QStringLiteral("2025000020.jpg")), "JPEG", 95));
+    // The photo of one colour written a row at a time: a 12 MP picture is never held.
+    const QByteArray jpeg = fixtures::jpegOfRows(source, 3, JCS_RGB, 95, [&source](int, JSAMPLE *row) {
+        for (int x = 0; x < source.width(); ++x) {
+            row[3 * x] = 0;
+            row[3 * x + 1] = 0;
+            row[3 * x + 2] = 220;
+        }
+    });
+    QFile file(folder.filePath(QStringLiteral("2025000020.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+    file.close();
     const Result<PhotoImport::Outcome> done =
         PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY2(done.ok(), qPrintable(done.error()));

@@ -31,6 +31,59 @@ QByteArray jpegBytes(const QImage &image)
     return out;
 }
 
+// A picture file's bytes, or why they could not be made.
+struct Encoded
+{
+    QString relative;
+    QByteArray bytes;
+    QString error;
+};
+
+Encoded jpegOf(const QString &relative, const QImage &image)
+{
+    Encoded e{relative, jpegBytes(image), QString()};
+    if (e.bytes.isEmpty())
+        e.error = QStringLiteral("cannot encode %1").arg(relative);
+    return e;
+}
+
+Encoded gifOf(const QString &relative, const QImage &image)
+{
+    QString error;
+    Encoded e{relative, GifWriter::encode(image, &error), QString()};
+    if (e.bytes.isEmpty())
+        e.error = QStringLiteral("cannot encode %1: %2").arg(relative, error);
+    return e;
+}
+
+// The pictures in the order they are written. Every drawing is deterministic, so they
+// are drawn and encoded once, however many program folders are laid out.
+const QList<Encoded> &pictures()
+{
+    static const QList<Encoded> made = [] {
+        QList<Encoded> all{jpegOf(QStringLiteral("images/temp.jpg"), Artwork::placeholderPhoto()),
+                           jpegOf(QStringLiteral("images/latar.jpg"), Artwork::wallpaper()),
+                           gifOf(QStringLiteral("images/logo.gif"), Artwork::schoolCrest()),
+                           gifOf(QStringLiteral("images/logo2.gif"), Artwork::regionalEmblem()),
+                           gifOf(QStringLiteral("images/ttd.gif"), Artwork::signature()),
+                           gifOf(QStringLiteral("images/ttd2.gif"), Artwork::stamp()),
+                           gifOf(QStringLiteral("images/lain.gif"), Artwork::schoolBuilding())};
+        // The shipped picture settings name these two backgrounds, which the
+        // program looks for in images/; background/ is where its pickers open.
+        const Encoded front = jpegOf(QStringLiteral("images/depan.jpg"), Artwork::cardFront());
+        const Encoded back = jpegOf(QStringLiteral("images/belakang.jpg"), Artwork::cardBack());
+        all << front << back;
+        for (Encoded copy : {front, back}) {
+            copy.relative.replace(QStringLiteral("images/"), QStringLiteral("background/"));
+            if (!copy.error.isEmpty())
+                copy.error = QStringLiteral("cannot encode %1").arg(copy.relative);
+            all << copy;
+        }
+        return all;
+    }();
+    return made;
+}
+
 } // namespace
 
 AssetGenerator::AssetGenerator(Options options) : m_options(std::move(options)) {}
@@ -70,27 +123,6 @@ bool AssetGenerator::writeFile(GeneratedFiles &record, const QString &relative, 
     return true;
 }
 
-bool AssetGenerator::writeJpeg(GeneratedFiles &record, const QString &relative, const QImage &image)
-{
-    const QByteArray bytes = jpegBytes(image);
-    if (bytes.isEmpty()) {
-        m_notes << QStringLiteral("cannot encode %1").arg(relative);
-        return false;
-    }
-    return writeFile(record, relative, bytes);
-}
-
-bool AssetGenerator::writeGif(GeneratedFiles &record, const QString &relative, const QImage &image)
-{
-    QString error;
-    const QByteArray bytes = GifWriter::encode(image, &error);
-    if (bytes.isEmpty()) {
-        m_notes << QStringLiteral("cannot encode %1: %2").arg(relative, error);
-        return false;
-    }
-    return writeFile(record, relative, bytes);
-}
-
 bool AssetGenerator::run()
 {
     m_notes.clear();
@@ -116,22 +148,14 @@ bool AssetGenerator::run()
     if (!db.message.isEmpty())
         m_notes << db.message;
 
-    ok = writeJpeg(record, QStringLiteral("images/temp.jpg"), Artwork::placeholderPhoto()) && ok;
-    ok = writeJpeg(record, QStringLiteral("images/latar.jpg"), Artwork::wallpaper()) && ok;
-    ok = writeGif(record, QStringLiteral("images/logo.gif"), Artwork::schoolCrest()) && ok;
-    ok = writeGif(record, QStringLiteral("images/logo2.gif"), Artwork::regionalEmblem()) && ok;
-    ok = writeGif(record, QStringLiteral("images/ttd.gif"), Artwork::signature()) && ok;
-    ok = writeGif(record, QStringLiteral("images/ttd2.gif"), Artwork::stamp()) && ok;
-    ok = writeGif(record, QStringLiteral("images/lain.gif"), Artwork::schoolBuilding()) && ok;
-
-    // The shipped picture settings name these two backgrounds, which the
-    // program looks for in images/; background/ is where its pickers open.
-    const QImage front = Artwork::cardFront();
-    const QImage back = Artwork::cardBack();
-    ok = writeJpeg(record, QStringLiteral("images/depan.jpg"), front) && ok;
-    ok = writeJpeg(record, QStringLiteral("images/belakang.jpg"), back) && ok;
-    ok = writeJpeg(record, QStringLiteral("background/depan.jpg"), front) && ok;
-    ok = writeJpeg(record, QStringLiteral("background/belakang.jpg"), back) && ok;
+    for (const Encoded &picture : pictures()) {
+        if (picture.bytes.isEmpty()) {
+            m_notes << picture.error;
+            ok = false;
+        } else {
+            ok = writeFile(record, picture.relative, picture.bytes) && ok;
+        }
+    }
 
     QFile guide(m_options.guideFile);
     if (guide.open(QIODevice::ReadOnly)) {

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class GeneratedFiles;
-class QImage;
 
 // Lays out the program folder: the database, the default pictures, the card
 // background samples, the user guide and the empty folders the program
@@ -32,8 +31,6 @@ public:
 
 private:
     bool writeFile(GeneratedFiles &record, const QString &relative, const QByteArray &bytes);
-    bool writeJpeg(GeneratedFiles &record, const QString &relative, const QImage &image);
-    bool writeGif(GeneratedFiles &record, const QString &relative, const QImage &image);
 
     Options m_options;
     QStringList m_notes;
