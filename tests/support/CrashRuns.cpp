@@ -19,7 +19,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,20 +147,6 @@ QByteArray requestOf(const QStringList &arguments, long stop)
     return request + '\n';
 }
 
-// A test that takes folders at every point reads, keeps and drops many buffers of a
-// few pages: kept in the heap once freed, instead of given back to the system, they
-// are not faulted in again at each (the first touch of a page costs more than what
-// the test does with it).
-void keepFreedMemory()
-{
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(kept);
-}
-
 // The same value as CrashPoints::kPauseAtEach, in the helpers' own library.
 constexpr long kPauseAtEach = -2;
 
@@ -192,7 +177,6 @@ QByteArray runPausing(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &environment)
 {
     ++g_runs;
-    keepFreedMemory();
     Servers *servers = Servers::instance();
     QProcess *server = servers ? servers->serverFor(program, environment) : nullptr;
     if (!server) {
