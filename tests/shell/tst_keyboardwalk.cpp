@@ -80,11 +80,15 @@ class tst_KeyboardWalk : public QObject
                                                    {QString::fromLatin1(event), QStringList(), QString()});
             QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
         }
+        // The program sends every change of state once any is listened for (a window that
+        // opens shows hundreds of controls); the bus hands this ear only the focus's, and
+        // only the name among the properties.
         QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                                            QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage))));
+                                            QStringLiteral("StateChanged"), {QStringLiteral("focused")}, QString(),
+                                            this, SLOT(stateChanged(QDBusMessage))));
         QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                                            QStringLiteral("PropertyChange"), this,
-                                            SLOT(propertyChanged(QDBusMessage))));
+                                            QStringLiteral("PropertyChange"), {QStringLiteral("accessible-name")},
+                                            QString(), this, SLOT(propertyChanged(QDBusMessage))));
     }
 
     // ---- the keyboard ----
