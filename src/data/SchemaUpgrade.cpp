@@ -5,6 +5,9 @@
 #include "data/Transaction.h"
 #include "platform/Steps.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <algorithm>
 #include <vector>
 
@@ -82,6 +85,71 @@ bool copyRows(Connection &from, Connection &to, const QString &table)
     return true;
 }
 
+// The tables a schema script makes and the columns of each, names case-folded.
+using Shape = QHash<QString, QStringList>;
+
+Shape shapeOf(Connection &connection)
+{
+    Shape shape;
+    for (const QString &table : firstColumn(
+             connection,
+             QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%'"))) {
+        QStringList columns;
+        for (const QString &column :
+             firstColumn(connection, QStringLiteral("select name from pragma_table_info(?)"), {table}))
+            columns.append(column.toCaseFolded());
+        shape.insert(table.toCaseFolded(), columns);
+    }
+    return shape;
+}
+
+// The shape of the last schema script read whole. Every start checks the file against
+// the same script, and reading it (making its tables in memory) is most of that check;
+// a file that already has every table and column of that shape needs nothing added.
+struct KnownSchema
+{
+    QMutex lock;
+    QString script;
+    Shape shape;
+};
+
+KnownSchema &knownSchema()
+{
+    static KnownSchema known;
+    return known;
+}
+
+bool lacksNothingOf(Connection &connection, const QString &schema)
+{
+    Shape wanted;
+    {
+        KnownSchema &known = knownSchema();
+        QMutexLocker locker(&known.lock);
+        if (known.script.isEmpty() || known.script != schema)
+            return false;
+        wanted = known.shape;
+    }
+    const Shape have = shapeOf(connection);
+    for (auto table = wanted.cbegin(); table != wanted.cend(); ++table) {
+        const auto found = have.constFind(table.key());
+        if (found == have.cend())
+            return false;
+        for (const QString &column : table.value())
+            if (!found->contains(column))
+                return false;
+    }
+    return true;
+}
+
+void remember(const QString &schema, Connection &shipped)
+{
+    Shape shape = shapeOf(shipped);
+    KnownSchema &known = knownSchema();
+    QMutexLocker locker(&known.lock);
+    known.script = schema;
+    known.shape = std::move(shape);
+}
+
 } // namespace
 
 int TambahField(Connection &connection)
@@ -103,9 +171,12 @@ int addMissingFromSchema(Connection &connection, const QString &schema)
 {
     if (!connection.isOpen())
         return 0;
+    if (lacksNothingOf(connection, schema))
+        return 0;
     Connection shipped;
     if (!shipped.openMemory() || !shipped.executeScript(schema))
         return -1;
+    remember(schema, shipped);
 
     const QString tablesSql = QStringLiteral(
         "select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by rowid");

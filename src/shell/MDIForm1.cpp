@@ -339,14 +339,23 @@ void MDIForm1::stretchWallpaper()
     const QSize size = m_mdi->viewport()->size();
     if (size.isEmpty())
         return;
+    const QColor plain = palette().color(QPalette::Shadow); // the fill when there is no wallpaper
+    // Every activation comes here: one that finds the child area showing what a stretch
+    // would make again (same size, wallpaper and fill) leaves it, for a smooth stretch of a
+    // large picture is dear.
+    if (!m_picture2.isNull() && m_picture2.size() == size && m_stretchedFrom == m_picture3.cacheKey() &&
+        m_stretchedFill == plain && m_mdi->background().texture().cacheKey() == m_picture2.cacheKey())
+        return;
     QPixmap stretched(size);
-    stretched.fill(palette().color(QPalette::Shadow)); // the plain fill when there is no wallpaper
+    stretched.fill(plain);
     if (!m_picture3.isNull()) {
         QPainter p(&stretched);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(stretched.rect(), m_picture3);
     }
     m_picture2 = stretched;
+    m_stretchedFrom = m_picture3.cacheKey();
+    m_stretchedFill = plain;
     m_mdi->setBackground(QBrush(m_picture2));
     m_mdi->viewport()->update();
 }

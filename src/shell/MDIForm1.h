@@ -2,6 +2,7 @@
 
 #include "platform/Version.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -98,6 +99,8 @@ private:
     QTimer *m_timer2 = nullptr;
     QPixmap m_picture3;
     QPixmap m_picture2;
+    qint64 m_stretchedFrom = 0; // the wallpaper m_picture2 was stretched from (its cache key)
+    QColor m_stretchedFill;     // and the fill under it
     qint16 m_bannerCounter = 0;
     int m_themeNumber = 0;
     bool m_unloaded = false;

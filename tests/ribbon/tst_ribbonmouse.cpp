@@ -1,3 +1,4 @@
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -368,7 +369,22 @@ void tst_RibbonMouse::toolTipOfButton()
     };
     QCOMPARE(askAt(pixelsOf(f.ribbon, P::ButMouse, 2)), QString("Add a student"));
     QCOMPARE(askAt(pixelsOf(f.ribbon, P::ButMouse, 1)), QString("Import Excel"));
+    // Where no tip is, the tip is hidden after a moment (300 ms on the tip's own timer,
+    // which the ask starts): its timer's event is sent now, as the timer would send it.
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    QList<int> before;
+    for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(tip))
+        before << timer.timerId;
     askAt(BarOnly);
+    for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(tip))
+        if (!before.contains(timer.timerId)) {
+            QTimerEvent due(timer.timerId);
+            QCoreApplication::sendEvent(tip, &due);
+        }
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 

@@ -4,8 +4,9 @@
 // preview opens a stand-in print dialog (the system's would list the machine's
 // printers) whose "Cetak" prints the cards into that file through the
 // program's own print job, so nothing reaches a printer. The splash's bar
-// steps every 10 ms instead of 100: it still shows and gives way to the main
-// window, without the second of waiting each start would cost the walk.
+// steps as fast as the loop gives it instead of every 100 ms: it still shows
+// and gives way to the main window, without the second of waiting each start
+// would cost the walk.
 
 #include "platform/AppPaths.h"
 #include "platform/QtDialogs.h"
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(3);
     });
     if (auto *steps = splash->findChild<QTimer *>(QStringLiteral("Timer1")))
-        steps->setInterval(10);
+        steps->setInterval(0);
     splash->show();
     return app.exec();
 }

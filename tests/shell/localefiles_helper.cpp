@@ -42,6 +42,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -175,6 +176,10 @@ void backUp(ScriptedDialogs &dialogs)
 {
     Frmbackup::setToday([] { return QDate(2026, 1, 2); });
     Frmbackup window;
+    // Its passes run a tick of its timer apart (25 ms); what they write does not depend
+    // on when, so the ticks come as fast as the loop gives them.
+    if (auto *steps = window.findChild<QTimer *>(QStringLiteral("Timer1")))
+        steps->setInterval(0);
     dialogs.folderAnswers << out(QStringLiteral("backup"));
     window.cmdbrowse_Click();
     check(window.exec() == QDialog::Accepted, QStringLiteral("back up"));

@@ -178,10 +178,12 @@ private slots:
         window.show();
         auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer->isActive());
+        // Counted in the timer's ticks, not in time, which a busy machine stretches; so the
+        // ticks may come as fast as the machine gives them (the window's own 25 ms apart).
+        timer->setInterval(0);
         QSignalSpy ticks(timer, &QTimer::timeout);
         choose(window, destination());
-        // Followed tick by tick, not against a clock, which a busy machine slows; the
-        // wait only ends a hang (a timer that stopped): a tick is due every 25 ms.
+        // Followed tick by tick; the wait only ends a hang (a timer that stopped).
         while (window.isVisible())
             QVERIFY2(ticks.wait(60000), "the timer stopped before the backup was complete");
         QCOMPARE(m_dialogs->messageTexts(), QStringList{"Backup database complete"});

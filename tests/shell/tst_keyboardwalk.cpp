@@ -31,6 +31,19 @@ using namespace atspi;
 
 } // namespace
 
+// QVERIFY2 makes its message whether the check holds or not; these make it only when the
+// check fails, for the message asks the program over the bus (the kind of the object
+// heard last) and most checks hold.
+#define VERIFY_LAZY(statement, message)                                                                                \
+    do {                                                                                                               \
+        if (!(statement)) {                                                                                            \
+            if (!QTest::qVerify(false, #statement, qPrintable(message), __FILE__, __LINE__))                           \
+                return;                                                                                                \
+        }                                                                                                              \
+    } while (false)
+// With what the reader heard last as the message.
+#define VERIFY_HEARD(statement) VERIFY_LAZY(statement, said())
+
 class tst_KeyboardWalk : public QObject
 {
     Q_OBJECT
@@ -67,11 +80,15 @@ class tst_KeyboardWalk : public QObject
                                                    {QString::fromLatin1(event), QStringList(), QString()});
             QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
         }
+        // The program sends every change of state once any is listened for (a window that
+        // opens shows hundreds of controls); the bus hands this ear only the focus's, and
+        // only the name among the properties.
         QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                                            QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage))));
+                                            QStringLiteral("StateChanged"), {QStringLiteral("focused")}, QString(),
+                                            this, SLOT(stateChanged(QDBusMessage))));
         QVERIFY(m_bus->connection().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                                            QStringLiteral("PropertyChange"), this,
-                                            SLOT(propertyChanged(QDBusMessage))));
+                                            QStringLiteral("PropertyChange"), {QStringLiteral("accessible-name")},
+                                            QString(), this, SLOT(propertyChanged(QDBusMessage))));
     }
 
     // ---- the keyboard ----
@@ -187,12 +204,18 @@ public slots:
 
     void propertyChanged(const QDBusMessage &event)
     {
-        // Told that a name changed, the reader asks it again.
+        // Told that a name changed, the reader asks it again: at once for the object with
+        // the focus, else when the focus next comes to it (a window fills in hundreds of
+        // labels as it opens, and the status bar's banner moves every 200 ms).
         if (!m_bus || event.service() != m_program.service)
             return;
         const QVariantList args = event.arguments();
-        if (!args.isEmpty() && args.at(0).toString() == QLatin1String("accessible-name"))
+        if (args.isEmpty() || args.at(0).toString() != QLatin1String("accessible-name"))
+            return;
+        if (event.path() == m_focus)
             m_told.insert(event.path(), m_bus->name(AtspiRef{event.service(), QDBusObjectPath(event.path())}));
+        else
+            m_told.remove(event.path());
     }
 
 private slots:
@@ -266,35 +289,34 @@ private slots:
         QFETCH(bool, fromEntryForm);
 
         // The ribbon, down to Input Data.
-        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")));
         QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Import Excel"));
-        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5), qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5));
 
         // The entry form: a new student of class 7A.
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")));
         type(QStringLiteral("2024001"));
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Nama"), 3), qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Nama"), 3));
         type(QStringLiteral("Budi Santoso"));
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Kelas"), 10, QStringLiteral("combo box")),
-                 qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Kelas"), 10, QStringLiteral("combo box")));
         type(QStringLiteral("7A"));
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Simpan"), 12), qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Simpan"), 12));
         // Enter presses the focused button; the message box takes the keyboard, Enter closes it.
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("OK")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("OK")));
         QCOMPARE(
             m_folder->queryRaw(QStringLiteral("select nama || '/' || kelas2 from tblanggota where NIS = '2024001'")),
             QStringLiteral("Budi Santoso/7A"));
         // The form is ready for the next student.
-        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
+        VERIFY_HEARD(pressToClose(QStringLiteral("Return"), QStringLiteral("NIS")));
         QCOMPARE(windowCount(), 2);
 
         if (fromEntryForm) {
             // F10 from the entry form: the ribbon, on its selected tab.
-            QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+            VERIFY_HEARD(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")));
         } else {
             // Tutup; the main window takes the keyboard back, on the ribbon's button.
-            QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25), qPrintable(said()));
-            QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Input Data")), qPrintable(said()));
+            VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25));
+            VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("Input Data")));
             QCOMPARE(windowCount(), 1);
             QCOMPARE(press(QStringLiteral("Up")), QStringLiteral("MAIN MENU"));
         }
@@ -304,13 +326,12 @@ private slots:
         QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("By Kelas"));
 
         // By Kelas opens on its class list, named by its caption.
-        QVERIFY2(
-            pressAndHear(QStringLiteral("Return"), QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya")),
-            qPrintable(said()));
+        VERIFY_HEARD(
+            pressAndHear(QStringLiteral("Return"), QStringLiteral("Silakan Pilih Kelas Yang kana di cetak Kartunya")));
         key(QStringLiteral("Down")); // the class
         QCOMPARE(press(QStringLiteral("Tab")), QStringLiteral("Preview"));
         // The print setup opens on its side list, showing "Depan".
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Depan")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("Depan")));
         // Through the margins to Preview: no box holds the keyboard.
         QStringList passed;
         for (int i = 0; i < 10 && heard() != QLatin1String("Preview"); ++i)
@@ -319,7 +340,7 @@ private slots:
         for (const char *box : {"Top", "Left", "Right", "Spasi Kartu"})
             QVERIFY2(passed.contains(QLatin1String(box)), box);
         // The preview opens on its first button that acts, zoom out.
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Perkecil")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("Perkecil")));
 
         // A screen reader's press of Cetak is answered before the print dialog opens.
         const AtspiRef print = inFocusedWindow(QStringLiteral("Cetak"));
@@ -331,15 +352,15 @@ private slots:
         QVERIFY(waitFor([&] { return windowCount() > windows; }));
         QVERIFY(waitFor([&] { return heard() == QLatin1String("Cetak"); })); // the dialog's own button
         // Esc: no print; the keyboard goes back to the preview.
-        QVERIFY2(pressAndHear(QStringLiteral("Escape"), QStringLiteral("Perkecil")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Escape"), QStringLiteral("Perkecil")));
         QCOMPARE(windowCount(), windows);
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("kartu.pdf"))));
 
         // Cetak with the keyboard, and Enter in the dialog prints.
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Cetak"), 10), qPrintable(said()));
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("Cetak")), qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Cetak"), 10));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("Cetak")));
         QCOMPARE(windowCount(), windows + 1);
-        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Cetak")), qPrintable(said()));
+        VERIFY_HEARD(pressToClose(QStringLiteral("Return"), QStringLiteral("Cetak")));
         QFile pdf(m_folder->file(QStringLiteral("kartu.pdf")));
         QVERIFY(waitFor([&] { return pdf.exists() && pdf.size() > 0; }));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -351,14 +372,14 @@ private slots:
                                                                  {"print setup", QStringLiteral("Preview")},
                                                                  {"By Kelas", QStringLiteral("By Kelas")}};
         for (const auto &[window, backOn] : closing)
-            QVERIFY2(pressToClose(QStringLiteral("Escape"), backOn),
-                     qPrintable(QLatin1String(window) + QLatin1String(": ") + said()));
+            VERIFY_LAZY(pressToClose(QStringLiteral("Escape"), backOn),
+                        QLatin1String(window) + QLatin1String(": ") + said());
         QCOMPARE(heard(), QStringLiteral("By Kelas"));
         if (fromEntryForm) {
             // Esc leaves the ribbon for the entry form, where Tutup closes it.
             QVERIFY(press(QStringLiteral("Escape")) != QLatin1String("By Kelas"));
-            QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25), qPrintable(said()));
-            QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("PRINT")), qPrintable(said()));
+            VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Tutup"), 25));
+            VERIFY_HEARD(pressToClose(QStringLiteral("Return"), QStringLiteral("PRINT")));
         }
         QCOMPARE(windowCount(), 1); // the main window alone
     }
@@ -369,8 +390,8 @@ private slots:
     // Alt+S saves, and the database holds the new height.
     void designerByKeys()
     {
-        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
-        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("SETTING"), 5), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Right"), QStringLiteral("SETTING"), 5));
         QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Pengaturan"));
         const int before = key(QStringLiteral("Return"));
         QVERIFY(waitFor(
@@ -385,8 +406,8 @@ private slots:
             QVERIFY2(name != QLatin1String("(the focus did not move)"), qPrintable(names.join(QLatin1String(" | "))));
             if (m_focus == first)
                 break;
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(QStringLiteral("unnamed %1 after %2").arg(roleOf(m_focus), names.constLast())));
+            VERIFY_LAZY(!name.trimmed().isEmpty(),
+                        QStringLiteral("unnamed %1 after %2").arg(roleOf(m_focus), names.constLast()));
             QVERIFY2(!paths.contains(m_focus), qPrintable(QStringLiteral("%1 twice").arg(name)));
             names << name;
             paths << m_focus;
@@ -411,15 +432,14 @@ private slots:
         const bool forward = at <= names.size() - at;
         const QString step = forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab");
         for (qsizetype i = 0; i < (forward ? at : names.size() - at); ++i)
-            QVERIFY2(press(step) != QLatin1String("(the focus did not move)"),
-                     qPrintable(step + QLatin1String(": ") + said()));
+            VERIFY_LAZY(press(step) != QLatin1String("(the focus did not move)"), step + QLatin1String(": ") + said());
         QCOMPARE(heard(), QStringLiteral("Ukuran foto: tinggi"));
         QCOMPARE(m_focus, paths.at(at));
         key(QStringLiteral("Right"));
-        QVERIFY2(pressAndHear(QStringLiteral("alt+s"), QStringLiteral("OK")), qPrintable(said()));
-        QVERIFY2(pressToClose(QStringLiteral("Return"), QStringLiteral("Ukuran foto: tinggi")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("alt+s"), QStringLiteral("OK")));
+        VERIFY_HEARD(pressToClose(QStringLiteral("Return"), QStringLiteral("Ukuran foto: tinggi")));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select PhotoH from ukuran")).toInt(), height + 158);
-        QVERIFY2(pressToClose(QStringLiteral("Escape"), QStringLiteral("Pengaturan")), qPrintable(said()));
+        VERIFY_HEARD(pressToClose(QStringLiteral("Escape"), QStringLiteral("Pengaturan")));
         QCOMPARE(windowCount(), 1);
     }
 
@@ -436,11 +456,11 @@ private slots:
         QVERIFY(photo.save(picture, "JPG"));
 
         // The entry form, from the ribbon, and its Add Foto.
-        QVERIFY2(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")), qPrintable(said()));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("F10"), QStringLiteral("MAIN MENU")));
         QCOMPARE(press(QStringLiteral("Down")), QStringLiteral("Import Excel"));
-        QVERIFY2(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5), qPrintable(said()));
-        QVERIFY2(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")), qPrintable(said()));
-        QVERIFY2(pressUntil(QStringLiteral("Tab"), QStringLiteral("Add Foto"), 25), qPrintable(said()));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Right"), QStringLiteral("Input Data"), 5));
+        VERIFY_HEARD(pressAndHear(QStringLiteral("Return"), QStringLiteral("NIS")));
+        VERIFY_HEARD(pressUntil(QStringLiteral("Tab"), QStringLiteral("Add Foto"), 25));
         const QString addFoto = m_focus;
         const int windows = windowCount();
 
@@ -458,7 +478,7 @@ private slots:
         // hears Add Foto again, in the active entry form.
         before = key(QStringLiteral("Return"));
         QVERIFY(waitFor([&] { return windowCount() == windows; }));
-        QVERIFY2(waitFor([&] { return m_focusEvents > before && m_focus == addFoto; }), qPrintable(said()));
+        VERIFY_HEARD(waitFor([&] { return m_focusEvents > before && m_focus == addFoto; }));
         QCOMPARE(heard(), QStringLiteral("Add Foto"));
         const AtspiRef form = [&] {
             for (const AtspiRef &w : m_bus->children(m_program))
@@ -476,7 +496,7 @@ private slots:
 
         // Tab moves the focus on, heard.
         const QString next = press(QStringLiteral("Tab"));
-        QVERIFY2(next != QLatin1String("(the focus did not move)") && m_focus != addFoto, qPrintable(said()));
+        VERIFY_HEARD(next != QLatin1String("(the focus did not move)") && m_focus != addFoto);
     }
 };
 

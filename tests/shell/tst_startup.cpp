@@ -540,7 +540,7 @@ private slots:
         QVERIFY(other.openDatabase(folder.file(QStringLiteral("database/base.db"))));
         QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
         const int wait = Connection::busyWaitMs();
-        Connection::setBusyWaitMs(100);
+        Connection::setBusyWaitMs(1);
         {
             MDIForm1 w(QStringLiteral("/admin"));
             QVERIFY(w.MDIForm_Load());

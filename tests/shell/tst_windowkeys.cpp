@@ -27,6 +27,7 @@
 #include "students/frmkelas.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,16 @@ QList<QAbstractButton *> pressableButtons(QWidget *window)
         if ((qobject_cast<QPushButton *>(w) || w->inherits("QToolButton")) && w->isEnabled())
             buttons.append(static_cast<QAbstractButton *>(w));
     return buttons;
+}
+
+// The ids of the timers `object` has running.
+QList<int> timersOf(QObject *object)
+{
+    QList<int> ids;
+    for (const QAbstractEventDispatcher::TimerInfo &timer :
+         QAbstractEventDispatcher::instance()->registeredTimers(object))
+        ids << timer.timerId;
+    return ids;
 }
 
 using Presses = std::vector<std::unique_ptr<QSignalSpy>>;
@@ -266,13 +277,26 @@ private slots:
         withWindow(window, [&](QWidget *w) {
             const QList<QAbstractButton *> buttons = pressableButtons(w);
             const Presses presses = countPresses(buttons);
+            QList<QList<int>> started; // the timers each press started
             for (qsizetype i = 0; i < buttons.size(); ++i) {
+                const QList<int> before = timersOf(buttons.at(i));
                 QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(buttons.at(i));
                 QVERIFY(accessible && accessible->actionInterface());
                 accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                 if (!presses.at(std::size_t(i))->isEmpty())
                     holding << describe(buttons.at(i));
+                QList<int> now = timersOf(buttons.at(i));
+                now.removeIf([&](int id) { return before.contains(id); });
+                started << now;
             }
+            // A press shows the button down for a tenth of a second (Qt's animateClick)
+            // before it clicks, on a timer of the button's own: the timer's event is
+            // sent now, as the timer would send it then. The press still comes from it.
+            for (qsizetype i = 0; i < buttons.size(); ++i)
+                for (int id : started.at(i)) {
+                    QTimerEvent due(id);
+                    QCoreApplication::sendEvent(buttons.at(i), &due);
+                }
             // Each press comes, once the caller has its answer.
             for (const auto &pressed : presses)
                 QTRY_COMPARE(pressed->size(), 1);
