@@ -4,7 +4,9 @@
 # starts (Qt does not start the latter itself, it waits for it), so that Qt's
 # accessibility bridge is active and accessibility events are sent at all.
 # The display has no window manager, and no OpenGL (the program draws none;
-# loading the software renderer would only slow the display's start).
+# loading the software renderer would only slow the display's start), and it
+# does not reset when its last client leaves (a program connecting while it
+# resets is turned away).
 # Exits 77 (skipped) when a tool or the bus is missing.
 #   accessibility-bus.sh PROGRAM [ARGUMENTS...]
 set -u
@@ -16,7 +18,7 @@ if [ -z "${ZELVANO_ACCESSIBILITY_BUS:-}" ]; then
     chmod 700 "$runtime"
     # Xvfb picks a free display number and writes it out once it takes clients.
     mkfifo "$runtime/display" || exit 1
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -extension GLX 3>"$runtime/display" \
+    Xvfb -displayfd 3 -noreset -screen 0 1366x768x24 -nolisten tcp -extension GLX 3>"$runtime/display" \
         2>"$runtime/display.log" &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$runtime"' EXIT

@@ -218,10 +218,13 @@ public:
 
         // A display of its own: Xvfb picks a free number and writes it out. No OpenGL: the
         // program draws none, and loading the software renderer slows the display's start.
+        // No reset when its last client leaves: the accessibility bus's launcher is a client
+        // for a moment, and a program connecting while the display resets is turned away.
         m_display.start(tool(QStringLiteral("Xvfb")),
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-extension"),
-                         QStringLiteral("GLX"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                         QStringLiteral("GLX"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
         if (!m_display.waitForStarted() || !waitFor([this] { return m_display.canReadLine(); }))
             return QStringLiteral("Xvfb gave no display");
         m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
