@@ -7,6 +7,14 @@ if(IS_DIRECTORY /dev/shm)
   set(ZELVANO_TEST_TMPDIR ";TMPDIR=/dev/shm")
 endif()
 
+# The tests make and drop many large pictures, pages and buffers, and on a virtual machine
+# the first touch of fresh memory can cost more than the work done in it (a fresh 48 MB
+# picture some 300 ms of processor time, in page faults and the kernel's clearing). malloc
+# puts its large buffers in huge pages and keeps what is freed for the next buffer instead
+# of handing it back. What the tests check is the same.
+set(ZELVANO_TEST_MALLOC
+    ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824")
+
 # zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds]
 #                  [TIMEOUT seconds])
 # The tests of a folder build into one program, tests_<folder> (its sources compile in
@@ -48,7 +56,7 @@ function(zelvano_add_test_run)
   zelvano_test_program(program)
   add_test(NAME ${T_NAME} COMMAND ${program} ${T_TEST} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql;ZELVANO_METAFILE_HELPER=${ZELVANO_PROGRAM_DIR}/zelvano-metafile${ZELVANO_TEST_TMPDIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=;ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELVANO_SCHEMA=${CMAKE_SOURCE_DIR}/assets/schema.sql;ZELVANO_METAFILE_HELPER=${ZELVANO_PROGRAM_DIR}/zelvano-metafile${ZELVANO_TEST_TMPDIR}${ZELVANO_TEST_MALLOC}"
     TIMEOUT ${T_TIMEOUT})
   if(T_ENVIRONMENT)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})

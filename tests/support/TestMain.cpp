@@ -9,8 +9,6 @@
 #include <QGuiApplication>
 #endif
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,17 +93,6 @@ int main(int argc, char *argv[])
     args.insert(args.end(), argv + 2, argv + argc);
     int count = int(args.size());
     args.push_back(nullptr);
-
-    // Memory a test frees is kept for its next allocation instead of going back to the
-    // system at once: the tests make and drop many large pictures, pages and buffers, and
-    // on a virtual machine the first touch of fresh memory can cost more than the work
-    // done in it (a fresh 48 MB picture some 300 ms of processor time). Blocks of 256 MB
-    // and more still come from the system, and free memory beyond 256 MB is given back.
-    // A test run with its own malloc settings (GLIBC_TUNABLES) keeps them.
-    if (!std::getenv("GLIBC_TUNABLES")) {
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    }
 
     // As the program's executables do, whatever locale the tests run under.
     useFileNumbers();
