@@ -290,19 +290,27 @@ struct InodeHash
     }
 };
 
-// Every name under `folder`, folders before what they hold.
-bool collect(const QByteArray &folder, std::vector<Entry> &entries,
-             std::unordered_map<std::pair<dev_t, ino_t>, qsizetype, InodeHash> &files)
+// The names in `folder`, without "." and ".."; false (errno set) when it cannot be read.
+bool namesIn(const QByteArray &folder, std::vector<QByteArray> &names)
 {
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return failWith("cannot read the folder", folder);
-    std::vector<QByteArray> names;
+        return false;
     while (const dirent *d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
             names.emplace_back(d->d_name);
     }
     ::closedir(dir);
+    return true;
+}
+
+// Every name under `folder`, folders before what they hold.
+bool collect(const QByteArray &folder, std::vector<Entry> &entries,
+             std::unordered_map<std::pair<dev_t, ino_t>, qsizetype, InodeHash> &files)
+{
+    std::vector<QByteArray> names;
+    if (!namesIn(folder, names))
+        return failWith("cannot read the folder", folder);
     for (const QByteArray &name : names) {
         Entry entry;
         entry.path = folder + '/' + name;
@@ -354,13 +362,8 @@ bool removeTree(const QByteArray &path)
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
         return ::unlink(path.constData()) == 0;
-    if (DIR *dir = ::opendir(path.constData())) {
-        std::vector<QByteArray> names;
-        while (const dirent *d = ::readdir(dir)) {
-            if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-                names.emplace_back(d->d_name);
-        }
-        ::closedir(dir);
+    std::vector<QByteArray> names;
+    if (namesIn(path, names)) {
         for (const QByteArray &name : names) {
             if (!removeTree(path + '/' + name))
                 return false;
@@ -374,15 +377,9 @@ bool removeTree(const QByteArray &path)
 // change the others).
 bool clearFor(const QByteArray &folder, const QHash<QByteArray, const Entry *> &wanted)
 {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return errno == ENOENT || failWith("cannot read the folder", folder);
     std::vector<QByteArray> names;
-    while (const dirent *d = ::readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-            names.emplace_back(d->d_name);
-    }
-    ::closedir(dir);
+    if (!namesIn(folder, names))
+        return errno == ENOENT || failWith("cannot read the folder", folder);
     for (const QByteArray &name : names) {
         const QByteArray path = folder + '/' + name;
         struct stat st
