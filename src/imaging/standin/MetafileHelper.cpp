@@ -167,6 +167,33 @@ Progress progressOf(qint64 pid)
     return p;
 }
 
+// Whether the process `pid` has stalled: slept for stallMs without using processor time while
+// the data it takes and gives did not move either. `moved` is any count that changes whenever
+// data moves (bytes given plus bytes taken).
+class StallWatch
+{
+public:
+    explicit StallWatch(qint64 pid, qint64 moved = 0) : m_pid(pid), m_seen(progressOf(pid)), m_moved(moved)
+    {
+        m_since.start();
+    }
+    bool stalled(int stallMs, qint64 moved = 0)
+    {
+        const Progress now = progressOf(m_pid);
+        if (now.running || now.ticks != m_seen.ticks || moved != m_moved)
+            m_since.restart();
+        m_seen = now;
+        m_moved = moved;
+        return m_since.elapsed() >= stallMs;
+    }
+
+private:
+    qint64 m_pid;
+    Progress m_seen;
+    qint64 m_moved;
+    QElapsedTimer m_since;
+};
+
 QStringList arguments(const MetafileHelper::Limits &limits, const QSize &size, const QRectF &view)
 {
     QStringList a{QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB), QStringLiteral("--cpu-ms"),
@@ -319,9 +346,7 @@ Asked ask(Server &server, const QStringList &arguments, int input, int output, c
         return Asked::ServerGone;
     // The answer follows a fork. A server that sleeps without using processor time for
     // stallMs will not answer: it is taken for gone.
-    Progress seen = progressOf(server.pid);
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
+    StallWatch watch(server.pid);
     while (true) {
         pollfd ready{server.channel, POLLIN, 0};
         const int n = poll(&ready, 1, PollMs);
@@ -331,11 +356,7 @@ Asked ask(Server &server, const QStringList &arguments, int input, int output, c
             return Asked::ServerGone;
         if (state().abandoned)
             return Asked::Abandoned;
-        const Progress now = progressOf(server.pid);
-        if (now.running || now.ticks != seen.ticks)
-            sinceProgress.restart();
-        seen = now;
-        if (sinceProgress.elapsed() >= limits.stallMs)
+        if (watch.stalled(limits.stallMs))
             return Asked::ServerGone;
     }
     std::int64_t child = 0;
@@ -465,11 +486,7 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
     // lets it, is left to its processor limit; one that sleeps for stallMs without using any
     // processor time, while it has neither input to take nor output to give, is ended.
     qsizetype written = 0;
-    Progress seen = progressOf(pid);
-    qsizetype writtenSeen = 0;
-    qsizetype readSeen = 0;
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
+    StallWatch watch(pid);
     while (true) {
         pollfd ready[3];
         nfds_t count = 0;
@@ -506,13 +523,7 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
         }
         if (s.abandoned)
             return finish(Outcome::NotStarted);
-        const Progress now = progressOf(pid);
-        if (now.running || now.ticks != seen.ticks || written != writtenSeen || pixels.size() != readSeen)
-            sinceProgress.restart();
-        seen = now;
-        writtenSeen = written;
-        readSeen = pixels.size();
-        if (sinceProgress.elapsed() >= limits.stallMs || clock.elapsed() >= limits.wallMs)
+        if (watch.stalled(limits.stallMs, written + pixels.size()) || clock.elapsed() >= limits.wallMs)
             return finish(Outcome::TimedOut);
     }
     finish(Outcome::Converted);
@@ -566,11 +577,9 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
     // limit; one that sleeps for stallMs without using any processor time, while it has
     // neither input to take nor output to give, is ended.
     const qint64 pid = helper.processId();
-    Progress seen = progressOf(pid);
-    qint64 toWrite = helper.bytesToWrite();
-    qsizetype read = 0;
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
+    // Bytes given less bytes left to take: it grows whenever either moves.
+    auto moved = [&] { return pixels.size() - helper.bytesToWrite(); };
+    StallWatch watch(pid, moved());
     while (true) {
         pixels += helper.readAllStandardOutput();
         // A flood is cut at the size asked for; nothing of it is kept.
@@ -580,13 +589,7 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
             break;
         if (state().abandoned)
             return stop(MetafileHelper::Outcome::NotStarted);
-        const Progress now = progressOf(pid);
-        if (now.running || now.ticks != seen.ticks || helper.bytesToWrite() != toWrite || pixels.size() != read)
-            sinceProgress.restart();
-        seen = now;
-        toWrite = helper.bytesToWrite();
-        read = pixels.size();
-        if (sinceProgress.elapsed() >= limits.stallMs || clock.elapsed() >= limits.wallMs)
+        if (watch.stalled(limits.stallMs, moved()) || clock.elapsed() >= limits.wallMs)
             return stop(MetafileHelper::Outcome::TimedOut);
         if (!helper.waitForReadyRead(PollMs) && helper.state() != QProcess::NotRunning)
             helper.waitForFinished(PollMs);
