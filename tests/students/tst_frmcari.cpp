@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 QString shownColumn(int c)
@@ -61,17 +62,22 @@ void unselect()
 QList<QByteArray> zipEntries(const QString &zip, const QStringList &names)
 {
     // Read with Python's zip reader: an unzipper of its own in this process would
-    // share minizip's symbol names with the workbook writer.
+    // share minizip's symbol names with the workbook writer. The system's Python, not a
+    // version manager's shim found first on the path (whose scripts take several times
+    // longer to start than Python itself).
+    QString program =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    if (program.isEmpty())
+        program = QStringLiteral("python3");
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 QStringList{QStringLiteral("-c"),
-                             QStringLiteral("import sys, zipfile\n"
-                                            "z = zipfile.ZipFile(sys.argv[1])\n"
-                                            "for name in sys.argv[2:]:\n"
-                                            "    d = z.read(name)\n"
-                                            "    sys.stdout.buffer.write(b'%d\\n' % len(d) + d)\n"),
-                             zip} +
-                     names);
+    python.start(program, QStringList{QStringLiteral("-c"),
+                                      QStringLiteral("import sys, zipfile\n"
+                                                     "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                     "for name in sys.argv[2:]:\n"
+                                                     "    d = z.read(name)\n"
+                                                     "    sys.stdout.buffer.write(b'%d\\n' % len(d) + d)\n"),
+                                      zip} +
+                              names);
     python.waitForFinished(-1); // ctest's limit catches a hang
     const QByteArray out = python.readAllStandardOutput();
     QList<QByteArray> entries;
