@@ -16,19 +16,23 @@ set(ZELVANO_TEST_MALLOC
     ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824")
 
 # zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds]
-#                  [TIMEOUT seconds])
+#                  [TIMEOUT seconds] [ALONE])
 # The tests of a folder build into one program, tests_<folder> (its sources compile in
-# batches, like the libraries', and it links once); each test is its own ctest entry,
-# `tests_<folder> tst_foo`, run headless and in the C locale (English month names, Qt's
-# untranslated texts) whatever the desktop's language. NAME is the test's source file
-# name without .cpp, the name it registers under (tests/support/TestMain.h). COST, about
-# how long the test takes, makes ctest start the long ones first, so that none of them
-# is left running alone at the end of a fresh build's first run. TIMEOUT (300 s unless
-# given) is where ctest calls a test hung: the tests whose work is a long series of
-# short processes (the crash tests, the hostile pictures) take several times longer on a
-# machine whose every core is busy, and get a wider one.
+# batches, like the libraries', and it links once), run headless and in the C locale
+# (English month names, Qt's untranslated texts) whatever the desktop's language. NAME is
+# the test's source file name without .cpp, the name it registers under
+# (tests/support/TestMain.h); `tests_<folder> tst_foo` runs it alone. A long test is its
+# own ctest entry: COST, about how long it takes, makes ctest start the long ones first,
+# so that none of them is left running alone at the end of a fresh build's first run.
+# TIMEOUT (300 s unless given) is where ctest calls a test hung: the tests whose work is a
+# long series of short processes (the crash tests, the hostile pictures) take several
+# times longer on a machine whose every core is busy, and get a wider one. The short
+# tests of a folder (no COST, no TIMEOUT, not ALONE: give ALONE to a test whose entry
+# gets properties of its own) share ctest entries a few at a time, <folder>_tests_<n>:
+# `tests_<folder> --each tst_a tst_b ...` runs each in a process of its own, forked from
+# the program once its libraries are loaded, which costs a short test more than its work.
 function(zelvano_add_test)
-  cmake_parse_arguments(T "" "NAME;COST;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "NAME;COST;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   zelvano_test_program(program)
   if(NOT TARGET ${program})
     add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp)
@@ -41,7 +45,47 @@ function(zelvano_add_test)
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
   target_link_libraries(${program} PRIVATE ${T_LIBS})
-  zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST} TIMEOUT ${T_TIMEOUT})
+  if(T_ALONE OR T_COST OR T_TIMEOUT)
+    zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST} TIMEOUT ${T_TIMEOUT})
+    return()
+  endif()
+  get_directory_property(grouped ZELVANO_GROUPED_TESTS)
+  if(NOT grouped)
+    cmake_language(DEFER CALL zelvano_add_test_groups)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY ZELVANO_GROUPED_TESTS ${T_NAME})
+  set_property(DIRECTORY PROPERTY ZELVANO_LABELS_OF_${T_NAME} "${T_LABELS}")
+endfunction()
+
+# At the end of a folder's list: its short tests, in the order they were added, as ctest
+# entries of at most ZELVANO_TESTS_PER_ENTRY tests each, as even as they divide.
+set(ZELVANO_TESTS_PER_ENTRY 6)
+function(zelvano_add_test_groups)
+  get_directory_property(grouped ZELVANO_GROUPED_TESTS)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  list(LENGTH grouped count)
+  math(EXPR entries "(${count} + ${ZELVANO_TESTS_PER_ENTRY} - 1) / ${ZELVANO_TESTS_PER_ENTRY}")
+  math(EXPR per "(${count} + ${entries} - 1) / ${entries}")
+  set(number 0)
+  set(start 0)
+  while(start LESS count)
+    math(EXPR number "${number} + 1")
+    list(SUBLIST grouped ${start} ${per} tests)
+    set(labels "")
+    foreach(test IN LISTS tests)
+      get_directory_property(own ZELVANO_LABELS_OF_${test})
+      list(APPEND labels ${own})
+    endforeach()
+    list(REMOVE_DUPLICATES labels)
+    list(LENGTH tests size)
+    # One hang limit per test, as each would have alone, up to three of them.
+    if(size GREATER 3)
+      set(size 3)
+    endif()
+    math(EXPR limit "300 * ${size}")
+    zelvano_add_test_run(NAME ${folder}_tests_${number} TEST --each ARGS ${tests} LABELS ${labels} TIMEOUT ${limit})
+    math(EXPR start "${start} + ${per}")
+  endwhile()
 endfunction()
 
 # zelvano_add_test_run(NAME entry TEST tst_foo [ARGS ...] [ENVIRONMENT VAR=value ...] [LABELS x] [COST seconds]

@@ -9,6 +9,13 @@
 #include <QGuiApplication>
 #endif
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +62,7 @@ int usage(const char *program, const char *unknown)
 {
     if (unknown)
         std::fprintf(stderr, "%s: no test named %s\n", program, unknown);
-    std::fprintf(stderr, "usage: %s <test> [QtTest options]\ntests:", program);
+    std::fprintf(stderr, "usage: %s <test> [QtTest options]\n       %s --each <test>...\ntests:", program, program);
     for (const Entry &e : entries())
         std::fprintf(stderr, " %s", e.name.c_str());
     std::fprintf(stderr, "\n");
@@ -77,17 +84,19 @@ bool testmain::add(const char *file, AppKind kind, InitFn init, RunFn run)
     return true;
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc < 2)
-        return usage(argv[0], nullptr);
-    const Entry *entry = nullptr;
-    for (const Entry &e : entries())
-        if (e.name == argv[1])
-            entry = &e;
-    if (!entry)
-        return usage(argv[0], argv[1]);
+namespace {
 
+const Entry *find(const char *name)
+{
+    for (const Entry &e : entries())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+// One test with the options after its name, as the process's whole work.
+int runOne(const Entry &entry, int argc, char **argv)
+{
     // The test sees the program's name and the options after the test's name.
     std::vector<char *> args{argv[0]};
     args.insert(args.end(), argv + 2, argv + argc);
@@ -96,11 +105,91 @@ int main(int argc, char *argv[])
 
     // As the program's executables do, whatever locale the tests run under.
     useFileNumbers();
-    entry->init();
-    switch (entry->kind) {
-    case testmain::AppKind::Program: return runWith<ProgramApplication>(*entry, count, args.data());
-    case testmain::AppKind::Guiless: return runWith<QCoreApplication>(*entry, count, args.data());
+    entry.init();
+    switch (entry.kind) {
+    case testmain::AppKind::Program: return runWith<ProgramApplication>(entry, count, args.data());
+    case testmain::AppKind::Guiless: return runWith<QCoreApplication>(entry, count, args.data());
     case testmain::AppKind::Appless: break;
     }
-    return entry->run(count, args.data());
+    return entry.run(count, args.data());
+}
+
+bool singleThreaded()
+{
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    int count = 0;
+    while (const dirent *e = readdir(tasks))
+        count += e->d_name[0] != '.';
+    closedir(tasks);
+    return count == 1;
+}
+
+// `--each tst_a tst_b ...`: each test in a process of its own, one after the other, as
+// if each were started alone. Loading the program's libraries costs a short test more
+// than its work, so the processes are forked from this one once they are loaded, before
+// anything of a test is made; a copy of this program is started instead if a library
+// has started a thread (its locks could stay held in a forked child). A test that fails
+// or crashes is named at the end; the others still run.
+int runEach(int argc, char **argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (!find(argv[i]))
+            return usage(argv[0], argv[i]);
+    const pid_t parent = getpid();
+    std::vector<std::string> failed;
+    for (int i = 2; i < argc; ++i) {
+        std::fflush(nullptr);
+        const bool forked = singleThreaded();
+        const pid_t child = ::fork();
+        if (child < 0) {
+            std::fprintf(stderr, "%s: cannot start %s: %s\n", argv[0], argv[i], std::strerror(errno));
+            failed.emplace_back(argv[i]);
+            continue;
+        }
+        if (child == 0) {
+            // Ended with this process, as ctest ends a test that hangs.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            char *one[] = {argv[0], argv[i], nullptr};
+            if (!forked) {
+                execv("/proc/self/exe", one);
+                _exit(127);
+            }
+            std::exit(runOne(*find(argv[i]), 2, one));
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            continue;
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "%s: %s ended by signal %d\n", argv[0], argv[i], WTERMSIG(status));
+        else
+            std::fprintf(stderr, "%s: %s failed (exit status %d)\n", argv[0], argv[i], WEXITSTATUS(status));
+        failed.emplace_back(argv[i]);
+    }
+    if (failed.empty())
+        return 0;
+    std::fprintf(stderr, "%s: failed:", argv[0]);
+    for (const std::string &name : failed)
+        std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2)
+        return usage(argv[0], nullptr);
+    if (std::strcmp(argv[1], "--each") == 0)
+        return argc > 2 ? runEach(argc, argv) : usage(argv[0], nullptr);
+    const Entry *entry = find(argv[1]);
+    if (!entry)
+        return usage(argv[0], argv[1]);
+    return runOne(*entry, argc, argv);
 }
