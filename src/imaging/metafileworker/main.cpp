@@ -58,6 +58,7 @@
 #include <fcntl.h>
 #include <linux/sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -497,11 +498,30 @@ bool serveOne()
     return true;
 }
 
+// What every child would otherwise do anew, done once here before the first fork and
+// inherited: the drawing's application object, Qt's SVG parser and painter set up, the
+// machine's fonts found through fontconfig and a face loaded (QFontDatabase, FreeType). A
+// tiny drawing with a rectangle, a stroke and a line of text does it all; nothing of it is
+// kept but what those libraries keep.
+void warmUp()
+{
+    static const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" "
+                              "viewBox=\"0 0 40 20\"><rect x=\"1\" y=\"1\" width=\"10\" height=\"10\" "
+                              "fill=\"#ff0000\" stroke=\"#000000\"/><text x=\"2\" y=\"16\" "
+                              "font-family=\"Tahoma\" font-size=\"12\">Kartu</text></svg>";
+    const double whole[4] = {0, 0, 1, 1};
+    Exit ignored = NotDrawn;
+    draw(std::string(svg), 40, 20, whole, &ignored);
+}
+
 int serve()
 {
     // Nothing of the program's but our socket reaches a child.
     close_range(3, ~0u, 0);
-    makeApplication();
+    // A child writes a few hundred kilobytes of the heap; a huge page there would make it
+    // clear two megabytes at its first touch. Inherited by every child.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    warmUp();
     while (serveOne()) {
     }
     std::fflush(nullptr);
