@@ -529,9 +529,10 @@ private slots:
         }
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
-        // Only the helper that never ends meets the wall-time limit; the others end by
-        // themselves, however slowly on a busy machine.
-        limits.wallMs = outcome == int(MetafileHelper::Outcome::TimedOut) ? 300 : 600000;
+        // Only the helper that never ends meets the wall-time limit, whenever it is reached
+        // (its outcome is the same however busy the machine): a short one keeps the wait
+        // short. The others end by themselves, however slowly on a busy machine.
+        limits.wallMs = outcome == int(MetafileHelper::Outcome::TimedOut) ? 100 : 600000;
         MetafileHelper::setLimits(limits);
         MetafileHelper::setProgram(path);
         const QByteArray emf = leftHalfEmf();
@@ -1048,7 +1049,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<int>("stallMs");
-        QTest::newRow("stalls") << QByteArray("exec sleep 600") << 300;
+        // Ended for its stall whenever that is seen: the limit only sets how long the row waits.
+        QTest::newRow("stalls") << QByteArray("exec sleep 600") << 100;
         QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 0; // the limit as it is
     }
     void refusalIsRemembered()

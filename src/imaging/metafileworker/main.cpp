@@ -52,12 +52,14 @@
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
+#include <libwmf/ipa.h>
 #include <libwmf/svg.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -72,6 +74,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -174,8 +177,9 @@ bool writeAll(const char *data, std::size_t length)
     return true;
 }
 
-// A placeable WMF through libwmf's SVG back end.
-std::string wmfToSvg(std::vector<char> &bytes)
+// libwmf's API for the SVG back end, with its font set-up (FreeType, the font maps); null
+// when it cannot be made.
+wmfAPI *newWmfApi()
 {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
@@ -184,8 +188,21 @@ std::string wmfToSvg(std::vector<char> &bytes)
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api)
             wmf_api_destroy(api);
-        return {};
+        return nullptr;
     }
+    return api;
+}
+
+// One made by the prepared helper before it forks and never used there: each child takes
+// it for its one file as if it had just made it.
+wmfAPI *preparedWmfApi = nullptr;
+
+// A placeable WMF through libwmf's SVG back end.
+std::string wmfToSvg(std::vector<char> &bytes)
+{
+    wmfAPI *api = preparedWmfApi ? std::exchange(preparedWmfApi, nullptr) : newWmfApi();
+    if (!api)
+        return {};
     std::string svg;
     wmfD_Rect bbox{};
     if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(bytes.data()), long(bytes.size())) == wmf_E_None) {
@@ -497,11 +514,41 @@ bool serveOne()
     return true;
 }
 
+// What every child would otherwise do anew, done once here before the first fork and
+// inherited: the drawing's application object, Qt's SVG parser and painter set up, the
+// machine's fonts found through fontconfig and a face loaded (QFontDatabase, FreeType). A
+// tiny drawing with a rectangle, a stroke and a line of text does it all; nothing of it is
+// kept but what those libraries keep. Then libwmf's API for the next child (preparedWmfApi).
+void warmUp()
+{
+    static const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" "
+                              "viewBox=\"0 0 40 20\"><rect x=\"1\" y=\"1\" width=\"10\" height=\"10\" "
+                              "fill=\"#ff0000\" stroke=\"#000000\"/><text x=\"2\" y=\"16\" "
+                              "font-family=\"Tahoma\" font-size=\"12\">Kartu</text></svg>";
+    const double whole[4] = {0, 0, 1, 1};
+    Exit ignored = NotDrawn;
+    draw(std::string(svg), 40, 20, whole, &ignored);
+    // libwmf's API too, its font maps read and the face of the font every file's scan maps
+    // first (Times, for the device context's default) loaded into its cache.
+    preparedWmfApi = newWmfApi();
+    if (preparedWmfApi) {
+        static char face[] = "Times New Roman";
+        static wmfFont font{};
+        font.lfFaceName = face;
+        font.lfWeight = 400;
+        font.lfHeight = 12;
+        static_cast<wmfFontData *>(preparedWmfApi->font_data)->map(preparedWmfApi, &font);
+    }
+}
+
 int serve()
 {
     // Nothing of the program's but our socket reaches a child.
     close_range(3, ~0u, 0);
-    makeApplication();
+    // A child writes a few hundred kilobytes of the heap; a huge page there would make it
+    // clear two megabytes at its first touch. Inherited by every child.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    warmUp();
     while (serveOne()) {
     }
     std::fflush(nullptr);

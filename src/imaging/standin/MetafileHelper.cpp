@@ -47,6 +47,7 @@ namespace {
 constexpr int DrawingsKept = 32;
 constexpr qint64 DrawingBytesKept = qint64(48) * 1024 * 1024;
 constexpr int RefusalsKept = 256;
+// The longest wait between two looks at a helper for its stall and wall-time limits.
 constexpr int PollMs = 100;
 // The helper's exit status when its measure of the drawing passes its bound.
 constexpr int HelperTooComplex = 7;
@@ -185,6 +186,14 @@ public:
         m_seen = now;
         m_moved = moved;
         return m_since.elapsed() >= stallMs;
+    }
+    // How long to wait for the process before looking again: until it would be stalled if
+    // nothing changed meanwhile, or until `wallLeftMs` runs out, whichever is first; never
+    // longer than PollMs, never 0 (a wait for its events, not a spin).
+    int nextLookMs(int stallMs, qint64 wallLeftMs = PollMs) const
+    {
+        const qint64 untilStalled = qint64(stallMs) - m_since.elapsed();
+        return int(std::clamp<qint64>(std::min(untilStalled, wallLeftMs), 1, PollMs));
     }
 
 private:
@@ -349,7 +358,7 @@ Asked ask(Server &server, const QStringList &arguments, int input, int output, c
     StallWatch watch(server.pid);
     while (true) {
         pollfd ready{server.channel, POLLIN, 0};
-        const int n = poll(&ready, 1, PollMs);
+        const int n = poll(&ready, 1, watch.nextLookMs(limits.stallMs));
         if (n > 0)
             break;
         if (n < 0 && errno != EINTR)
@@ -496,7 +505,7 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
             ready[count++] = {toChild, POLLOUT, 0};
         if (pidfd >= 0)
             ready[count++] = {pidfd, POLLIN, 0};
-        poll(ready, count, PollMs);
+        poll(ready, count, watch.nextLookMs(limits.stallMs, limits.wallMs - clock.elapsed()));
         while (toChild >= 0 && written < input.size()) {
             const ssize_t put =
                 send(toChild, input.constData() + written, size_t(input.size() - written), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -591,8 +600,13 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
             return stop(MetafileHelper::Outcome::NotStarted);
         if (watch.stalled(limits.stallMs, moved()) || clock.elapsed() >= limits.wallMs)
             return stop(MetafileHelper::Outcome::TimedOut);
-        if (!helper.waitForReadyRead(PollMs) && helper.state() != QProcess::NotRunning)
-            helper.waitForFinished(PollMs);
+        // Output or the end, whichever comes first; a helper that closed its output early is
+        // waited for what is left of the same wait.
+        const int wait = watch.nextLookMs(limits.stallMs, limits.wallMs - clock.elapsed());
+        QElapsedTimer waited;
+        waited.start();
+        if (!helper.waitForReadyRead(wait) && helper.state() != QProcess::NotRunning)
+            helper.waitForFinished(int(std::max<qint64>(0, wait - waited.elapsed())));
     }
     pixels += helper.readAllStandardOutput();
     if (pixels.size() > expected)
