@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "platform/FileNumbers.h"
+#include "platform/Threads.h"
 
 #include <QCoreApplication>
 #if defined(QT_WIDGETS_LIB)
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #endif
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -112,18 +112,6 @@ int runOne(const Entry &entry, int argc, char **argv)
     case testmain::AppKind::Appless: break;
     }
     return entry.run(count, args.data());
-}
-
-bool singleThreaded()
-{
-    DIR *tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return false;
-    int count = 0;
-    while (const dirent *e = readdir(tasks))
-        count += e->d_name[0] != '.';
-    closedir(tasks);
-    return count == 1;
 }
 
 // `--each tst_a tst_b ...`: each test in a process of its own, one after the other, as

@@ -43,6 +43,7 @@
 #include "DrawingWork.h"
 #include "imaging/PictureCaps.h"
 #include "platform/FileNumbers.h"
+#include "platform/Threads.h"
 
 // Qt's headers before libwmf's, whose macros would change their meaning.
 #include <QGuiApplication>
@@ -55,7 +56,6 @@
 #include <libwmf/ipa.h>
 #include <libwmf/svg.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/sched.h>
 #include <signal.h>
@@ -392,18 +392,6 @@ int drawing(int argc, char **argv)
 // The server's requests and answers, on its standard input.
 constexpr int Channel = STDIN_FILENO;
 constexpr std::size_t MaxRequestBytes = 4096;
-
-bool singleThreaded()
-{
-    DIR *tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return false;
-    int count = 0;
-    while (const dirent *entry = readdir(tasks))
-        count += entry->d_name[0] != '.';
-    closedir(tasks);
-    return count == 1;
-}
 
 // The answer to a request: the child's process id and a pidfd of it, or 0 and no descriptor
 // when no child was made.
