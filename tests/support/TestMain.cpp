@@ -129,8 +129,9 @@ int runEach(int argc, char **argv)
     std::vector<std::string> failed;
     for (int i = 2; i < argc; ++i) {
         std::fflush(nullptr);
-        const bool forked = singleThreaded();
-        const pid_t child = ::fork();
+        // Run in the forked copy of this process, or in a fresh start of this program.
+        const bool runHere = singleThreaded();
+        const pid_t child = fork();
         if (child < 0) {
             std::fprintf(stderr, "%s: cannot start %s: %s\n", argv[0], argv[i], std::strerror(errno));
             failed.emplace_back(argv[i]);
@@ -142,18 +143,21 @@ int runEach(int argc, char **argv)
             if (getppid() != parent)
                 _exit(127);
             char *one[] = {argv[0], argv[i], nullptr};
-            if (!forked) {
+            if (!runHere) {
                 execv("/proc/self/exe", one);
                 _exit(127);
             }
             std::exit(runOne(*find(argv[i]), 2, one));
         }
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        if (waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             continue;
-        if (WIFSIGNALED(status))
+        if (waited != child)
+            std::fprintf(stderr, "%s: %s not waited for: %s\n", argv[0], argv[i], std::strerror(errno));
+        else if (WIFSIGNALED(status))
             std::fprintf(stderr, "%s: %s ended by signal %d\n", argv[0], argv[i], WTERMSIG(status));
         else
             std::fprintf(stderr, "%s: %s failed (exit status %d)\n", argv[0], argv[i], WEXITSTATUS(status));
