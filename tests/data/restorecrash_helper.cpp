@@ -11,7 +11,8 @@
 // it prints "finished <points>" and exits with 0, or with 1 and the error on stderr.
 //
 // With RESTORECRASH_NON_ATOMIC=1 in its environment, every rename instead copies the
-// file over its destination in place: the torn replacement the test exists to catch.
+// file over its destination in place, and a folder exchange takes three renames: the
+// torn replacements the test exists to catch.
 // Nothing but this helper reads that variable.
 //
 // Started as `restorecrash_helper --serve`, it is a prepared server that forks a

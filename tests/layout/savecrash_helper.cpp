@@ -16,7 +16,8 @@
 // it prints "finished <points>" and exits with 0, or with 1 and the error on stderr.
 //
 // With SAVECRASH_NON_ATOMIC=1 in its environment, every rename instead copies the file
-// over its destination in place. Nothing but this helper reads that variable.
+// over its destination in place, and a folder exchange takes three renames. Nothing but
+// this helper reads that variable.
 //
 // Started as `savecrash_helper --serve`, it is a prepared server that forks a child
 // for each run (CrashPoints::serve), so that a run costs no process start, and the

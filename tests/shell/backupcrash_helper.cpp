@@ -14,7 +14,8 @@
 // it prints "finished <points>" and exits with 0, or with 1 and the error on stderr.
 //
 // With BACKUPCRASH_NON_ATOMIC=1 in its environment, every rename instead copies the
-// file over its destination in place. Nothing but this helper reads that variable.
+// file over its destination in place, and the exchange of the new backup's folder with
+// the old one takes three renames. Nothing but this helper reads that variable.
 #include "CrashPoints.h"
 
 #include "platform/AppPaths.h"

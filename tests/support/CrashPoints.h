@@ -29,7 +29,8 @@ constexpr long kPauseAtEach = -2;
 
 // Starts counting (point 0 is "start"). With `nonAtomic`, every rename copies
 // the file over its destination in place instead, 16 KB at a time, each piece a
-// point: the torn replacement a crash test exists to catch.
+// point, and an exchange of two folders is made in three renames, each a point:
+// the torn replacements a crash test exists to catch.
 void begin(long stop, bool nonAtomic);
 // The last point ("end"); gives the number of points the work had.
 long end();
