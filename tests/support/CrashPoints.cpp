@@ -136,12 +136,9 @@ bool createsOrCuts(long flags)
 }
 
 // The torn exchange of two folders: the one in place goes under another name, then the
-// other takes its place, then the first takes the other's old name, each a point. A plain
-// rename of a folder stays as asked.
-long exchangeInSteps(long fromDir, long from, long toDir, long to, long flags)
+// other takes its place, then the first takes the other's old name, each a point.
+long exchangeInSteps(long fromDir, long from, long toDir, long to)
 {
-    if (!(flags & RENAME_EXCHANGE))
-        return sys(SYS_renameat2, fromDir, from, toDir, to, flags);
     static char aside[4096];
     const char *name = reinterpret_cast<const char *>(to);
     if (std::snprintf(aside, sizeof aside, "%s~torn", name) >= int(sizeof aside))
@@ -157,15 +154,17 @@ long exchangeInSteps(long fromDir, long from, long toDir, long to, long flags)
     return sys(SYS_renameat, toDir, arg(aside), fromDir, from);
 }
 
-// The torn replacement: the destination overwritten where it lies, piece by piece; for
-// folders, their exchange in steps.
+// The torn replacement: the destination overwritten where it lies, piece by piece. A
+// folder has no bytes to copy: an exchange of two folders is made in steps, and a plain
+// rename of one stays as asked.
 long copyInPlace(long fromDir, long from, long toDir, long to, long flags)
 {
     struct stat st
     {
     };
     if (sys(SYS_newfstatat, fromDir, from, arg(&st), AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-        return exchangeInSteps(fromDir, from, toDir, to, flags);
+        return (flags & RENAME_EXCHANGE) ? exchangeInSteps(fromDir, from, toDir, to)
+                                         : sys(SYS_renameat2, fromDir, from, toDir, to, flags);
     if ((flags & RENAME_NOREPLACE) && sys(SYS_newfstatat, toDir, to, arg(&st), AT_SYMLINK_NOFOLLOW) == 0)
         return -EEXIST;
     const long in = sys(SYS_openat, fromDir, from, O_RDONLY | O_CLOEXEC);
