@@ -2,7 +2,7 @@
 
 #include "data/ConnectionHandle.h"
 #include "data/RowCursor.h"
-#include "data/SystemReason.h"
+#include "data/SqliteReason.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

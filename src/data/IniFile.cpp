@@ -1,6 +1,6 @@
 #include "data/IniFile.h"
 
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 #include <QSaveFile>

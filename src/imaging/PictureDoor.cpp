@@ -1,6 +1,6 @@
 #include "imaging/PictureDoor.h"
 
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metafiles.h"

@@ -2,7 +2,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "data/Transaction.h"
 #include "layout/CardPictures.h"
 #include "layout/CardTexts.h"

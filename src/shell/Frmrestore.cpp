@@ -2,7 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"

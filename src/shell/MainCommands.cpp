@@ -2,7 +2,7 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"

@@ -2,7 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/Files.h"
-#include "data/SystemReason.h"
+#include "data/SqliteReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 

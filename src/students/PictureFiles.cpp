@@ -1,6 +1,6 @@
 #include "students/PictureFiles.h"
 
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "imaging/PictureCaps.h"
 #include "platform/AppPaths.h"
 

@@ -1,6 +1,6 @@
 #include "students/XlsFormulas.h"
 
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "students/SheetReader.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "students/frmWebcame.h"
 
 #include "data/IniFile.h"
-#include "data/SystemReason.h"
+#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"

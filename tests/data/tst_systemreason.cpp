@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "data/SystemReason.h"
+#include "data/SqliteReason.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 // words a clerk reads: the Indonesian reason first, the system's own text after
 // it only as a detail, e.g. "Disk penuh (No space left on device)". Every
 // message built from a system error goes through here, so the same cause reads
-// the same everywhere.
+// the same everywhere. The database's own codes are read in data/SqliteReason.h.
 namespace SystemReason {
 
 enum class Cause {
@@ -24,10 +24,6 @@ Cause causeOfErrno(int error);
 // text); any text that holds an errno's text is read the same way, whatever the
 // error kind given (QFileDevice::UnspecifiedError when there is none).
 Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString);
-// A SQLite result code (primary or extended); `systemErrno` is sqlite3_system_errno
-// where it is known, which names the cause of an I/O or open failure.
-Cause causeOfSqlite(int code, int systemErrno = 0);
-
 // The Indonesian reason of a cause, "" for Cause::Other.
 QString causeText(Cause cause);
 
@@ -40,6 +36,5 @@ QString describe(Cause cause, const QString &detail);
 QString fromErrno(int error);
 QString fromFileError(QFileDevice::FileError error, const QString &errorString);
 QString fromFile(const QFileDevice &file);
-QString fromSqlite(int code, const QString &message, int systemErrno = 0);
 
 } // namespace SystemReason

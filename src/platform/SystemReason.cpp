@@ -1,6 +1,4 @@
-#include "data/SystemReason.h"
-
-#include <sqlite3.h>
+#include "platform/SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -54,25 +52,6 @@ Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString)
     return Cause::Other;
 }
 
-Cause causeOfSqlite(int code, int systemErrno)
-{
-    if (systemErrno != 0) {
-        const Cause cause = causeOfErrno(systemErrno);
-        if (cause != Cause::Other)
-            return cause;
-    }
-    switch (code & 0xff) {
-    case SQLITE_FULL: return Cause::DiskFull;
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return Cause::NoPermission;
-    case SQLITE_CANTOPEN: return Cause::NotFound;
-    case SQLITE_READONLY: return Cause::ReadOnly;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Cause::InUse;
-    default: return Cause::Other;
-    }
-}
-
 QString causeText(Cause cause)
 {
     switch (cause) {
@@ -113,12 +92,6 @@ QString fromFileError(QFileDevice::FileError error, const QString &errorString)
 QString fromFile(const QFileDevice &file)
 {
     return fromFileError(file.error(), file.errorString());
-}
-
-QString fromSqlite(int code, const QString &message, int systemErrno)
-{
-    const QString detail = message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message;
-    return describe(causeOfSqlite(code, systemErrno), detail);
 }
 
 } // namespace SystemReason

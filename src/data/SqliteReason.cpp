@@ -1,0 +1,32 @@
+#include "data/SqliteReason.h"
+
+#include <sqlite3.h>
+
+namespace SystemReason {
+
+Cause causeOfSqlite(int code, int systemErrno)
+{
+    if (systemErrno != 0) {
+        const Cause cause = causeOfErrno(systemErrno);
+        if (cause != Cause::Other)
+            return cause;
+    }
+    switch (code & 0xff) {
+    case SQLITE_FULL: return Cause::DiskFull;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Cause::NoPermission;
+    case SQLITE_CANTOPEN: return Cause::NotFound;
+    case SQLITE_READONLY: return Cause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Cause::InUse;
+    default: return Cause::Other;
+    }
+}
+
+QString fromSqlite(int code, const QString &message, int systemErrno)
+{
+    const QString detail = message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message;
+    return describe(causeOfSqlite(code, systemErrno), detail);
+}
+
+} // namespace SystemReason

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/SystemReason.h"
+
+// The database's half of the reasons: SQLite's result codes read as the same
+// causes the system's errors are.
+namespace SystemReason {
+
+// A SQLite result code (primary or extended); `systemErrno` is sqlite3_system_errno
+// where it is known, which names the cause of an I/O or open failure.
+Cause causeOfSqlite(int code, int systemErrno = 0);
+QString fromSqlite(int code, const QString &message, int systemErrno = 0);
+
+} // namespace SystemReason
