@@ -2,7 +2,6 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "platform/SystemReason.h"
 #include "data/Transaction.h"
 #include "layout/CardPictures.h"
 #include "layout/CardTexts.h"
@@ -13,6 +12,7 @@
 #include "layout/StagedPicture.h"
 #include "layout/StoredRow.h"
 #include "platform/AppPaths.h"
+#include "platform/SystemReason.h"
 
 #include <QFileInfo>
 

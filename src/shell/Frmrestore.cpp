@@ -2,11 +2,11 @@
 
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
-#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
+#include "platform/SystemReason.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "shell/BackupArt.h"

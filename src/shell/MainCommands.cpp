@@ -2,10 +2,10 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
+#include "platform/SystemReason.h"
 #include "shell/MDIForm1.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "students/PictureFiles.h"
 
-#include "platform/SystemReason.h"
 #include "imaging/PictureCaps.h"
 #include "platform/AppPaths.h"
+#include "platform/SystemReason.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "students/frmWebcame.h"
 
 #include "data/IniFile.h"
-#include "platform/SystemReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
+#include "platform/SystemReason.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "students/CameraBackend.h"
