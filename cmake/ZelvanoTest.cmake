@@ -15,6 +15,12 @@ endif()
 set(ZELVANO_TEST_MALLOC
     ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824")
 
+# test_waits: every wait in the tests has the suite's limit, not one of Qt's own
+# (scripts/check-waits.sh names any that does not).
+if(ZELVANO_BUILD_TESTS)
+  add_test(NAME test_waits COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-waits.sh)
+endif()
+
 # zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds]
 #                  [TIMEOUT seconds] [ALONE])
 # The tests of a folder build into one program, tests_<folder> (its sources compile in

@@ -65,7 +65,7 @@ class tst_DesignerKeys : public QObject
         Form12 *f = form();
         f->show();
         f->activateWindow();
-        return QTest::qWaitForWindowActive(f);
+        return testmain::waitForWindowActive(f);
     }
 
     void focusOn(const QString &objectName)

@@ -130,15 +130,15 @@ private slots:
         f->show();
         QVERIFY(f->isVisible());
         QVERIFY(f->logo().picture().isNull());
-        QTRY_VERIFY(gate.starts() == 1);
+        ZWAIT_VERIFY(gate.starts() == 1);
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(1);
-        QTRY_VERIFY(ticks >= 3);
+        ZWAIT_VERIFY(ticks >= 3);
         QVERIFY(f->logo().picture().isNull());
         gate.open();
-        QTRY_VERIFY(redOnTheLeft(f->logo().picture()));
+        ZWAIT_VERIFY(redOnTheLeft(f->logo().picture()));
         QCOMPARE(gate.starts(), 1);
         QVERIFY(fixture.dialogs->asked.isEmpty());
     }
@@ -152,7 +152,7 @@ private slots:
         const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
         const int runs = MetafileHelper::runs();
         QVERIFY(openWithLogo(fixture));
-        QTRY_VERIFY(redOnTheLeft(form()->logo().picture()));
+        ZWAIT_VERIFY(redOnTheLeft(form()->logo().picture()));
         QCOMPARE(MetafileHelper::runs(), runs + 1);
         DesignerFixture::closeDesigner();
         QVERIFY(redOnTheLeft(form()->logo().picture()));
@@ -203,9 +203,9 @@ private slots:
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
         QVERIFY(f->logo().picture().isNull());
         QVERIFY(!f->pickedPictures().picked(PictureSlot::Logo));
-        QTRY_VERIFY(gate.starts() == 1);
+        ZWAIT_VERIFY(gate.starts() == 1);
         gate.open();
-        QTRY_VERIFY(redOnTheLeft(f->logo().picture()));
+        ZWAIT_VERIFY(redOnTheLeft(f->logo().picture()));
         QVERIFY(f->pickedPictures().picked(PictureSlot::Logo));
         QVERIFY(fixture.dialogs->messages().isEmpty());
     }
@@ -218,7 +218,7 @@ private slots:
         DesignerFixture fixture;
         Form12 *f = openWithLogo(fixture);
         QVERIFY(f);
-        QTRY_VERIFY(gate.starts() == 1);
+        ZWAIT_VERIFY(gate.starts() == 1);
         auto *loads = f->findChild<imaging::PictureLoads *>();
         QVERIFY(loads);
         QSignalSpy back(loads, &imaging::PictureLoads::drawingsBack);
@@ -232,7 +232,7 @@ private slots:
         gate.open();
         // The stored logo's drawing is made and comes back to the window, which drops what it
         // would have shown.
-        QTRY_VERIFY(back.contains(QVariantList{int(PictureSlot::Logo)}));
+        ZWAIT_VERIFY(back.contains(QVariantList{int(PictureSlot::Logo)}));
         QVERIFY([] {
             MetafileHelper::Deferral deferral;
             return !Metafile::draw(redHalfLogo(), QSize(200, 100)).isNull();
@@ -265,7 +265,7 @@ private slots:
         Form12 *f = form();
         const int runs = MetafileHelper::runs();
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.dialogs->messages().size(), 1, 60000);
+        ZWAIT_COMPARE(fixture.dialogs->messages().size(), 1);
         const QString text = fixture.dialogs->messages().first().text;
         QVERIFY2(text.startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")) && text.contains(reason) &&
                      text.endsWith(path),

@@ -73,7 +73,7 @@ private slots:
         Served w;
         w.dialog.show();
         w.dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.dialog, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(&w.dialog));
         const QHash<QString, QWidget *> named{{"box", w.box}, {"ok", w.ok}, {"other", w.other}, {"tool", w.tool}};
         QStringList presses;
         for (auto it = named.begin(); it != named.end(); ++it)
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Button);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks.size(), 0);
-        QTRY_COMPARE(clicks.size(), 1);
+        ZWAIT_COMPARE(clicks.size(), 1);
     }
 
     // Only printable text is typing: keys that move, leave or edit type nothing.

@@ -53,7 +53,7 @@ bool typeText(const QString &text)
 // Waits until a modal dialog of `className` is shown and has the keyboard.
 bool dialogUp(const char *className)
 {
-    return QTest::qWaitFor([className] {
+    return testmain::waitFor([className] {
         QWidget *modal = QApplication::activeModalWidget();
         return modal && modal->inherits(className) && QApplication::activeWindow() == modal &&
                QGuiApplication::focusWindow() == modal->windowHandle();
@@ -66,7 +66,7 @@ void typePathWithCompletionOpen(const QString &path, const char *className)
 {
     QVERIFY(dialogUp(className));
     QVERIFY(typeText(path));
-    QVERIFY(QTest::qWaitFor([] {
+    QVERIFY(testmain::waitFor([] {
         auto *popup = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
         return popup && popup->isVisible() && popup->model()->rowCount() > 0;
     }));
@@ -173,9 +173,9 @@ private slots:
 
         form.show();
         form.activateWindow(); // a display without a window manager activates nothing by itself
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(testmain::waitForWindowActive(&form));
         opener->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }));
+        QVERIFY(testmain::waitFor([&] { return QApplication::focusWidget() == opener; }));
 
         bool answeredInTime = false;
         QTimer::singleShot(0, &form, [&] {
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(QFileInfo(answered).fileName(), chosen);
 
         // The form is active again and the box that opened the dialog has the keyboard.
-        QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }),
+        QVERIFY2(testmain::waitFor([&] { return QApplication::activeWindow() == &form; }),
                  qPrintable(QStringLiteral("active: ") + describe(QApplication::activeWindow())));
         QVERIFY2(QApplication::focusWidget() == opener,
                  qPrintable(QStringLiteral("focus: ") + describe(QApplication::focusWidget())));

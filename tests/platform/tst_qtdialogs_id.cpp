@@ -168,7 +168,7 @@ private slots:
         QCoreApplication::installTranslator(&asked);
         std::unique_ptr<QDialog> dialog = open(m_folder.path());
         dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowExposed(dialog.get()));
         // The print dialog's hidden half ("Pilihan >>") counts too.
         for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
             if (b->objectName() == QLatin1String("options") && b->isVisible())

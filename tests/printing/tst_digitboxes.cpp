@@ -91,7 +91,7 @@ private slots:
         }
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(w));
         auto *edit = w->findChild<QLineEdit *>(box);
         QVERIFY(edit);
         edit->setFocus(Qt::TabFocusReason);
@@ -103,7 +103,7 @@ private slots:
 
         QCOMPARE(fx.dialogs->messageTexts(), QStringList());
         if (outcome == QLatin1String("closes")) {
-            QTRY_VERIFY(!w || !w->isVisible());
+            ZWAIT_VERIFY(!w || !w->isVisible());
             return;
         }
         QVERIFY(w->isVisible());
@@ -190,7 +190,7 @@ private slots:
         FrmPreviewTemp setup(nullptr);
         setup.show();
         setup.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&setup));
+        QVERIFY(testmain::waitForWindowActive(&setup));
         auto *edit = setup.findChild<QLineEdit *>(box);
         QVERIFY(edit);
         edit->setFocus(Qt::TabFocusReason);
@@ -207,7 +207,7 @@ private slots:
             // it; its Paste chosen.
             bool chosen = false;
             QTimer::singleShot(0, edit, [&chosen] {
-                QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
+                QVERIFY(testmain::waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 for (QAction *action : menu->actions())
                     if (CardPrintControls::isPasteAction(action)) {
@@ -219,7 +219,7 @@ private slots:
             QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, edit->rect().center(),
                                       edit->mapToGlobal(edit->rect().center()));
             QCoreApplication::sendEvent(edit, &menuKey);
-            QVERIFY(QTest::qWaitFor([&chosen] { return chosen; }));
+            QVERIFY(testmain::waitFor([&chosen] { return chosen; }));
         }
 
         QCOMPARE(edit->text(), kept);

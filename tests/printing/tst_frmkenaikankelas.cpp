@@ -388,18 +388,18 @@ private slots:
         // Qt sends accessibility events only while its bridge to a screen reader is active.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
-        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
+        QVERIFY(testmain::waitFor([] { return QAccessible::isActive(); }));
         PrintFixture fx;
         QVERIFY(fx.ok);
         for (const QString nis : {"A", "B", "C"})
             QVERIFY(fx.addStudent(nis));
         form()->show();
         form()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QVERIFY(testmain::waitForWindowActive(form()));
         setText("Text2", QStringLiteral("2"));
         auto *moveAll = PrintFixture::child<QPushButton>(form(), "Command2");
         moveAll->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), moveAll);
+        ZWAIT_COMPARE(QApplication::focusWidget(), moveAll);
 
         customPrintFocus().clear();
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&hearCustomPrintFocus);

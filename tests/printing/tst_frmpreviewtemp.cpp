@@ -359,7 +359,7 @@ private slots:
         FrmPreviewTemp dialog(nullptr);
         dialog.show();
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testmain::waitForWindowActive(&dialog));
         choosePaper(&dialog, paper);
         child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(side);
         child<QLineEdit>(&dialog, "TextLeft")->setText(left);

@@ -137,7 +137,7 @@ void tst_report_preview::zoomAndFit()
     auto report = cards(3);
     PreviewWindow window(*report, report->run());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, testmain::kEventWaitMs));
+    QVERIFY(testmain::waitForWindowExposed(&window));
     button(window, "cmdFitWidth")->click();
     const double width = window.zoom();
     button(window, "cmdFitPage")->click();
@@ -162,7 +162,7 @@ void tst_report_preview::closingAsksTheReport()
     };
     PreviewWindow window(*report, report->run());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, testmain::kEventWaitMs));
+    QVERIFY(testmain::waitForWindowExposed(&window));
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     button(window, "cmdClose")->click();
@@ -204,7 +204,7 @@ void tst_report_preview::accessiblePressPrintsAfterAnswering()
     QVERIFY(print->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     print->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(printed, 0);
-    QTRY_COMPARE(printed, 1);
+    ZWAIT_COMPARE(printed, 1);
     PreviewWindow::setPrintHandler(nullptr);
 }
 
@@ -471,7 +471,7 @@ void tst_report_preview::pageAreaShowsItsFocus()
     PreviewWindow window(*report, report->run());
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(testmain::waitForWindowActive(&window));
     auto *area = window.findChild<QWidget *>("pageArea");
     QCOMPARE(area->accessibleName(), QString("Halaman"));
     QVERIFY(area->focusPolicy() & Qt::TabFocus);

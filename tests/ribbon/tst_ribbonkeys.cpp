@@ -54,7 +54,7 @@ struct KeysWindow
     {
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window, testmain::kEventWaitMs))
+        if (!testmain::waitForWindowActive(&window))
             return false;
         edit->setFocus();
         return edit->hasFocus();
@@ -93,7 +93,7 @@ void settle()
         bool reached = false;
         QMetaObject::invokeMethod(
             qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY(reached); // only against a hang
+        ZWAIT_VERIFY(reached); // only against a hang
     }
 }
 
@@ -282,7 +282,7 @@ private slots:
         QTest::keyClick(w.edit, Qt::Key_F10);
         keys(w.ribbon, {Qt::Key_Down, Qt::Key_Right});
         QTest::keyClick(w.ribbon, key);
-        QTRY_COMPARE(clicks.size(), 1);
+        ZWAIT_COMPARE(clicks.size(), 1);
         QCOMPARE(clicks.at(0).at(0).toString(), QString("1"));
         QCOMPARE(clicks.at(0).at(1).toString(), QString("Input\r\nData"));
         QVERIFY(w.ribbon->hasFocus()); // the keyboard stays on the button
@@ -299,7 +299,7 @@ private slots:
         keys(w.ribbon, {Qt::Key_Down, Qt::Key_End});
         QCOMPARE(w.current(), QString("launcher 1"));
         QTest::keyClick(w.ribbon, Qt::Key_Space);
-        QTRY_COMPARE(cats.size(), 1);
+        ZWAIT_COMPARE(cats.size(), 1);
         QCOMPARE(cats.at(0).at(0).toString(), QString("3"));
     }
 
@@ -355,7 +355,7 @@ private slots:
         form.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
         form.show();
         form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(&form));
         field->setFocus();
         QVERIFY(field->hasFocus());
         if (way == "F10") {
@@ -371,14 +371,14 @@ private slots:
             QCOMPARE(w.current(), QString("none"));
             return;
         }
-        QTRY_VERIFY(w.window.isActiveWindow());
+        ZWAIT_VERIFY(w.window.isActiveWindow());
         QVERIFY(w.ribbon->hasFocus());
         QCOMPARE(w.current(), QString("tab MAIN MENU"));
         QVERIFY(w.ribbon->showsKeyFocus());
         keys(w.ribbon, {Qt::Key_Right, Qt::Key_Down});
         QCOMPARE(w.current(), QString("By Kelas"));
         QTest::keyClick(w.ribbon, Qt::Key_Escape);
-        QTRY_VERIFY(form.isActiveWindow());
+        ZWAIT_VERIFY(form.isActiveWindow());
         QVERIFY(field->hasFocus());
         QCOMPARE(w.current(), QString("none"));
     }
@@ -409,7 +409,7 @@ private slots:
         if (fromAnotherWindow) {
             form.show();
             form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form, testmain::kEventWaitMs));
+            QVERIFY(testmain::waitForWindowActive(&form));
             field->setFocus();
             from = field;
         }
@@ -425,7 +425,7 @@ private slots:
         } else {
             QTest::keyClick(from, Qt::Key_Tab);
         }
-        QTRY_VERIFY(w.ribbon->hasFocus()); // the ribbon's window is active
+        ZWAIT_VERIFY(w.ribbon->hasFocus()); // the ribbon's window is active
         settle();
         const QStringList heard = FocusEar::heard();
         const QString told = heard.join(QLatin1String(", "));

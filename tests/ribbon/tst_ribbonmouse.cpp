@@ -361,7 +361,7 @@ void tst_RibbonMouse::toolTipOfButton()
 {
     Fixture f;
     f.ribbon.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.ribbon, testmain::kEventWaitMs));
+    QVERIFY(testmain::waitForWindowExposed(&f.ribbon));
     auto askAt = [&](QPoint pos) {
         QHelpEvent help(QEvent::ToolTip, pos, f.ribbon.mapToGlobal(pos));
         QApplication::sendEvent(&f.ribbon, &help);
@@ -385,7 +385,7 @@ void tst_RibbonMouse::toolTipOfButton()
             QTimerEvent due(timer.timerId);
             QCoreApplication::sendEvent(tip, &due);
         }
-    QTRY_VERIFY(!QToolTip::isVisible());
+    ZWAIT_VERIFY(!QToolTip::isVisible());
 }
 
 // Each tab selected through the bar's accessible interface shows its band: the
@@ -431,7 +431,7 @@ void tst_RibbonMouse::accessiblePress()
     QCOMPARE(tabItem->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     tabItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(tabs.size(), 0); // not yet: the press is queued
-    QTRY_COMPARE(tabs.size(), 1);
+    ZWAIT_COMPARE(tabs.size(), 1);
     QCOMPARE(f.ribbon.CurrentTab(), tabs.at(0).at(0).toString());
     QVERIFY(tabItem->state().selected);
     QCOMPARE(bar->child(bar->indexOfChild(tabItem)), tabItem); // the same object each time
@@ -451,7 +451,7 @@ void tst_RibbonMouse::accessiblePress()
     for (QAccessibleInterface *c : pressable) {
         c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks.size() + (cats ? cats->size() : 0), 0); // back from the call before the click
-        QTRY_COMPARE(clicks.size() + (cats ? cats->size() : 0), 1);
+        ZWAIT_COMPARE(clicks.size() + (cats ? cats->size() : 0), 1);
         const bool launcher = cats && !cats->isEmpty();
         QSignalSpy &spy = launcher ? *cats : clicks;
         (launcher ? launchers : buttons).removeOne(c->text(QAccessible::Name) + "=" + spy.takeFirst().at(0).toString());

@@ -225,7 +225,7 @@ public:
                          QStringLiteral("GLX"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                          QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
                          QStringLiteral("tcp")});
-        if (!m_display.waitForStarted() || !waitFor([this] { return m_display.canReadLine(); }))
+        if (!m_display.waitForStarted(atspi::appearWaitMs) || !waitFor([this] { return m_display.canReadLine(); }))
             return QStringLiteral("Xvfb gave no display");
         m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
 
@@ -236,7 +236,7 @@ public:
         m_sessionBus.start(tool(QStringLiteral("dbus-daemon")),
                            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
-        if (!m_sessionBus.waitForStarted() || !waitFor([this] { return m_sessionBus.canReadLine(); }))
+        if (!m_sessionBus.waitForStarted(atspi::appearWaitMs) || !waitFor([this] { return m_sessionBus.canReadLine(); }))
             return QStringLiteral("dbus-daemon gave no address");
         const QString sessionAddress = QString::fromLatin1(m_sessionBus.readLine().trimmed());
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
@@ -263,7 +263,7 @@ public:
             m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_windowManager.start(tool(QStringLiteral("matchbox-window-manager")),
                                   {QStringLiteral("-use_titlebar"), QStringLiteral("no")});
-            if (!m_windowManager.waitForStarted())
+            if (!m_windowManager.waitForStarted(atspi::appearWaitMs))
                 return QStringLiteral("the window manager did not start");
         }
         return QString();

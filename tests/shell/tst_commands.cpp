@@ -82,7 +82,7 @@ private slots:
         QStringList found;
         for (QAccessibleInterface *tab : tabs) {
             tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QTRY_VERIFY(tab->state().selected);
+            ZWAIT_VERIFY(tab->state().selected);
             for (int i = 0; i < bar->childCount(); ++i)
                 if (bar->child(i)->role() == QAccessible::Button)
                     found << bar->child(i)->text(QAccessible::Name);
@@ -169,7 +169,7 @@ private slots:
         QAccessibleInterface *tabItem = find(tab);
         QVERIFY(tabItem);
         tabItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_VERIFY(tabItem->state().selected);
+        ZWAIT_VERIFY(tabItem->state().selected);
         QAccessibleInterface *item = find(button);
         QVERIFY(item);
 
@@ -199,10 +199,10 @@ private slots:
         QVERIFY(opened.isEmpty());
         QVERIFY(m_dialogs->asked.isEmpty());
         if (opens.startsWith(QLatin1String("asked:"))) {
-            QTRY_COMPARE(m_dialogs->asked.size(), 1);
+            ZWAIT_COMPARE(m_dialogs->asked.size(), 1);
             QCOMPARE(m_dialogs->asked.first().kind, opens.mid(6));
         } else {
-            QTRY_VERIFY2(opened.contains(opens), qPrintable(opened.join(QLatin1Char(' '))));
+            ZWAIT_VERIFY2(opened.contains(opens), qPrintable(opened.join(QLatin1Char(' '))));
         }
         closer.stop();
     }
@@ -214,7 +214,7 @@ private slots:
         registerProgramWindows();
         m_window->show();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(m_window.get()));
         ACPRibbon *ribbon = m_window->ribbon();
         QTest::keyClick(m_window.get(), Qt::Key_F10);
         QVERIFY(ribbon->hasFocus());
@@ -233,11 +233,11 @@ private slots:
         });
         closer.start();
         QTest::keyClick(ribbon, Qt::Key_Return);
-        QTRY_COMPARE(opened, QStringLiteral("Form5"));
+        ZWAIT_COMPARE(opened, QStringLiteral("Form5"));
         closer.stop();
         QCOMPARE(m_window->focusWidget(), ribbon); // the window gives the keyboard back there
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(m_window.get()));
         QVERIFY(ribbon->hasFocus());
         QTest::keyClick(ribbon, Qt::Key_Escape);
         QVERIFY(!ribbon->hasFocus());
@@ -363,7 +363,7 @@ private slots:
                 ++forms;
         QCOMPARE(forms, 1);
         form->close();
-        QTRY_VERIFY(!frmAggota::isLoaded());
+        ZWAIT_VERIFY(!frmAggota::isLoaded());
     }
 
     void importPhotoShowsTheImportModallyOverTheMainWindow()

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(fx.ok);
         QPointer<MDIForm1> window = MDIForm1::launch(QStringLiteral("/admin"));
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowActive(window.data()));
+        QVERIFY(testmain::waitForWindowActive(window.data()));
         ACPRibbon *ribbon = window->ribbon();
         QVERIFY(ribbon->hasFocus());
         QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
@@ -145,24 +145,24 @@ private slots:
         other.show();
         Frmcari::showForm();
         Frmcari *list = Frmcari::instance();
-        QVERIFY(QTest::qWaitForWindowActive(list));
+        QVERIFY(testmain::waitForWindowActive(list));
         auto *rows = list->findChild<QTreeView *>(QStringLiteral("lv1"));
         rows->setCurrentIndex(rows->model()->index(1, 0));
         list->findChild<QPushButton *>(QStringLiteral("PushButton1"))->click();
         frmAggota *form = frmAggota::instance();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(testmain::waitForWindowActive(form));
         QCOMPARE(form->TextNis()->text(), QStringLiteral("0042"));
         // Meanwhile the list moved to another row.
         rows->setCurrentIndex(rows->model()->index(2, 0));
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(testmain::waitForWindowActive(&other));
         form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(testmain::waitForWindowActive(form));
 
         form->findChild<QPushButton *>(QStringLiteral("Cmdtutup"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frmAggota::isLoaded());
-        QVERIFY(QTest::qWaitForWindowActive(list));
+        QVERIFY(testmain::waitForWindowActive(list));
         QCOMPARE(QApplication::activeWindow(), list);
         QCOMPARE(QApplication::focusWidget(), rows);
         QCOMPARE(rows->currentIndex().row(), 1);

@@ -257,7 +257,7 @@ private slots:
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(QStringLiteral(ZELVANO_WALK_APP), {m_folder->path(), m_folder->file(QStringLiteral("kartu.pdf"))});
-        QVERIFY2(m_app.waitForStarted(), "keyboardwalk_app did not start");
+        QVERIFY2(m_app.waitForStarted(testmain::kEventWaitMs), "keyboardwalk_app did not start");
         m_program = m_desktop->program(QStringLiteral("Zelvano"));
         QVERIFY2(!m_program.isNull(), "the program did not appear on the accessibility bus");
         // The main window, after the splash, with the keyboard: a key sent before the

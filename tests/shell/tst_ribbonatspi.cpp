@@ -62,7 +62,7 @@ private slots:
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(QStringLiteral(ZELVANO_ATSPI_APP), {m_folder->path()});
-        QVERIFY2(m_app.waitForStarted(), "ribbonatspi_app did not start");
+        QVERIFY2(m_app.waitForStarted(testmain::kEventWaitMs), "ribbonatspi_app did not start");
 
         m_root = m_desktop.program(QStringLiteral("Zelvano"));
         QVERIFY2(!m_root.isNull(), "the program did not appear on the accessibility bus");

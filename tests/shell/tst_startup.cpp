@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(splash->progressBar()->value(), 0);
         splash->Timer1_Timer(); // a late tick does not come back
         QCOMPARE(opened, 1);
-        QTRY_VERIFY(guard.isNull()); // closed and gone
+        ZWAIT_VERIFY(guard.isNull()); // closed and gone
     }
 
     void splashRunsOnItsOwnTimer()
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowExposed(&w));
     }
 
     // A 0-byte database: the user is told once that it was empty and made new, and
@@ -399,10 +399,10 @@ private slots:
         QCOMPARE(w.picture3().size(), QSize(40, 20));
         w.resize(1200, 700);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
-        QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
+        QVERIFY(testmain::waitForWindowExposed(&w));
+        ZWAIT_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
         w.resize(1300, 500);
-        QTRY_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
+        ZWAIT_COMPARE(w.picture2().size(), w.mdiArea()->viewport()->size());
         // stretched, not tiled: the left half is blue, the right half red, once
         const QImage img = w.picture2().toImage();
         QVERIFY(img.pixelColor(img.width() / 4, img.height() / 2).blue() > 150);
@@ -422,10 +422,10 @@ private slots:
         QWidget other;
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(&other));
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w, testmain::kEventWaitMs));
-        QTRY_VERIFY(centre().green() > 200 && centre().red() < 60);
+        QVERIFY(testmain::waitForWindowActive(&w));
+        ZWAIT_VERIFY(centre().green() > 200 && centre().red() < 60);
     }
 
     // A wallpaper that is missing leaves the plain look in silence; one the picture check
@@ -467,8 +467,8 @@ private slots:
         QVERIFY(w.picture3().isNull());
         w.resize(400, 300);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
-        QTRY_VERIFY(!w.picture2().isNull());
+        QVERIFY(testmain::waitForWindowExposed(&w));
+        ZWAIT_VERIFY(!w.picture2().isNull());
         QCOMPARE(w.picture2().toImage().pixel(5, 5), w.palette().color(QPalette::Shadow).rgb());
         QCOMPARE(m_dialogs->messages().size(), said);
     }
@@ -518,7 +518,7 @@ private slots:
         });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!timedOut);
-        QTRY_VERIFY(w.isNull()); // deleted on close
+        ZWAIT_VERIFY(w.isNull()); // deleted on close
     }
 
     void closingDropsTheConnection()

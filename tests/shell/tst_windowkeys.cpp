@@ -128,7 +128,7 @@ class tst_WindowKeys : public QObject
         const auto shown = [&](QWidget *window) {
             window->show();
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window, testmain::kEventWaitMs));
+            QVERIFY(testmain::waitForWindowActive(window));
             check(window);
         };
         if (name == QLatin1String("MDIForm1")) {
@@ -299,7 +299,7 @@ private slots:
                 }
             // Each press comes, once the caller has its answer.
             for (const auto &pressed : presses)
-                QTRY_COMPARE(pressed->size(), 1);
+                ZWAIT_COMPARE(pressed->size(), 1);
         });
         QVERIFY2(holding.isEmpty(), qPrintable(holding.join(QLatin1String(", "))));
     }

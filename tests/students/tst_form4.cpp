@@ -312,7 +312,7 @@ private slots:
             QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
         Form4 form(nullptr);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowExposed(&form));
         auto *progress = control<QProgressBar>(form, "ProgressBar1");
         auto *count = control<QLabel>(form, "Label4");
 

@@ -759,14 +759,14 @@ private slots:
     {
         StudentFixture fx;
         frmAggota::showForm();
-        QVERIFY(QTest::qWaitForWindowActive(form(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(form()));
         QList<QWidget *> chain;
         for (const QString &name : fieldNames)
             chain << edit(name.toLatin1());
         chain << combo1() << form()->findChild<QPushButton *>(QStringLiteral("cmdfoto"));
         for (int i = 0; i + 1 < chain.size(); ++i) {
             chain[i]->setFocus();
-            QTRY_VERIFY(chain[i]->hasFocus());
+            ZWAIT_VERIFY(chain[i]->hasFocus());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY2(chain[i + 1]->hasFocus(), qPrintable(chain[i]->objectName()));
         }
@@ -781,7 +781,7 @@ private slots:
         StudentFixture fx{QLatin1String(classes)};
         QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
         frmAggota::showForm();
-        QVERIFY(QTest::qWaitForWindowActive(form(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(form()));
         lv1()->setFocus();
         lv1()->setCurrentIndex(lv1()->model()->index(0, 0));
         QStringList expected{"Cmdtambah", "Cmdsimpan", "Cmdhapus", "Cmdcetak", "Cmdtutup"};

@@ -520,18 +520,18 @@ private slots:
         // Qt sends accessibility events only while its bridge to a screen reader is active.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("no accessibility bridge here: runs through tests/platform/accessibility-bus.sh");
-        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
+        QVERIFY(testmain::waitFor([] { return QAccessible::isActive(); }));
         StudentFixture fx;
         QVERIFY(fx.ok);
         QVERIFY(fx.addStudent(QStringLiteral("2024001"), QStringLiteral("Budi Santoso")));
         QVERIFY(fx.addStudent(QStringLiteral("2024002"), QStringLiteral("Budiman")));
         QVERIFY(fx.addStudent(QStringLiteral("2024003"), QStringLiteral("Siti")));
         Frmcari::showForm();
-        QVERIFY(QTest::qWaitForWindowActive(Frmcari::instance()));
+        QVERIFY(testmain::waitForWindowActive(Frmcari::instance()));
         auto *text1 = child<QLineEdit>("Text1");
         auto *lv1 = child<QTreeView>("lv1");
         text1->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), text1);
+        ZWAIT_COMPARE(QApplication::focusWidget(), text1);
 
         searchHeardFocus().clear();
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&listenForFocus);

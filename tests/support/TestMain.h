@@ -11,39 +11,69 @@
 #include <QtTest/qtest.h>
 
 // A test waits for the state it stands for, never for a stretch of time; a limit on
-// such a wait is only met when something is wrong. QtTest's own limit (5 s for the
-// QTRY_* macros and QTest::qWaitForWindowActive/Exposed) is too short on a loaded
-// machine, so the suite's waits allow a minute.
+// such a wait is only met when something is wrong. QtTest's own limit (5 s for its QTRY_*
+// macros, QTest::qWaitFor and QTest::qWaitForWindowActive/Exposed) is too short on a
+// loaded machine, so the suite waits through its own calls below, which allow a minute;
+// QtTest's own are not used in the tests (scripts/check-waits.sh holds to that).
 namespace testmain {
 constexpr int kEventWaitMs = 60000;
+
+// Processes events until `done` returns true, up to the suite's limit; false if it never
+// did. QtTest's own loop looks again every 10 to 50 ms, so every wait would cost at least
+// that much even when the event came at once; this one looks again after every
+// millisecond of event processing (the limit counts those milliseconds, so a loaded
+// machine's slow steps only lengthen it). Nothing is processed when `done` already holds.
+template <typename Predicate> [[nodiscard]] bool waitFor(Predicate done)
+{
+    if (done())
+        return true;
+    QTest::qWait(0);
+    for (int waited = 0; !done(); ++waited) {
+        if (waited >= kEventWaitMs)
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+#if defined(QT_GUI_LIB)
+[[nodiscard]] inline bool waitForWindowActive(QWindow *window)
+{
+    return QTest::qWaitForWindowActive(window, kEventWaitMs);
+}
+[[nodiscard]] inline bool waitForWindowExposed(QWindow *window)
+{
+    return QTest::qWaitForWindowExposed(window, kEventWaitMs);
+}
+#endif
+#if defined(QT_WIDGETS_LIB)
+[[nodiscard]] inline bool waitForWindowActive(QWidget *widget)
+{
+    return QTest::qWaitForWindowActive(widget, kEventWaitMs);
+}
+[[nodiscard]] inline bool waitForWindowExposed(QWidget *widget)
+{
+    return QTest::qWaitForWindowExposed(widget, kEventWaitMs);
+}
+#endif
 } // namespace testmain
 
-// QtTest's own loop looks again every 50 ms, so every wait costs at least that much even
-// when the event came at once; the suite's waits look again after every millisecond of
-// event processing (the limit still counts those milliseconds, so it is at least a minute).
-#define ZELVANO_TRY_IMPL(expr)                                                                                         \
-    const int qt_test_step = 1;                                                                                        \
-    const int qt_test_timeoutValue = testmain::kEventWaitMs;                                                           \
-    {QTRY_LOOP_IMPL(expr, qt_test_timeoutValue, qt_test_step)} QTRY_TIMEOUT_DEBUG_IMPL(expr, qt_test_timeoutValue,     \
-                                                                                       qt_test_step)
-
-#undef QTRY_VERIFY
-#undef QTRY_VERIFY2
-#undef QTRY_COMPARE
-#define QTRY_VERIFY(expr)                                                                                              \
+// QVERIFY, QVERIFY2 and QCOMPARE once the expression holds, or once the suite's limit is
+// met: the check then fails with QtTest's own message.
+#define ZWAIT_VERIFY(expr)                                                                                             \
     do {                                                                                                               \
-        ZELVANO_TRY_IMPL(expr)                                                                                         \
+        (void)testmain::waitFor([&] { return bool(expr); });                                                           \
         QVERIFY(expr);                                                                                                 \
     } while (false)
-#define QTRY_VERIFY2(expr, messageExpression)                                                                          \
+#define ZWAIT_VERIFY2(expr, messageExpression)                                                                         \
     do {                                                                                                               \
-        ZELVANO_TRY_IMPL(expr)                                                                                         \
+        (void)testmain::waitFor([&] { return bool(expr); });                                                           \
         QVERIFY2(expr, messageExpression);                                                                             \
     } while (false)
-#define QTRY_COMPARE(expr, expected)                                                                                   \
+#define ZWAIT_COMPARE(actual, expected)                                                                                \
     do {                                                                                                               \
-        ZELVANO_TRY_IMPL((expr) == (expected))                                                                         \
-        QCOMPARE(expr, expected);                                                                                      \
+        (void)testmain::waitFor([&] { return bool((actual) == (expected)); });                                         \
+        QCOMPARE(actual, expected);                                                                                    \
     } while (false)
 
 namespace testmain {

@@ -110,7 +110,7 @@ private slots:
         engine.AddSubclassMessage(&w, AllMessages, SubclassEngine::After);
         w.resize(50, 40);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowExposed(&w));
         QVERIFY(!hook.callsFor(QtEventBase + int(QEvent::Show)).isEmpty());
         QVERIFY(!hook.callsFor(QtEventBase + int(QEvent::Resize)).isEmpty());
         QVERIFY(hook.calls.filter(QStringLiteral("before")).isEmpty());

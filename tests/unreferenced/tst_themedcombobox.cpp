@@ -76,7 +76,7 @@ struct Form
     void activate()
     {
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form, testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowExposed(&form));
         // The form's activation is what subclasses its combos.
         QEvent activateEvent(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&form, &activateEvent);
@@ -401,10 +401,10 @@ private slots:
         SubclassEngine::SendMessage(f.plain, Message{WM_LBUTTONDOWN, 0, 0});
         QVERIFY(f.themed->ButtonHeld());
         f.plain->showPopup();
-        QTRY_VERIFY(f.plain->view()->isVisible());
+        ZWAIT_VERIFY(f.plain->view()->isVisible());
         QVERIFY(f.themed->ButtonHeld()); // a drop-down repaints only
         f.plain->hidePopup();
-        QTRY_VERIFY(!f.themed->ButtonHeld());
+        ZWAIT_VERIFY(!f.themed->ButtonHeld());
         QCOMPARE(f.themed->MouseState(), 0);
         QVERIFY(!f.themed->HoverTracking());
     }
@@ -420,11 +420,11 @@ private slots:
         QCOMPARE(f.themed->MouseState(), 1);
         // Ticks while the pointer stays change nothing.
         TimerTicks ticks(f.editable);
-        QTRY_VERIFY(ticks.count >= 3);
+        ZWAIT_VERIFY(ticks.count >= 3);
         QCOMPARE(f.themed->MouseState(), 1);
         over = false;
         // The combo's own timer events carry the ticks through its hooks.
-        QTRY_VERIFY(!f.themed->HoverTracking());
+        ZWAIT_VERIFY(!f.themed->HoverTracking());
         QCOMPARE(f.themed->MouseState(), 0);
     }
 
