@@ -94,11 +94,20 @@ void writeOut(const char *text)
     }
 }
 
+// The paths of the call being trapped, for kTellEach.
+char g_paths[2 * 4096 + 2];
+
 void point(const char *what)
 {
     if (!g_counting)
         return;
     const long n = g_next++;
+    if (g_stop == CrashPoints::kTellEach) {
+        static char told[sizeof g_paths + 64];
+        std::snprintf(told, sizeof told, "call %ld %s %s\n", n, what, g_paths);
+        writeOut(told);
+        return;
+    }
     if (g_stop == CrashPoints::kPauseAtEach) {
         char line[96];
         std::snprintf(line, sizeof line, "paused %ld %s\n", n, what);
@@ -202,9 +211,88 @@ long copyInPlace(long fromDir, long from, long toDir, long to, long flags)
     return sys(SYS_unlinkat, fromDir, from, 0);
 }
 
+// Into g_paths: the file descriptor `fd`'s file, as "<inode> <name>" (the name it has
+// now; a file made without a name, as QTemporaryFile makes them, has none that lasts,
+// so the inode is what tells one file from another).
+void tellDescriptor(long fd)
+{
+    struct stat st
+    {
+    };
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%ld", fd);
+    char name[4096];
+    const long n = sys(SYS_readlinkat, AT_FDCWD, arg(link), arg(name), long(sizeof name - 1));
+    name[n > 0 ? n : 0] = '\0';
+    const unsigned long inode = sys(SYS_fstat, fd, arg(&st)) == 0 ? st.st_ino : 0;
+    std::snprintf(g_paths, sizeof g_paths, "%lu %s", inode, name);
+}
+
+// Into g_paths: the paths a call names; for a call that gives a file another name
+// ("<inode> <from> <to>"), the inode of the file named first (relative paths are
+// given as they are, from the folder the call names).
+void tellPaths(long first, long second = 0, long firstDir = AT_FDCWD, int statFlags = -1)
+{
+    const char *a = first ? reinterpret_cast<const char *>(first) : "";
+    if (!second) {
+        std::snprintf(g_paths, sizeof g_paths, "%s", a);
+        return;
+    }
+    struct stat st
+    {
+    };
+    const unsigned long inode =
+        statFlags >= 0 && sys(SYS_newfstatat, firstDir, first, arg(&st), statFlags) == 0 ? st.st_ino : 0;
+    std::snprintf(g_paths, sizeof g_paths, "%lu %s %s", inode, a, reinterpret_cast<const char *>(second));
+}
+
+// What a call names, for kTellEach.
+void tell(long nr, const long *a)
+{
+    g_paths[0] = '\0';
+    switch (nr) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+    case SYS_pwritev2:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+    case SYS_sendfile:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_sync_file_range:
+    case SYS_syncfs: tellDescriptor(a[0]); break;
+    case SYS_copy_file_range:
+    case SYS_splice: tellDescriptor(a[2]); break;
+    case SYS_open:
+    case SYS_creat:
+    case SYS_mknod:
+    case SYS_truncate:
+    case SYS_unlink:
+    case SYS_rmdir:
+    case SYS_mkdir: tellPaths(a[0]); break;
+    case SYS_openat:
+    case SYS_openat2:
+    case SYS_mknodat:
+    case SYS_unlinkat:
+    case SYS_mkdirat: tellPaths(a[1]); break;
+    case SYS_rename: tellPaths(a[0], a[1], AT_FDCWD, AT_SYMLINK_NOFOLLOW); break;
+    case SYS_link: tellPaths(a[0], a[1], AT_FDCWD, 0); break;
+    case SYS_renameat:
+    case SYS_renameat2: tellPaths(a[1], a[3], a[0], AT_SYMLINK_NOFOLLOW); break;
+    case SYS_linkat: tellPaths(a[1], a[3], a[0], (a[4] & AT_SYMLINK_FOLLOW) ? 0 : AT_SYMLINK_NOFOLLOW); break;
+    case SYS_symlink: tellPaths(a[0], a[1]); break;
+    case SYS_symlinkat: tellPaths(a[0], a[2]); break;
+    default: break;
+    }
+}
+
 // Makes the trapped call (or, for a sync, skips it) after its point.
 long handle(long nr, const long *a)
 {
+    if (g_counting && g_stop == CrashPoints::kTellEach)
+        tell(nr, a);
     switch (nr) {
     case SYS_write:
     case SYS_pwrite64:
@@ -353,11 +441,13 @@ void begin(long stop, bool nonAtomic)
         std::exit(3);
     }
     g_counting = true;
+    g_paths[0] = '\0';
     point("start");
 }
 
 long end()
 {
+    g_paths[0] = '\0';
     point("end");
     g_counting = false;
     return g_next;

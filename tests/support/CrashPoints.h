@@ -23,9 +23,17 @@
 // "paused <n> <what>" and waits for a byte on its standard input before it makes
 // the call, so that whoever runs it can look at the files as a kill there would
 // leave them, one run for all the points.
+//
+// With `stop` kTellEach, the process stops nowhere: at every point it prints
+// "call <n> <what> <paths>" and goes on, so that a test can read the order in which
+// files are flushed and named. <paths> is, for a call on a descriptor, "<inode>
+// <name>" (a file made without a name has none that lasts: the inode tells the
+// files apart); for a rename or a link, "<inode> <from> <to>", the inode of the
+// file named first; else the path the call names.
 namespace CrashPoints {
 
 constexpr long kPauseAtEach = -2;
+constexpr long kTellEach = -3;
 
 // Starts counting (point 0 is "start"). With `nonAtomic`, every rename copies
 // the file over its destination in place instead, 16 KB at a time, each piece a
