@@ -1,10 +1,13 @@
 # Sourced by scripts/test.sh: a print server with a queue that takes jobs (cups-pdf's
 # driver, 300 dpi) and one that refuses them, so that the print tests go through a
-# real spooler. As root, the system's print server (started if it is not running);
-# otherwise a private one of this user's, on its own socket, configuration and spool
-# under a temporary folder. Exports ZELVANO_CUPS_QUEUE and ZELVANO_CUPS_REFUSING_QUEUE
-# (and CUPS_SERVER for a private server); stop_print_queues stops what it started.
-# Without cupsd or the driver, nothing is set and those print tests skip.
+# real spooler. As root, the system's print server, on its socket /run/cups/cups.sock
+# (started when nothing answers there); otherwise a private one of this user's, under
+# a temporary folder. Exports CUPS_SERVER (the server the queues are on, for every
+# client the tests start), ZELVANO_CUPS_QUEUE and ZELVANO_CUPS_REFUSING_QUEUE;
+# stop_print_queues stops what it started.
+#
+# start_print_queues returns 1, having said why, when the queues cannot be made; the
+# print tests then skip, which fails scripts/test.sh (scripts/skips.sh).
 
 print_queues_started_pid=""
 print_queues_folder=""
@@ -21,37 +24,98 @@ stop_print_queues() {
   fi
 }
 
-start_print_queues() {
-  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd device=cups-pdf:/
-  if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null || [ ! -r "$ppd" ]; then
-    echo "print queues: cupsd, lpadmin or the cups-pdf driver is missing; the print tests that need them skip" >&2
-    return 0
+# The server at SERVER (a socket's path, or host:port) says it runs. Whether some
+# process named cupsd runs says nothing: it can be another user's private server, or
+# one of another container that shares the list of processes.
+print_server_answers() {
+  [[ "$(LC_ALL=C lpstat -h "$1" -r 2>/dev/null || true)" == *"is running"* ]]
+}
+
+# Waits up to 30 s for SERVER to answer while the server's process PID runs.
+print_server_started() {
+  local server=$1 pid=$2
+  for _ in $(seq 60); do
+    print_server_answers "$server" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+print_queues_fail() {
+  echo "print queues: $*; the print tests cannot run" >&2
+  return 1
+}
+
+# The last lines of a server's error log, to say why it did not start.
+print_queues_log_tail() {
+  if [ -r "$1" ]; then
+    echo "  the server's log ($1) ends:" >&2
+    tail -n 5 "$1" | sed 's/^/    /' >&2
   fi
-  if [ "$(id -u)" -eq 0 ]; then
-    if ! pgrep -x cupsd >/dev/null; then
-      cupsd -f &
-      print_queues_started_pid=$!
-    fi
-  else
-    # The driver's own device needs root: this server's queue writes to nothing.
-    device=file:///dev/null
-    print_queues_folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-cups.XXXXXX")
-    local d=$print_queues_folder
-    mkdir -p "$d/spool/temp" "$d/log" "$d/cache" "$d/ppd"
-    cat >"$d/cupsd.conf" <<CONF
-Listen $d/cups.sock
+}
+
+# The queues answer as the tests need: the first takes jobs and its driver says 300 dpi
+# (what `lpoptions -l` lists, read by the program itself), the second refuses jobs.
+print_queues_ready() {
+  local taking refusing options
+  taking=$(LC_ALL=C lpstat -a zelvano-pdf 2>/dev/null || true)
+  refusing=$(LC_ALL=C lpstat -a zelvano-refusing 2>/dev/null || true)
+  options=$(LC_ALL=C lpoptions -p zelvano-pdf -l 2>/dev/null || true)
+  [[ "$taking" == "zelvano-pdf accepting requests"* && "$refusing" == "zelvano-refusing not accepting"* &&
+    "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
+}
+
+print_queues_make() {
+  local device=$1 ppd=$2
+  lpadmin -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+  lpadmin -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+  cupsreject zelvano-refusing
+}
+
+# The private server's configuration: LISTEN-LINES, and whether it takes changes to its
+# queues (allow) or refuses them to everyone (deny).
+print_queues_config() {
+  local rule="Order Allow,Deny
+Allow all"
+  # No one can prove to be of the system's group here (the server cannot check a
+  # password, and its own certificate is the owner's alone): every change is refused.
+  [ "$2" = allow ] || rule="AuthType Default
+Require user @SYSTEM
+Order Allow,Deny
+Allow all"
+  cat >"$print_queues_folder/cupsd.conf" <<CONF
+$1
 Browsing Off
 WebInterface No
 LogLevel warn
 MaxLogSize 0
 <Policy default>
+<Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class CUPS-Delete-Class CUPS-Set-Default CUPS-Accept-Jobs CUPS-Reject-Jobs Pause-Printer Resume-Printer Enable-Printer Disable-Printer Set-Printer-Attributes Restart-Printer Shutdown-Printer Startup-Printer Hold-New-Jobs Release-Held-New-Jobs Cancel-Jobs Cancel-My-Jobs Purge-Jobs CUPS-Move-Job CUPS-Get-Document Promote-Job Schedule-Job-After>
+$rule
+</Limit>
 <Limit All>
 Order Allow,Deny
 Allow all
 </Limit>
 </Policy>
 CONF
-    cat >"$d/cups-files.conf" <<CONF
+}
+
+# A private server: its own configuration, spool and logs under a temporary folder.
+# `lpoptions -l` fetches a queue's driver from the host and port of the queue's address,
+# which the server takes from the client's connection: through a socket that is
+# localhost:631, the system's server (if any), not this one. So the clients reach this
+# server over TCP on a free port of the loopback address, and the queues' addresses
+# name that port. Anyone on the machine can reach that port: the queues are made
+# through the socket, only the owner's, before the port is opened, and then the server
+# refuses every change to its queues; what is left is printing into /dev/null.
+print_queues_private() {
+  local ppd=$1 d port
+  print_queues_folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-cups.XXXXXX")
+  d=$print_queues_folder
+  mkdir -p "$d/spool/temp" "$d/log" "$d/cache" "$d/ppd"
+  cat >"$d/cups-files.conf" <<CONF
 User $(id -un)
 Group $(id -gn)
 ServerRoot $d
@@ -65,26 +129,77 @@ PageLog $d/log/page_log
 FileDevice Yes
 Sandboxing Off
 CONF
-    cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" &
-    print_queues_started_pid=$!
-    export CUPS_SERVER="$d/cups.sock"
+  # First through the socket alone, to make the queues (the device of cups-pdf needs
+  # root: these queues write to nothing).
+  print_queues_config "Listen $d/cups.sock" allow
+  cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
+  print_queues_started_pid=$!
+  if ! print_server_started "$d/cups.sock" "$print_queues_started_pid"; then
+    print_queues_log_tail "$d/log/error_log"
+    print_queues_fail "the private print server (cupsd) did not start on $d/cups.sock"
+    return 1
   fi
-  local ready=""
-  for _ in $(seq 60); do
-    if [[ "$(lpstat -r 2>/dev/null || true)" == *"is running"* ]]; then
-      ready=1
-      break
+  CUPS_SERVER="$d/cups.sock" print_queues_make file:///dev/null "$ppd" || true
+  # Stopped, the server has written its queues down; it comes back on a free port.
+  kill "$print_queues_started_pid" 2>/dev/null || true
+  wait "$print_queues_started_pid" 2>/dev/null || true
+  print_queues_started_pid=""
+  for _ in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    # Taken already (by anyone): another try.
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      continue
     fi
-    sleep 0.5
+    print_queues_config "Listen $d/cups.sock
+Listen 127.0.0.1:$port" deny
+    : >"$d/log/error_log"
+    cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
+    print_queues_started_pid=$!
+    if print_server_started "localhost:$port" "$print_queues_started_pid" &&
+      ! grep -q 'Unable to open listen socket' "$d/log/error_log"; then
+      export CUPS_SERVER="localhost:$port"
+      return 0
+    fi
+    kill "$print_queues_started_pid" 2>/dev/null || true
+    wait "$print_queues_started_pid" 2>/dev/null || true
+    print_queues_started_pid=""
   done
-  if [ -z "$ready" ]; then
-    echo "print queues: the print server did not start; the print tests that need it skip" >&2
-    return 0
-  fi
-  if lpadmin -p zelvano-pdf -v "$device" -E -P "$ppd" && lpadmin -p zelvano-refusing -v "$device" -E -P "$ppd" &&
-    cupsreject zelvano-refusing; then
-    export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing
+  print_queues_log_tail "$d/log/error_log"
+  print_queues_fail "the private print server did not answer on a port of 127.0.0.1 (five tried)"
+}
+
+start_print_queues() {
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd tool server
+  for tool in cupsd lpadmin lpstat lpoptions cupsreject; do
+    command -v "$tool" >/dev/null || { print_queues_fail "$tool is missing (scripts/install-deps.sh installs it)"; return 1; }
+  done
+  [ -r "$ppd" ] || { print_queues_fail "the cups-pdf driver $ppd is missing (scripts/install-deps.sh installs it)"; return 1; }
+  if [ "$(id -u)" -eq 0 ]; then
+    server=/run/cups/cups.sock
+    if ! print_server_answers "$server"; then
+      echo "print queues: no print server answers on $server; starting the system's" >&2
+      cupsd -f </dev/null &
+      print_queues_started_pid=$!
+      if ! print_server_started "$server" "$print_queues_started_pid"; then
+        print_queues_log_tail /var/log/cups/error_log
+        print_queues_fail "the system's print server (cupsd) did not start on $server"
+        return 1
+      fi
+    fi
+    export CUPS_SERVER=$server
+    # Queues left by an earlier run (or one running beside) are used as they are.
+    if ! print_queues_ready; then
+      print_queues_make cups-pdf:/ "$ppd" || true
+    fi
   else
-    echo "print queues: the queues could not be made; the print tests that need them skip" >&2
+    print_queues_private "$ppd" || return 1
   fi
+  if ! print_queues_ready; then
+    print_queues_fail "the queues zelvano-pdf and zelvano-refusing on $CUPS_SERVER are not as the tests need them
+  (lpstat -a: $(lpstat -a zelvano-pdf zelvano-refusing 2>&1 | tr '\n' ' '))
+  (lpoptions -p zelvano-pdf -l: $(lpoptions -p zelvano-pdf -l 2>&1 | grep -i -m1 'resolution\|unable\|error' || echo 'no resolution listed'))"
+    return 1
+  fi
+  export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing
+  echo "print queues: zelvano-pdf and zelvano-refusing on $CUPS_SERVER"
 }

@@ -29,8 +29,15 @@ export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1500000}
 # Each damaged input must be done within this many milliseconds of processor time (load and
 # every use; 1000 without the checkers), which slow our own pixel loops about tenfold.
 export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-10000}
+# A skip not named in README.md's skips by design fails the pass (scripts/skips.sh).
+# shellcheck source=skips.sh
+source scripts/skips.sh
+skip_log_start
+trap skip_log_stop EXIT
 status=0
-ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)" || status=$?
+ctest --test-dir "$BUILD_DIR" -L "$LABELS" --output-on-failure --parallel "$(nproc)" 2>&1 |
+  tee "$ZELVANO_SKIP_LOG_DIR/ctest.log" || status=$?
+skips_outside_the_list "$ZELVANO_SKIP_LOG_DIR/ctest.log" || status=1
 if [ -n "$(ls -A "$REPORTS")" ]; then
   for report in "$REPORTS"/*; do
     echo "== sanitizer report $report"

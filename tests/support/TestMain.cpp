@@ -94,11 +94,50 @@ const Entry *find(const char *name)
     return nullptr;
 }
 
+// QtTest's options that choose one output format for the whole run; a run given one of
+// them cannot take a second output besides.
+bool choosesItsFormat(const char *option)
+{
+    static const char *const formats[] = {"-txt",      "-csv",      "-xml",      "-xunitxml",
+                                          "-junitxml", "-lightxml", "-teamcity", "-tap"};
+    for (const char *format : formats)
+        if (std::strcmp(option, format) == 0)
+            return true;
+    return false;
+}
+
+// With ZELVANO_SKIP_LOG_DIR set (scripts/test.sh sets it), QtTest also writes its results
+// as TAP into a file of that folder, <test>.<process id>.tap, where a skip is a line of its
+// own ("ok 4 - rows(tag) # SKIP reason"): a run that passes says nothing of its skips to
+// ctest, and the script fails the run for every skip not made by design. The usual output
+// still goes to the standard output.
+std::vector<std::string> skipLogOptions(const Entry &entry, int argc, char **argv)
+{
+    const char *folder = std::getenv("ZELVANO_SKIP_LOG_DIR");
+    if (!folder || !*folder)
+        return {};
+    bool outputGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        if (choosesItsFormat(argv[i]))
+            return {};
+        outputGiven = outputGiven || std::strcmp(argv[i], "-o") == 0;
+    }
+    std::vector<std::string> options;
+    if (!outputGiven)
+        options = {"-o", "-,txt"};
+    options.emplace_back("-o");
+    options.push_back(std::string(folder) + '/' + entry.name + '.' + std::to_string(getpid()) + ".tap,tap");
+    return options;
+}
+
 // One test with the options after its name, as the process's whole work.
 int runOne(const Entry &entry, int argc, char **argv)
 {
     // The test sees the program's name and the options after the test's name.
+    std::vector<std::string> logOptions = skipLogOptions(entry, argc, argv);
     std::vector<char *> args{argv[0]};
+    for (std::string &option : logOptions)
+        args.push_back(option.data());
     args.insert(args.end(), argv + 2, argv + argc);
     int count = int(args.size());
     args.push_back(nullptr);
