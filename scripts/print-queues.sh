@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test.sh: a print server with a queue that takes jobs (cups-pdf's
 # driver, 300 dpi) and one that refuses them, so that the print tests go through a
 # real spooler. As root, the system's print server, on its socket /run/cups/cups.sock

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test.sh and scripts/test-sanitize.sh: a test, data row or ctest entry
 # that skipped fails the run, unless README.md names its skip in "Skips by design".
 #   skip_log_start            exports ZELVANO_SKIP_LOG_DIR, a fresh folder the test programs

@@ -236,7 +236,8 @@ public:
         m_sessionBus.start(tool(QStringLiteral("dbus-daemon")),
                            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
-        if (!m_sessionBus.waitForStarted(atspi::appearWaitMs) || !waitFor([this] { return m_sessionBus.canReadLine(); }))
+        if (!m_sessionBus.waitForStarted(atspi::appearWaitMs) ||
+            !waitFor([this] { return m_sessionBus.canReadLine(); }))
             return QStringLiteral("dbus-daemon gave no address");
         const QString sessionAddress = QString::fromLatin1(m_sessionBus.readLine().trimmed());
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
