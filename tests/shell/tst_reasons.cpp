@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/mount.h>
 
 using SystemReason::Cause;
 
@@ -291,6 +293,82 @@ private slots:
                      qPrintable(QStringLiteral("'%1' before the reason in: %2").arg(words, shown)));
         }
         QVERIFY2(!shown.contains(QLatin1String("Unexpected error")), qPrintable(shown));
+    }
+
+    // The two messages as a clerk meets them, on a real disk where the test may
+    // make one (a small tmpfs for the database folder, a read-only bind mount for
+    // the export's folder; as root), else through the failing writes.
+    void restoreOntoAFullDiskAndExportIntoAReadOnlyFolder()
+    {
+        // A database of some size, so that its copy cannot fit where it alone fits.
+        QString students;
+        for (int i = 1; i <= 3000; ++i)
+            students += QStringLiteral("insert into tblanggota (NIS, nama, alamat) values ('%1', 'Siswa %1', '%2');")
+                            .arg(i)
+                            .arg(QString(200, QLatin1Char('a')));
+        BukaData::closeDatabase();
+        QVERIFY(m_folder->execRaw(students));
+        const QString database = m_folder->file(QStringLiteral("database"));
+        const QByteArray live = TestFiles::read(database + QStringLiteral("/base.db"));
+        QVERIFY(live.size() > 600000);
+        // Room for the database, its journal, and little more.
+        const QByteArray size = "size=" + QByteArray::number((live.size() * 3 / 2) / 4096 * 4096);
+        const bool tmpfs = ::mount("tmpfs", QFile::encodeName(database).constData(), "tmpfs", 0, size.constData()) == 0;
+        auto unmount = qScopeGuard([&] {
+            BukaData::closeDatabase();
+            if (tmpfs)
+                ::umount2(QFile::encodeName(database).constData(), MNT_DETACH);
+        });
+        if (tmpfs)
+            TestFiles::write(database + QStringLiteral("/base.db"), live);
+        QVERIFY(BukaData::OpenDatabaseFile());
+        const QString backupFolder = elsewhere(QStringLiteral("Backup - 2024.08.08"));
+        QVERIFY(QDir().mkpath(backupFolder));
+        QVERIFY(QFile::copy(database + QStringLiteral("/base.db"), backupFolder + QStringLiteral("/base.db")));
+        {
+            Frmrestore window;
+            window.Text1()->setText(backupFolder + QStringLiteral("/base.db"));
+            std::unique_ptr<FailingWrites> failing;
+            if (!tmpfs)
+                failing = std::make_unique<FailingWrites>(database, ENOSPC);
+            window.cmdrestore_Click();
+        }
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString restored = m_dialogs->messages().first().text;
+        QVERIFY2(restored.startsWith(
+                     QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\nDisk penuh (%1")
+                         .arg(database)),
+                 qPrintable(restored));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Critical);
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("3001"));
+
+        const QString folder = elsewhere(QStringLiteral("ekspor"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray earlier("an earlier export");
+        TestFiles::write(folder + QStringLiteral("/siswa.xlsx"), earlier);
+        const QByteArray path = QFile::encodeName(folder);
+        const bool readOnly =
+            ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+            ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        auto release = qScopeGuard([&] { ::umount2(path.constData(), MNT_DETACH); });
+        Frmcari::showForm();
+        m_dialogs->clear();
+        m_dialogs->fileAnswers << folder + QStringLiteral("/siswa.xlsx");
+        {
+            std::unique_ptr<FailingWrites> failing;
+            if (!readOnly)
+                failing = std::make_unique<FailingWrites>(folder, EROFS);
+            Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Export"))->click();
+        }
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString exported = m_dialogs->messages().first().text;
+        QVERIFY2(exported.startsWith(QStringLiteral("Export gagal, file Excel tidak disimpan:\n"
+                                                    "Tempat penyimpanan hanya dapat dibaca (%1/siswa.xlsx: %2)")
+                                         .arg(folder, QString::fromLocal8Bit(strerror(EROFS)))),
+                 qPrintable(exported));
+        QCOMPARE(TestFiles::read(folder + QStringLiteral("/siswa.xlsx")), earlier);
+        qInfo("on a %s and a %s", tmpfs ? "full tmpfs" : "disk whose writes fail as a full one's",
+              readOnly ? "read-only bind mount" : "folder whose writes fail as a read-only one's");
     }
 };
 
