@@ -158,15 +158,16 @@ ConnectionHandle::ConnectionHandle(DatabasePtr db) : m_db(std::move(db))
 SqlError ConnectionHandle::lastError() const
 {
     const int code = sqlite3_extended_errcode(m_db.get());
+    const int systemErrno = sqlite3_system_errno(m_db.get());
+    const SystemReason::Cause cause = SystemReason::causeOfSqlite(code, systemErrno);
     if (Connection::isBusyCode(code))
-        return {Connection::busyMessage(), code};
+        return {Connection::busyMessage(), code, cause, true};
     if (Connection::isReadOnlyCode(code)) {
         const char *file = sqlite3_db_filename(m_db.get(), "main");
-        return {Connection::readOnlyMessage(file ? QString::fromUtf8(file) : QString()), code};
+        return {Connection::readOnlyMessage(file ? QString::fromUtf8(file) : QString()), code, cause, true};
     }
-    return {
-        SystemReason::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqlite3_system_errno(m_db.get())),
-        code};
+    return {SystemReason::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(m_db.get())), systemErrno), code, cause,
+            true};
 }
 
 StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, SqlError *error) const

@@ -27,8 +27,13 @@ struct SqlError
 {
     QString message;
     int code = 0;
+    SystemReason::Cause cause = SystemReason::Cause::Other;
+    bool told = false; // `message` is already the user's words (Result::told)
 
-    template <typename T> Result<T> as() const { return Result<T>::failure(message, code); }
+    template <typename T> Result<T> as() const
+    {
+        return told ? Result<T>::told(message, code, cause) : Result<T>::failure(message, code, cause);
+    }
 };
 
 // The open SQLite handle, shared by a connection and the editable recordsets it made.

@@ -4,6 +4,7 @@
 #include "data/Files.h"
 #include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
+#include "data/SqliteReason.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -52,14 +54,21 @@ QString errorOfCode(int rc)
     return Connection::isBusyCode(rc) ? Connection::busyMessage() : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// What SQLite's code `rc` on `db` (null when there is none) says, and the errno behind it.
+SystemReason::Cause causeOf(sqlite3 *db, int rc)
+{
+    return SystemReason::causeOfSqlite(rc, db ? sqlite3_system_errno(db) : 0);
+}
+
 Result<Db> openFile(const QString &path, int flags)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Db db(raw);
-    if (rc != SQLITE_OK)
-        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc),
-                                   db ? sqlite3_extended_errcode(db.get()) : rc);
+    if (rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db.get()) : rc;
+        return Result<Db>::failure(db ? errorOf(db.get()) : errorOfCode(rc), code, causeOf(db.get(), code));
+    }
     sqlite3_busy_timeout(db.get(), Connection::busyWaitMs());
     // A file from elsewhere may carry triggers and views: they get no function with side effects.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -144,13 +153,6 @@ void removeWithCompanions(const QString &path)
             QFile::remove(path + QLatin1String(suffix));
 }
 
-// The rename's failure by its text only: the code of a failure here is SQLite's.
-Result<bool> renameOver(const QString &from, const QString &to)
-{
-    const Result<bool> renamed = SafeReplace::renameOver(from, to);
-    return renamed ? renamed : Result<bool>::failure(renamed.error());
-}
-
 QString companionName(const QString &target, const char *suffix)
 {
     return SafeReplace::hiddenBeside(target, QLatin1String(suffix));
@@ -161,26 +163,29 @@ QString companionName(const QString &target, const char *suffix)
 Result<bool> backupInto(const QString &source, const QString &copy)
 {
     if (!QFileInfo(source).isFile())
-        return Result<bool>::failure(QStringLiteral("Could not find file '%1'.").arg(source));
+        return Result<bool>::systemFailure(QDir::toNativeSeparators(source), ENOENT);
     removeWithCompanions(copy);
-    auto fail = [&](const QString &what, int code = 0) {
+    // `path` and SQLite's words, with its code and the cause it names.
+    auto fail = [&](const QString &path, const QString &what, int code = 0,
+                    SystemReason::Cause cause = SystemReason::Cause::Other) {
         removeWithCompanions(copy);
-        return Result<bool>::failure(what, code);
+        return Result<bool>::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what), code, cause);
     };
 
     Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
     if (!from)
-        return fail(QStringLiteral("Could not open '%1': %2").arg(source, from.error()));
+        return fail(source, from.error(), from.code(), from.cause());
     QHash<QString, QString> sourceCounts;
     {
         Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!to)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, to.error()), to.code());
+            return fail(copy, to.error(), to.code(), to.cause());
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(to->get(), "main", from->get(), "main"));
-        if (!backup)
-            return fail(QStringLiteral("Could not write '%1': %2").arg(copy, errorOf(to->get())),
-                        sqlite3_extended_errcode(to->get()));
+        if (!backup) {
+            const int code = sqlite3_extended_errcode(to->get());
+            return fail(copy, errorOf(to->get()), code, causeOf(to->get(), code));
+        }
         int rc = SQLITE_OK;
         const QDeadlineTimer deadline(Connection::busyWaitMs());
         for (;;) {
@@ -191,26 +196,27 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         }
         const int finished = sqlite3_backup_finish(backup.release());
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+            // The step's code names what went wrong; the destination's errno, why.
+            const int code = finished != SQLITE_OK ? sqlite3_extended_errcode(to->get()) : rc;
             const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : errorOfCode(rc);
-            return fail(QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, copy, reason),
-                        finished != SQLITE_OK ? sqlite3_extended_errcode(to->get()) : rc);
+            return fail(copy, reason, code, causeOf(to->get(), code));
         }
         // Counted now, while nothing else runs between the copy and the count.
         const auto counts = rowCounts(from->get());
         if (!counts)
-            return fail(QStringLiteral("Could not read '%1': %2").arg(source, counts.error()));
+            return fail(source, counts.error());
         sourceCounts = *counts;
     }
 
     Result<Db> written = openFile(copy, SQLITE_OPEN_READONLY);
     if (!written)
-        return fail(QStringLiteral("Could not read back '%1': %2").arg(copy, written.error()));
+        return fail(copy, written.error(), written.code(), written.cause());
     const Result<bool> intact = integrityOk(written->get());
     if (!intact)
-        return fail(QStringLiteral("The copy '%1' is damaged: %2").arg(copy, intact.error()));
+        return fail(copy, intact.error());
     const auto copyCounts = rowCounts(written->get());
     if (!copyCounts || *copyCounts != sourceCounts)
-        return fail(QStringLiteral("The copy '%1' does not hold the same rows as '%2'.").arg(copy, source));
+        return fail(copy, QStringLiteral("the copy does not hold the same rows as %1").arg(source));
     return true;
 }
 
@@ -369,8 +375,8 @@ Result<bool> copyTo(const QString &source, const QString &target, int *renameErr
         return copied;
     const Result<bool> renamed = SafeReplace::renameOver(part, target);
     if (!renamed && renameError)
-        *renameError = renamed.code();
-    return renamed ? renamed : Result<bool>::failure(renamed.error());
+        *renameError = renamed.systemError();
+    return renamed;
 }
 
 Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs)
@@ -404,7 +410,7 @@ Result<bool> replace(const QString &target, const QString &source, const QString
             const int rc = sqlite3_exec(old->get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
             if (Connection::isBusyCode(rc)) {
                 removeWithCompanions(incoming);
-                return Result<bool>::failure(Connection::busyMessage(), rc);
+                return Result<bool>::told(Connection::busyMessage(), rc, SystemReason::Cause::InUse);
             }
             holder = std::move(*old);
         }
@@ -416,7 +422,7 @@ Result<bool> replace(const QString &target, const QString &source, const QString
             return kept;
         }
     }
-    return renameOver(incoming, target);
+    return SafeReplace::renameOver(incoming, target);
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #include "data/IniFile.h"
 
-#include "platform/SystemReason.h"
+#include "data/SafeReplace.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <utility>
@@ -158,15 +157,15 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         lines.append(entry);
     }
 
-    QSaveFile out(path);
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    const Result<bool> written = SafeReplace::writeWhole(path, bytes);
+    if (!written) {
         if (error)
-            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(out));
+            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason());
         return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -70,11 +69,12 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-Result<bool> failure(const char *what, const QString &path, int error)
+// The path and the system's own words; the errno is the failure's code, and what
+// the user reads is made from it (Result::reason()).
+Result<bool> failure(const QString &path, int error)
 {
-    return Result<bool>::failure(
-        QStringLiteral("Could not %1 '%2': %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(strerror(error))),
-        error);
+    return Result<bool>::systemFailure(
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(error))), error);
 }
 
 QString folderOf(const QString &path)
@@ -98,24 +98,19 @@ void setWriteCall(WriteCall call)
 Result<QString> writeBeside(const QString &target, const QByteArray &bytes)
 {
     // A dot name that no reader of the folder looks for.
-    QTemporaryFile file(hiddenBeside(target, QStringLiteral(".XXXXXX")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
+    QByteArray name = encoded(hiddenBeside(target, QStringLiteral(".XXXXXX")));
+    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    if (file.fd < 0)
+        return Result<QString>::failure(failure(target, errno));
+    const QString path = QFile::decodeName(name);
+    if (!writeAll(file.fd, bytes.constData(), bytes.size()) || ::fsync(file.fd) != 0 || ::fchmod(file.fd, 0644) != 0 ||
+        file.close() != 0) {
         const int error = errno;
-        return Result<QString>::failure(file.errorString(), error);
+        file.close();
+        ::unlink(name.constData());
+        return Result<QString>::failure(failure(target, error));
     }
-    const QString path = file.fileName();
-    int error = 0;
-    if (!writeAll(file.handle(), bytes.constData(), bytes.size()) || ::fsync(file.handle()) != 0 ||
-        ::fchmod(file.handle(), 0644) != 0)
-        error = errno;
-    file.close();
-    if (error == 0 && file.error() == QFileDevice::NoError)
-        return path;
-    QFile::remove(path);
-    if (error == 0)
-        return Result<QString>::failure(file.errorString());
-    return Result<QString>::failure(qt_error_string(error), error);
+    return path;
 }
 
 Result<bool> writeWhole(const QString &target, const QByteArray &bytes)
@@ -131,8 +126,7 @@ Result<bool> renameOver(const QString &from, const QString &to)
     if (!renamed(from, to)) {
         const int error = errno;
         QFile::remove(from);
-        return Result<bool>::failure(
-            QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(strerror(error))), error);
+        return failure(to, error);
     }
     syncFolder(folderOf(to));
     return true;
@@ -144,24 +138,24 @@ Result<bool> copyFile(const QString &from, const QString &to, QString *failedPat
     const QFileInfo target(to);
     if (target.isFile() && target.size() == source.size() && target.lastModified() == source.lastModified())
         return true;
-    auto failed = [failedPath](const char *what, const QString &path, int error) {
+    auto failed = [failedPath](const QString &path, int error) {
         if (failedPath)
             *failedPath = path;
-        return failure(what, path, error);
+        return failure(path, error);
     };
 
     const FileDescriptor in(::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0)
-        return failed("read", from, errno);
+        return failed(from, errno);
     const QByteArray part = encoded(hiddenBeside(to, QStringLiteral(".part")));
     ::unlink(part.constData());
     FileDescriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.fd < 0)
-        return failed("write", to, errno);
-    auto cleanUp = [&](const char *what, const QString &path, int error) {
+        return failed(to, errno);
+    auto cleanUp = [&](const QString &path, int error) {
         out.close();
         ::unlink(part.constData());
-        return failed(what, path, error);
+        return failed(path, error);
     };
 
     QByteArray buffer(kChunk, Qt::Uninitialized);
@@ -170,24 +164,24 @@ Result<bool> copyFile(const QString &from, const QString &to, QString *failedPat
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return cleanUp("read", from, errno);
+            return cleanUp(from, errno);
         }
         if (got == 0)
             break;
         if (!writeAll(out.fd, buffer.constData(), got))
-            return cleanUp("write", to, errno);
+            return cleanUp(to, errno);
     }
     if (::fsync(out.fd) != 0)
-        return cleanUp("write", to, errno);
+        return cleanUp(to, errno);
     if (out.close() != 0) {
         const int error = errno;
         ::unlink(part.constData());
-        return failed("write", to, error);
+        return failed(to, error);
     }
     if (::rename(part.constData(), encoded(to).constData()) != 0) {
         const int error = errno;
         ::unlink(part.constData());
-        return failed("write", to, error);
+        return failed(to, error);
     }
     QFile written(to);
     if (written.open(QIODevice::ReadOnly))
@@ -203,27 +197,14 @@ Result<bool> keepAs(const QString &path, const QString &kept)
     }
     const int linkError = errno;
     if (linkError == EEXIST)
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3")
-                                         .arg(path, kept, QString::fromLocal8Bit(strerror(linkError))),
-                                     linkError);
-    // A file system without hard links: a copy does as well, complete before it takes the name.
-    const QString part = hiddenBeside(kept, QStringLiteral(".part"));
-    QFile::remove(part);
-    QFile old(path);
-    if (!old.copy(part)) {
-        const QString reason = old.errorString();
-        QFile::remove(part);
-        return Result<bool>::failure(QStringLiteral("Could not keep '%1' as '%2': %3").arg(path, kept, reason));
-    }
-    {
-        const FileDescriptor copy(::open(encoded(part).constData(), O_RDONLY | O_CLOEXEC));
-        if (copy.fd < 0 || ::fsync(copy.fd) != 0) {
-            const int error = errno;
-            QFile::remove(part);
-            return failure("write", kept, error);
-        }
-    }
-    return renameOver(part, kept);
+        return failure(kept, linkError);
+    // A file system without hard links: a copy does as well, complete before it
+    // takes the name (copyFile writes it under hiddenBeside(kept, ".part")).
+    const Result<bool> copied = copyFile(path, kept);
+    if (!copied)
+        return copied;
+    syncFolder(folderOf(kept));
+    return true;
 }
 
 bool present(const QString &path)
@@ -266,7 +247,7 @@ Result<bool> replaceFolder(const QString &incoming, const QString &target, const
     const QString parent = folderOf(target);
     if (!present(target)) {
         if (::rename(from.constData(), to.constData()) != 0)
-            return failure("write", target, errno);
+            return failure(target, errno);
         syncFolder(parent);
         return true;
     }
@@ -277,16 +258,16 @@ Result<bool> replaceFolder(const QString &incoming, const QString &target, const
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return failure("write", target, errno);
+        return failure(target, errno);
     // No exchange here: the old folder waits aside while the new one takes the name.
     removeTree(aside);
     if (::rename(to.constData(), encoded(aside).constData()) != 0)
-        return failure("write", target, errno);
+        return failure(target, errno);
     if (::rename(from.constData(), to.constData()) != 0) {
         const int error = errno;
         renamed(aside, target);
         syncFolder(parent);
-        return failure("write", target, error);
+        return failure(target, error);
     }
     syncFolder(parent);
     removeTree(aside);

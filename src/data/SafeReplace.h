@@ -16,8 +16,9 @@
 // cut short leaves is recognised by its hidden names, and the repair at the next
 // start finishes or undoes it.
 //
-// A failure of the system names what was done, on which path, and the system's
-// own words; its errno is the result's code.
+// A failure of the system names the path and gives the system's own words; its
+// errno is the result's systemError(), and its cause the one that errno names
+// (Result::reason() is what the user reads).
 namespace SafeReplace {
 
 // "." + the file name of `path` + `suffix`, in the folder of `path`.

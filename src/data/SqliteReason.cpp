@@ -19,13 +19,19 @@ Cause causeOfSqlite(int code, int systemErrno)
     case SQLITE_READONLY: return Cause::ReadOnly;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return Cause::InUse;
+    case SQLITE_IOERR: return Cause::IoError;
     default: return Cause::Other;
     }
 }
 
+QString sqliteText(int code)
+{
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
 QString fromSqlite(int code, const QString &message, int systemErrno)
 {
-    const QString detail = message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message;
+    const QString detail = message.isEmpty() ? sqliteText(code) : message;
     return describe(causeOfSqlite(code, systemErrno), detail);
 }
 

@@ -10,5 +10,7 @@ namespace SystemReason {
 // where it is known, which names the cause of an I/O or open failure.
 Cause causeOfSqlite(int code, int systemErrno = 0);
 QString fromSqlite(int code, const QString &message, int systemErrno = 0);
+// SQLite's own English words for a result code.
+QString sqliteText(int code);
 
 } // namespace SystemReason

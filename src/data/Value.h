@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemReason.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,27 +43,59 @@ private:
     std::variant<std::monostate, qint64, double, QString, QByteArray, bool> m_data;
 };
 
-// A result that is either a value or a failure with its description.
+// A result that is either a value or a failure with its description. A failure
+// carries its cause as a code, never only as text: the database engine's result
+// code, the system's errno, or the cause itself where the code is another
+// library's; the text the user reads is made from it once, by reason().
 template <typename T> class Result
 {
 public:
     Result(T value) : m_value(std::move(value)), m_ok(true) {}
-    // `code` is the database engine's error code when it reported the failure, else 0.
-    static Result failure(QString error, int code = 0)
+    // `code` is the database engine's error code when it reported the failure,
+    // else 0; `cause` is what the code (or the errno behind it) says.
+    static Result failure(QString error, int code = 0, SystemReason::Cause cause = SystemReason::Cause::Other)
     {
         Result r{T{}};
         r.m_ok = false;
         r.m_error = std::move(error);
         r.m_code = code;
+        r.m_cause = cause;
+        return r;
+    }
+    // A failure of the system: `detail` in its own words, `error` its errno.
+    static Result systemFailure(QString detail, int error)
+    {
+        Result r = failure(std::move(detail), 0, SystemReason::causeOfErrno(error));
+        r.m_systemError = error;
+        return r;
+    }
+    // A failure whose text already is what the user reads, made from its code
+    // (the database held by another program, say): reason() gives it as it is.
+    static Result told(QString text, int code, SystemReason::Cause cause)
+    {
+        Result r = failure(std::move(text), code, cause);
+        r.m_told = true;
         return r;
     }
     // The same failure carried over to another result type.
-    template <typename U> static Result failure(const Result<U> &other) { return failure(other.error(), other.code()); }
+    template <typename U> static Result failure(const Result<U> &other)
+    {
+        Result r = failure(other.error(), other.code(), other.cause());
+        r.m_systemError = other.systemError();
+        r.m_told = other.isTold();
+        return r;
+    }
 
     explicit operator bool() const { return m_ok; }
     bool ok() const { return m_ok; }
     const QString &error() const { return m_error; }
     int code() const { return m_code; }
+    // The errno of a failure of the system, else 0.
+    int systemError() const { return m_systemError; }
+    SystemReason::Cause cause() const { return m_cause; }
+    bool isTold() const { return m_told; }
+    // What the user reads: the Indonesian reason first, the detail after it.
+    QString reason() const { return m_told ? m_error : SystemReason::describe(m_cause, m_error); }
     const T &value() const { return m_value; }
     T &value() { return m_value; }
     const T *operator->() const { return &m_value; }
@@ -74,4 +108,7 @@ private:
     bool m_ok = false;
     QString m_error;
     int m_code = 0;
+    int m_systemError = 0;
+    SystemReason::Cause m_cause = SystemReason::Cause::Other;
+    bool m_told = false;
 };

@@ -12,7 +12,6 @@
 #include "layout/StagedPicture.h"
 #include "layout/StoredRow.h"
 #include "platform/AppPaths.h"
-#include "platform/SystemReason.h"
 
 #include <QFileInfo>
 
@@ -194,12 +193,6 @@ Result<bool> storeBackgroundNames(const std::optional<QString> &front, const std
     return row.store();
 }
 
-// A picture's file step failed with the system's text: the Indonesian reason first.
-QString pictureFailure(const QString &systemText)
-{
-    return SystemReason::fromFileError(QFileDevice::UnspecifiedError, systemText);
-}
-
 QString listed(const QList<std::pair<QString, QString>> &items)
 {
     QStringList lines;
@@ -287,7 +280,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     auto stage = [&](PictureSlot slot, const QString &name) {
         auto file = std::make_unique<CardPictures::StagedPicture>(images + name, picks.picked(slot)->bytes);
         if (!file->error().isEmpty())
-            outcome.failedPictures.append({name, pictureFailure(file->error())});
+            outcome.failedPictures.append({name, file->error()});
         staged.push_back({slot, name, std::move(file)});
     };
     for (PictureSlot slot : fixedSlots)
@@ -345,7 +338,7 @@ SaveOutcome Simpan(DesignerSurface &s)
         }
         const QString error = SaveJournal::write(*digest, moves);
         if (!error.isEmpty()) {
-            outcome.failedPictures.append({QFileInfo(SaveJournal::path()).fileName(), pictureFailure(error)});
+            outcome.failedPictures.append({QFileInfo(SaveJournal::path()).fileName(), error});
             return outcome;
         }
     }
@@ -362,7 +355,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     for (Staged &picture : staged) {
         const QString error = picture.file->place();
         if (!error.isEmpty()) {
-            outcome.failedPictures.append({picture.name, pictureFailure(error)});
+            outcome.failedPictures.append({picture.name, error});
             transaction.rollback();
             undoPictures();
             return outcome;

@@ -158,7 +158,7 @@ QString write(const QByteArray &digest, const QList<Move> &moves)
     text += "end\n";
     const QString journal = path();
     const Result<bool> written = SafeReplace::writeWhole(journal, text);
-    return written ? QString() : written.error();
+    return written ? QString() : written.reason();
 }
 
 void remove()

@@ -36,7 +36,7 @@ Result<QByteArray> tablesDigest(Connection &db);
 // Writes the journal: the digest the tables have once the Save's transaction is
 // committed, and the pictures. It is written under a temporary name, synced and
 // renamed, and the folder synced: it is there whole or not at all, and so are
-// the staged files it names. "" on success, else the reason.
+// the staged files it names. "" on success, else the reason (Result::reason()).
 QString write(const QByteArray &digest, const QList<Move> &moves);
 // Removes the journal once every picture is where the Save left it.
 void remove();

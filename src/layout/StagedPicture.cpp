@@ -1,12 +1,14 @@
 #include "layout/StagedPicture.h"
 
 #include "data/SafeReplace.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 namespace CardPictures {
 
@@ -43,7 +45,7 @@ StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m
     if (staged)
         m_staged = *staged;
     else
-        m_error = staged.error();
+        m_error = staged.reason();
     // A regular file (or a link) is kept aside while the new one is placed, so the
     // target never goes missing; anything else (a folder) makes the rename fail.
     if (!m_staged.isEmpty() && (info.isSymLink() || info.isFile()))
@@ -82,11 +84,14 @@ QString StagedPicture::place()
     if (!m_old.isEmpty()) {
         const Result<bool> kept = SafeReplace::keepAs(m_target, m_old);
         if (!kept)
-            return kept.error();
+            return kept.reason();
     }
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (!SafeReplace::renamed(m_staged, m_target)) {
-        const QString reason = qt_error_string(errno);
+        const int error = errno;
+        const QString reason = SystemReason::describe(
+            SystemReason::causeOfErrno(error),
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(strerror(error))));
         if (!m_old.isEmpty())
             QFile::remove(m_old);
         return reason;

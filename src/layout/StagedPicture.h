@@ -21,7 +21,8 @@ public:
     StagedPicture &operator=(const StagedPicture &) = delete;
 
     // Empty when the bytes are staged (or the target already holds exactly
-    // these bytes, so there is nothing to replace); else what went wrong.
+    // these bytes, so there is nothing to replace); else what went wrong, the
+    // Indonesian reason first.
     const QString &error() const { return m_error; }
     bool needsPlacing() const { return !m_staged.isEmpty(); }
     // The names inside the target's folder: the target, the staged file, and
@@ -32,8 +33,8 @@ public:
     QString keptName() const;
 
     // Renames the staged file over the target, the old file set aside first.
-    // Empty on success, else what went wrong; the target is then still the old
-    // file, whole.
+    // Empty on success, else what went wrong (the Indonesian reason first); the
+    // target is then still the old file, whole.
     QString place();
     // The placed picture stays; the old file is gone.
     void keep();

@@ -29,6 +29,7 @@ Cause causeOfErrno(int error)
     case EBUSY:
     case ETXTBSY:
     case EAGAIN: return Cause::InUse;
+    case EIO: return Cause::IoError;
     default: return Cause::Other;
     }
 }
@@ -40,7 +41,8 @@ Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString)
     // QFile keeps no errno, only its text: find the errno whose text it is, in
     // the language the system speaks now.
     if (!errorString.isEmpty()) {
-        for (const int candidate : {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, ENOTDIR, EROFS, EBUSY, ETXTBSY, EAGAIN}) {
+        for (const int candidate :
+             {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, ENOTDIR, EROFS, EBUSY, ETXTBSY, EAGAIN, EIO}) {
             // Qt words a few errors itself; the rest, and other callers, use the C library's text.
             if (errorString.contains(qt_error_string(candidate), Qt::CaseInsensitive) ||
                 errorString.contains(systemText(candidate), Qt::CaseInsensitive))
@@ -60,6 +62,7 @@ QString causeText(Cause cause)
     case Cause::NotFound: return QStringLiteral("File atau folder tidak ditemukan");
     case Cause::ReadOnly: return QStringLiteral("Tempat penyimpanan hanya dapat dibaca");
     case Cause::InUse: return QStringLiteral("File sedang dipakai program lain");
+    case Cause::IoError: return QStringLiteral("Disk gagal membaca atau menulis data");
     case Cause::Other: break;
     }
     return QString();

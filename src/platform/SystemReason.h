@@ -17,6 +17,7 @@ enum class Cause {
     NotFound,     // the file or a folder on its path does not exist
     ReadOnly,     // the file system (or the database file) cannot be written
     InUse,        // another program holds the file (locked, busy)
+    IoError,      // the disk (or the medium) failed to read or write
 };
 
 Cause causeOfErrno(int error);

@@ -123,8 +123,14 @@ backup::CopyReport Frmrestore::KOpi2()
     return copyBack(QStringLiteral("Images"), QStringLiteral("*"), AppPaths::imagesFolder());
 }
 
+bool Frmrestore::restoreFailedInPart(const backup::CopyReport &photos, const backup::CopyReport &pictures,
+                                     const PhotoCheck &check)
+{
+    return !photos.complete() || !pictures.complete() || (check.listed && check.lacking.count > 0);
+}
+
 QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
-                                   const QString &keptAs, const DatabaseRestore::MissingPhotos &missing)
+                                   const QString &keptAs, const PhotoCheck &check)
 {
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     auto part = [&](const backup::CopyReport &copy, const QString &what) {
@@ -139,8 +145,14 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
         return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
     };
+    auto someOf = [](const QStringList &first, int count) {
+        QString named = first.join(QStringLiteral(", "));
+        if (count > first.size())
+            named += QStringLiteral(", ...");
+        return named;
+    };
     QStringList lines;
-    if (photos.complete() && pictures.complete() && missing.count == 0) {
+    if (!restoreFailedInPart(photos, pictures, check)) {
         lines.append(QStringLiteral("Restore Complete"));
     } else {
         QStringList failed;
@@ -148,19 +160,20 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             failed.append(part(photos, QStringLiteral("foto")));
         if (!pictures.complete())
             failed.append(part(pictures, QStringLiteral("gambar")));
-        if (missing.count > 0) {
-            QString nis = missing.firstNis.join(QStringLiteral(", "));
-            if (missing.count > missing.firstNis.size())
-                nis += QStringLiteral(", ...");
-            failed.append(QStringLiteral("%1 siswa tidak mempunyai foto, baik di backup maupun di folder photos "
-                                         "(NIS %2)")
-                              .arg(indonesian.toString(missing.count), nis));
-        }
+        if (check.listed && check.lacking.count > 0)
+            failed.append(
+                QStringLiteral("%1 foto yang tercatat di backup tidak ada di folder Photos backup itu (%2)")
+                    .arg(indonesian.toString(check.lacking.count), someOf(check.lacking.first, check.lacking.count)));
         lines.append(QStringLiteral("Database dipulihkan; ") + failed.join(QStringLiteral("; ")));
         lines.append(QStringLiteral("Disalin: %1 dari %2 foto, %3 dari %4 gambar.")
                          .arg(indonesian.toString(photos.copied), indonesian.toString(photos.matched),
                               indonesian.toString(pictures.copied), indonesian.toString(pictures.matched)));
     }
+    if (!check.listed && check.noPhoto.count > 0)
+        lines.append(
+            QStringLiteral("%1 siswa tidak mempunyai foto (NIS %2). Backup ini tidak mencatat foto yang "
+                           "disimpannya, jadi tidak dapat diketahui apakah ada foto yang hilang dari backup.")
+                .arg(indonesian.toString(check.noPhoto.count), someOf(check.noPhoto.firstNis, check.noPhoto.count)));
     if (!keptAs.isEmpty())
         lines.append(QStringLiteral("\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs));
     return lines.join(QLatin1Char('\n'));
@@ -215,8 +228,8 @@ void Frmrestore::cmdrestore_Click()
     if (!restored) {
         QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
                                : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
-        // A file step's system text carries its cause: the Indonesian reason goes first.
-        text = text.arg(SystemReason::fromFileError(QFileDevice::UnspecifiedError, restored.error()));
+        // The Indonesian reason first, from the failure's code; its own words after it.
+        text = text.arg(restored.reason());
         if (!keptAs.isEmpty())
             text += QStringLiteral("\n\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs);
         MsgBox(text, MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
@@ -229,12 +242,17 @@ void Frmrestore::cmdrestore_Click()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const backup::CopyReport photos = KOpi();
     const backup::CopyReport pictures = KOpi2();
-    // Students the restored register names whose photo came from nowhere.
-    const Result<DatabaseRestore::MissingPhotos> missing =
-        DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"));
+    // A backup that records its photos is checked against its record; for an older
+    // one, the students the restored register names whose photo came from nowhere.
+    PhotoCheck check;
+    if (const std::optional<QStringList> listed = backup::readPhotoList(backupFolder())) {
+        check.listed = true;
+        check.lacking = backup::lackingPhotos(*listed, backupFolder() + QStringLiteral("/Photos"));
+    } else if (const Result<DatabaseRestore::MissingPhotos> missing =
+                   DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"))) {
+        check.noPhoto = *missing;
+    }
     QGuiApplication::restoreOverrideCursor();
-    const DatabaseRestore::MissingPhotos noPhoto = missing ? *missing : DatabaseRestore::MissingPhotos{};
-    const bool complete = photos.complete() && pictures.complete() && noPhoto.count == 0;
-    MsgBox(restoreSummary(photos, pictures, keptAs, noPhoto), MsgButtons::OKOnly,
-           complete ? MsgIcon::Information : MsgIcon::Exclamation, kTitle, this);
+    MsgBox(restoreSummary(photos, pictures, keptAs, check), MsgButtons::OKOnly,
+           restoreFailedInPart(photos, pictures, check) ? MsgIcon::Exclamation : MsgIcon::Information, kTitle, this);
 }

@@ -8,6 +8,17 @@
 class QLineEdit;
 class QPushButton;
 
+// What a restore found of the photos. A backup that records its photos is
+// checked against the record: the photos it should hold and does not. For an
+// older one, without the record, what is known is the students of the restored
+// register without a photo, some of whom may never have had one.
+struct RestorePhotoCheck
+{
+    bool listed = false;
+    backup::LackingPhotos lacking;          // listed: what the backup lost
+    DatabaseRestore::MissingPhotos noPhoto; // not listed: told as information
+};
+
 // "Restore": puts a backed-up database back in place of the program's database,
 // with the photos and pictures kept beside it in the backup folder.
 class Frmrestore : public QDialog
@@ -24,12 +35,17 @@ public:
     backup::CopyReport KOpi();
     backup::CopyReport KOpi2();
 
+    using PhotoCheck = RestorePhotoCheck;
     // The closing message of a restore whose database was replaced: "Restore
-    // Complete" only when every photo and picture was copied back and every
-    // student has a photo, else what was restored and what was not (with the
-    // students left without a photo); and where the replaced database was kept.
+    // Complete" when every photo and picture was copied back and the backup lacks
+    // none of the photos it records, else what was restored and what was not;
+    // for an older backup, how many students have no photo, as information; and
+    // where the replaced database was kept.
     static QString restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
-                                  const QString &keptAs, const DatabaseRestore::MissingPhotos &missing = {});
+                                  const QString &keptAs, const PhotoCheck &check = {});
+    // Whether that message tells of a failure (warning) or not (information).
+    static bool restoreFailedInPart(const backup::CopyReport &photos, const backup::CopyReport &pictures,
+                                    const PhotoCheck &check);
 
     void Command1_Click();
     void cmdrestore_Click();

@@ -2,16 +2,15 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "data/SafeReplace.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
-#include "platform/SystemReason.h"
 #include "shell/MDIForm1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace MainCommands {
 
@@ -70,11 +69,11 @@ void Wallpaper(MDIForm1 *window)
 
     // Replace latar.jpg in one step, so a failed copy leaves the old wallpaper.
     QDir().mkpath(AppPaths::imagesFolder());
-    QSaveFile target(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"));
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
-        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1 (%2)")
-                   .arg(QDir::toNativeSeparators(target.fileName()), SystemReason::fromFile(target)),
-               MsgButtons::OKOnly, MsgIcon::Critical, programTitle(), window);
+    const Result<bool> written =
+        SafeReplace::writeWhole(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"), bytes);
+    if (!written) {
+        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1").arg(written.reason()), MsgButtons::OKOnly,
+               MsgIcon::Critical, programTitle(), window);
         return;
     }
 

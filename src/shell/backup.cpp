@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -30,7 +31,8 @@ Failure failureOf(const Result<bool> &result, const QString &path, bool reading 
 {
     Failure f;
     f.path = path;
-    f.error = result.code();
+    f.error = result.systemError();
+    f.cause = result.cause();
     f.detail = result.error();
     f.reading = reading;
     return f;
@@ -133,6 +135,23 @@ void repairLeftover(const QString &folder, const QString &dated)
                               folder + QStringLiteral("/.") + dated + QStringLiteral(".old"));
 }
 
+const QByteArray kPhotoListHeader = QByteArrayLiteral("Zelvano: foto di dalam backup ini");
+// A record far larger than any photo folder's names is not one.
+constexpr qint64 kPhotoListCap = 16 << 20;
+
+// The record of the photos copied from `photos` into the unfinished folder `folder`.
+std::optional<Failure> writePhotoList(const QString &photos, const QString &folder)
+{
+    QByteArray text = kPhotoListHeader + '\n';
+    for (const QString &name : QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        text += name.toUtf8() + '\n';
+    const QString path = folder + QLatin1Char('/') + photoListName();
+    const Result<bool> written = SafeReplace::writeWhole(path, text);
+    if (!written)
+        return failureOf(written, path);
+    return std::nullopt;
+}
+
 void writeNote(const QString &unfinished)
 {
     // Without the note, the next backup into the same destination still removes it.
@@ -156,10 +175,10 @@ QString failureMessage(const Failure &failure)
     QString reason;
     if (failure.error != 0)
         reason = SystemReason::fromErrno(failure.error);
-    else if (failure.sqlite != 0)
-        reason = SystemReason::fromSqlite(failure.sqlite, QString()); // SQLite's own words for its code
+    else if (failure.sqlite != 0) // SQLite's own words for its code
+        reason = SystemReason::describe(failure.cause, SystemReason::sqliteText(failure.sqlite));
     else
-        reason = SystemReason::fromFileError(QFileDevice::UnspecifiedError, failure.detail);
+        reason = SystemReason::describe(failure.cause, failure.detail);
     // A file of the backup being written is named as it stands inside the backup.
     static const QRegularExpression inside(
         QStringLiteral("^(.*)/\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.part(?:/(.*))?$"));
@@ -214,6 +233,7 @@ std::optional<Failure> writeDatabase(const QString &database, const QString &des
         f.path = copy;
         f.error = renameError;
         f.sqlite = renameError != 0 ? 0 : copied.code(); // SQLite's, where it is one
+        f.cause = copied.cause();
         f.detail = copied.error();
         return f;
     }
@@ -225,6 +245,8 @@ std::optional<Failure> writeFolders(const QString &photos, const QString &images
 {
     const QString folder = destination + unfinishedFolderName(date);
     if (const auto failed = copyFolderTree(photos, folder + QStringLiteral("/Photos")))
+        return failed;
+    if (const auto failed = writePhotoList(photos, folder))
         return failed;
     if (const auto failed = copyFolderTree(images, folder + QStringLiteral("/Images")))
         return failed;
@@ -286,6 +308,46 @@ void removeUnfinished(const QString &destination)
                                 QRegularExpression(QStringLiteral("^\\.backup-unfinished\\.[A-Za-z0-9]{6}$")));
 }
 
+QString photoListName()
+{
+    return QStringLiteral("daftar-foto.txt");
+}
+
+std::optional<QStringList> readPhotoList(const QString &backupFolder)
+{
+    QFile file(backupFolder + QLatin1Char('/') + photoListName());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kPhotoListCap)
+        return std::nullopt;
+    const QByteArray text = file.read(kPhotoListCap);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QList<QByteArray> lines = text.split('\n');
+    // Written whole with its last line ended; anything else is not the record.
+    if (lines.size() < 2 || lines.first() != kPhotoListHeader || !lines.last().isEmpty())
+        return std::nullopt;
+    QStringList names;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        if (!lines.at(i).isEmpty())
+            names.append(QString::fromUtf8(lines.at(i)));
+    return names;
+}
+
+LackingPhotos lackingPhotos(const QStringList &listed, const QString &photos, int named)
+{
+    QSet<QString> there;
+    for (const QString &name : QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        there.insert(name.toLower());
+    LackingPhotos lacking;
+    for (const QString &name : listed) {
+        if (there.contains(name.toLower()))
+            continue;
+        ++lacking.count;
+        if (lacking.first.size() < named)
+            lacking.first.append(name);
+    }
+    return lacking;
+}
+
 bool CopyReport::diskFull() const
 {
     return errorNumber == ENOSPC || errorNumber == EDQUOT;
@@ -318,9 +380,9 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
         }
         if (report.error.isEmpty()) {
             report.error = one.error();
-            report.errorNumber = one.code();
+            report.errorNumber = one.systemError();
         }
-        if (one.code() == ENOSPC || one.code() == EDQUOT)
+        if (one.cause() == SystemReason::Cause::DiskFull)
             break; // nothing more fits
     }
     return report;

@@ -28,6 +28,8 @@ struct Failure
     QString path;
     int error = 0;  // errno; 0 when the failure was not the system's
     int sqlite = 0; // SQLite's result code of a failed database copy, 0 when none
+    // What SQLite's code and the errno behind it name, for a failed database copy.
+    SystemReason::Cause cause = SystemReason::Cause::Other;
     QString detail;
     bool reading = false; // `path` could not be read (a source), rather than written
 };
@@ -70,6 +72,23 @@ void discard(const QString &destination, const QDate &date);
 // Removes what backups killed before they were finished left in `destination`,
 // and the one the note names; then the note. Run at start and before a backup.
 void removeUnfinished(const QString &destination = QString());
+
+// The record of the photos a backup holds, a small file in the backup folder
+// beside base.db, written with the photos (and so whole or not there, like the
+// rest of the backup): a restore tells from it a photo the backup lost from a
+// student who never had one. A line per file name directly in Photos/.
+QString photoListName();
+// The names a backup folder's record lists; nullopt when it has none (a backup
+// made before the record was kept) or what is there is not such a record.
+std::optional<QStringList> readPhotoList(const QString &backupFolder);
+// The listed photos that the folder `photos` (a backup's Photos/) lacks, names
+// compared without regard to case: how many, and the first `named` of them.
+struct LackingPhotos
+{
+    int count = 0;
+    QStringList first;
+};
+LackingPhotos lackingPhotos(const QStringList &listed, const QString &photos, int named = 5);
 
 // What a copy of many files did: how many were to be copied, how many were, and
 // the first failure ("" when every file was copied).

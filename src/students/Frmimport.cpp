@@ -335,7 +335,9 @@ void Frmimport::Command2_Click()
         path += QStringLiteral(".xlsx");
     const Result<bool> written = Workbooks::writeStrings(path, {*headings}, {}, false);
     if (!written) {
-        MsgBox(written.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        MsgBox(QStringLiteral("Templete tidak dapat disimpan sebagai %1:\n%2")
+                   .arg(QDir::toNativeSeparators(path), written.reason()),
+               MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
     if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))

@@ -1,8 +1,8 @@
 #include "students/PictureFiles.h"
 
+#include "data/SafeReplace.h"
 #include "imaging/PictureCaps.h"
 #include "platform/AppPaths.h"
-#include "platform/SystemReason.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace PictureFiles {
 
@@ -92,10 +91,11 @@ Result<bool> save(const QImage &picture, const QString &path, Format format)
     if (!writer.write(format == Format::Jpeg ? flattenOnWhite(picture) : picture))
         return Result<bool>::failure(QStringLiteral("Gambar tidak dapat disimpan: %1").arg(writer.errorString()));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Result<bool>::failure(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
-                                         .arg(QDir::toNativeSeparators(path), SystemReason::fromFile(file)));
+    const Result<bool> written = SafeReplace::writeWhole(path, bytes);
+    if (!written)
+        return Result<bool>::told(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
+                                      .arg(QDir::toNativeSeparators(path), written.reason()),
+                                  0, written.cause());
     return true;
 }
 

@@ -1,13 +1,41 @@
 #include "students/Workbooks.h"
 
-#include <QFile>
-#include <QFileInfo>
-
+#include "data/SafeReplace.h"
 #include "students/XlsxWriterLibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace Workbooks {
+
+namespace {
+
+using SystemReason::Cause;
+
+// libxlsxwriter's code, with the errno its failing call left behind (the library
+// itself reads errno after a failed file or zip step).
+Cause causeOfWriter(lxw_error error, int systemErrno)
+{
+    const Cause named = SystemReason::causeOfErrno(systemErrno);
+    if (named != Cause::Other)
+        return named;
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE: return Cause::NoPermission; // the library's own reading of it
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return Cause::IoError;
+    default: return Cause::Other;
+    }
+}
+
+} // namespace
 
 Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns,
                           bool fitWidths)
@@ -16,12 +44,17 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get(&unavailable);
     if (!lxw)
         return Result<bool>::failure(unavailable);
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    const QByteArray file = QFile::encodeName(partial);
+    // The library writes to a name of its own choosing, in steps the program cannot
+    // flush or see fail one by one: it writes into a private folder, and the whole
+    // workbook then takes the place of the old one in one step.
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return Result<bool>::systemFailure(QDir::toNativeSeparators(QDir::tempPath()), errno);
+    const QString built = work.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray file = QFile::encodeName(built);
     lxw_workbook *book = lxw->workbook_new(file.constData());
     if (!book)
-        return Result<bool>::failure(QStringLiteral("Cannot create %1").arg(QFileInfo(path).fileName()));
+        return Result<bool>::failure(QString::fromUtf8(lxw->lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, "Sheet1");
     lxw_format *text = lxw->workbook_add_format(book);
     lxw->format_set_num_format(text, "@");
@@ -49,20 +82,23 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
         const double w = fitWidths ? std::clamp(longest[c] * 1.1 + 2.0, 4.0, 255.0) : LXW_DEF_COL_WIDTH;
         failed = lxw->worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), w, isText ? text : nullptr);
     }
+    errno = 0;
     const lxw_error closed = lxw->workbook_close(book);
+    const int closeErrno = errno;
     if (failed || closed) {
-        QFile::remove(partial);
-        return Result<bool>::failure(QString::fromUtf8(lxw->lxw_strerror(failed ? failed : closed)));
+        const lxw_error error = failed ? failed : closed;
+        QString detail = QString::fromUtf8(lxw->lxw_strerror(error));
+        if (closed && closeErrno != 0)
+            detail += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(closeErrno)));
+        return Result<bool>::failure(detail, int(error), causeOfWriter(error, closed ? closeErrno : 0));
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(partial);
-        return Result<bool>::failure(QStringLiteral("Cannot replace %1").arg(QFileInfo(path).fileName()));
-    }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        return Result<bool>::failure(QStringLiteral("Cannot write %1").arg(QFileInfo(path).fileName()));
-    }
-    return true;
+    QFile whole(built);
+    if (!whole.open(QIODevice::ReadOnly))
+        return Result<bool>::failure(whole.errorString(), 0, Cause::IoError);
+    const QByteArray bytes = whole.readAll();
+    if (whole.error() != QFileDevice::NoError)
+        return Result<bool>::failure(whole.errorString(), 0, Cause::IoError);
+    return SafeReplace::writeWhole(path, bytes);
 }
 
 } // namespace Workbooks

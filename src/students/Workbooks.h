@@ -12,8 +12,10 @@ namespace Workbooks {
 // Writes an .xlsx with one sheet "Sheet1": each entry of `rows` one row from
 // row 1, every cell a string (an empty text leaves the cell blank). Columns in
 // `textColumns` (0-based) carry the text number format "@"; column widths are
-// fitted to the longest text. The file is written beside `path` first and
-// put in place only when complete, so a failure leaves an existing file as it was.
+// fitted to the longest text. The workbook is made whole first and then takes
+// the place of `path` in one step (SafeReplace::writeWhole), so a failure or a
+// kill leaves an existing file as it was. A failure carries its cause: the
+// errno of the write, else libxlsxwriter's code (lxw_error) as code().
 Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns = {},
                           bool fitWidths = true);
 

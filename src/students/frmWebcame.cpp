@@ -1,12 +1,12 @@
 #include "students/frmWebcame.h"
 
 #include "data/IniFile.h"
+#include "data/SafeReplace.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
-#include "platform/SystemReason.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "students/CameraBackend.h"
@@ -32,7 +32,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -102,10 +101,13 @@ QImage bmpSafeSave(const QImage &picture, const QString &path, QString *error)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
-    QSaveFile file(path);
-    if (!writer.write(picture) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(file));
+    if (!writer.write(picture)) {
+        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, writer.errorString());
+        return QImage();
+    }
+    const Result<bool> written = SafeReplace::writeWhole(path, bytes);
+    if (!written) {
+        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason());
         return QImage();
     }
     return picture;
@@ -446,11 +448,11 @@ bool frmWebcame::applySettingsFile(const QString &path)
 void frmWebcame::mnuCameraSave_Click()
 {
     const QString path = cameraSettingsPath(m_cameraName);
-    QSaveFile file(path);
     const QByteArray text =
         QByteArrayLiteral("[camera]\nformat=") + m_camera->formats().value(m_camera->currentFormat()).toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        showFailure(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromFile(file)));
+    const Result<bool> written = SafeReplace::writeWhole(path, text);
+    if (!written) {
+        showFailure(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason()));
         return;
     }
     m_mnuCameraLoad->setEnabled(true);

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 // What the replace-safely piece leaves when a folder replacement was cut short at each
 // of its steps, and what its repair makes of it; the kills themselves are the crash
 // tests' (tst_restorecrash, tst_savecrash, tst_backupcrash, tst_importcrash).
@@ -86,7 +89,7 @@ private slots:
         QVERIFY(SafeReplace::keepAs(path("file"), path("kept")));
         const Result<bool> kept = SafeReplace::keepAs(path("file"), path("kept"));
         QVERIFY(!kept);
-        QCOMPARE(kept.code(), EEXIST);
+        QCOMPARE(kept.systemError(), EEXIST);
         QVERIFY(SafeReplace::writeWhole(path("file"), "new"));
         QCOMPARE(TestFiles::read(path("file")), QByteArray("new"));
         QCOMPARE(TestFiles::read(path("kept")), QByteArray("old"));
@@ -105,13 +108,60 @@ private slots:
         const Result<bool> copied = SafeReplace::copyFile(path("source"), path("target"), &failedPath);
         SafeReplace::setWriteCall({});
         QVERIFY(!copied);
-        QCOMPARE(copied.code(), ENOSPC);
+        QCOMPARE(copied.systemError(), ENOSPC);
         QCOMPARE(failedPath, path("target"));
         QCOMPARE(TestFiles::read(path("target")), QByteArray("old"));
         QCOMPARE(names(), (QStringList{"source", "target"}));
         QVERIFY(SafeReplace::copyFile(path("source"), path("target")));
         QCOMPARE(TestFiles::read(path("target")), QByteArray(100000, 's'));
         QCOMPARE(QFileInfo(path("target")).lastModified(), QFileInfo(path("source")).lastModified());
+    }
+
+    // A failure carries the errno it met, as the system's error and not as a
+    // database code (EACCES is SQLite's "full"), and what the user reads from it
+    // is the Indonesian reason first, the path and the system's words after it.
+    void aFailureCarriesItsErrno_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        for (const char *step : {"writeWhole", "copyFile", "writeBeside"}) {
+            QTest::addRow("%s, disk full", step) << step << int(ENOSPC) << "Disk penuh";
+            QTest::addRow("%s, no permission", step) << step << int(EACCES) << "Tidak ada izin akses";
+            QTest::addRow("%s, read-only", step) << step << int(EROFS) << "Tempat penyimpanan hanya dapat dibaca";
+            QTest::addRow("%s, I/O error", step) << step << int(EIO) << "Disk gagal membaca atau menulis data";
+        }
+    }
+    void aFailureCarriesItsErrno()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        TestFiles::write(path("source"), "new bytes");
+        TestFiles::write(path("target"), "old");
+        static int failWith = 0;
+        failWith = error;
+        SafeReplace::setWriteCall([](int, const char *, qint64) -> qint64 {
+            errno = failWith;
+            return -1;
+        });
+        Result<bool> failed = true;
+        if (step == QLatin1String("writeWhole"))
+            failed = SafeReplace::writeWhole(path("target"), "new bytes");
+        else if (step == QLatin1String("copyFile"))
+            failed = SafeReplace::copyFile(path("source"), path("target"));
+        else
+            failed = Result<bool>::failure(SafeReplace::writeBeside(path("target"), "new bytes"));
+        SafeReplace::setWriteCall({});
+        QVERIFY(!failed);
+        QCOMPARE(failed.systemError(), error);
+        QCOMPARE(failed.code(), 0);
+        const QString shown = failed.reason();
+        QVERIFY2(shown.startsWith(reason + QStringLiteral(" (")), qPrintable(shown));
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(path("target"))), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown));
+        QCOMPARE(TestFiles::read(path("target")), QByteArray("old"));
+        QCOMPARE(names(), (QStringList{"source", "target"}));
     }
 };
 

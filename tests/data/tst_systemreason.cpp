@@ -32,7 +32,8 @@ private slots:
         QTest::newRow("read-only") << int(EROFS) << Cause::ReadOnly << "Tempat penyimpanan hanya dapat dibaca";
         QTest::newRow("busy") << int(EBUSY) << Cause::InUse << "File sedang dipakai program lain";
         QTest::newRow("locked") << int(EWOULDBLOCK) << Cause::InUse << "File sedang dipakai program lain";
-        QTest::newRow("other") << int(EIO) << Cause::Other << "";
+        QTest::newRow("I/O error") << int(EIO) << Cause::IoError << "Disk gagal membaca atau menulis data";
+        QTest::newRow("other") << int(EXDEV) << Cause::Other << "";
     }
     void fromErrno()
     {
@@ -56,7 +57,8 @@ private slots:
         QTest::newRow("open, no permission") << int(QFileDevice::OpenError) << int(EACCES) << Cause::NoPermission;
         QTest::newRow("open, not found") << int(QFileDevice::OpenError) << int(ENOENT) << Cause::NotFound;
         QTest::newRow("rename, busy") << int(QFileDevice::RenameError) << int(EBUSY) << Cause::InUse;
-        QTest::newRow("read, other") << int(QFileDevice::ReadError) << int(EIO) << Cause::Other;
+        QTest::newRow("read, I/O error") << int(QFileDevice::ReadError) << int(EIO) << Cause::IoError;
+        QTest::newRow("copy, other") << int(QFileDevice::CopyError) << int(EXDEV) << Cause::Other;
         QTest::newRow("text alone, disk full") << int(QFileDevice::UnspecifiedError) << int(ENOSPC) << Cause::DiskFull;
     }
     void fromFileError()
@@ -99,6 +101,8 @@ private slots:
         QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << 0 << Cause::NotFound;
         QTest::newRow("cannot open, no permission") << int(SQLITE_CANTOPEN) << int(EACCES) << Cause::NoPermission;
         QTest::newRow("permission") << int(SQLITE_PERM) << 0 << Cause::NoPermission;
+        QTest::newRow("I/O error") << int(SQLITE_IOERR_WRITE) << 0 << Cause::IoError;
+        QTest::newRow("I/O error, read-only file system") << int(SQLITE_IOERR_WRITE) << int(EROFS) << Cause::ReadOnly;
         QTest::newRow("constraint") << int(SQLITE_CONSTRAINT_UNIQUE) << 0 << Cause::Other;
     }
     void fromSqlite()

@@ -533,7 +533,8 @@ private slots:
         const QString reason = qt_error_string(EACCES);
         QVERIFY2(failure.startsWith(QStringLiteral("Pengaturan kartu tidak dapat disimpan.")), qPrintable(failure));
         // The reason in Indonesian first, the system's words after it.
-        QVERIFY2(failure.contains(QStringLiteral("- logo.gif: Tidak ada izin akses (%1)").arg(reason)),
+        QVERIFY2(failure.contains(QStringLiteral("- logo.gif: Tidak ada izin akses (%1: %2)")
+                                      .arg(QDir::toNativeSeparators(images + QStringLiteral("logo.gif")), reason)),
                  qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("Tidak ada tabel maupun gambar yang diubah.")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("telah disimpan")), qPrintable(failure));
@@ -584,7 +585,10 @@ private slots:
         // The logo and the signature were placed before the stamp failed.
         QCOMPARE(outcome.failedPictures.size(), 1);
         QCOMPARE(outcome.failedPictures.first().first, QStringLiteral("ttd2.gif"));
-        QVERIFY(outcome.message().contains(QStringLiteral("- ttd2.gif: ") + qt_error_string(EISDIR)));
+        QVERIFY2(outcome.message().contains(
+                     QStringLiteral("- ttd2.gif: %1: %2")
+                         .arg(QDir::toNativeSeparators(images + QStringLiteral("ttd2.gif")), qt_error_string(EISDIR))),
+                 qPrintable(outcome.message()));
         QVERIFY(!outcome.message().contains(QStringLiteral("telah disimpan")));
         QCOMPARE(raw(QStringLiteral("select latar1 from tblsetting")), QStringLiteral("depan.jpg"));
         QCOMPARE(raw(QStringLiteral("select Top1 from ukuran")), QStringLiteral("200"));

@@ -133,7 +133,9 @@ private slots:
         QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Photos/old/2.jpg")), QByteArray("photo two"));
         QCOMPARE(TestFiles::read(dated() + QStringLiteral("/Images/logo.gif")), QByteArray("logo"));
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"base.db", "Images", "Photos"}));
+                 (QStringList{"base.db", "daftar-foto.txt", "Images", "Photos"}));
+        // The record of the photos it holds: the files directly in Photos/, which a restore copies back.
+        QCOMPARE(backup::readPhotoList(dated()), std::optional<QStringList>(QStringList{"1.jpg"}));
         QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
 

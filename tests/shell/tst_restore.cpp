@@ -457,51 +457,94 @@ private slots:
                  QStringLiteral("Ani"));
     }
 
-    // A backup whose Photos/ holds 23 of the 100 photos its database names: the
-    // message counts the students left without a photo and names the first few.
-    void studentsLeftWithoutAPhotoAreCounted_data()
+    // 284 students, 100 of whom have a photo. A backup that records its photos
+    // (made by the backup itself) is checked against its record: whole, it says
+    // "Restore Complete" whatever the students who never had a photo; damaged,
+    // it names how many of its photos it lacks, and only those. An older backup
+    // without the record says how many students have no photo, as information.
+    void photosMissingAreCountedAgainstTheBackupsRecord_data()
     {
-        QTest::addColumn<bool>("oneAlreadyHere"); // one of the 77 is in photos/ already (other case)
-        QTest::addColumn<int>("missing");
-        QTest::addColumn<QString>("firstNis");
-        QTest::newRow("23 of 100 in the backup") << false << 77
-                                                 << "2025000024, 2025000025, 2025000026, 2025000027, "
-                                                    "2025000028";
-        QTest::newRow("one more already in photos") << true << 76
-                                                    << "2025000025, 2025000026, 2025000027, "
-                                                       "2025000028, 2025000029";
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<int>("left");            // photos still in the backup's Photos/
+        QTest::addColumn<bool>("oneAlreadyHere"); // one of the lost ones is in photos/ already
+        QTest::addColumn<QString>("expected");    // %1: the kept database
+        QTest::addColumn<bool>("warning");
+        const QString copied = QStringLiteral("Disalin: 23 dari 23 foto, 1 dari 1 gambar.\n");
+        QTest::newRow("whole backup") << true << 100 << false << QStringLiteral("Restore Complete\n") << false;
+        QTest::newRow("damaged backup")
+            << true << 23 << false
+            << QStringLiteral("Database dipulihkan; 77 foto yang tercatat di backup tidak ada di folder Photos backup "
+                              "itu (2025000024.jpg, 2025000025.jpg, 2025000026.jpg, 2025000027.jpg, 2025000028.jpg, "
+                              "...)\n") +
+                   copied
+            << true;
+        // A photo taken since does not make up for what the backup lost.
+        QTest::newRow("damaged backup, one photo here")
+            << true << 99 << true
+            << QStringLiteral("Database dipulihkan; 1 foto yang tercatat di backup tidak ada di folder Photos backup "
+                              "itu (2025000100.jpg)\nDisalin: 99 dari 99 foto, 1 dari 1 gambar.\n")
+            << true;
+        QTest::newRow("older backup")
+            << false << 23 << false
+            << QStringLiteral("Restore Complete\n261 siswa tidak mempunyai foto (NIS 2025000024, 2025000025, "
+                              "2025000026, 2025000027, 2025000028, ...). Backup ini tidak mencatat foto yang "
+                              "disimpannya, jadi tidak dapat diketahui apakah ada foto yang hilang dari backup.\n")
+            << false;
+        QTest::newRow("older backup, one photo here")
+            << false << 23 << true
+            << QStringLiteral("Restore Complete\n260 siswa tidak mempunyai foto (NIS 2025000025, 2025000026, "
+                              "2025000027, 2025000028, 2025000029, ...). Backup ini tidak mencatat foto yang "
+                              "disimpannya, jadi tidak dapat diketahui apakah ada foto yang hilang dari backup.\n")
+            << false;
     }
-    void studentsLeftWithoutAPhotoAreCounted()
+    void photosMissingAreCountedAgainstTheBackupsRecord()
     {
+        QFETCH(bool, recorded);
+        QFETCH(int, left);
         QFETCH(bool, oneAlreadyHere);
-        QFETCH(int, missing);
-        QFETCH(QString, firstNis);
+        QFETCH(QString, expected);
+        QFETCH(bool, warning);
+        // The program the backup is made of: 284 students, the first 100 with a photo.
+        const QString source = m_backup->path() + QStringLiteral("/program/");
         QString students;
-        for (int i = 1; i <= 100; ++i)
+        for (int i = 1; i <= 284; ++i)
             students += QStringLiteral("insert into tblanggota (NIS, nama) values ('%1', 'Siswa %2');")
                             .arg(2025000000 + i)
                             .arg(i);
-        QVERIFY(DbFiles::createFromSchema(inBackup(QStringLiteral("base.db")), students));
-        for (int i = 1; i <= 23; ++i)
-            TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2025000000 + i)), "photo");
-        TestFiles::write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
+        QVERIFY(QDir().mkpath(source + QStringLiteral("database")));
+        QVERIFY(DbFiles::createFromSchema(source + QStringLiteral("database/base.db"), students));
+        for (int i = 1; i <= 100; ++i)
+            TestFiles::write(source + QStringLiteral("photos/%1.jpg").arg(2025000000 + i), "photo");
+        TestFiles::write(source + QStringLiteral("images/logo.gif"), "backed-up logo");
+        const QDate day(2024, 8, 8);
+        QVERIFY(!backup::writePass(source + QStringLiteral("database/base.db"), source + QStringLiteral("photos"),
+                                   source + QStringLiteral("images"), m_backup->path() + QLatin1Char('/'), day));
+        QVERIFY(!backup::finish(m_backup->path() + QLatin1Char('/'), day));
+        const QString made = m_backup->path() + QLatin1Char('/') + backup::datedFolderName(day);
+        QVERIFY(QFileInfo::exists(made + QLatin1Char('/') + backup::photoListName()));
+        if (!recorded)
+            QVERIFY(QFile::remove(made + QLatin1Char('/') + backup::photoListName()));
+        // The damage: the photos after the first `left` gone (the lost one last, for one).
+        for (int i = 1; i <= 100; ++i) {
+            const bool keep = left == 99 ? i != 100 : i <= left;
+            if (!keep)
+                QVERIFY(QFile::remove(made + QStringLiteral("/Photos/%1.jpg").arg(2025000000 + i)));
+        }
         if (oneAlreadyHere)
-            TestFiles::write(m_folder->file(QStringLiteral("photos/2025000024.JPG")), "taken since");
+            TestFiles::write(m_folder->file(QStringLiteral("photos/%1.JPG").arg(left == 99 ? 2025000100 : 2025000024)),
+                             "taken since");
 
         Frmrestore window;
-        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.Text1()->setText(made + QStringLiteral("/base.db"));
         window.cmdrestore_Click();
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; %1 siswa tidak mempunyai foto, baik di backup maupun "
-                                            "di folder photos (NIS %2, ...)\n"
-                                            "Disalin: 23 dari 23 foto, 1 dari 1 gambar.\n\n"
-                                            "Database sebelum restore disimpan sebagai:\n%3")
-                                 .arg(missing)
-                                 .arg(firstNis, keptDatabase()));
-        QCOMPARE(shown.icon, MsgIcon::Exclamation);
-        QCOMPARE(studentsInTheProgram().size(), 100);
+        QCOMPARE(shown.text,
+                 expected + QStringLiteral("\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptDatabase()));
+        QCOMPARE(shown.icon, warning ? MsgIcon::Exclamation : MsgIcon::Information);
+        QCOMPARE(shown.title, QStringLiteral("Restore"));
+        QCOMPARE(studentsInTheProgram().size(), 284);
     }
 
     // The database in use chosen as the backup, by its own path or through a

@@ -1,0 +1,376 @@
+#include "DbFiles.h"
+#include "FailingWrites.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
+#include "TestMain.h"
+
+#include "data/BukaData.h"
+#include "data/Connection.h"
+#include "data/Settings.h"
+#include "designer/Form12.h"
+#include "layout/PickedPictures.h"
+#include "platform/AppPaths.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/SystemReason.h"
+#include "shell/Frmrestore.h"
+#include "shell/backup.h"
+#include "students/Frmcari.h"
+#include "students/PictureFiles.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/mount.h>
+
+using SystemReason::Cause;
+
+// Every place that writes for the user, met by every cause it can meet: what the
+// user reads gives the Indonesian reason first, the system's own words only after
+// it, never an English sentence in its place. The causes are made as the disk
+// would make them: writes into the place's folder fail with the errno a full,
+// read-only or failing disk gives (SQLite's writes too), another program holds
+// the database, or a folder is not there.
+class tst_Reasons : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<QTemporaryDir> m_elsewhere; // a backup's destination, a backup, an export folder
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    // Another program holding the database, until it goes.
+    struct Holder
+    {
+        sqlite3 *db = nullptr;
+        ~Holder() { sqlite3_close(db); }
+    };
+    std::unique_ptr<Holder> hold(const QString &path)
+    {
+        auto holder = std::make_unique<Holder>();
+        if (sqlite3_open(QFile::encodeName(path).constData(), &holder->db) != SQLITE_OK ||
+            sqlite3_exec(holder->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return nullptr;
+        return holder;
+    }
+
+    QString elsewhere(const QString &name) const { return m_elsewhere->path() + QLatin1Char('/') + name; }
+
+    // The row's causes, set up right before the place's own step: another program
+    // takes the database, and writes into `folder` fail with the row's errno.
+    bool m_holdDatabase = false;
+    int m_error = 0;
+    std::unique_ptr<Holder> m_holder;
+    std::unique_ptr<FailingWrites> m_failing;
+    void causeNow(const QString &folder)
+    {
+        if (m_holdDatabase) {
+            m_holder = hold(m_folder->file(QStringLiteral("database/base.db")));
+            QVERIFY(m_holder);
+        }
+        if (m_error != 0)
+            m_failing = std::make_unique<FailingWrites>(folder, m_error);
+    }
+    void causeGone()
+    {
+        m_failing.reset();
+        m_holder.reset();
+    }
+
+    // What each place shows when it fails, or "" when it did not.
+    QString backUp(const QString &cause)
+    {
+        if (cause == QLatin1String("not found"))
+            QDir(AppPaths::photosFolder()).removeRecursively();
+        const QString destination = elsewhere(QStringLiteral("tujuan"));
+        QDir().mkpath(destination);
+        causeNow(destination);
+        const auto failed =
+            backup::writePass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
+                              destination + QLatin1Char('/'), QDate(2024, 8, 8));
+        causeGone();
+        return failed ? backup::failureMessage(*failed) : QString();
+    }
+
+    QString restore(const QString &cause)
+    {
+        const QString backupFolder = elsewhere(QStringLiteral("Backup - 2024.08.08"));
+        if (!QDir().mkpath(backupFolder) ||
+            !DbFiles::createFromSchema(backupFolder + QStringLiteral("/base.db"),
+                                       QStringLiteral("insert into tblanggota (NIS, nama) values ('1', 'Ani');")))
+            return QStringLiteral("no backup made");
+        TestFiles::write(backupFolder + QStringLiteral("/Photos/1.jpg"), "photo");
+        Frmrestore window;
+        window.Text1()->setText(cause == QLatin1String("not found") ? backupFolder + QStringLiteral("/hilang.db")
+                                                                    : backupFolder + QStringLiteral("/base.db"));
+        causeNow(m_folder->file(QStringLiteral("database")));
+        window.cmdrestore_Click();
+        causeGone();
+        return m_dialogs->messages().isEmpty() ? QString() : m_dialogs->messages().first().text;
+    }
+
+    QString designerSave(const QString &cause)
+    {
+        Form12 &f = *Form12::instance();
+        QImage logo(8, 8, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        const QString picked = elsewhere(QStringLiteral("logo baru.png"));
+        logo.save(picked, "PNG");
+        f.pickedPictures().pick(layout::PictureSlot::Logo, picked, TestFiles::read(picked));
+        m_dialogs->clear();
+        // A picture the images folder cannot take, or the database itself that cannot be written.
+        const QString folder = cause == QLatin1String("database full") ? m_folder->file(QStringLiteral("database"))
+                                                                       : AppPaths::imagesFolder();
+        causeNow(folder);
+        f.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+        causeGone();
+        f.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_dialogs->messages().isEmpty() ? QString() : m_dialogs->messages().first().text;
+    }
+
+    QString exportList(const QString &cause)
+    {
+        const QString folder = elsewhere(QStringLiteral("ekspor"));
+        if (cause != QLatin1String("not found"))
+            QDir().mkpath(folder);
+        const QString target = folder + QStringLiteral("/siswa.xlsx");
+        Frmcari::showForm();
+        m_dialogs->clear();
+        m_dialogs->fileAnswers << target;
+        causeNow(folder);
+        Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Export"))->click();
+        causeGone();
+        Frmcari::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_dialogs->messages().isEmpty() ? QString() : m_dialogs->messages().first().text;
+    }
+
+    QString settings(const QString &)
+    {
+        QString shown;
+        causeNow(m_folder->path());
+        const bool written =
+            WriteSetting(QStringLiteral("Form12"), QStringLiteral("texttop"), QStringLiteral("100"), &shown);
+        causeGone();
+        return written ? QString() : shown;
+    }
+
+    QString picture(const QString &)
+    {
+        QImage photo(16, 16, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        causeNow(AppPaths::photosFolder());
+        const Result<bool> saved =
+            PictureFiles::save(photo, AppPaths::photosFolder() + QStringLiteral("/7.jpg"), PictureFiles::Format::Jpeg);
+        causeGone();
+        return saved ? QString() : saved.error();
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        m_folder = std::make_unique<TestFolder>();
+        QVERIFY(m_folder->createDatabase(
+            QStringLiteral("insert into tblanggota (NIS, nama, kelas, kelas2, status) values ('1', 'Ani', 'X IPA', "
+                           "'X-1', '0');")));
+        QVERIFY(BukaData::OpenDatabaseFile());
+        TestFiles::write(m_folder->file(QStringLiteral("photos/1.jpg")), "photo one");
+        TestFiles::write(m_folder->file(QStringLiteral("images/logo.gif")), "logo");
+        m_elsewhere = std::make_unique<QTemporaryDir>();
+        Connection::setBusyWaitMs(50);
+    }
+
+    void cleanup()
+    {
+        causeGone();
+        m_holdDatabase = false;
+        m_error = 0;
+        Connection::setBusyWaitMs(2000);
+        if (Form12::isLoaded())
+            Form12::instance()->close();
+        if (Frmcari::isLoaded())
+            Frmcari::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BukaData::closeDatabase();
+        m_folder.reset();
+        m_elsewhere.reset();
+        Dialogs::install(nullptr);
+    }
+
+    void theIndonesianReasonComesFirst_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("error");      // the errno the writes there fail with; 0 for none
+        QTest::addColumn<QString>("reason"); // what the user reads first
+        const struct
+        {
+            const char *cause;
+            int error;
+            Cause reason;
+        } disk[] = {{"disk full", ENOSPC, Cause::DiskFull},
+                    {"no permission", EACCES, Cause::NoPermission},
+                    {"read-only", EROFS, Cause::ReadOnly},
+                    {"I/O error", EIO, Cause::IoError}};
+        const char *places[] = {"backup", "restore", "designer Save", "export", "settings", "pictures"};
+        for (const char *place : places)
+            for (const auto &c : disk)
+                QTest::addRow("%s, %s", place, c.cause) << QString::fromLatin1(place) << QString::fromLatin1(c.cause)
+                                                        << c.error << SystemReason::causeText(c.reason);
+        const QString busy = QStringLiteral("Database sedang dipakai program lain");
+        const QString inUse = SystemReason::causeText(Cause::InUse);
+        const QString notFound = SystemReason::causeText(Cause::NotFound);
+        QTest::newRow("backup, in use") << "backup"
+                                        << "in use" << 0 << inUse;
+        QTest::newRow("backup, not found") << "backup"
+                                           << "not found" << 0 << notFound;
+        QTest::newRow("restore, in use") << "restore"
+                                         << "in use" << 0 << busy;
+        QTest::newRow("restore, not found") << "restore"
+                                            << "not found" << 0 << QStringLiteral("File database tidak ditemukan");
+        QTest::newRow("designer Save, in use") << "designer Save"
+                                               << "in use" << 0 << busy;
+        QTest::newRow("designer Save, database full")
+            << "designer Save"
+            << "database full" << int(ENOSPC) << SystemReason::causeText(Cause::DiskFull);
+        QTest::newRow("export, in use") << "export"
+                                        << "in use" << int(ETXTBSY) << inUse;
+        QTest::newRow("export, not found") << "export"
+                                           << "not found" << 0 << notFound;
+        QTest::newRow("settings, in use") << "settings"
+                                          << "in use" << int(EBUSY) << inUse;
+        QTest::newRow("pictures, in use") << "pictures"
+                                          << "in use" << int(EBUSY) << inUse;
+    }
+
+    void theIndonesianReasonComesFirst()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, cause);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        m_holdDatabase = cause == QLatin1String("in use") && error == 0;
+        m_error = error;
+        QString shown;
+        if (place == QLatin1String("backup"))
+            shown = backUp(cause);
+        else if (place == QLatin1String("restore"))
+            shown = restore(cause);
+        else if (place == QLatin1String("designer Save"))
+            shown = designerSave(cause);
+        else if (place == QLatin1String("export"))
+            shown = exportList(cause);
+        else if (place == QLatin1String("settings"))
+            shown = settings(cause);
+        else
+            shown = picture(cause);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        // The system's own words, where they are shown, come after the reason; no
+        // English sentence of ours stands in its place.
+        const qsizetype at = shown.indexOf(reason);
+        QStringList english{QStringLiteral("Could not"),      QStringLiteral("Unexpected error"),
+                            QStringLiteral("Error creating"), QStringLiteral("database or disk is full"),
+                            QStringLiteral("disk I/O error"), QStringLiteral("database is locked")};
+        if (error != 0)
+            english << QString::fromLocal8Bit(strerror(error));
+        for (const QString &words : english) {
+            const qsizetype found = shown.indexOf(words);
+            QVERIFY2(found < 0 || found > at,
+                     qPrintable(QStringLiteral("'%1' before the reason in: %2").arg(words, shown)));
+        }
+        QVERIFY2(!shown.contains(QLatin1String("Unexpected error")), qPrintable(shown));
+    }
+
+    // The two messages as a clerk meets them, on a real disk where the test may
+    // make one (a small tmpfs for the database folder, a read-only bind mount for
+    // the export's folder; as root), else through the failing writes.
+    void restoreOntoAFullDiskAndExportIntoAReadOnlyFolder()
+    {
+        // A database of some size, so that its copy cannot fit where it alone fits.
+        QString students;
+        for (int i = 1; i <= 3000; ++i)
+            students += QStringLiteral("insert into tblanggota (NIS, nama, alamat) values ('%1', 'Siswa %1', '%2');")
+                            .arg(i)
+                            .arg(QString(200, QLatin1Char('a')));
+        BukaData::closeDatabase();
+        QVERIFY(m_folder->execRaw(students));
+        const QString database = m_folder->file(QStringLiteral("database"));
+        const QByteArray live = TestFiles::read(database + QStringLiteral("/base.db"));
+        QVERIFY(live.size() > 600000);
+        // Room for the database, its journal, and little more.
+        const QByteArray size = "size=" + QByteArray::number((live.size() * 3 / 2) / 4096 * 4096);
+        const bool tmpfs = ::mount("tmpfs", QFile::encodeName(database).constData(), "tmpfs", 0, size.constData()) == 0;
+        auto unmount = qScopeGuard([&] {
+            BukaData::closeDatabase();
+            if (tmpfs)
+                ::umount2(QFile::encodeName(database).constData(), MNT_DETACH);
+        });
+        if (tmpfs)
+            TestFiles::write(database + QStringLiteral("/base.db"), live);
+        QVERIFY(BukaData::OpenDatabaseFile());
+        const QString backupFolder = elsewhere(QStringLiteral("Backup - 2024.08.08"));
+        QVERIFY(QDir().mkpath(backupFolder));
+        QVERIFY(QFile::copy(database + QStringLiteral("/base.db"), backupFolder + QStringLiteral("/base.db")));
+        {
+            Frmrestore window;
+            window.Text1()->setText(backupFolder + QStringLiteral("/base.db"));
+            std::unique_ptr<FailingWrites> failing;
+            if (!tmpfs)
+                failing = std::make_unique<FailingWrites>(database, ENOSPC);
+            window.cmdrestore_Click();
+        }
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString restored = m_dialogs->messages().first().text;
+        QVERIFY2(restored.startsWith(
+                     QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\nDisk penuh (%1")
+                         .arg(database)),
+                 qPrintable(restored));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Critical);
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("3001"));
+
+        const QString folder = elsewhere(QStringLiteral("ekspor"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray earlier("an earlier export");
+        TestFiles::write(folder + QStringLiteral("/siswa.xlsx"), earlier);
+        const QByteArray path = QFile::encodeName(folder);
+        const bool readOnly =
+            ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+            ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        auto release = qScopeGuard([&] { ::umount2(path.constData(), MNT_DETACH); });
+        Frmcari::showForm();
+        m_dialogs->clear();
+        m_dialogs->fileAnswers << folder + QStringLiteral("/siswa.xlsx");
+        {
+            std::unique_ptr<FailingWrites> failing;
+            if (!readOnly)
+                failing = std::make_unique<FailingWrites>(folder, EROFS);
+            Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Export"))->click();
+        }
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString exported = m_dialogs->messages().first().text;
+        QVERIFY2(exported.startsWith(QStringLiteral("Export gagal, file Excel tidak disimpan:\n"
+                                                    "Tempat penyimpanan hanya dapat dibaca (%1/siswa.xlsx: %2)")
+                                         .arg(folder, QString::fromLocal8Bit(strerror(EROFS)))),
+                 qPrintable(exported));
+        QCOMPARE(TestFiles::read(folder + QStringLiteral("/siswa.xlsx")), earlier);
+        qInfo("on a %s and a %s", tmpfs ? "full tmpfs" : "disk whose writes fail as a full one's",
+              readOnly ? "read-only bind mount" : "folder whose writes fail as a read-only one's");
+    }
+};
+
+ZELVANO_TEST_MAIN(tst_Reasons)
+#include "tst_reasons.moc"
