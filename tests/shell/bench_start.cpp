@@ -1,7 +1,7 @@
 // A cold start of the program on a register of 50,000 students, with the logo it ships (a GIF)
 // against a large Windows metafile logo (about 320 KB): the processor time and peak resident
-// size of the whole program, from its start until it has settled (its processor time stands
-// still for two seconds: the main window shown and idle), from the kernel (wait4). Each start is
+// size of the whole program over its first ten seconds (the main window loaded, shown and
+// idle; the banner's timer keeps it busy a little), from the kernel (wait4). Each start is
 // the first on a fresh program folder, so no drawing is kept from an earlier run.
 // Not a test: run it by hand (it starts build/bin/zelvano):
 //   bench_start [rounds [students]]
@@ -49,16 +49,7 @@ bool placeProgram(const QString &folder)
     return true;
 }
 
-// Processor time of a running process so far, in clock ticks.
-long long ticksOf(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
+constexpr int StartSeconds = 10;
 
 struct Start
 {
@@ -79,16 +70,9 @@ Start start(const QString &folder)
     }
     if (child < 0)
         return s;
-    // Settled: no processor time for two seconds, four seconds after the start at the
-    // earliest (the splash alone shows for a second, costing next to nothing).
-    long long last = -1;
-    int still = 0;
-    for (int i = 0; i < 1200 && (i < 16 || still < 8); ++i) {
-        QThread::msleep(250);
-        const long long now = ticksOf(child);
-        still = now > 0 && now == last ? still + 1 : 0;
-        last = now;
-    }
+    // Its processor time over its first seconds: the splash (a second), the main window's
+    // load, and its idle running (the banner's timer), the same for every start.
+    QThread::msleep(StartSeconds * 1000);
     kill(child, SIGKILL);
     int status = 0;
     rusage usage{};
