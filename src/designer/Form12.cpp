@@ -7,6 +7,7 @@
 #include "designer/CardElementView.h"
 #include "designer/DesignerControls.h"
 #include "designer/SizeSliders.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/PictureLoads.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
@@ -338,10 +339,22 @@ QImage Form12::readCardPicture(const QString &path)
     Steps::attempt([&] {
         if (!pictureLoader)
             return false;
+        // The file read once through the door, a photo decoded at the size the designer shows
+        // it and handed to the loader with the bytes; a file the door refuses shows nothing,
+        // as the loader would show nothing for it.
+        imaging::PictureDoor::Options options;
+        options.cover = CardPictures::shownAtMost();
+        options.upright = false; // the loader turns photos itself
+        options.ownBitmapDecoders = true;
+        options.handOver = true;
+        const imaging::PictureDoor::Opened opened =
+            imaging::PictureDoor::read(imaging::Door::DesignerImage, path, options);
+        if (opened.refused())
+            return true;
         qint32 dpi = 0;
-        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(opened.bytes, -1, false, &dpi, 0x80000005);
         if (picture && !picture->isEmpty())
-            image = picture->toImage();
+            image = CardPictures::shownImage(*picture);
         return true;
     });
     return image;

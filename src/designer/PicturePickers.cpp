@@ -119,7 +119,9 @@ void PicturePickers::pickElement(const Picker &picker)
 
     // Through the picture door, the file read once: the bytes checked here are the bytes the
     // loader shows and Save stores. A raster picture decoded here is handed to the loader.
+    // Decoded no larger than the designer shows it: Save stores the file's bytes, not these pixels.
     PictureDoor::Options options;
+    options.cover = CardPictures::shownAtMost();
     options.upright = false; // the loader turns photos itself
     options.ownBitmapDecoders = true;
     options.handOver = true;
@@ -148,7 +150,7 @@ void PicturePickers::pickElement(const Picker &picker)
             qint32 dpi = 0;
             const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
             if (picture && !picture->isEmpty())
-                image = picture->toImage();
+                image = CardPictures::shownImage(*picture);
         } catch (const std::exception &error) {
             *failure = QString::fromLocal8Bit(error.what());
         }
@@ -200,7 +202,9 @@ void PicturePickers::pickBackground(int face)
     // Through the picture door, the file read once, at most one byte over the limit: what is
     // measured is what is shown, and what Save stores, whatever happens to the file meanwhile.
     const Door door = face == 1 ? Door::FrontBackground : Door::BackBackground;
-    const PictureDoor::Opened opened = PictureDoor::read(door, path);
+    PictureDoor::Options options;
+    options.cover = CardPictures::shownAtMost();
+    const PictureDoor::Opened opened = PictureDoor::read(door, path, options);
     if (!opened) {
         if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
             showError(m_window, opened.text);

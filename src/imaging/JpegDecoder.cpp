@@ -2,8 +2,6 @@
 
 #include "imaging/standin/ImageHeaders.h"
 
-#include <QTransform>
-
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -159,17 +157,106 @@ bool prepare(Session &s, int scale)
     return true;
 }
 
-// Decodes into rows of `stride` bytes at `pixels`, laid out as prepare() chose.
-bool readRows(Session &s, uchar *pixels, qsizetype stride)
+// Where the decoded rows go: a picture laid out as prepare() chose, turned as the orientation
+// tag asks (2 to 8), each strip of rows put in its turned place as it is decoded.
+struct Target
+{
+    uchar *pixels;
+    qsizetype stride;
+    int bytesPerPixel; // 1 or 4
+    int orientation;   // 1 for rows as stored
+    uchar *strip;      // StripRows decoded rows, when turned
+};
+
+constexpr int StripRows = 16;
+
+// Puts `count` decoded rows, the first of them row `top` of the stored picture, where the
+// orientation tag has them; the picture is the stored one turned, so that no second picture
+// of the whole size is made for the turn. Across a strip of rows, then down it: the writes of
+// a quarter turn land side by side.
+template <int Orientation, typename Pixel> void placeRows(const Target &t, int top, int count, int width, int height)
+{
+    auto put = [&](int x, int y, Pixel value) {
+        int dx = x, dy = y;
+        if constexpr (Orientation == 2) {
+            dx = width - 1 - x;
+        } else if constexpr (Orientation == 3) {
+            dx = width - 1 - x;
+            dy = height - 1 - y;
+        } else if constexpr (Orientation == 4) {
+            dy = height - 1 - y;
+        } else if constexpr (Orientation == 5) {
+            dx = y;
+            dy = x;
+        } else if constexpr (Orientation == 6) {
+            dx = height - 1 - y;
+            dy = x;
+        } else if constexpr (Orientation == 7) {
+            dx = height - 1 - y;
+            dy = width - 1 - x;
+        } else if constexpr (Orientation == 8) {
+            dx = y;
+            dy = width - 1 - x;
+        }
+        reinterpret_cast<Pixel *>(t.pixels + qsizetype(dy) * t.stride)[dx] = value;
+    };
+    auto in = [&](int r) { return reinterpret_cast<const Pixel *>(t.strip) + qsizetype(r) * width; };
+    if constexpr (Orientation < 5) {
+        for (int r = 0; r < count; ++r)
+            for (int x = 0; x < width; ++x)
+                put(x, top + r, in(r)[x]);
+    } else {
+        for (int x = 0; x < width; ++x)
+            for (int r = 0; r < count; ++r)
+                put(x, top + r, in(r)[x]);
+    }
+}
+
+template <typename Pixel> void placeRowsOf(const Target &t, int top, int count, int width, int height)
+{
+    switch (t.orientation) {
+    case 2: placeRows<2, Pixel>(t, top, count, width, height); break;
+    case 3: placeRows<3, Pixel>(t, top, count, width, height); break;
+    case 4: placeRows<4, Pixel>(t, top, count, width, height); break;
+    case 5: placeRows<5, Pixel>(t, top, count, width, height); break;
+    case 6: placeRows<6, Pixel>(t, top, count, width, height); break;
+    case 7: placeRows<7, Pixel>(t, top, count, width, height); break;
+    case 8: placeRows<8, Pixel>(t, top, count, width, height); break;
+    default: break;
+    }
+}
+
+// Decodes into the target.
+bool readRows(Session &s, const Target &t)
 {
     if (setjmp(s.jump))
         return false;
     if (!jpeg_start_decompress(&s.cinfo))
         return false;
+    const int width = int(s.cinfo.output_width), height = int(s.cinfo.output_height);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
-        JSAMPROW row = pixels + qsizetype(s.cinfo.output_scanline) * stride;
-        if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
-            return false;
+        const int top = int(s.cinfo.output_scanline);
+        if (t.orientation == 1) {
+            JSAMPROW row = t.pixels + qsizetype(top) * t.stride;
+            if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
+                return false;
+            continue;
+        }
+        JSAMPROW rows[StripRows];
+        const int wanted = qMin(StripRows, height - top);
+        for (int r = 0; r < wanted; ++r)
+            rows[r] = t.strip + qsizetype(r) * width * t.bytesPerPixel;
+        int count = 0;
+        while (count < wanted) {
+            const JDIMENSION got = jpeg_read_scanlines(&s.cinfo, rows + count, JDIMENSION(wanted - count));
+            if (got == 0)
+                return false;
+            count += int(got);
+        }
+        if (t.bytesPerPixel == 4)
+            placeRowsOf<quint32>(t, top, count, width, height);
+        else
+            placeRowsOf<uchar>(t, top, count, width, height);
     }
     jpeg_finish_decompress(&s.cinfo);
     return true;
@@ -191,20 +278,6 @@ int orientationOf(const jpeg_decompress_struct &c)
             return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
     }
     return 1;
-}
-
-QImage turned(const QImage &image, int orientation)
-{
-    switch (orientation) {
-    case 2: return image.mirrored(true, false);
-    case 3: return image.mirrored(true, true);
-    case 4: return image.mirrored(false, true);
-    case 5: return image.transformed(QTransform().rotate(90)).mirrored(true, false);
-    case 6: return image.transformed(QTransform().rotate(90));
-    case 7: return image.transformed(QTransform().rotate(90)).mirrored(false, true);
-    case 8: return image.transformed(QTransform().rotate(270));
-    default: return image;
-    }
 }
 
 // CMYK samples as RGB32, in place. Files with an Adobe marker keep their inks inverted.
@@ -328,11 +401,24 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         return result;
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
     const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
-    QImage image(int(s.cinfo.output_width), int(s.cinfo.output_height),
-                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // Turned as it is decoded, after the scaled decode: the turn costs no picture of its own.
+    const int turn = orientation >= 2 && orientation <= 8 ? orientation : 1;
+    QSize shown(int(s.cinfo.output_width), int(s.cinfo.output_height));
+    if (turn >= 5)
+        shown.transpose();
+    QImage image(shown, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         return result;
-    const bool read = readRows(s, image.bits(), image.bytesPerLine());
+    const int bytesPerPixel = grey ? 1 : 4;
+    QByteArray strip;
+    if (turn != 1) {
+        strip.resize(qsizetype(StripRows) * s.cinfo.output_width * bytesPerPixel);
+        if (strip.isNull())
+            return result;
+    }
+    const Target target{image.bits(), image.bytesPerLine(), bytesPerPixel, turn,
+                        reinterpret_cast<uchar *>(strip.data())};
+    const bool read = readRows(s, target);
     result.scans = s.cinfo.input_scan_number;
     result.work = s.work;
     if (!read) {
@@ -353,7 +439,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         return result;
     if (cmyk)
         cmykToRgb(image, s.cinfo.saw_Adobe_marker);
-    result.image = turned(image, orientation);
+    result.image = image;
     result.outcome = Outcome::Picture;
     return result;
 }

@@ -2,10 +2,12 @@
 
 #include "data/Files.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/standin/StdPicture.h"
 #include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 using layout::PictureSlot;
 
@@ -53,6 +55,23 @@ bool isReservedName(const QString &name)
     return reservedNames().contains(name.trimmed(), Qt::CaseInsensitive);
 }
 
+QImage shownImage(imaging::standin::StdPicture &picture)
+{
+    QSize size = picture.pixelSize();
+    if (picture.isEmpty() || size.isEmpty())
+        return {};
+    const QSize most = shownAtMost();
+    if (size.width() > most.width() && size.height() > most.height())
+        size = size.scaled(most, Qt::KeepAspectRatioByExpanding);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    picture.render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
 void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
 {
     const QString images = AppPaths::imagesFolder() + QLatin1Char('/');
@@ -64,8 +83,10 @@ void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
 void loadBackground(CardElement &background, const QString &storedName)
 {
     const QString path = fileInFolder(AppPaths::imagesFolder(), storedName);
-    background.setPicture(path.isEmpty() ? QImage()
-                                         : imaging::PictureDoor::read(imaging::Door::DesignerImage, path).picture);
+    imaging::PictureDoor::Options options;
+    options.cover = shownAtMost();
+    background.setPicture(
+        path.isEmpty() ? QImage() : imaging::PictureDoor::read(imaging::Door::DesignerImage, path, options).picture);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@
 
 class CardElement;
 class DesignerSurface;
+namespace imaging::standin {
+class StdPicture;
+}
 
 // The card pictures in the images folder of the program folder: five under
 // fixed names, and the two backgrounds under the names tblsetting holds.
@@ -27,6 +31,20 @@ QString fixedFileName(layout::PictureSlot slot);
 // background never takes one of them (compared without regard to case).
 const QStringList &reservedNames();
 bool isReservedName(const QString &name);
+
+// The designer shows a card picture no larger than an element the size sliders make at their
+// largest (4,700 twips, 313 pixels) or a whole card face, and draws it smoothly scaled: its
+// pictures are decoded no larger than needed to cover this, twice that for a screen of
+// double density. A camera's 12 MP photo as a logo then costs what a small picture does.
+inline QSize shownAtMost()
+{
+    return QSize(640, 640);
+}
+
+// A loaded picture as the designer shows it: drawn at its own size, or smaller, keeping its
+// shape, where its own size is more than covering shownAtMost() needs (a photo the loader
+// keeps decoded small keeps its size on paper, which drawn whole would be a camera's size).
+QImage shownImage(imaging::standin::StdPicture &picture);
 
 // The five fixed pictures in load order: logo, signature, logo 2, extra, stamp.
 // `read` makes a picture of a file for a slot (a null image when it cannot);

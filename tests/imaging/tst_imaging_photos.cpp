@@ -2,10 +2,12 @@
 // loader's cap, failures the caller can tell apart, damaged files refused before decoding.
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
 #include "TestMain.h"
 
+#include "imaging/PictureDoor.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
 #include "imaging/stdPicEx2.h"
@@ -107,6 +109,67 @@ private:
 
 private slots:
     void initTestCase() { fixtures::installScreenFacts(); }
+
+    // A phone's photo stored sideways and tagged to be turned costs Add Foto's door no more
+    // memory than the same photo untagged: it is turned as it is decoded, no second picture of
+    // the whole size made for the turn (48 MB for a 12 MP photo), and comes out upright.
+    void turnedPhotoCostsWhatUntaggedDoes_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QPoint>("redCorner"); // where the stored top left lands, as a fraction
+        QTest::newRow("2 mirrored") << 2 << QPoint(1, 0);
+        QTest::newRow("3 half turn") << 3 << QPoint(1, 1);
+        QTest::newRow("4 upside down") << 4 << QPoint(0, 1);
+        QTest::newRow("5 transposed") << 5 << QPoint(0, 0);
+        QTest::newRow("6 turned right") << 6 << QPoint(1, 0);
+        QTest::newRow("7 transverse") << 7 << QPoint(1, 1);
+        QTest::newRow("8 turned left") << 8 << QPoint(0, 1);
+    }
+
+    void turnedPhotoCostsWhatUntaggedDoes()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QPoint, redCorner);
+        // 4000 x 3000, a red block at the stored top left on grey: the door decodes it whole.
+        QImage stored(4000, 3000, QImage::Format_RGB32);
+        stored.fill(qRgb(128, 128, 128));
+        {
+            QPainter p(&stored);
+            p.fillRect(0, 0, 400, 300, Qt::red);
+        }
+        const QString plain = m_dir.filePath(QStringLiteral("plain.jpg"));
+        const QString turned = m_dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
+        for (const auto &[path, tag] : {std::pair{plain, 0}, std::pair{turned, orientation}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(fixtures::jpegWithOrientation(stored, tag)) > 0);
+        }
+        stored = QImage();
+        const QSize upright = orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000);
+        auto read = [&](const QString &path, const QSize &size, QPoint red) {
+            return ForkedCost::run([=] {
+                const QImage picture = PictureDoor::read(Door::Photo, path).picture;
+                if (picture.size() != size)
+                    return 1;
+                const QPoint at(red.x() ? size.width() - 20 : 20, red.y() ? size.height() - 20 : 20);
+                const QPoint across(red.x() ? 20 : size.width() - 20, red.y() ? 20 : size.height() - 20);
+                return qRed(picture.pixel(at)) > 200 && qGreen(picture.pixel(at)) < 60 &&
+                               qRed(picture.pixel(across)) < 160
+                           ? 0
+                           : 2;
+            });
+        };
+        const ForkedCost::Cost untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
+        const ForkedCost::Cost tagged = read(turned, upright, redCorner);
+        QVERIFY(untagged.ran && tagged.ran);
+        QCOMPARE(untagged.code, 0);
+        QCOMPARE(tagged.code, 0);
+        // The turn may cost a strip of rows, never a second picture (48 MB).
+        QVERIFY2(
+            tagged.peakKb <= untagged.peakKb + 8 * 1024,
+            qPrintable(
+                QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged.peakKb / 1024)));
+    }
 
     // Turned, CMYK and opaque PNG photos are held as opaque 32-bit pixels, which drawing uses
     // as they are (no conversion of the whole bitmap on every repaint).

@@ -248,12 +248,19 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
-    if (divisor > 1) {
+    // A JPEG the door has already decoded smaller, for a window that shows it small, is kept
+    // at that size: decoding it again whole would cost what the door saved.
+    int scale = divisor;
+    if (kind->raw == RawJpeg && !firstFrame.isNull())
+        for (int s = divisor * 2; s <= 8; s *= 2)
+            if (firstFrame.size() == QSize((size.width() + s - 1) / s, (size.height() + s - 1) / s))
+                scale = s;
+    if (scale > 1) {
         // Decoded smaller, it keeps the size it has on paper.
-        img->m_scale = divisor;
-        img->m_size = QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
-        img->m_dpiX /= divisor;
-        img->m_dpiY /= divisor;
+        img->m_scale = scale;
+        img->m_size = QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale);
+        img->m_dpiX /= scale;
+        img->m_dpiY /= scale;
     }
     if (!firstFrame.isNull() && firstFrame.size() == img->m_size)
         img->keepFrame(normalized(firstFrame), 0);

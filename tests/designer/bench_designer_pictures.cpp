@@ -1,0 +1,148 @@
+// The card designer opened with a camera's photo in each of its five picture files (logo.gif,
+// logo2.gif, ttd.gif, ttd2.gif, lain.gif), against pictures of the size it ships: the processor
+// time until the window is shown and has painted, and the peak resident size of the whole
+// process. Each opening runs in a fresh process of this program, as a user's start of the
+// program and click on SETTING > Pengaturan would; the figures of the whole process come from
+// the kernel (wait4), the opening's own from the process.
+// Not a test: run it by hand:
+//   bench_designer_pictures [rounds [megapixels]]
+// rounds 3 and 12 MP by default. With ZELVANO_GRAB=file.png the window is saved there.
+#include "DesignerFixture.h"
+#include "Fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double ownMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A photo as a phone's camera writes it: smooth light and shade with the grain of a sensor.
+QByteArray cameraPhoto(int megapixels)
+{
+    const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
+    const int height = width * 3 / 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(grain.bounded(24));
+            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
+        }
+    }
+    return fixtures::encode(image, "jpeg", 90);
+}
+
+// The opening, in this process: the window shown and painted.
+int openHere(const QString &photo)
+{
+    DesignerFixture fixture;
+    if (!fixture.ok || !QDir(fixture.folder.path()).mkpath(QStringLiteral("images")))
+        return 1;
+    if (!photo.isEmpty())
+        for (const char *name : {"logo.gif", "logo2.gif", "ttd.gif", "ttd2.gif", "lain.gif"})
+            if (!QFile::copy(photo, fixture.folder.file(QStringLiteral("images/") + QLatin1String(name))))
+                return 1;
+    const double before = ownMs();
+    Form12 *f = Form12::instance();
+    f->show();
+    QCoreApplication::processEvents();
+    const double opening = ownMs() - before;
+    const bool drawn = !f->logo().picture().isNull();
+    // For a look at what the user sees: ZELVANO_GRAB names the PNG the window is saved to.
+    if (const QString grab = qEnvironmentVariable("ZELVANO_GRAB"); !grab.isEmpty())
+        f->grab().save(grab);
+    std::printf("opening %7.1f ms program, logo %s, %lld x %lld | VmHWM %lld MB\n", opening, drawn ? "drawn" : "NONE ",
+                qint64(f->logo().picture().width()), qint64(f->logo().picture().height()), statusKb("VmHWM:") / 1024);
+    std::fflush(stdout);
+    return drawn || photo.isEmpty() ? 0 : 1;
+}
+
+// A fresh process of this program for one opening; its processor time and peak from the kernel.
+bool openInProcess(const char *self, const QString &photo)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const QByteArray arg = photo.isEmpty() ? QByteArray("-") : QFile::encodeName(photo);
+        execl(self, self, "--open", arg.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return false;
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("    whole process %7.1f ms processor time, max resident %ld MB\n", cpu, usage.ru_maxrss / 1024);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--open") {
+        QApplication app(argc, argv);
+        return openHere(QByteArray(argv[2]) == "-" ? QString() : QFile::decodeName(argv[2]));
+    }
+    const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
+    const int megapixels = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 12;
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    {
+        QFile file(photo);
+        const QByteArray bytes = cameraPhoto(megapixels);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+        std::printf("camera photo: %d MP, %lld KB\n", megapixels, qint64(bytes.size()) / 1024);
+    }
+    // Pictures of the size the program ships (a 300 x 300 GIF crest).
+    const QString shipped = folder.filePath(QStringLiteral("crest.gif"));
+    {
+        QImage crest(300, 300, QImage::Format_RGB32);
+        crest.fill(Qt::white);
+        for (int y = 60; y < 240; ++y)
+            for (int x = 60; x < 240; ++x)
+                crest.setPixel(x, y, (x / 20 + y / 20) % 2 ? qRgb(20, 60, 160) : qRgb(230, 190, 40));
+        const QByteArray bytes = fixtures::gif({crest});
+        QFile file(shipped);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("round %d\n  shipped-size GIFs:  ", round + 1);
+        ok = openInProcess(argv[0], shipped) && ok;
+        std::printf("  five %d MP photos: ", megapixels);
+        ok = openInProcess(argv[0], photo) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,112 @@
+// A phone's portrait photo (stored sideways, EXIF orientation 6) against the same photo
+// untagged: each read through Add Foto's door (the photo door) and through the picture loader,
+// in a fresh process of this program; the processor time and peak resident size of the whole
+// process from the kernel (wait4).
+// Not a test: run it by hand:
+//   bench_portrait [rounds [megapixels]]
+// rounds 3 and 12 MP by default.
+#include "Fixtures.h"
+
+#include "imaging/PictureDoor.h"
+#include "imaging/stdPicEx2.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Smooth light and shade with the grain of a sensor, as a camera's photo compresses.
+QImage cameraPixels(int megapixels)
+{
+    const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
+    const int height = width * 3 / 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(grain.bounded(24));
+            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
+        }
+    }
+    return image;
+}
+
+// One read in this process; 0 when it gave a picture.
+int readHere(const char *how, const QString &path)
+{
+    QSize size;
+    if (QByteArray(how) == "door") {
+        size = imaging::PictureDoor::read(imaging::Door::Photo, path).picture.size();
+    } else {
+        imaging::stdPicEx2 loader;
+        qint32 dpi = 0;
+        const imaging::PicturePtr picture = loader.LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        if (picture && !picture->isEmpty())
+            size = picture->toImage().size();
+    }
+    std::printf("%5d x %-5d ", size.width(), size.height());
+    return size.isEmpty() ? 1 : 0;
+}
+
+bool readInProcess(const char *self, const char *how, const QString &path)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const QByteArray file = QFile::encodeName(path);
+        execl(self, self, "--read", how, file.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return false;
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%7.1f ms processor time, max resident %4ld MB\n", cpu, usage.ru_maxrss / 1024);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 3 && QByteArray(argv[1]) == "--read") {
+        QGuiApplication app(argc, argv);
+        return readHere(argv[2], QFile::decodeName(argv[3]));
+    }
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
+    const int megapixels = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 12;
+    QTemporaryDir folder;
+    const QImage stored = cameraPixels(megapixels);
+    const QString plain = folder.filePath(QStringLiteral("plain.jpg"));
+    const QString portrait = folder.filePath(QStringLiteral("portrait.jpg"));
+    for (const auto &[path, orientation] : {std::pair{plain, 0}, std::pair{portrait, 6}}) {
+        QFile file(path);
+        const QByteArray bytes = fixtures::jpegWithOrientation(stored, orientation);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    std::printf("%d MP photo, stored %d x %d\n", megapixels, stored.width(), stored.height());
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("round %d\n", round + 1);
+        for (const char *how : {"door", "loader"}) {
+            std::printf("  %-6s untagged      ", how);
+            ok = readInProcess(argv[0], how, plain) && ok;
+            std::printf("  %-6s orientation 6 ", how);
+            ok = readInProcess(argv[0], how, portrait) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}

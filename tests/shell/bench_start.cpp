@@ -1,0 +1,129 @@
+// A cold start of the program on a register of 50,000 students, with the logo it ships (a GIF)
+// against a large Windows metafile logo (about 320 KB): the processor time and peak resident
+// size of the whole program over its first ten seconds (the main window loaded, shown and
+// idle; the banner's timer keeps it busy a little), from the kernel (wait4). Each start is
+// the first on a fresh program folder, so no drawing is kept from an earlier run.
+// Not a test: run it by hand (it starts build/bin/zelvano):
+//   bench_start [rounds [students]]
+// rounds 3 and 50,000 students by default. Set ZELVANO_START_KEEP=1 to keep the folders, and
+// ZELVANO_START_PROGRAM to the folder of another build's program to start that one.
+#include "BenchRegister.h"
+#include "DbFiles.h"
+#include "Fixtures.h"
+#include "MetafileFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The program's binaries in the folder (the program takes its own folder as its program
+// folder), linked where the file system allows, else copied.
+bool placeProgram(const QString &folder)
+{
+    const QString from = qEnvironmentVariable("ZELVANO_START_PROGRAM", QStringLiteral(ZELVANO_PROGRAM_DIR));
+    for (const char *name : {"zelvano", "zelvano-metafile"}) {
+        const QString source = from + QLatin1Char('/') + QLatin1String(name);
+        const QString target = folder + QLatin1Char('/') + QLatin1String(name);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0 &&
+            !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+constexpr int StartSeconds = 10;
+
+struct Start
+{
+    double cpuMs = -1;
+    long peakMb = -1;
+};
+
+Start start(const QString &folder)
+{
+    Start s;
+    const QByteArray program = QFile::encodeName(folder + QStringLiteral("/zelvano"));
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(program.constData(), program.constData(), "/admin", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (child < 0)
+        return s;
+    // Its processor time over its first seconds: the splash (a second), the main window's
+    // load, and its idle running (the banner's timer), the same for every start.
+    QThread::msleep(StartSeconds * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return s;
+    s.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    s.peakMb = usage.ru_maxrss / 1024;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
+    const int students = argc > 2 ? qMax(0, QByteArray(argv[2]).toInt()) : 50000;
+    // The register, made once and copied into each folder.
+    QTemporaryDir templates;
+    const QString base = templates.filePath(QStringLiteral("base.db"));
+    if (!DbFiles::createFromSchema(base, bench::studentsSql(students)))
+        return 1;
+    // A school crest as the shipped GIF is drawn; a metafile logo of small polygons as a
+    // drawing program writes a detailed one, about 320 KB.
+    QImage crest(300, 300, QImage::Format_RGB32);
+    crest.fill(Qt::white);
+    for (int y = 60; y < 240; ++y)
+        for (int x = 60; x < 240; ++x)
+            crest.setPixel(x, y, (x / 20 + y / 20) % 2 ? qRgb(20, 60, 160) : qRgb(230, 190, 40));
+    const QByteArray gif = fixtures::gif({crest});
+    const QByteArray wmf = fixtures::wmfWithPolygons(QSize(400, 300), 9800, 6, 5);
+    std::printf("%d students; GIF logo %lld KB, WMF logo %lld KB\n", students, qint64(gif.size()) / 1024,
+                qint64(wmf.size()) / 1024);
+    const bool keep = qEnvironmentVariableIntValue("ZELVANO_START_KEEP") == 1;
+    double sums[2] = {0, 0};
+    for (int round = 0; round < rounds; ++round) {
+        for (int kind = 0; kind < 2; ++kind) {
+            QTemporaryDir folder(QStringLiteral(ZELVANO_PROGRAM_DIR) + QStringLiteral("/../bench-start-XXXXXX"));
+            folder.setAutoRemove(!keep);
+            if (!QDir(folder.path()).mkpath(QStringLiteral("database")) || !placeProgram(folder.path()) ||
+                !QFile::copy(base, folder.filePath(QStringLiteral("database/base.db"))) ||
+                !writeFile(folder.filePath(QStringLiteral("images/logo.gif")), kind == 0 ? gif : wmf))
+                return 1;
+            const Start s = start(folder.path());
+            sums[kind] += s.cpuMs;
+            std::printf("round %d %s logo: %7.1f ms processor time, max resident %ld MB%s%s\n", round + 1,
+                        kind == 0 ? "GIF" : "WMF", s.cpuMs, s.peakMb, keep ? "  " : "",
+                        keep ? qPrintable(folder.path()) : "");
+        }
+    }
+    std::printf("WMF / GIF: %.2f\n", sums[1] / qMax(1.0, sums[0]));
+    return 0;
+}
