@@ -21,11 +21,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QPainter>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -767,6 +769,51 @@ private slots:
         // leaves room for a busier one.
         QVERIFY2(spent < 2000, qPrintable(QString::number(spent)));
 #endif
+    }
+
+    // A user who is not root draws what root draws: the helper keeps its drawing from starting
+    // processes of its own, yet lets Qt's painting start its threads (a limit on the user's
+    // processes stopped those too, for every user but root, and the drawing hung).
+    void drawnByAUserWhoIsNotRoot_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QSize size(400, 300);
+        using M = MetafileMeasure;
+        const int side = int(std::sqrt(double((M::MaxWork - 8 * M::PerRecord) * M::BitmapPixelsPerMicrosecond)));
+        QTest::newRow("wmf, bitmap") << fixtures::wmfWithBitmap(size, side, side, true);
+        QTest::newRow("emf") << leftHalfEmf(QSize(1600, 1200));
+    }
+    void drawnByAUserWhoIsNotRoot()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker's helper keeps no process limit");
+#endif
+        QFETCH(QByteArray, bytes);
+        const MetafileHelper::Limits limits = MetafileHelper::limits();
+        QProcess helper;
+        helper.setProgram(MetafileHelper::program());
+        helper.setArguments({QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB),
+                             QStringLiteral("--cpu-ms"), QString::number(limits.cpuMs), QStringLiteral("--width"),
+                             QStringLiteral("400"), QStringLiteral("--height"), QStringLiteral("300")});
+        // Run as root, the test draws as "nobody"; run as another user, as that user.
+        helper.setChildProcessModifier([] {
+            if (geteuid() != 0)
+                return;
+            const gid_t nogroup = 65534;
+            const uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(nogroup, nogroup, nogroup) != 0 ||
+                setresuid(nobody, nobody, nobody) != 0)
+                _exit(120);
+        });
+        helper.start();
+        QVERIFY2(helper.waitForStarted(testmain::kEventWaitMs),
+                 qPrintable(helper.program() + QStringLiteral(": ") + helper.errorString()));
+        helper.write(bytes);
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(testmain::kEventWaitMs));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        QVERIFY(!helper.readAllStandardOutput().isEmpty());
     }
 
     // A drawing whose own work passes the helper's bound (thin lines across the whole

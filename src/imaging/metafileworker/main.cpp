@@ -57,7 +57,10 @@
 #include <libwmf/svg.h>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/sched.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -69,6 +72,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,11 +126,69 @@ void limit(int resource, rlim_t value)
     setrlimit(resource, &r);
 }
 
+#if defined(__x86_64__)
+#define ZELVANO_OWN_ARCH AUDIT_ARCH_X86_64
+#elif defined(__aarch64__)
+#define ZELVANO_OWN_ARCH AUDIT_ARCH_AARCH64
+#endif
+
+// No process of our own: forking, cloning a process and executing a program are refused
+// by the kernel, while threads are allowed (Qt's painting and conversions of large images
+// start some). RLIMIT_NPROC cannot tell the two apart: it counts threads too, and every
+// process of the user, and does not bind root at all. Returns false when the filter could
+// not be set.
+bool refuseProcesses()
+{
+#ifdef ZELVANO_OWN_ARCH
+    constexpr std::uint32_t Allow = SECCOMP_RET_ALLOW;
+    constexpr std::uint32_t Refuse = SECCOMP_RET_ERRNO | EPERM;
+    // clone3 passes its flags in memory a filter cannot read: "not there", so that the C
+    // library starts its threads through clone, whose flags the filter reads.
+    constexpr std::uint32_t NotThere = SECCOMP_RET_ERRNO | ENOSYS;
+    const auto nrAt = std::uint32_t(offsetof(seccomp_data, nr));
+    const auto archAt = std::uint32_t(offsetof(seccomp_data, arch));
+    const auto flagsAt = std::uint32_t(offsetof(seccomp_data, args)); // low half of the first argument
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, archAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ZELVANO_OWN_ARCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, nrAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, NotThere),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 6),
+        BPF_STMT(BPF_RET | BPF_K, Allow),
+#ifdef SYS_fork
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 4, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_execve, 4, 0),
+#endif
+#ifdef SYS_vfork
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_vfork, 3, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_execve, 3, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_execve, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_execveat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, Allow),
+        BPF_STMT(BPF_RET | BPF_K, Refuse),
+    };
+    sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+#else
+    return false;
+#endif
+}
+
 void applyLimits(long memoryMiB, long cpuMs, long reportBytes)
 {
 #ifndef ZELVANO_UNDER_ASAN
     limit(RLIMIT_AS, rlim_t(memoryMiB) * 1024 * 1024);
-    limit(RLIMIT_NPROC, 0);
+    // Without the filter (a kernel that has none), no process of the user at all.
+    if (!refuseProcesses())
+        limit(RLIMIT_NPROC, 0);
 #else
     // The address checker reserves terabytes of shadow memory up front, and its leak check
     // starts a thread (which counts as a process); the processor-time limit, the program's
@@ -487,7 +549,7 @@ bool serveOne()
     // With CLONE_PARENT the child's exit signal is ours, SIGCHLD, to the program. Made by
     // the system call, not fork(): the C library's fork handlers do not run (we have no
     // thread whose locks they would mend), and the child's record of its thread id stays
-    // ours, which nothing it does relies on (it makes no threads; raise() and abort() ask
+    // ours, which nothing it does relies on (raise() and abort() ask
     // the kernel for the id).
     const long child = syscall(SYS_clone3, &how, sizeof how);
     if (child == 0)
