@@ -220,6 +220,11 @@ private slots:
                     lost << QStringLiteral("%1 (%2): active %3, focus %4")
                                 .arg(caption, closed, whoIs(QApplication::activeWindow()),
                                      whoIs(QApplication::focusWidget()));
+                    // The keyboard put back by hand, to go on with the next command.
+                    m_main->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(m_main.data(), testmain::kEventWaitMs));
+                    ribbon()->setFocus(Qt::OtherFocusReason);
+                    QVERIFY(walkTo(tab, k));
                     continue;
                 }
                 // The next key lands on the ribbon.

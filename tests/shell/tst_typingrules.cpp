@@ -110,7 +110,8 @@ const Door doors[] = {
     {"Ctrl+V",
      [](QLineEdit *box, const QString &text) {
          QGuiApplication::clipboard()->setText(text);
-         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         // With the control character X11 sends for it (QTest alone would send "v").
+         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
          return true;
      }},
     {"Shift+Insert",
@@ -239,7 +240,7 @@ private slots:
         qInfo() << "walked" << walked << "boxes with a typing rule" << ruled;
         QVERIFY2(walked.contains(QStringLiteral("FrmPreviewTemp")), qPrintable(walked.join(QLatin1Char(' '))));
         QVERIFY(!ruled.isEmpty());
-        QCOMPARE(found, QStringList());
+        QCOMPARE(found.join("\n"), QString());
         Q_UNUSED(dialogs);
         main.close();
         WindowRegistry::unregisterAll();
