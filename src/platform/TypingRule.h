@@ -13,7 +13,9 @@ class QLineEdit;
 // selection by the middle button, dropped, composed by an input method): the
 // rule sits on the box as its validator, which the box asks before every change
 // the user makes, and a change that brings in any other character is refused
-// whole. Text the program puts in itself is not checked.
+// whole. Text the program puts in itself is not checked; a box it left holding
+// other characters (a settings file edited by hand) takes the user's changes
+// until its text keeps the rule again, as a validator's box does.
 class TypingRule : public QValidator
 {
     Q_OBJECT
