@@ -10,9 +10,14 @@ TypingRule *TypingRule::hold(QLineEdit *box, const QString &alsoTaken, std::func
 {
     auto *rule = new TypingRule(alsoTaken, box);
     box->setValidator(rule);
-    // The box says so for each refused change, after it has put its text back.
+    // The box says so for each refused change, before it puts its text back. It
+    // says so too when the program sets a text the rule does not take, which
+    // stays: that is no change of the user's, and it leaves nothing to undo.
     if (refused)
-        connect(box, &QLineEdit::inputRejected, rule, std::move(refused));
+        connect(box, &QLineEdit::inputRejected, rule, [box, refused = std::move(refused)] {
+            if (box->isUndoAvailable())
+                refused();
+        });
     return rule;
 }
 

@@ -22,8 +22,8 @@ class TypingRule : public QValidator
 public:
     TypingRule(const QString &alsoTaken, QObject *parent);
 
-    // Puts the rule on `box`; `refused`, when given, runs after each change it
-    // refused (a warning), once the box is as it was.
+    // Puts the rule on `box`; `refused`, when given, runs for each change of the
+    // user's it refuses (a warning).
     static TypingRule *hold(QLineEdit *box, const QString &alsoTaken = QString(), std::function<void()> refused = {});
     // The rule a box is held to, or null.
     static const TypingRule *of(const QLineEdit *box);
