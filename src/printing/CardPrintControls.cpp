@@ -3,36 +3,20 @@
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
-#include "platform/WindowKeys.h"
+#include "platform/TypingRule.h"
 #include "students/DaftarMhs.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QPointer>
-
-#include <algorithm>
 
 const QString CardPrintControls::section = QStringLiteral("Form12");
 
 namespace {
 using FormPlacement::place;
-
-bool isNumberText(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ');
-    });
-}
-
 } // namespace
 
 bool CardPrintControls::isPasteAction(const QAction *action)
@@ -40,80 +24,6 @@ bool CardPrintControls::isPasteAction(const QAction *action)
     // The menu's items are known by their (translated) text, shortcut aside.
     return action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
 }
-
-namespace {
-// Drops every typed character but digits, "." and blank, with a warning. Keys
-// that type nothing printable (Backspace, Tab, Esc, Enter, the arrows...) pass.
-// Text put in otherwise (pasted by key or from the context menu, the mouse's
-// middle button, dropped) follows the same rule: all of it goes in, or the box
-// stays as it is and the warning is shown.
-class NumberKeyFilter : public QObject
-{
-public:
-    NumberKeyFilter(QWidget *owner) : QObject(owner), m_owner(owner) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *box = qobject_cast<QLineEdit *>(watched);
-        if (!box)
-            return QObject::eventFilter(watched, event);
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->matches(QKeySequence::Paste))
-                return !box->isReadOnly() && refused(clipboardText(QClipboard::Clipboard));
-            return refused(WindowKeys::typedText(key));
-        }
-        case QEvent::ContextMenu: showContextMenu(box, static_cast<QContextMenuEvent *>(event)); return true;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton && !box->isReadOnly() &&
-                QGuiApplication::clipboard()->supportsSelection())
-                return refused(clipboardText(QClipboard::Selection));
-            return false;
-        case QEvent::Drop: {
-            const QMimeData *data = static_cast<QDropEvent *>(event)->mimeData();
-            return data && refused(data->text());
-        }
-        default: return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    static QString clipboardText(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode); }
-
-    // True, after the warning, when `text` holds anything but what the boxes take.
-    bool refused(const QString &text) const
-    {
-        if (isNumberText(text))
-            return false;
-        MsgBox(QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, QStringLiteral("Perhatian"), m_owner);
-        return true;
-    }
-
-    // The box's own menu, whose Paste goes through the rule first.
-    void showContextMenu(QLineEdit *box, QContextMenuEvent *event) const
-    {
-        QPointer<QMenu> menu = box->createStandardContextMenu();
-        if (!menu)
-            return;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (QAction *action : menu->actions()) {
-            if (!CardPrintControls::isPasteAction(action))
-                continue;
-            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, box, [this, box] {
-                if (!refused(clipboardText(QClipboard::Clipboard)))
-                    box->paste();
-            });
-        }
-        menu->popup(event->globalPos());
-    }
-
-    QPointer<QWidget> m_owner;
-};
-} // namespace
 
 CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
 {
@@ -194,9 +104,11 @@ void CardPrintControls::loadBoxes() const
 
 void CardPrintControls::filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner)
 {
-    auto *filter = new NumberKeyFilter(owner);
     for (QLineEdit *box : boxes)
-        box->installEventFilter(filter);
+        TypingRule::hold(box, QStringLiteral(". "), [owner = QPointer<QWidget>(owner)] {
+            MsgBox(QStringLiteral("Isikan Angka Saja, jika koma, ganti dengan titik"), MsgButtons::OKOnly,
+                   MsgIcon::Exclamation, QStringLiteral("Perhatian"), owner);
+        });
 }
 
 std::shared_ptr<DaftarMhs> studentListFrom(const QList<Student> &students)

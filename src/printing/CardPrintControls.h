@@ -50,11 +50,11 @@ struct CardPrintControls
     // read with the box's text as default.
     void loadBoxes() const;
 
-    // The number boxes given take digits, ".", blank and Backspace; any other
-    // printable character is dropped after a warning owned by `owner`. Keys
-    // that type nothing printable (Tab, Esc, Enter, the arrows, Delete) pass.
-    // A paste or a drop goes in whole when all of it passes, and is refused
-    // whole with the same warning when not.
+    // The number boxes given take digits, "." and blank (a TypingRule); any
+    // other printable character is dropped after a warning owned by `owner`.
+    // Keys that type nothing printable (Tab, Esc, Enter, the arrows, Delete)
+    // pass. A paste, a middle-button paste or a drop goes in whole when all of
+    // it passes, and is refused whole with the same warning when not.
     static void filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
 
     // Whether an item of a text box's own context menu is its Paste.

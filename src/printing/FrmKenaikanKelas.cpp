@@ -7,6 +7,7 @@
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
+#include "platform/TypingRule.h"
 #include "platform/WindowKeys.h"
 #include "printing/FrmDatacetak.h"
 #include "printing/FrmPreviewTemp.h"
@@ -143,7 +144,8 @@ void FrmKenaikanKelas::buildControls()
         place(new QLineEdit(QStringLiteral("10"), frame3), "Text2", 2640, 360, 855, 375); // clear of Label1's text
     label1->setBuddy(m_Text2);
     m_Text2->setAlignment(Qt::AlignRight);
-    m_Text2->installEventFilter(this);
+    // The limit takes the digits 0 to 9 (not those of other scripts), silently.
+    TypingRule::hold(m_Text2);
 
     m_candidates = new PrintQueue(this);
     m_Lv1 = place(new StudentListView(this), "Lv1", 0, 1920, 5295, 4935);
@@ -240,18 +242,6 @@ void FrmKenaikanKelas::reject()
 {
     unload();
     QDialog::reject();
-}
-
-bool FrmKenaikanKelas::eventFilter(QObject *watched, QEvent *event)
-{
-    // The limit takes the digits 0 to 9 (not those of other scripts), silently;
-    // keys that type nothing printable (Backspace, Tab, Esc, Enter, the arrows) pass.
-    if (watched == m_Text2 && event->type() == QEvent::KeyPress) {
-        const QString text = WindowKeys::typedText(static_cast<QKeyEvent *>(event));
-        return !std::all_of(text.begin(), text.end(),
-                            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int FrmKenaikanKelas::leadingNumber(const QString &text)

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Transaction.h"
+#include "students/StudentStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,8 +49,9 @@ Result<QList<Student>> unprinted()
 
 Result<QList<Student>> searchUnprinted(const QString &text)
 {
-    return students(QStringLiteral("Select * From Tblanggota where nis like ? and status = ?"),
-                    {containing(text), notPrinted});
+    const QStringList forms = StudentStore::searchForms(text);
+    return students(QStringLiteral("Select * From Tblanggota where (nis like ?1 or nis like ?2) and status = ?3"),
+                    {containing(forms.first()), containing(forms.last()), notPrinted});
 }
 
 Result<QList<Student>> printedStudents()
@@ -59,10 +61,10 @@ Result<QList<Student>> printedStudents()
 
 Result<QList<Student>> searchPrinted(const QString &text)
 {
-    const QString like = containing(text);
-    return students(QStringLiteral("select * from tblanggota where (nis like ? or nama like ? or nisn like ?) "
-                                   "and status = ? order by 1"),
-                    {like, like, like, printed});
+    const QStringList forms = StudentStore::searchForms(text);
+    return students(QStringLiteral("select * from tblanggota where (nis like ?1 or nama like ?1 or nisn like ?1 or "
+                                   "nis like ?2 or nama like ?2 or nisn like ?2) and status = ?3 order by 1"),
+                    {containing(forms.first()), containing(forms.last()), printed});
 }
 
 Result<QList<Student>> ofClass(const QString &kelas)

@@ -11,7 +11,8 @@ class Connection;
 
 // The queries of the print windows, without any window: candidates (not yet
 // printed), printed students, a class, and the status changes. Every value is
-// bound; a search text keeps "%" and "_" as the wildcards they always were.
+// bound; a search text keeps "%" and "_" as the wildcards they always were, and
+// finds values as typed and as the store cleaned them (StudentStore::searchForms).
 // Each call takes the shared connection afresh. Failures come back as values.
 namespace PrintStore {
 

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
 #include "platform/Maker.h"
+#include "platform/OpenerFocus.h"
 #include "platform/Twips.h"
 #include "ribbon/ACPRibbon.h"
 #include "ribbon/ButtonPictures.h"
@@ -45,6 +46,8 @@ MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(pa
     setWindowTitle(caption());
     setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
+    // Every window the program opens from here gives the keyboard back to its opener.
+    OpenerFocus::follow();
 
     m_ribbon = new ACPRibbon(this);
     m_ribbon->setObjectName(QStringLiteral("ACPRibbon1"));

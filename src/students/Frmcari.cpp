@@ -47,9 +47,15 @@ const QString windowCaption = QStringLiteral("Data Siswa");
 
 // The keyword as a contained text: LIKE's own wildcards in it are matched as
 // themselves. A NULL column counts as empty, so an empty keyword keeps every row.
-const QString keywordCondition = QStringLiteral(
-    "ifnull(nis,'') like ?1 escape '\\' or ifnull(nisn,'') like ?1 escape '\\' or ifnull(nama,'') like ?1 escape '\\'"
-    " or ifnull(ttl,'') like ?1 escape '\\' or ifnull(agama,'') like ?1 escape '\\'");
+// ?1 is the keyword as typed, ?2 as the store cleans the values it keeps.
+const QString keywordCondition = [] {
+    QString condition;
+    for (const char *column : {"nis", "nisn", "nama", "ttl", "agama"})
+        condition += (condition.isEmpty() ? QString() : QStringLiteral(" or ")) +
+                     QStringLiteral("ifnull(%1,'') like ?1 escape '\\' or ifnull(%1,'') like ?2 escape '\\'")
+                         .arg(QLatin1String(column));
+    return condition;
+}();
 
 // A statement on the student table; `rest` follows the table's name.
 QString studentQuery(const QString &rest = QString())
@@ -64,6 +70,13 @@ QString containsPattern(const QString &keyword)
     k.replace(QLatin1String("%"), QLatin1String("\\%"));
     k.replace(QLatin1String("_"), QLatin1String("\\_"));
     return QLatin1Char('%') + k + QLatin1Char('%');
+}
+
+// The keyword's two search forms (as typed, as stored) as the patterns ?1 and ?2.
+QList<Value> keywordPatterns(const QString &keyword)
+{
+    const QStringList forms = StudentStore::searchForms(keyword);
+    return {containsPattern(forms.first()), containsPattern(forms.last())};
 }
 
 using FormPlacement::place;
@@ -397,21 +410,22 @@ void Frmcari::Text1_Change()
     ListedStudents unused;
     QVector<int> unusedOrder;
     if (!keyword.contains(QChar(0)) && (registerIsCurrent() || readRegister(&unused, &unusedOrder)) && m_register) {
-        m_model->setStudents(m_register, StudentListModel::matching(*m_register, m_registerByRowId, keyword));
+        m_model->setStudents(
+            m_register, StudentListModel::matching(*m_register, m_registerByRowId, StudentStore::searchForms(keyword)));
         updateTotal();
         return;
     }
-    fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {containsPattern(keyword)});
+    fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, keywordPatterns(keyword));
 }
 
 void Frmcari::Command1_Click()
 {
     const QString kelas = m_cmbkelas->currentText();
-    const QString pattern = containsPattern(m_Text1->text());
-    const bool found = kelas == allClasses ? fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, {pattern})
-                                           : fill(studentQuery(QStringLiteral(" where kelas2 = ?2 and (")) +
+    const QList<Value> patterns = keywordPatterns(m_Text1->text());
+    const bool found = kelas == allClasses ? fill(studentQuery(QStringLiteral(" where ")) + keywordCondition, patterns)
+                                           : fill(studentQuery(QStringLiteral(" where kelas2 = ?3 and (")) +
                                                       keywordCondition + QStringLiteral(") order by 1"),
-                                                  {pattern, kelas});
+                                                  patterns + QList<Value>{kelas});
     if (!found)
         MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
                this);
@@ -419,7 +433,8 @@ void Frmcari::Command1_Click()
 
 void Frmcari::Text1_KeyPress()
 {
-    if (!fill(studentQuery(QStringLiteral(" where nis = ? order by 1")), {m_Text1->text()}))
+    const QStringList forms = StudentStore::searchForms(m_Text1->text());
+    if (!fill(studentQuery(QStringLiteral(" where nis in (?1, ?2) order by 1")), {forms.first(), forms.last()}))
         MsgBox(QStringLiteral("Data yang anda cai tidak ditemukan"), MsgButtons::OKOnly, MsgIcon::Exclamation, maker,
                this);
 }

@@ -47,22 +47,33 @@ Result<ListedStudents> StudentListModel::read(Connection &db, const QString &sql
 
 QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order, const QString &keyword)
 {
-    if (keyword.isEmpty())
-        return order;
-    // Half a surrogate pair is in no stored text.
-    if (!keyword.isValidUtf16())
+    return matching(students, order, QStringList{keyword});
+}
+
+QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order,
+                                        const QStringList &keywords)
+{
+    QList<QByteArray> needles;
+    for (const QString &keyword : keywords) {
+        if (keyword.isEmpty())
+            return order;
+        // Half a surrogate pair is in no stored text.
+        if (keyword.isValidUtf16())
+            needles.append(keyword.toUtf8());
+    }
+    if (needles.isEmpty())
         return {};
-    const QByteArray needle = keyword.toUtf8();
     // NIS, nisn, nama, ttl and agama.
     constexpr int searched = 5;
     QVector<int> out;
     for (int i : order) {
-        for (int c = 0; c < searched; ++c) {
-            if (containsFolded(students.utf8(i, c), needle)) {
-                out.append(i);
-                break;
-            }
-        }
+        bool found = false;
+        for (int c = 0; c < searched && !found; ++c)
+            for (const QByteArray &needle : needles)
+                if ((found = containsFolded(students.utf8(i, c), needle)))
+                    break;
+        if (found)
+            out.append(i);
     }
     return out;
 }

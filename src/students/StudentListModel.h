@@ -58,6 +58,8 @@ public:
     // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
     // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
     static QVector<int> matching(const StudentTable &students, const QVector<int> &order, const QString &keyword);
+    // Those that contain any of `keywords`.
+    static QVector<int> matching(const StudentTable &students, const QVector<int> &order, const QStringList &keywords);
 
     void setColumns(const QList<StudentColumn> &columns);
     const QList<StudentColumn> &columns() const { return m_columns; }

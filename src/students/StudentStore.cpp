@@ -210,6 +210,12 @@ Student StudentStore::cleanedForInsert(Student student)
     return student;
 }
 
+QStringList StudentStore::searchForms(const QString &keyword)
+{
+    const QString stored = Vb::cleanText(keyword);
+    return stored == keyword ? QStringList{keyword} : QStringList{keyword, stored};
+}
+
 Student StudentStore::cleanedForUpdate(Student student)
 {
     for (int i = 1; i < typedColumns; ++i)

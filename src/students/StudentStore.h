@@ -58,6 +58,10 @@ public:
     // only "'" is replaced, and not in the NIS.
     static Student cleanedForInsert(Student student);
     static Student cleanedForUpdate(Student student);
+    // What a search looks for: the keyword as typed and, when the cleaning
+    // changes it, as the cleaning would have stored it ("Ma'ruf" is stored
+    // "Ma`ruf"). The typed form still finds values another program stored as they were.
+    static QStringList searchForms(const QString &keyword);
 
     // A stored student whose NIS, blanks at both ends removed, equals `nis` trimmed.
     Result<bool> exists(const QString &nis) const;
