@@ -330,8 +330,10 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
     QImage image(int(s.cinfo.output_width), int(s.cinfo.output_height),
                  grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull())
+    if (image.isNull()) {
+        result.outcome = Outcome::OutOfMemory;
         return result;
+    }
     const bool read = readRows(s, image.bits(), image.bytesPerLine());
     result.scans = s.cinfo.input_scan_number;
     result.work = s.work;
@@ -346,6 +348,8 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
             result.outcome = Outcome::TooMuchWork;
             result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
                              .arg(result.scans);
+        } else if (s.cinfo.err->msg_code == JERR_OUT_OF_MEMORY) {
+            result.outcome = Outcome::OutOfMemory;
         }
         return result;
     }
@@ -354,7 +358,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (cmyk)
         cmykToRgb(image, s.cinfo.saw_Adobe_marker);
     result.image = turned(image, orientation);
-    result.outcome = Outcome::Picture;
+    result.outcome = result.image.isNull() ? Outcome::OutOfMemory : Outcome::Picture;
     return result;
 }
 

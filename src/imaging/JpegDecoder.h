@@ -23,7 +23,8 @@ public:
         Damaged,  // an error, or a warning (a file cut short, bad data inside)
         TooLarge, // the size chooser refused the declared size
         TooManyScans,
-        TooMuchWork
+        TooMuchWork,
+        OutOfMemory // the decoder's buffers or the picture's could not be had
     };
     struct Header
     {
