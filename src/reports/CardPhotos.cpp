@@ -233,7 +233,7 @@ CardPhotos::Read CardPhotos::readPhoto(const QString &path)
         return read;
     }
     read.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    m_bytesRead += size;
+    m_bytesRead += read.bytes.capacity();
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, read.bytes.data() + done, size_t(size - done));

@@ -63,7 +63,8 @@ public:
 
     // Pictures decoded so far: one per distinct file content.
     int decodeCount() const { return m_decodes.load(); }
-    // Bytes of the buffers photo files were read into, summed over the run: each file's own size.
+    // Bytes of the buffers photo files were read into (their capacity), summed over the run:
+    // each file's own size.
     qint64 bytesRead() const { return m_bytesRead.load(); }
 
     // A picture file as it is printed in the frame; null when it cannot be read or

@@ -395,8 +395,12 @@ void tst_card_photos::addressSpaceLimit()
         const Document &doc = report->run();
         QString error;
         const bool written = doc.writePdf(pdf, &error);
+        int withPhoto = 0;
+        for (int i = 0; i < doc.instanceCount(); ++i)
+            withPhoto += !doc.instance(i).picture("photo").isNull();
         return QByteArray::number(doc.pageCount()) + ' ' + (written ? "written" : "refused") + ' ' +
-               (doc.whole() ? "whole" : "short") + '\n' + error.toUtf8();
+               (doc.whole() ? "whole" : "short") + ' ' + QByteArray::number(withPhoto) + ' ' +
+               QByteArray::number(qint64(doc.notes().size())) + '\n' + error.toUtf8();
     });
     QVERIFY2(!words.isEmpty() && words != "no limit" && words != "threw", words.constData());
     qInfo("%s", words.constData());
@@ -405,6 +409,9 @@ void tst_card_photos::addressSpaceLimit()
     if (said.value(1) == "written") {
         QCOMPARE(said.value(2), QByteArray("whole"));
         QCOMPARE(said.value(0), QByteArray("10"));
+        // Each card with its own photo: none without, none with the placeholder.
+        QCOMPARE(said.value(3), QByteArray::number(cards));
+        QCOMPARE(said.value(4), QByteArray("0"));
         QCOMPARE(fixtures::countInFile(pdf, "/Type /Page\n"), 10);
     } else {
         QVERIFY2(!error.isEmpty(), words.constData());
