@@ -26,18 +26,14 @@ std::atomic<bool> g_failNext{false};
 
 const QString outOfMemory = QStringLiteral("memori tidak cukup untuk membaca foto");
 
-// A decode's buffers from this size on (a progressive photo's coefficients, its decoded
-// pixels) are mapped for that decode and given back when it ends. Left to glibc, the
-// threshold slides up to 32 MB after the first such buffer is freed, so every later one
-// stays in its worker's arena once freed: with an arena a worker the process would keep a
-// photo's worth of memory per worker, whatever the run's budget says.
-constexpr int mappedFrom = 4 * 1024 * 1024;
-
-void mapLargeBuffers()
-{
-    static std::once_flag set;
-    std::call_once(set, [] { mallopt(M_MMAP_THRESHOLD, mappedFrom); });
-}
+// Every thread allocates from the one arena. By default glibc gives each thread an arena of
+// its own and keeps what a decode frees there for that thread's next allocation: with a
+// photo's coefficients freed into each worker's arena the process held a large photo's worth
+// per worker (420 MB for fifty 16 MP progressive photos, against 64 MB in one arena), whatever
+// the decode budget says. In one arena the next decode reuses those pages; mapping them afresh
+// for each decode instead (a low mmap threshold) cost more processor time than the decodes.
+// glibc reads the limit when a thread first needs an arena, so it is set as the program loads.
+const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
 
 } // namespace
 
@@ -74,7 +70,7 @@ CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder, int work
     : m_frame(frameTwips), m_fit(fit), m_placeholder(std::move(placeholder)),
       m_maxWorkers(workers >= 0 ? workers : std::max(1, int(std::thread::hardware_concurrency())))
 {
-    mapLargeBuffers();
+    Q_UNUSED(oneArena);
 }
 
 CardPhotos::~CardPhotos()
