@@ -407,14 +407,18 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (turn >= 5)
         shown.transpose();
     QImage image(shown, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull())
+    if (image.isNull()) {
+        result.outcome = Outcome::OutOfMemory;
         return result;
+    }
     const int bytesPerPixel = grey ? 1 : 4;
     QByteArray strip;
     if (turn != 1) {
         strip.resize(qsizetype(StripRows) * s.cinfo.output_width * bytesPerPixel);
-        if (strip.isNull())
+        if (strip.isNull()) {
+            result.outcome = Outcome::OutOfMemory;
             return result;
+        }
     }
     const Target target{image.bits(), image.bytesPerLine(), bytesPerPixel, turn,
                         reinterpret_cast<uchar *>(strip.data())};
@@ -432,6 +436,8 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
             result.outcome = Outcome::TooMuchWork;
             result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
                              .arg(result.scans);
+        } else if (s.cinfo.err->msg_code == JERR_OUT_OF_MEMORY) {
+            result.outcome = Outcome::OutOfMemory;
         }
         return result;
     }
@@ -469,9 +475,10 @@ qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &ch
             held += qint64(comp.width_in_blocks) * comp.height_in_blocks * qint64(sizeof(JBLOCK));
         }
     }
-    const qint64 pixels =
-        ((qint64(header.size.width()) + scale - 1) / scale) * ((qint64(header.size.height()) + scale - 1) / scale);
-    return held + pixels * 4 * 2;
+    const qint64 width = (qint64(header.size.width()) + scale - 1) / scale;
+    const qint64 pixels = width * ((qint64(header.size.height()) + scale - 1) / scale);
+    // The picture, and the strip of rows a turned one is decoded through.
+    return held + pixels * 4 + qint64(StripRows) * width * 4;
 }
 
 } // namespace imaging

@@ -23,7 +23,8 @@ public:
         Damaged,  // an error, or a warning (a file cut short, bad data inside)
         TooLarge, // the size chooser refused the declared size
         TooManyScans,
-        TooMuchWork
+        TooMuchWork,
+        OutOfMemory // the decoder's buffers or the picture's could not be had
     };
     struct Header
     {
@@ -48,7 +49,7 @@ public:
     static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
     // The memory a decode at the scale chosen holds at once, from the header alone: the
     // coefficients of every block for a file of several scans (kept until the last one), the
-    // decoded pixels, and a turned copy of them. 0 for no JPEG header.
+    // decoded pixels, and the strip a turned picture is decoded through. 0 for no JPEG header.
     static qint64 workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),

@@ -210,6 +210,10 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
         o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(r.why, shown));
         break;
     case JpegDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case JpegDecoder::Outcome::OutOfMemory:
+        o = refusal(PictureDoor::Reason::OutOfMemory,
+                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
+        break;
     case JpegDecoder::Outcome::NotJpeg:
         o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
         break;

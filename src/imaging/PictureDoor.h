@@ -42,7 +42,8 @@ public:
         Foreign,     // a picture format this program does not take (named)
         TooLarge,    // a size past the caps
         TooMuchWork, // more work than the decoder's bounds allow
-        Damaged      // cut short or damaged inside
+        Damaged,     // cut short or damaged inside
+        OutOfMemory  // the decode's memory was refused: the file may be fine
     };
     struct Opened
     {

@@ -2,78 +2,252 @@
 
 #include "data/Files.h"
 #include "imaging/PictureDoor.h"
+#include "platform/SystemReason.h"
 #include "reports/engine/Image.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QHashFunctions>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <future>
+#include <new>
+#include <system_error>
 
 namespace reports {
 
+namespace {
+
+std::atomic<bool> g_failNext{false};
+
+const QString outOfMemory = QStringLiteral("memori tidak cukup untuk membaca foto");
+
+// Every thread allocates from the one arena. By default glibc gives each thread an arena of
+// its own and keeps what a decode frees there for that thread's next allocation: with a
+// photo's coefficients freed into each worker's arena the process held a large photo's worth
+// per worker (420 MB for fifty 16 MP progressive photos, against 64 MB in one arena), whatever
+// the decode budget says. In one arena the next decode reuses those pages; mapping them afresh
+// for each decode instead (a low mmap threshold) cost more processor time than the decodes.
+// glibc reads the limit when a thread first needs an arena, so it is set as the program loads.
+const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+
+} // namespace
+
+struct CardPhotos::Made
+{
+    QImage picture;
+    QString failure; // not empty: no picture could be made, and why
+};
+
 struct CardPhotos::Kept
 {
-    std::shared_future<QImage> picture;
+    std::shared_future<Made> picture;
     qsizetype bytes = 0;
     std::list<ContentKey>::iterator recent;
 };
 
-CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder)
-    : m_frame(frameTwips), m_fit(fit), m_placeholder(std::move(placeholder))
+struct CardPhotos::Job
 {
-    m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    enum State { Queued, Running, Done };
+    QString nis;
+    State state = Queued;
+    Photo photo;
+};
+
+struct CardPhotos::Read
+{
+    enum Outcome { Bytes, NoFile, NotUsable, Failed };
+    Outcome outcome = NoFile;
+    QByteArray bytes;
+    QString failure;
+};
+
+CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder, int workers)
+    : m_frame(frameTwips), m_fit(fit), m_placeholder(std::move(placeholder)),
+      m_maxWorkers(workers >= 0 ? workers : std::max(1, int(std::thread::hardware_concurrency())))
+{
+    Q_UNUSED(oneArena);
 }
 
 CardPhotos::~CardPhotos()
 {
-    m_workers.clear();
-    m_workers.waitForDone();
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_jobQueued.notify_all();
+    for (std::thread &t : m_threads)
+        t.join();
+}
+
+void CardPhotos::failNextForTests()
+{
+    g_failNext = true;
+}
+
+bool CardPhotos::requested(int card) const
+{
+    std::lock_guard lock(m_jobsMutex);
+    return m_jobs.count(card) != 0;
 }
 
 void CardPhotos::request(int card, const QString &nis)
 {
-    if (requested(card))
+    std::lock_guard lock(m_jobsMutex);
+    if (m_jobs.count(card) != 0)
         return;
-    // Finding the file may list the photos folder: the worker does that too.
-    m_pending.emplace(card, QtConcurrent::run(&m_workers, [this, nis] { return prepare(findPhotoFile(nis)); }));
+    auto job = std::make_shared<Job>();
+    job->nis = nis;
+    m_jobs.emplace(card, job);
+    m_queue.push_back(job);
+    if (int(m_threads.size()) < m_maxWorkers) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            // No thread more: the ones running and the caller make the photos.
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    m_jobQueued.notify_one();
 }
 
 CardPhotos::Photo CardPhotos::take(int card, const QString &nis)
 {
     request(card, nis);
-    auto found = m_pending.find(card);
-    const Photo photo = found->second.result();
-    m_pending.erase(found);
-    return photo;
+    std::unique_lock lock(m_jobsMutex);
+    const std::shared_ptr<Job> job = m_jobs.at(card);
+    m_jobs.erase(card);
+    if (job->state == Job::Queued) {
+        // Not begun by any worker: made here, at once.
+        std::erase(m_queue, job);
+        job->state = Job::Running;
+        lock.unlock();
+        runJob(*job);
+        lock.lock();
+        job->state = Job::Done;
+    }
+    m_jobDone.wait(lock, [&] { return job->state == Job::Done; });
+    return std::move(job->photo);
+}
+
+void CardPhotos::work()
+{
+    std::unique_lock lock(m_jobsMutex);
+    for (;;) {
+        m_jobQueued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping)
+            return;
+        const std::shared_ptr<Job> job = m_queue.front();
+        m_queue.pop_front();
+        job->state = Job::Running;
+        lock.unlock();
+        runJob(*job);
+        lock.lock();
+        job->state = Job::Done;
+        m_jobDone.notify_all();
+    }
+}
+
+void CardPhotos::runJob(Job &job)
+{
+    try {
+        // Finding the file may list the photos folder: the worker does that too.
+        job.photo = prepare(findPhotoFile(job.nis));
+    } catch (const std::bad_alloc &) {
+        job.photo = Photo{QImage(), Photo::Failed, outOfMemory};
+    } catch (const std::exception &e) {
+        job.photo = Photo{QImage(), Photo::Failed, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        job.photo = Photo{QImage(), Photo::Failed, QStringLiteral("kesalahan yang tidak dikenal")};
+    }
 }
 
 CardPhotos::Photo CardPhotos::prepare(const QString &path)
 {
     Photo photo;
-    photo.picture = pictureOf(readHeld(path));
+    const Read read = readPhoto(path);
+    if (read.outcome == Read::Failed)
+        return Photo{QImage(), Photo::Failed, read.failure};
+    if (read.outcome == Read::Bytes) {
+        const Made made = pictureOf(read.bytes);
+        if (!made.failure.isEmpty())
+            return Photo{QImage(), Photo::Failed, made.failure};
+        photo.picture = made.picture;
+    }
     if (photo.picture.isNull()) {
-        photo.source = path.isEmpty() ? Photo::Missing : Photo::Unreadable;
-        photo.picture = pictureOf(readHeld(m_placeholder));
+        photo.source = read.outcome == Read::NoFile ? Photo::Missing : Photo::Unreadable;
+        const Read placeholder = readPhoto(m_placeholder);
+        if (placeholder.outcome == Read::Failed)
+            return Photo{QImage(), Photo::Failed, placeholder.failure};
+        if (placeholder.outcome == Read::Bytes) {
+            const Made made = pictureOf(placeholder.bytes);
+            if (!made.failure.isEmpty())
+                return Photo{QImage(), Photo::Failed, made.failure};
+            photo.picture = made.picture;
+        }
     }
     return photo;
 }
 
-// The file's bytes, at most the card photo door's; counted as held until the picture is made.
-QByteArray CardPhotos::readHeld(const QString &path)
+// The file's bytes, read by its own size (never a buffer of the door's whole cap), from a
+// regular file only: a pipe or a device under a photo's name must not hang or flood the run.
+CardPhotos::Read CardPhotos::readPhoto(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(imaging::PictureDoor::row(imaging::Door::CardPhoto).maxBytes + 1);
-    return bytes;
-}
-
-void CardPhotos::hold(qint64 bytes)
-{
-    const qint64 now = m_held += bytes;
-    qint64 peak = m_peakHeld.load();
-    while (now > peak && !m_peakHeld.compare_exchange_weak(peak, now)) {
+    Read read;
+    if (path.isEmpty())
+        return read;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return read;
+        read.outcome = Read::Failed;
+        read.failure = QStringLiteral("file foto tidak dapat dibuka: %1").arg(SystemReason::fromErrno(error));
+        return read;
     }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        read.outcome = Read::NotUsable;
+        return read;
+    }
+    const qint64 size = st.st_size;
+    if (size <= 0 || size > imaging::PictureDoor::row(imaging::Door::CardPhoto).maxBytes) {
+        read.outcome = Read::NotUsable; // empty, or over the door's cap: the door would refuse it
+        return read;
+    }
+    read.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    m_bytesRead += read.bytes.capacity();
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, read.bytes.data() + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.outcome = Read::Failed;
+            read.failure = QStringLiteral("file foto tidak dapat dibaca: %1").arg(SystemReason::fromErrno(errno));
+            read.bytes.clear();
+            return read;
+        }
+        if (n == 0)
+            break; // the file became shorter meanwhile: what it holds now
+        done += n;
+    }
+    read.bytes.truncate(qsizetype(done));
+    read.outcome = Read::Bytes;
+    return read;
 }
 
 void CardPhotos::beginDecode(qint64 bytes)
@@ -81,7 +255,6 @@ void CardPhotos::beginDecode(qint64 bytes)
     std::unique_lock lock(m_budgetMutex);
     m_budgetFreed.wait(lock, [&] { return m_decoding == 0 || m_decoding + bytes <= decodeBudget; });
     m_decoding += bytes;
-    hold(bytes);
 }
 
 void CardPhotos::endDecode(qint64 bytes)
@@ -89,18 +262,18 @@ void CardPhotos::endDecode(qint64 bytes)
     {
         std::lock_guard lock(m_budgetMutex);
         m_decoding -= bytes;
-        hold(-bytes);
     }
     m_budgetFreed.notify_all();
 }
 
-QImage CardPhotos::pictureOf(const QByteArray &bytes)
+CardPhotos::Made CardPhotos::pictureOf(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    const ContentKey key{bytes.size(), qHash(QByteArrayView(bytes), size_t(0x5a17e1u)),
-                         qHash(QByteArrayView(bytes), size_t(0x9e3779b97f4a7c15ull))};
-    std::promise<QImage> promise;
+    // One pass over the bytes, keyed with the process's random seed: no file can be made
+    // to share another's key.
+    const ContentKey key{bytes.size(), qHash(QByteArrayView(bytes), QHashSeed::globalSeed())};
+    std::promise<Made> promise;
     std::shared_ptr<Kept> kept;
     {
         std::lock_guard lock(m_mutex);
@@ -120,24 +293,40 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
     if (kept) // the same bytes again: the first worker's picture
         return kept->picture.get();
 
-    QImage picture;
-    const qint64 working = imaging::PictureDoor::workingBytes(bytes, {}) + bytes.size();
-    beginDecode(working);
+    Made made;
+    qint64 working = 0;
     try {
-        picture = decode(bytes, m_frame, m_fit);
-    } catch (...) {
-        // memory ran out: no picture, as for a file that cannot be read
+        imaging::PictureDoor::Options options;
+        if (m_fit != Image::Clip)
+            options.cover = Image::printSize(QSize(1 << 24, 1 << 24), m_frame, Image::Stretch);
+        // What the decode that runs holds: at the scale it runs at.
+        working = imaging::PictureDoor::workingBytes(bytes, options) + bytes.size();
+        beginDecode(working);
+        try {
+            if (g_failNext.exchange(false))
+                throw std::bad_alloc();
+            made = decodeMade(bytes);
+        } catch (const std::bad_alloc &) {
+            made = Made{QImage(), outOfMemory};
+        }
+        endDecode(working);
+    } catch (const std::bad_alloc &) {
+        made = Made{QImage(), outOfMemory};
     }
-    endDecode(working);
     ++m_decodes;
-    promise.set_value(picture);
+    promise.set_value(made);
 
     std::lock_guard lock(m_mutex);
     auto self = m_kept.find(key);
     if (self != m_kept.end()) {
-        self->second->bytes = picture.sizeInBytes();
-        m_keptBytes += self->second->bytes;
-        hold(self->second->bytes);
+        if (!made.failure.isEmpty()) {
+            // Not kept: the next card with these bytes tries again.
+            m_recent.erase(self->second->recent);
+            m_kept.erase(self);
+        } else {
+            self->second->bytes = made.picture.sizeInBytes();
+            m_keptBytes += self->second->bytes;
+        }
     }
     // Forget the pictures seen longest ago once too many are kept; a picture still
     // being decoded is not counted yet and stays.
@@ -146,33 +335,43 @@ QImage CardPhotos::pictureOf(const QByteArray &bytes)
         if (oldest->second->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             break;
         m_keptBytes -= oldest->second->bytes;
-        hold(-oldest->second->bytes);
         m_kept.erase(oldest);
         m_recent.pop_back();
     }
-    return picture;
+    return made;
 }
 
 QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
+{
+    CardPhotos photos(frameTwips, fit, QString(), 0);
+    return photos.decodeMade(bytes).picture;
+}
+
+CardPhotos::Made CardPhotos::decodeMade(const QByteArray &bytes) const
 {
     // Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2,
     // 1/4 or 1/8 of its size, the decoder then skipping most of the work), then shrunk
     // smoothly to its print size.
     imaging::PictureDoor::Options options;
-    if (fit != Image::Clip)
-        options.cover = Image::printSize(QSize(1 << 24, 1 << 24), frameTwips, Image::Stretch);
+    if (m_fit != Image::Clip)
+        options.cover = Image::printSize(QSize(1 << 24, 1 << 24), m_frame, Image::Stretch);
     const imaging::PictureDoor::Opened opened =
         imaging::PictureDoor::open(imaging::Door::CardPhoto, bytes, QString(), options);
-    if (!opened)
+    if (opened.reason == imaging::PictureDoor::Reason::OutOfMemory)
+        return Made{QImage(), outOfMemory};
+    if (!opened || opened.picture.isNull())
         return {};
     QImage picture = opened.picture;
-    const QSize target = fit == Image::Clip || !opened.declared.isValid()
-                             ? Image::printSize(picture.size(), frameTwips, fit)
-                             : Image::printSize(opened.declared, frameTwips, fit);
+    const QSize target = m_fit == Image::Clip || !opened.declared.isValid()
+                             ? Image::printSize(picture.size(), m_frame, m_fit)
+                             : Image::printSize(opened.declared, m_frame, m_fit);
     const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
-    if (!mono && picture.size() != target)
+    if (!mono && picture.size() != target) {
         picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return picture;
+        if (picture.isNull()) // Qt's way of saying that the smaller picture's memory was refused
+            return Made{QImage(), outOfMemory};
+    }
+    return Made{picture, QString()};
 }
 
 } // namespace reports

@@ -1,18 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
-#include <QThreadPool>
 
-#include <QFuture>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace reports {
 
@@ -24,6 +26,8 @@ namespace reports {
 // the picture door (imaging::PictureDoor). A run holds at most the photos it is drawing: the
 // decodes under way together stay within decodeBudget (one larger than that runs alone), the
 // pictures kept for files seen again within keptBytes, each at its print size.
+// A photo the workers have not begun when its card is taken is made by the caller itself,
+// so a run goes on when no worker could be started.
 //
 //   CardPhotos photos(frameTwips, fit, placeholderPath);
 //   photos.request(2, nis2); photos.request(3, nis3);   // the coming cards
@@ -33,7 +37,8 @@ class CardPhotos
 public:
     // Photos are sized for a frame of `frameTwips` with the picture fit `fit` at
     // print resolution; a file that gives no picture shows `placeholder` instead.
-    CardPhotos(QSizeF frameTwips, int fit, QString placeholder);
+    // At most `workers` threads decode ahead (by default one a processor).
+    CardPhotos(QSizeF frameTwips, int fit, QString placeholder, int workers = -1);
     ~CardPhotos(); // waits for the workers
     CardPhotos(const CardPhotos &) = delete;
     CardPhotos &operator=(const CardPhotos &) = delete;
@@ -41,22 +46,26 @@ public:
     // What a card shows in its photo frame, and whether it is the student's own photo.
     struct Photo
     {
-        enum Source { Own, Missing, Unreadable }; // no file; a file that gives no whole picture
-        QImage picture;                           // the placeholder when not Own (null when it gives none either)
+        // No file; a file that gives no whole picture (the placeholder is shown, as designed);
+        // the photo could not be made at all (memory ran out, the file could not be read):
+        // the card is not whole.
+        enum Source { Own, Missing, Unreadable, Failed };
+        QImage picture; // the placeholder when Missing or Unreadable (null when it gives none either)
         Source source = Own;
+        QString failure; // for Failed: why, in the clerk's words
     };
 
     // Starts preparing the photo of card `card`: the student's photo file (findPhotoFile).
     void request(int card, const QString &nis);
-    bool requested(int card) const { return m_pending.count(card) != 0; }
+    bool requested(int card) const;
     // The photo of card `card`; requests it first when it was not.
     Photo take(int card, const QString &nis);
 
     // Pictures decoded so far: one per distinct file content.
     int decodeCount() const { return m_decodes.load(); }
-    // The most bytes this run has held at once: files read, decodes under way (their
-    // decoder's buffers and pictures, as PictureDoor::workingBytes counts them) and pictures kept.
-    qint64 peakHeldBytes() const { return m_peakHeld.load(); }
+    // Bytes of the buffers photo files were read into (their capacity), summed over the run:
+    // each file's own size.
+    qint64 bytesRead() const { return m_bytesRead.load(); }
 
     // A picture file as it is printed in the frame; null when it cannot be read or
     // does not hold the whole picture (cut short, damaged inside).
@@ -67,20 +76,27 @@ public:
     // The decodes under way at once hold no more than this (one larger runs alone).
     static constexpr qint64 decodeBudget = qint64(64) * 1024 * 1024;
 
+    // For the tests only: the next photo made fails as memory running out would make it fail.
+    static void failNextForTests();
+
 private:
     struct ContentKey
     {
         qint64 size;
-        size_t first;
-        size_t second;
+        size_t hash;
         auto operator<=>(const ContentKey &) const = default;
     };
     struct Kept;
+    struct Job;
+    struct Made; // a picture, or why none could be made
+    struct Read;
 
+    void work();
+    void runJob(Job &job);
     Photo prepare(const QString &path);
-    QImage pictureOf(const QByteArray &bytes);
-    QByteArray readHeld(const QString &path);
-    void hold(qint64 bytes);
+    Made pictureOf(const QByteArray &bytes);
+    Read readPhoto(const QString &path);
+    Made decodeMade(const QByteArray &bytes) const;
     // Waits until `bytes` more fit the decode budget (or nothing else is decoding), then holds them.
     void beginDecode(qint64 bytes);
     void endDecode(qint64 bytes);
@@ -88,9 +104,17 @@ private:
     const QSizeF m_frame;
     const int m_fit;
     const QString m_placeholder;
-    QThreadPool m_workers;
-    std::map<int, QFuture<Photo>> m_pending;
+    const int m_maxWorkers;
     std::atomic<int> m_decodes{0};
+    std::atomic<qint64> m_bytesRead{0};
+
+    mutable std::mutex m_jobsMutex; // guards what follows
+    std::condition_variable m_jobQueued;
+    std::condition_variable m_jobDone;
+    std::map<int, std::shared_ptr<Job>> m_jobs; // requested and not yet taken
+    std::deque<std::shared_ptr<Job>> m_queue;   // not yet begun, in card order
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
 
     std::mutex m_mutex; // guards what follows
     std::map<ContentKey, std::shared_ptr<Kept>> m_kept;
@@ -100,8 +124,6 @@ private:
     std::mutex m_budgetMutex; // guards what follows
     std::condition_variable m_budgetFreed;
     qint64 m_decoding = 0; // working bytes of the decodes under way
-    std::atomic<qint64> m_held{0};
-    std::atomic<qint64> m_peakHeld{0};
 };
 
 } // namespace reports

@@ -460,6 +460,12 @@ void FrontReport::loadPhoto(int card, const QString &nis)
     // Neither the photo nor the placeholder loads: no photo, never the previous student's.
     const CardPhotos::Photo taken = m_photos->take(card, nis);
     photo.setPicture(taken.picture);
+    if (taken.source == CardPhotos::Photo::Failed) {
+        // Not a file without a picture but a card that could not be made: never printed as if whole.
+        if (photo.visible())
+            failDetail(taken.failure);
+        return;
+    }
     if (photo.visible() && taken.source != CardPhotos::Photo::Own)
         noteDetail(QStringLiteral("Kartu berikut dicetak tanpa foto siswanya"),
                    taken.source == CardPhotos::Photo::Missing ? QStringLiteral("belum ada file foto")

@@ -3,15 +3,17 @@
 //
 //   bench_cards [--n N] [--photos DIR] [--distinct] [--side Depan|Belakang|"Depan Belakang"]
 //               [--paper "A4 HVS"|"A4 PVC"|"Tray ID Card"|"ID Card CR80i"] [--out FILE.pdf]
-//               [--make WxH] [--make-count K] [--preview]
+//               [--make WxH] [--make-count K] [--progressive] [--preview]
 //
 // It lays out a program folder of its own (the shipped database, layout and pictures, the
 // print dialog's margins for the paper) with students 1..N whose photos are
 // photos/<NIS>.jpg. The photos are the JPEG files of --photos, cycled over; without it
-// the bench draws K (default 50) photo-like JPEGs of WxH (default 600x800, quality 90).
+// the bench draws K (default 50) photo-like JPEGs of WxH (default 600x800, quality 90),
+// progressive with --progressive (as phones and editors save them).
 // --distinct gives each card its own file: a copy of the cycled photo with a comment
 // naming the card, so that no two files hold the same bytes. Making the folder is not
 // timed. first_page_ms is the time until the first page is laid out and can be shown.
+// A run that cannot make every card says which and exits with status 3, writing no PDF.
 // --preview opens the cards in the program's preview window instead (to look at under
 // a display: the first page at once, the counter growing, the progress bar and Batal);
 // with --out its Print writes that PDF, showing the print progress.
@@ -35,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPrinter>
@@ -136,7 +139,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: bench_cards [--n N] [--photos DIR] [--distinct] [--side Depan|Belakang|\"Depan "
                          "Belakang\"] [--paper \"A4 HVS\"|\"A4 PVC\"|\"Tray ID Card\"|\"ID Card CR80i\"] "
-                         "[--out FILE.pdf] [--make WxH] [--make-count K] [--preview]\n");
+                         "[--out FILE.pdf] [--make WxH] [--make-count K] [--progressive] [--preview]\n");
     return 2;
 }
 
@@ -148,15 +151,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == "--generate") {
+    if ((args.size() == 5 || args.size() == 6) && args[1] == "--generate") {
         const QStringList wh = args[3].split('x');
         const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
         if (size.isEmpty() || !QDir().mkpath(args[2]))
             return 1;
-        for (int k = 0; k < args[4].toInt(); ++k)
-            if (!photoPicture(k, size).save(QString("%1/photo%2.jpg").arg(args[2]).arg(k, 4, 10, QChar('0')), "JPEG",
-                                            90))
+        for (int k = 0; k < args[4].toInt(); ++k) {
+            QImageWriter writer(QString("%1/photo%2.jpg").arg(args[2]).arg(k, 4, 10, QChar('0')), "jpeg");
+            writer.setQuality(90);
+            writer.setProgressiveScanWrite(args.size() == 6 && args[5] == "progressive");
+            if (!writer.write(photoPicture(k, size)))
                 return 1;
+        }
         return 0;
     }
 
@@ -166,6 +172,7 @@ int main(int argc, char **argv)
     QString photos, side = QStringLiteral("Depan"), paperName = QStringLiteral("A4 HVS"), out;
     bool distinct = false;
     bool preview = false;
+    bool progressive = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -173,6 +180,8 @@ int main(int argc, char **argv)
             distinct = true;
         } else if (a == "--preview") {
             preview = true;
+        } else if (a == "--progressive") {
+            progressive = true;
         } else if (!hasValue) {
             return usage();
         } else if (a == "--n") {
@@ -223,7 +232,7 @@ int main(int argc, char **argv)
         const int made =
             QProcess::execute(QCoreApplication::applicationFilePath(),
                               {"--generate", photos, QString("%1x%2").arg(makeSize.width()).arg(makeSize.height()),
-                               QString::number(makeCount)});
+                               QString::number(makeCount), progressive ? "progressive" : "baseline"});
         if (made != 0) {
             std::fprintf(stderr, "cannot make the photos\n");
             return 1;
@@ -304,8 +313,13 @@ int main(int argc, char **argv)
             firstPageMs = timer.elapsed();
         const double laidOutSeconds = timer.nsecsElapsed() / 1e9, laidOutCpu = cpuSeconds() - cpuStart;
         std::fprintf(stderr, "laid out: seconds=%.2f cpu_seconds=%.2f\n", laidOutSeconds, laidOutCpu);
-        if (!run.document().writePdf(pdf)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
+        if (!run.document().whole()) {
+            std::fprintf(stderr, "%s\n", qPrintable(run.document().failuresText()));
+            return 3;
+        }
+        QString why;
+        if (!run.document().writePdf(pdf, &why)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(pdf), qPrintable(why));
             return 1;
         }
     }

@@ -193,6 +193,7 @@ private slots:
     void printerGetsTheLaidOutPage_data();
     void printerGetsTheLaidOutPage();
     void refusedJobIsTold();
+    void cardThatCannotBeMadePrintsNothing();
     void previewShowsWhatFailed_data();
     void previewShowsWhatFailed();
     void lpNamesTheReason_data();
@@ -359,6 +360,41 @@ void tst_card_output::refusedJobIsTold()
     QCOMPARE(outcome.status, PrintOutcome::Failed);
     QCOMPARE(outcome.message, PrintJob::refusedText("kartu", spooler.refusal));
     QVERIFY(outcome.message.contains("\"kartu\" is not accepting jobs"));
+}
+
+// A run whose fifth card could not be made (memory ran out while it was filled): the preview
+// names it, and neither the printer nor a PDF file gets any page.
+void tst_card_output::cardThatCannotBeMadePrintsNothing()
+{
+    RecordingSpooler &spooler = installSpooler();
+    auto report = cards("A4", 12);
+    const auto fill = report->fill;
+    report->fill = [fill](int k) {
+        if (k == 5)
+            throw std::bad_alloc();
+        fill(k);
+    };
+    const Document &doc = report->run();
+    QVERIFY(!doc.whole());
+    QVERIFY2(PreviewWindow::notesText(doc).contains("kartu ke-5") &&
+                 PreviewWindow::notesText(doc).contains("memori tidak cukup"),
+             qPrintable(PreviewWindow::notesText(doc)));
+
+    PrintChoice choice;
+    choice.queue = "kartu";
+    PrintOutcome outcome = PrintJob::print(choice, doc);
+    QCOMPARE(outcome.status, PrintOutcome::Failed);
+    QCOMPARE(outcome.message, PrintJob::notWholeText(doc, choice));
+    QVERIFY(outcome.message.startsWith(doc.failuresText()));
+    QVERIFY(spooler.requests.isEmpty());
+
+    QTemporaryDir folder;
+    choice = PrintChoice();
+    choice.file = folder.filePath("cards.pdf");
+    outcome = PrintJob::print(choice, doc);
+    QCOMPARE(outcome.status, PrintOutcome::Failed);
+    QVERIFY(outcome.message.contains("kartu ke-5"));
+    QVERIFY(!QFile::exists(choice.file));
 }
 
 void tst_card_output::previewShowsWhatFailed_data()

@@ -18,6 +18,18 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
+
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
 
 using namespace reports;
 
@@ -54,29 +66,28 @@ std::pair<int, double> channelDifference(const QImage &a, const QImage &b)
     return {largest, sum / (3.0 * x.width() * x.height())};
 }
 
-// A photo-like picture's JPEG, made once for the whole run: rows and files of one size
-// and seed share it.
-const QByteArray &photoJpeg(QSize size, int seed)
-{
-    static QHash<std::pair<int, int>, QHash<int, QByteArray>> made;
-    QByteArray &bytes = made[{size.width(), size.height()}][seed];
-    if (bytes.isEmpty())
-        bytes = jpeg(photoLike(size, seed));
-    return bytes;
-}
-
-// A photo's JPEG and the whole picture decoded from it (the plain way), made once for the
-// whole run. The decode goes into the drawn picture's own buffer: a phone photo's 48 MB
-// are not asked of the system twice.
+// A photo-like picture's JPEG, and the whole picture decoded from it (the plain way), made
+// once for the whole run: rows and files of one size and seed share them. The decode goes
+// into the drawn picture's own buffer: a phone photo's 48 MB are not asked of the system twice.
 struct PhotoFile
 {
     QByteArray bytes;
     QImage whole;
 };
+QHash<std::pair<int, int>, QHash<int, QByteArray>> madeJpegs;
+QHash<std::pair<int, int>, QHash<int, PhotoFile>> madeFiles;
+
+const QByteArray &photoJpeg(QSize size, int seed)
+{
+    QByteArray &bytes = madeJpegs[{size.width(), size.height()}][seed];
+    if (bytes.isEmpty())
+        bytes = jpeg(photoLike(size, seed));
+    return bytes;
+}
+
 const PhotoFile &photoFile(QSize size, int seed)
 {
-    static QHash<std::pair<int, int>, QHash<int, PhotoFile>> made;
-    PhotoFile &file = made[{size.width(), size.height()}][seed];
+    PhotoFile &file = madeFiles[{size.width(), size.height()}][seed];
     if (file.bytes.isEmpty()) {
         file.whole = photoLike(size, seed);
         file.bytes = jpeg(file.whole);
@@ -86,6 +97,59 @@ const PhotoFile &photoFile(QSize size, int seed)
             file.whole = QImage();
     }
     return file;
+}
+
+// A process's own figures, from /proc/self/status, in bytes; -1 when not there.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// What a forked child found, as text: the child runs `work` and _exits with its words
+// written to the pipe; "" when the child could not run or ended otherwise.
+QByteArray inChild(const std::function<QByteArray()> &work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        QByteArray words;
+        try {
+            words = work();
+        } catch (...) {
+            words = "threw";
+        }
+        qsizetype done = 0;
+        while (done < words.size()) {
+            const ssize_t n = ::write(pipeEnds[1], words.constData() + done, size_t(words.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        _exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray words;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            words.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return words;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -117,6 +181,10 @@ private slots:
     void decodedOncePerContent_data();
     void decodedOncePerContent();
     void photoOverTheCapsIsNoPicture();
+    void readByItsOwnSize_data();
+    void readByItsOwnSize();
+    void cardThatCannotBeMadeIsNamed();
+    void addressSpaceLimit();
     void runHoldsWhatItDraws();
 };
 
@@ -206,6 +274,7 @@ void tst_card_photos::decodedOncePerContent()
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(students(int(files.size())));
     const Document &doc = report->run();
+    QVERIFY2(doc.whole(), qPrintable(doc.failuresText()));
     QCOMPARE(doc.instanceCount(), files.size());
     QCOMPARE(report->photoDecodeCount(), decodes);
 
@@ -230,10 +299,131 @@ void tst_card_photos::decodedOncePerContent()
              fixtures::countInFile(onePdf, "/Subtype /Image") + pictures - 1);
 }
 
-// Fifty cards, each with its own 16 MP progressive photo, all asked for at once: the run holds
-// the decodes its budget allows together (a progressive decode keeps every coefficient of
-// the photo until its last scan) and the pictures at their print size, never all fifty
-// photos' buffers at once.
+// A photo file is read into a buffer of its own size, never one of the door's whole cap, and
+// only from a regular file: a pipe or a folder under a photo's name shows the placeholder
+// and does not hold the run up. What each card read, in bytes, is the size of the files it
+// read (the placeholder's too, when it showed it).
+void tst_card_photos::readByItsOwnSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("ownRead");
+    QTest::addColumn<bool>("placeholderRead");
+
+    QTest::newRow("a photo") << "photo" << int(CardPhotos::Photo::Own) << true << false;
+    QTest::newRow("a pipe under its name") << "pipe" << int(CardPhotos::Photo::Missing) << false << true;
+    QTest::newRow("a folder under its name") << "folder" << int(CardPhotos::Photo::Missing) << false << true;
+    QTest::newRow("no file") << "none" << int(CardPhotos::Photo::Missing) << false << true;
+}
+
+void tst_card_photos::readByItsOwnSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, source);
+    QFETCH(bool, ownRead);
+    QFETCH(bool, placeholderRead);
+
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    const QByteArray placeholder = photoJpeg(QSize(300, 400), 9);
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), placeholder));
+    const QByteArray own = photoJpeg(QSize(1200, 1600), 5);
+    const QString path = m_folder->file("photos/2024-1.jpg");
+    if (kind == "photo")
+        QVERIFY(writeFile(path, own));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+
+    CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), m_folder->file("images/temp.jpg"));
+    const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
+    QCOMPARE(int(photo.source), source);
+    QVERIFY(!photo.picture.isNull());
+    QCOMPARE(photos.bytesRead(), (ownRead ? own.size() : 0) + (placeholderRead ? placeholder.size() : 0));
+}
+
+// A photo that cannot be made for want of memory (made to fail here as an allocation would)
+// is not a file without a picture: the card is named as not made, and neither a PDF nor a
+// printer gets the document.
+void tst_card_photos::cardThatCannotBeMadeIsNamed()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
+    constexpr int cards = 12;
+    for (int k = 1; k <= cards; ++k)
+        QVERIFY(
+            writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), photoJpeg(QSize(600, 800), 20 + k)));
+    CardPhotos::failNextForTests();
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(students(cards));
+    const Document &doc = report->run();
+    QCOMPARE(doc.instanceCount(), cards); // the other cards are all there
+    QCOMPARE(doc.failures().size(), size_t(1));
+    QVERIFY(doc.failures()[0].subject.startsWith(QStringLiteral("2024/")));
+    QVERIFY2(doc.failuresText().contains(QStringLiteral("Kartu berikut tidak dapat dibuat")) &&
+                 doc.failuresText().contains(QStringLiteral("memori tidak cukup")),
+             qPrintable(doc.failuresText()));
+
+    const QString pdf = m_folder->file("cards.pdf");
+    QString error;
+    QVERIFY(!doc.writePdf(pdf, &error));
+    QCOMPARE(error, doc.failuresText());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// Under an address-space limit (as `ulimit -v` sets it) a run of cards gives every page or
+// says which cards it could not make, in a forked child: never a short document written as
+// if whole. 100 cards: 10 A4 pages.
+void tst_card_photos::addressSpaceLimit()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
+    constexpr int cards = 100;
+    for (int k = 1; k <= cards; ++k)
+        QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)),
+                          photoJpeg(QSize(600, 800), 40 + k % 10)));
+    const QString pdf = m_folder->file("cards.pdf");
+    QThreadPool::globalInstance()->waitForDone();
+    const QByteArray words = inChild([&]() -> QByteArray {
+        // Room for the run's own work, well under what one cap-sized read maps.
+        const qint64 size = statusBytes("VmSize:");
+        const rlimit limit{rlim_t(size + 100 * 1024 * 1024), rlim_t(size + 100 * 1024 * 1024)};
+        if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            return "no limit";
+        auto report = std::make_unique<aclapTemp>();
+        report->setDaftarMhs(students(cards));
+        const Document &doc = report->run();
+        QString error;
+        const bool written = doc.writePdf(pdf, &error);
+        int withPhoto = 0;
+        for (int i = 0; i < doc.instanceCount(); ++i)
+            withPhoto += !doc.instance(i).picture("photo").isNull();
+        return QByteArray::number(doc.pageCount()) + ' ' + (written ? "written" : "refused") + ' ' +
+               (doc.whole() ? "whole" : "short") + ' ' + QByteArray::number(withPhoto) + ' ' +
+               QByteArray::number(qint64(doc.notes().size())) + '\n' + error.toUtf8();
+    });
+    QVERIFY2(!words.isEmpty() && words != "no limit" && words != "threw", words.constData());
+    qInfo("%s", words.constData());
+    const QList<QByteArray> said = words.split('\n').value(0).split(' ');
+    const QString error = QString::fromUtf8(words.mid(words.indexOf('\n') + 1));
+    if (said.value(1) == "written") {
+        QCOMPARE(said.value(2), QByteArray("whole"));
+        QCOMPARE(said.value(0), QByteArray("10"));
+        // Each card with its own photo: none without, none with the placeholder.
+        QCOMPARE(said.value(3), QByteArray::number(cards));
+        QCOMPARE(said.value(4), QByteArray("0"));
+        QCOMPARE(fixtures::countInFile(pdf, "/Type /Page\n"), 10);
+    } else {
+        QVERIFY2(!error.isEmpty(), words.constData());
+        QVERIFY(!QFile::exists(pdf));
+    }
+}
+
+// Fifty cards, each with its own 16 MP progressive photo, all asked for at once: the process
+// itself, from the start of the run to its end, holds the decodes its budget allows together
+// (a progressive decode keeps every coefficient of the photo until its last scan) and the
+// pictures at their print size, never a photo's buffers for each worker. Measured as the peak
+// resident size of a forked child (VmHWM), set back to the child's size when the run starts.
 void tst_card_photos::runHoldsWhatItDraws()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
@@ -247,7 +437,7 @@ void tst_card_photos::runHoldsWhatItDraws()
                                              {1, {1, 0, 0, 0}, 1, 63, 0, 0},
                                              {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
     const QSize size(4608, 3456);
-    const QByteArray progressive = fixtures::jpegOfRows(
+    QByteArray progressive = fixtures::jpegOfRows(
         size, 3, JCS_RGB, 85,
         [&size](int, JSAMPLE *row) {
             for (int x = 0; x < size.width(); ++x) {
@@ -268,19 +458,45 @@ void tst_card_photos::runHoldsWhatItDraws()
         const QByteArray bytes = progressive.left(2) + segment + comment + progressive.mid(2);
         QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), bytes));
     }
-    CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), m_folder->file("images/temp.jpg"));
-    for (int k = 1; k <= cards; ++k)
-        photos.request(k, QStringLiteral("2024/%1").arg(k));
-    for (int k = 1; k <= cards; ++k) {
-        const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
-        QCOMPARE(photo.source, CardPhotos::Photo::Own);
-        QCOMPARE(photo.picture.size(), QSize(219, 164));
-    }
-    QCOMPARE(photos.decodeCount(), cards);
-    const qint64 mib = 1024 * 1024;
-    QVERIFY2(photos.peakHeldBytes() <= 150 * mib, qPrintable(QString::number(photos.peakHeldBytes() / mib)));
-    // The decodes' own buffers were counted: a progressive 16 MP photo holds some 48 MB.
-    QVERIFY2(photos.peakHeldBytes() >= 40 * mib, qPrintable(QString::number(photos.peakHeldBytes() / mib)));
+    progressive.clear();
+    // What the earlier rows made stays out of the child's size.
+    madeJpegs.clear();
+    madeFiles.clear();
+    malloc_trim(0);
+
+    const QString placeholder = m_folder->file("images/temp.jpg");
+    // Qt's own pool (smooth scaling runs on it) starts afresh in the child.
+    QThreadPool::globalInstance()->waitForDone();
+    const QByteArray words = inChild([&]() -> QByteArray {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            return "no reset";
+        reset.close();
+        const qint64 start = statusBytes("VmHWM:");
+        int own = 0, decodes = 0;
+        {
+            CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder);
+            for (int k = 1; k <= cards; ++k)
+                photos.request(k, QStringLiteral("2024/%1").arg(k));
+            for (int k = 1; k <= cards; ++k) {
+                const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
+                own += photo.source == CardPhotos::Photo::Own && photo.picture.size() == QSize(219, 164);
+            }
+            decodes = photos.decodeCount();
+        }
+        return QByteArray::number(own) + ' ' + QByteArray::number(decodes) + ' ' + QByteArray::number(start) + ' ' +
+               QByteArray::number(statusBytes("VmHWM:"));
+    });
+    const QList<QByteArray> said = words.split(' ');
+    QVERIFY2(said.size() == 4, words.constData());
+    QCOMPARE(said[0].toInt(), cards);
+    QCOMPARE(said[1].toInt(), cards);
+    const qint64 mib = 1024 * 1024, start = said[2].toLongLong(), peak = said[3].toLongLong();
+    const QString figures = QStringLiteral("peak %1 MB, at the start %2 MB").arg(peak / mib).arg(start / mib);
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(start > 0 && peak <= 150 * mib, qPrintable(figures));
+    // The decodes were held: a progressive 16 MP photo's coefficients are some 48 MB.
+    QVERIFY2(peak - start >= 40 * mib, qPrintable(figures));
 }
 
 ZELVANO_TEST_MAIN(tst_card_photos)

@@ -10,6 +10,7 @@
 #include "reports/engine/ReportErrors.h"
 #include "reports/engine/SubReport.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTest>
@@ -161,6 +162,17 @@ void tst_report_run::handlerExceptionsAreContained()
     QCOMPARE(doc.instanceCount(), 2); // the failing fetch ends the data
     QVERIFY(ended);
     QCOMPARE(doc.pageCount(), 1);
+    // ... and the document says that it is short of the cards from the third on: it is
+    // written and printed nowhere.
+    QCOMPARE(doc.failures().size(), size_t(1));
+    QVERIFY2(doc.failuresText().contains("kartu ke-3") && doc.failuresText().contains("third record fails"),
+             qPrintable(doc.failuresText()));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY(!doc.writePdf(pdf, &error));
+    QCOMPARE(error, doc.failuresText());
+    QCOMPARE(pdf.size(), 0);
 }
 
 void tst_report_run::twelveCardsGiveTwoA4Pages()

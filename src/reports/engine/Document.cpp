@@ -376,6 +376,13 @@ void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &control
 
 // ---------------------------------------------------------------- Document
 
+namespace {
+QString unreadablePageText(int page)
+{
+    return QStringLiteral("kartu pada halaman %1 tidak dapat dibaca kembali dari berkas sementara").arg(page + 1);
+}
+} // namespace
+
 Document::Document() = default;
 
 Document::~Document() = default;
@@ -391,24 +398,28 @@ QPageLayout Document::pageLayout() const
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-void Document::render(QPainter &painter, int page) const
+bool Document::render(QPainter &painter, int page) const
 {
     CaptionMeasures measures;
-    render(painter, page, measures);
+    return render(painter, page, measures);
 }
 
-void Document::render(QPainter &painter, int page, CaptionMeasures &measures) const
+bool Document::render(QPainter &painter, int page, CaptionMeasures &measures) const
 {
     if (page < 0 || page >= m_pageCount || !painter.device())
-        return;
+        return false;
     const QPaintEngine *engine = painter.paintEngine();
     const Device device{painter.device()->logicalDpiX() / double(Twips::perInch),
                         painter.device()->logicalDpiY() / double(Twips::perInch),
                         engine && engine->type() == QPaintEngine::Pdf};
+    bool whole = true;
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
-        drawControls(painter, m_store->read(p), p, device, measures);
+        bool read = true;
+        drawControls(painter, m_store->read(p, &read), p, device, measures);
+        whole = whole && read;
     }
+    return whole;
 }
 
 QImage Document::renderPage(int page, double dpi) const
@@ -450,6 +461,8 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
             *error = reason;
         return false;
     };
+    if (!whole())
+        return fail(failuresText());
     first = std::clamp(first, 0, m_pageCount - 1);
     last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
 
@@ -473,9 +486,14 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
                 painter.end();
                 return fail(QStringLiteral("stopped"));
             }
-            if (page > first)
-                writer.newPage();
-            render(painter, page, measures);
+            if (page > first && !writer.newPage()) {
+                painter.end();
+                return fail(QStringLiteral("halaman %1 PDF tidak dapat dimulai").arg(page + 1));
+            }
+            if (!render(painter, page, measures)) {
+                painter.end();
+                return fail(unreadablePageText(page));
+            }
         }
         if (!painter.end())
             return fail(QStringLiteral("the PDF could not be finished"));
@@ -496,6 +514,8 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
 
 bool Document::print(QPagedPaintDevice &device, int first, int last) const
 {
+    if (!whole())
+        return false;
     first = std::clamp(first, 0, m_pageCount - 1);
     last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
     QPainter painter;
@@ -503,11 +523,28 @@ bool Document::print(QPagedPaintDevice &device, int first, int last) const
         return false;
     CaptionMeasures measures;
     for (int page = first; page <= last; ++page) {
-        if (page > first)
-            device.newPage();
-        render(painter, page, measures);
+        if ((page > first && !device.newPage()) || !render(painter, page, measures)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
+}
+
+QString Document::failuresText() const
+{
+    if (m_failures.empty())
+        return {};
+    // A run short of memory can fail on every card: the first ones are named, the rest counted.
+    constexpr size_t named = 10;
+    QStringList lines{QStringLiteral("Kartu berikut tidak dapat dibuat:")};
+    for (size_t i = 0; i < m_failures.size() && i < named; ++i) {
+        const Failure &f = m_failures[i];
+        lines.append(QStringLiteral("%1: %2").arg(f.subject, f.reason));
+    }
+    if (m_failures.size() > named)
+        lines.append(QStringLiteral("dan %1 kartu lainnya").arg(m_failures.size() - named));
+    return lines.join(QLatin1Char('\n'));
 }
 
 int Document::instanceCount() const

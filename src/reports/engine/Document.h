@@ -45,8 +45,9 @@ public:
     QPageLayout pageLayout() const;
 
     // Draws one page (0-based) in device pixels from the device's top left corner,
-    // at the device's resolution (fonts keep their point sizes).
-    void render(QPainter &painter, int page) const;
+    // at the device's resolution (fonts keep their point sizes). False when a card of
+    // the page could not be read back whole (its scratch file failed, memory ran out).
+    bool render(QPainter &painter, int page) const;
     // One page on white at the given resolution.
     QImage renderPage(int page, double dpi) const;
     // Asked with the number of pages done before each page and once at the end;
@@ -55,7 +56,8 @@ public:
     // Pages first..last (0-based; -1 for the last page) as a PDF file. The file is
     // written under a temporary name and takes the path's place only when complete,
     // so a failure (a full disk) or a stop leaves what stood there before. False,
-    // with the reason in `error`, when any write fails or `goOn` stopped it.
+    // with the reason in `error`, when any write fails or `goOn` stopped it, and
+    // without writing anything when the document is not whole (failuresText()).
     bool writePdf(const QString &path, QString *error = nullptr, int first = 0, int last = -1,
                   const PageProgress &goOn = {}) const;
     // The same PDF on a device open for writing (a file, a socket, a buffer).
@@ -63,7 +65,8 @@ public:
                   const PageProgress &goOn = {}) const;
     // Pages first..last (0-based; -1 for the last page) on a printer or other paged
     // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
-    // setFullPage(true)); false when painting cannot start.
+    // setFullPage(true)); false when painting cannot start or a card cannot be drawn,
+    // and without drawing anything when the document is not whole.
     bool print(QPagedPaintDevice &device, int first = 0, int last = -1) const;
 
     // What the report noted on a Detail (Report::noteDetail).
@@ -84,6 +87,21 @@ public:
         double dots = 0; // of the narrowest module; 0 for a value no code can carry
         int needed = 0;
     };
+    // A card the run could not make (memory ran out, its photo could not be read) or
+    // did not reach (the run stopped on a failure): the document is not whole, and it
+    // goes to no PDF and no printer. `instance` is -1 for the cards the run did not reach.
+    struct Failure
+    {
+        int instance = -1;
+        QString subject;
+        QString reason;
+    };
+    const std::vector<Failure> &failures() const { return m_failures; }
+    bool whole() const { return m_failures.empty(); }
+    // What the clerk is told: "Kartu berikut tidak dapat dibuat:" and the cards with their
+    // reasons, one a line; "" when the document is whole.
+    QString failuresText() const;
+
     // In placing order, from what is laid out so far.
     std::vector<Note> notes() const;
     std::vector<NarrowCode> narrowCodes(double printerDpi) const;
@@ -98,7 +116,7 @@ private:
     friend class Report;
     Document();
     // One page, with caption measures shared by the pages of one job.
-    void render(QPainter &painter, int page, CaptionMeasures &measures) const;
+    bool render(QPainter &painter, int page, CaptionMeasures &measures) const;
 
     QString m_title;
     QSizeF m_pageSize;
@@ -114,6 +132,7 @@ private:
         QString reason;
     };
     std::vector<NoteTaken> m_notes;
+    std::vector<Failure> m_failures;
 };
 
 } // namespace reports

@@ -11,20 +11,31 @@
 #include "reports/engine/SubReport.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <new>
 
 namespace reports {
 
 namespace {
-// Runs an event handler; whatever it throws stays here. Returns false when it threw.
-template <class F> bool guarded(F &&handler)
+// Runs an event handler; whatever it throws stays here. Returns false when it threw,
+// with what it threw in words in `why` when given.
+template <class F> bool guarded(F &&handler, QString *why = nullptr)
 {
     try {
         handler();
         return true;
+    } catch (const std::bad_alloc &) {
+        if (why)
+            *why = QStringLiteral("memori tidak cukup");
+    } catch (const std::exception &e) {
+        if (why)
+            *why = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return false;
+        if (why)
+            *why = QStringLiteral("kesalahan yang tidak dikenal");
     }
+    return false;
 }
 // Of the codes a Detail shows, the one that needs the finest printer: its module
 // as a job's PDF draws it, and the dots a module needs. A bar code whose value
@@ -93,7 +104,7 @@ void DocumentBuilder::start()
     m_report.m_ran = true;
     guarded([&] { m_report.reportStart(); });
     if (!m_report.hasFetchData()) // the Detail is taken once
-        takeDetail();
+        guardedDetail();
 }
 
 bool DocumentBuilder::takeNext()
@@ -101,10 +112,32 @@ bool DocumentBuilder::takeNext()
     if (!m_report.hasFetchData())
         return false;
     bool eof = true; // a handler that never sets it ends the data
-    if (!guarded([&] { m_report.fetchData(eof); }) || eof)
+    QString why;
+    if (!guarded([&] { m_report.fetchData(eof); }, &why)) {
+        failRest(why);
         return false;
-    takeDetail();
-    return true;
+    }
+    return !eof && guardedDetail();
+}
+
+bool DocumentBuilder::guardedDetail()
+{
+    QString why;
+    if (guarded([&] { takeDetail(); }, &why))
+        return true;
+    failRest(why);
+    return false;
+}
+
+// The data ends here, short of the cards still to come: the document says so.
+void DocumentBuilder::failRest(const QString &why)
+{
+    m_report.m_detailNotes.clear();
+    m_report.m_detailFailures.clear();
+    const QString next = QStringLiteral("kartu ke-%1 dan seterusnya").arg(m_store->placements.size() + 1);
+    m_report.m_detailSubject.clear();
+    m_document.m_failures.push_back(
+        {-1, next, QStringLiteral("pembuatan kartu terhenti (%1)").arg(why.isEmpty() ? QStringLiteral("?") : why)});
 }
 
 void DocumentBuilder::end()
@@ -174,6 +207,13 @@ DocumentBuilder::End DocumentBuilder::place(Report &report, const Cell &cell, co
     for (auto &[topic, reason] : report.m_detailNotes)
         m_document.m_notes.push_back({instance, topic, reason});
     report.m_detailNotes.clear();
+    for (const QString &reason : report.m_detailFailures)
+        m_document.m_failures.push_back({instance,
+                                         report.m_detailSubject.isEmpty()
+                                             ? QStringLiteral("kartu ke-%1").arg(instance + 1)
+                                             : report.m_detailSubject,
+                                         reason});
+    report.m_detailFailures.clear();
     report.m_detailSubject.clear();
 
     End end{cell.page, cell.rect.bottom()};

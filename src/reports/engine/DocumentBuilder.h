@@ -40,6 +40,9 @@ private:
 
     void freeze();
     void takeDetail();
+    // takeDetail(), a failure of it ending the data; false then.
+    bool guardedDetail();
+    void failRest(const QString &why);
     void publish(bool final);
     End place(Report &report, const Cell &cell, const QRectF &clip, int subReport, const PageGeometry &geometry);
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace reports {
 
@@ -154,12 +155,17 @@ int PicturePool::add(const QImage &picture, QSizeF frameTwips, int fit)
     auto found = m_ids.find(key);
     if (found != m_ids.end()) {
         Entry &entry = m_entries[size_t(found->second)];
-        if (entry.image.isNull()) // seen again: shared by several cards, so keep it at hand
+        if (entry.image.isNull()) { // seen again: shared by several cards, so keep it at hand
             entry.image = prepare(picture, size);
+            if (entry.image.isNull())
+                throw std::bad_alloc();
+        }
         return found->second;
     }
     Entry entry;
     const QImage prepared = prepare(picture, size);
+    if (prepared.isNull()) // Qt's way of saying that the picture's memory was refused
+        throw std::bad_alloc();
     if (prepared.sizeInBytes() <= keepInMemoryBytes)
         entry.image = prepared;
     else
@@ -254,9 +260,10 @@ Placement DocumentStore::write(const std::vector<std::unique_ptr<Control>> &cont
     return placement;
 }
 
-std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement) const
+std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement, bool *whole) const
 {
     const QByteArray bytes = m_spool.read(placement.offset, placement.length);
+    bool complete = bytes.size() == placement.length;
     QDataStream in(bytes);
     in.setFloatingPointPrecision(QDataStream::SinglePrecision);
     qint32 count = 0;
@@ -284,6 +291,7 @@ std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement) con
             qint32 id = -1, fit = 1, outline = 0, backStyle = 0;
             in >> id >> fit >> outline >> c.outlineColor >> c.outlineWeight >> backStyle >> c.backColor >> c.symbol;
             c.picture = m_pictures->picture(id);
+            complete = complete && (id < 0 || !c.picture.isNull());
             c.pictureFit = fit;
             c.outlineStyle = outline;
             c.backStyle = backStyle;
@@ -297,6 +305,8 @@ std::vector<ControlSnapshot> DocumentStore::read(const Placement &placement) con
         }
         controls.push_back(std::move(c));
     }
+    if (whole)
+        *whole = complete && in.status() == QDataStream::Ok && qint32(controls.size()) == count;
     return controls;
 }
 

@@ -129,7 +129,8 @@ public:
 
     // Copies the controls as they stand and appends them to the spool.
     Placement write(const std::vector<std::unique_ptr<Control>> &controls);
-    std::vector<ControlSnapshot> read(const Placement &placement) const;
+    // `whole` (when given) becomes false when the Detail or one of its pictures could not be read back.
+    std::vector<ControlSnapshot> read(const Placement &placement, bool *whole = nullptr) const;
 
     std::vector<Placement> placements;
 

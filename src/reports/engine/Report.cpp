@@ -26,6 +26,11 @@ void Report::noteDetail(const QString &topic, const QString &reason)
     m_detailNotes.emplace_back(topic, reason);
 }
 
+void Report::failDetail(const QString &reason)
+{
+    m_detailFailures.push_back(reason);
+}
+
 const Document &Report::newDocument()
 {
     if (!m_document)

@@ -30,7 +30,8 @@ class Document;
 // without a fetchData handler the Detail is taken once), then reportEnd(). Each
 // Detail taken is copied as it stands (captions, visibility, geometry, pictures)
 // and placed on the pages across, then down. An exception escaping a handler is
-// caught: out of fetchData it ends the data, otherwise the run goes on.
+// caught: out of fetchData (or out of taking the Detail) it ends the data and the
+// document is not whole (Document::failures()), otherwise the run goes on.
 class Report
 {
 public:
@@ -85,6 +86,10 @@ public:
     // show: `topic` says what (the same text for every Detail that lacks it), `reason`
     // why for this one. The preview tells a run's notes once, before printing.
     void noteDetail(const QString &topic, const QString &reason);
+    // Tells that the Detail about to be taken could not be made whole (memory ran out,
+    // a file it needs could not be read): `reason` says why. The document is then not
+    // whole (Document::failures()): the preview names the card, and nothing is printed.
+    void failDetail(const QString &reason);
 
     // How many Details a run is expected to take, for a progress bar; -1 when unknown.
     virtual int expectedDetails() const { return -1; }
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<Document> m_document;
     QString m_detailSubject; // of the Detail about to be taken, and its notes
     std::vector<std::pair<QString, QString>> m_detailNotes;
+    std::vector<QString> m_detailFailures;
 };
 
 } // namespace reports

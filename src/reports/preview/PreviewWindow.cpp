@@ -352,7 +352,8 @@ PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintCh
 QString PreviewWindow::notesText(const Document &document)
 {
     QStringList parts;
-    for (const QString &part : {PrintNotes::codesText(document.narrowCodes(PrintJob::assumedDpi), PrintJob::assumedDpi,
+    for (const QString &part : {document.failuresText(),
+                                PrintNotes::codesText(document.narrowCodes(PrintJob::assumedDpi), PrintJob::assumedDpi,
                                                       PrintNotes::Listing::Inline),
                                 PrintNotes::notesText(document.notes(), PrintNotes::Listing::Inline)})
         if (!part.isEmpty())
@@ -509,9 +510,11 @@ void PreviewWindow::updateControls()
 void PreviewWindow::updateNotes()
 {
     const int instances = m_document.instanceCount();
-    if (instances == m_notedInstances)
+    const size_t failures = m_document.failures().size();
+    if (instances == m_notedInstances && failures == m_notedFailures)
         return;
     m_notedInstances = instances;
+    m_notedFailures = failures;
     const QString text = notesText(m_document);
     m_notes->setText(text);
     m_notes->setVisible(!text.isEmpty());

@@ -111,6 +111,7 @@ private:
     QLabel *m_pageLabel = nullptr;
     QLabel *m_notes = nullptr;
     int m_notedInstances = -1; // instances laid out when the notes were last made
+    size_t m_notedFailures = 0;
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

@@ -208,6 +208,14 @@ QString notPreparedText(const QString &reason)
     return QStringLiteral("Kartu tidak dapat dikirim ke printer (%1); kartu tidak dicetak.").arg(reason);
 }
 
+QString notWholeText(const Document &document, const PrintChoice &choice)
+{
+    return document.failuresText() +
+           (choice.file.isEmpty()
+                ? QStringLiteral("\n\nTidak ada kartu yang dikirim ke printer.")
+                : QStringLiteral("\n\nBerkas PDF tidak dibuat: %1").arg(QDir::toNativeSeparators(choice.file)));
+}
+
 PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn)
 {
     PrintChoice choice = PrintChoice::of(printer);
@@ -224,6 +232,8 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
         stopped = goOn && !goOn(done);
         return !stopped;
     };
+    if (!document.whole())
+        return {PrintOutcome::Failed, notWholeText(document, choice)};
     if (!choice.file.isEmpty()) {
         if (!document.writePdf(choice.file, &reason, choice.first, choice.last, follow)) {
             if (stopped)

@@ -93,6 +93,9 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
 QString pdfFailedText(const QString &path, const QString &reason);
 QString refusedText(const QString &queue, const QString &reason);
 QString notPreparedText(const QString &reason);
+// A document that is not whole (Document::failures()) is printed nowhere: its cards that
+// could not be made, and that nothing was printed or written.
+QString notWholeText(const Document &document, const PrintChoice &choice);
 
 } // namespace PrintJob
 } // namespace reports
