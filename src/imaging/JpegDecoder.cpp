@@ -37,6 +37,10 @@ struct Session
     JDIMENSION lastRow;
     qint64 rowCost;
     qint64 work;
+    // The first EXIF block, the one the orientation is read from; no other is kept.
+    bool exifKept;
+    unsigned exifLength;
+    unsigned char exif[65536];
 };
 
 Session *sessionOf(j_common_ptr cinfo)
@@ -73,6 +77,112 @@ void emitMessage(j_common_ptr cinfo, int level)
 }
 
 void outputMessage(j_common_ptr) {}
+
+[[noreturn]] void failWith(Session *s)
+{
+    if (s->stop == Stop::None)
+        s->stop = Stop::Error;
+    std::longjmp(s->jump, 1);
+}
+
+// Reads up to `length` bytes of the segment being read into `out` (skips them when `out` is
+// null); with a source at its end the decoder's own warning ends the decode.
+void segmentBytes(j_decompress_ptr c, unsigned char *out, long length)
+{
+    jpeg_source_mgr *src = c->src;
+    if (!out) {
+        if (length > 0)
+            src->skip_input_data(c, length);
+        return;
+    }
+    while (length > 0) {
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(c))
+            failWith(sessionOf(reinterpret_cast<j_common_ptr>(c)));
+        const long taken = qMin<long>(length, long(src->bytes_in_buffer));
+        std::memcpy(out, src->next_input_byte, size_t(taken));
+        src->next_input_byte += taken;
+        src->bytes_in_buffer -= size_t(taken);
+        out += taken;
+        length -= taken;
+    }
+}
+
+// APP1 segments: the first EXIF block is kept for its orientation, every other APP1 skipped
+// unread (a file may hold thousands of them).
+boolean keepFirstExif(j_decompress_ptr c)
+{
+    Session *s = sessionOf(reinterpret_cast<j_common_ptr>(c));
+    unsigned char size[2];
+    segmentBytes(c, size, 2);
+    long length = long(size[0] << 8 | size[1]) - 2;
+    if (length < 0)
+        failWith(s);
+    if (s->exifKept || length < 6) {
+        segmentBytes(c, nullptr, length);
+        return TRUE;
+    }
+    segmentBytes(c, s->exif, 6);
+    if (std::memcmp(s->exif, "Exif\0\0", 6) != 0) {
+        segmentBytes(c, nullptr, length - 6);
+        return TRUE;
+    }
+    segmentBytes(c, s->exif + 6, length - 6);
+    s->exifKept = true;
+    s->exifLength = unsigned(length);
+    return TRUE;
+}
+
+// What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
+// The segments are counted up to the end of the image, the scans' coded data passed over; a
+// file that gets lost among its bytes is left to the decoder, which warns about it.
+QString segmentExcess(const uchar *d, qint64 n)
+{
+    qint64 at = 2, segments = 0, tableBytes = 0;
+    while (at + 4 <= n) {
+        if (d[at] != 0xFF)
+            return {};
+        const uchar marker = d[at + 1];
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) // the end of the image
+            return {};
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const qint64 length = d[at + 2] << 8 | d[at + 3];
+        if (length < 2)
+            return {};
+        if (++segments > JpegDecoder::MaxSegments)
+            return QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments);
+        if (marker == 0xC4 || marker == 0xDB || marker == 0xCC) {
+            tableBytes += length;
+            if (tableBytes > JpegDecoder::MaxTableBytes)
+                return QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
+        }
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        while (at < n) { // the scan's coded data, up to the next marker
+            const void *ff = std::memchr(d + at, 0xFF, size_t(n - at));
+            if (!ff)
+                return {};
+            at = static_cast<const uchar *>(ff) - d;
+            if (at + 1 >= n)
+                return {};
+            const uchar next = d[at + 1];
+            if (next == 0xFF)
+                ++at;
+            else if (next == 0 || (next >= 0xD0 && next <= 0xD7))
+                at += 2;
+            else
+                break;
+        }
+    }
+    return {};
+}
 
 // The work of one iMCU row of the scan being read, in blocks; arithmetic coding weighted.
 qint64 rowCostOf(const jpeg_decompress_struct &c)
@@ -138,7 +248,7 @@ bool start(Session &s, const QByteArray &bytes)
                  static_cast<unsigned long>(bytes.size()));
     s.progress.progress_monitor = monitor;
     s.cinfo.progress = &s.progress;
-    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF); // EXIF, for the orientation
+    jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, keepFirstExif);
     return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -175,21 +285,19 @@ bool readRows(Session &s, uchar *pixels, qsizetype stride)
     return true;
 }
 
-int orientationOf(const jpeg_decompress_struct &c)
+int orientationOf(const Session &s)
 {
-    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6) != 0)
-            continue;
-        // The EXIF block as a JPEG of its own, for the one reader of its tags.
-        QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
-        const quint32 length = m->data_length + 2;
-        wrapped += char(length >> 8);
-        wrapped += char(length & 0xFF);
-        wrapped += QByteArray(reinterpret_cast<const char *>(m->data), qsizetype(m->data_length));
-        const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
-        if (tag && tag->value.size() >= 2)
-            return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
-    }
+    if (!s.exifKept)
+        return 1;
+    // The EXIF block as a JPEG of its own, for the one reader of its tags.
+    QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
+    const quint32 length = s.exifLength + 2;
+    wrapped += char(length >> 8);
+    wrapped += char(length & 0xFF);
+    wrapped += QByteArray(reinterpret_cast<const char *>(s.exif), qsizetype(s.exifLength));
+    const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
+    if (tag && tag->value.size() >= 2)
+        return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
     return 1;
 }
 
@@ -226,6 +334,11 @@ void cmykToRgb(QImage &image, bool inverted)
     }
 }
 
+QString bytesRefusal()
+{
+    return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+}
+
 qint64 coefficientBytes(const jpeg_decompress_struct &c)
 {
     if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
@@ -243,7 +356,7 @@ QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
         return {};
     if (totalBytes / JpegDecoder::BytesPerUnit * (c.arith_code ? JpegDecoder::ArithmeticWeight : 1) >
         JpegDecoder::MaxWork)
-        return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+        return bytesRefusal();
     const qint64 coefficients = coefficientBytes(c);
     if (coefficients > JpegDecoder::MaxCoefficientBytes)
         return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
@@ -262,9 +375,14 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes,
         jpeg_decompress_struct *cinfo;
         ~Ender() { jpeg_destroy_decompress(cinfo); }
     } ender{&s.cinfo};
-    if (head.size() < 4 || !start(s, head))
+    if (!g_monitorOn || head.size() < 4)
         return false;
-    const QString refusal = refusalFromHeader(s.cinfo, totalBytes);
+    // Huffman coding is the cheaper: bytes too many for it are too many for any coding.
+    QString refusal = totalBytes / BytesPerUnit > MaxWork ? bytesRefusal() : QString();
+    if (refusal.isEmpty() && head.size() == totalBytes)
+        refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size());
+    if (refusal.isEmpty() && start(s, head))
+        refusal = refusalFromHeader(s.cinfo, totalBytes);
     if (why)
         *why = refusal;
     return !refusal.isEmpty();
@@ -275,16 +393,18 @@ void JpegDecoder::setMonitorEnabled(bool on)
     g_monitorOn = on;
 }
 
-bool JpegDecoder::monitorEnabled()
-{
-    return g_monitorOn;
-}
-
 JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
 {
     Result result;
     if (bytes.size() < 4)
         return result;
+    if (g_monitorOn) {
+        result.why = segmentExcess(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+        if (!result.why.isEmpty()) {
+            result.outcome = Outcome::TooMuchWork;
+            return result;
+        }
+    }
     Session s{};
     s.monitored = g_monitorOn;
     struct Ender // the decoder is let go however the decode ends
@@ -303,7 +423,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     result.header.components = s.cinfo.num_components;
     result.header.progressive = s.cinfo.progressive_mode;
     result.header.arithmetic = s.cinfo.arith_code;
-    const int orientation = upright ? orientationOf(s.cinfo) : 1;
+    const int orientation = upright ? orientationOf(s) : 1;
     Header asShown = result.header;
     if (orientation >= 5)
         asShown.size.transpose();

@@ -71,14 +71,20 @@ public:
     // progressive script takes (a 12 MP one takes 36 MB).
     static constexpr qint64 MaxCoefficientBytes = qint64(64) * 1024 * 1024;
 
+    // Segments a file may have (a camera's or a drawing program's write a few dozen), and
+    // bytes of tables (Huffman, quantization, arithmetic conditioning) in all of them: each is
+    // read and built by the decoder, however many times a file redefines them.
+    static constexpr int MaxSegments = 1000;
+    static constexpr qint64 MaxTableBytes = 256 * 1024;
+
     // Whether a JPEG of `totalBytes` whose start is `head` is refused for its work before the
-    // rest is read: its compressed bytes alone are too many for its coding, or its scans need
-    // too many coefficients. False when `head` does not hold the whole header.
+    // rest is read: its compressed bytes alone are too many for any coding, its segments too
+    // many (when `head` is the whole file), or its scans need too many coefficients. False
+    // when `head` does not hold the whole header.
     static bool refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why);
 
     // For the tests only: with the monitor off, the decode runs to its end, whatever it costs.
     static void setMonitorEnabled(bool on);
-    static bool monitorEnabled();
 };
 
 } // namespace imaging
