@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

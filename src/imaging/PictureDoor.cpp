@@ -157,8 +157,10 @@ Kind kindOf(const QByteArray &d)
         return Kind::Png;
     if (starts("II*\0", 4) || starts("MM\0*", 4))
         return Kind::Tiff;
-    if (starts("\0\0", 2) && d.size() >= 4 && (d[2] == 1 || d[2] == 2))
-        return Kind::Icon; // type 1 icons, type 2 cursors (the high byte of the type is not read)
+    // Type 1 icons, type 2 cursors (the high byte of the type is not read); a TGA of true
+    // colours starts alike, with no images where an icon file counts its images.
+    if (starts("\0\0", 2) && d.size() >= 6 && (d[2] == 1 || d[2] == 2) && !(d[2] == 2 && d[4] == 0 && d[5] == 0 && looksLikeTga(d)))
+        return Kind::Icon;
     if (standin::Metafile::looksLikeWmf(d) || standin::Metafile::looksLikeEmf(d))
         return Kind::Metafile;
     return Kind::None;
@@ -223,6 +225,32 @@ bool bitmapComplete(const QByteArray &bytes)
     const qint64 bits = qFromLittleEndian<quint16>(p + 28);
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
     return bytes.size() >= offset + height * rowBytes;
+}
+
+// A bitmap stored from its top row down (a negative height, as many programs write it) laid
+// out from the bottom up as Qt's reader wants it; the bytes as they are for any other.
+QByteArray bottomUp(const QByteArray &bytes)
+{
+    if (bytes.size() < 34)
+        return bytes;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
+    const qint64 height = qFromLittleEndian<qint32>(p + 22);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    if (headerSize < 40 || height >= 0 || height < -PictureCaps::MaxSide || (compression != 0 && compression != 3))
+        return bytes;
+    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
+    const qint64 width = qFromLittleEndian<qint32>(p + 18);
+    const qint64 rowBytes = (width * qFromLittleEndian<quint16>(p + 28) + 31) / 32 * 4;
+    const qint64 rows = -height;
+    if (width <= 0 || width > PictureCaps::MaxSide || offset > bytes.size() || rowBytes * rows > bytes.size() - offset)
+        return bytes; // left to the reader and the completeness check
+    QByteArray flipped = bytes;
+    char *out = flipped.data() + offset;
+    for (qint64 y = 0; y < rows; ++y)
+        std::memcpy(out + y * rowBytes, bytes.constData() + offset + (rows - 1 - y) * rowBytes, size_t(rowBytes));
+    qToLittleEndian<qint32>(qint32(rows), flipped.data() + 22);
+    return flipped;
 }
 
 PictureDoor::Opened refusal(PictureDoor::Reason reason, const QString &text)
@@ -319,6 +347,16 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
     return o;
 }
 
+// Bytes of no format this program takes: named when they are a picture of another format.
+PictureDoor::Opened unknownRefused(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+{
+    const QString name = foreignName(bytes);
+    return name.isEmpty() ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
+                          : refusal(PictureDoor::Reason::Foreign,
+                                    QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2")
+                                        .arg(name, shown));
+}
+
 // Bitmaps, GIF, TIFF and icons through Qt's readers, after the checks of their headers: the
 // GIF screen, the frames, pages, strips and images the file lists.
 PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QByteArray &bytes, const QString &shown,
@@ -341,7 +379,7 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QBy
             return openPng(row, png, shown);
     static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(kind == Kind::Bmp ? bottomUp(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formats[int(kind)]);
     reader.setAutoTransform(options.upright);
@@ -379,16 +417,6 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QBy
         o = picture(image);
     o.declared = size;
     return o;
-}
-
-// Bytes of no format this program takes: named when they are a picture of another format.
-PictureDoor::Opened unknownRefused(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
-{
-    const QString name = foreignName(bytes);
-    return name.isEmpty() ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
-                          : refusal(PictureDoor::Reason::Foreign,
-                                    QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2")
-                                        .arg(name, shown));
 }
 
 // A picture decoded for a door, kept for the next open of the same bytes on this thread. The

@@ -286,11 +286,6 @@ void removeUnfinished(const QString &destination)
                                 QRegularExpression(QStringLiteral("^\\.backup-unfinished\\.[A-Za-z0-9]{6}$")));
 }
 
-bool CopyReport::diskFull() const
-{
-    return errorNumber == ENOSPC || errorNumber == EDQUOT;
-}
-
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)
 {
     CopyReport report;
