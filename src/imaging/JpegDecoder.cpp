@@ -133,11 +133,26 @@ boolean keepFirstExif(j_decompress_ptr c)
 }
 
 // What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
-// The segments are counted up to the end of the image, the scans' coded data passed over; a
-// file that gets lost among its bytes is left to the decoder, which warns about it.
+// The segments are counted up to the end of the image, the scans' coded data passed over, and
+// the work of every scan its header announces summed as the monitor will count it, so that a
+// file asking for too much is refused before its first scan rather than after the budget is
+// spent. A file that gets lost among its bytes is left to the decoder, which warns about it,
+// and to the monitor.
 QString segmentExcess(const uchar *d, qint64 n)
 {
     qint64 at = 2, segments = 0, tableBytes = 0;
+    struct Component
+    {
+        int id;
+        qint64 blocks;
+    };
+    Component components[4] = {};
+    int componentCount = 0;
+    bool arithmetic = false, progressive = false, keptCoefficients = false;
+    qint64 work = n / JpegDecoder::BytesPerUnit;
+    const auto tooMuch = [] {
+        return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+    };
     while (at + 4 <= n) {
         if (d[at] != 0xFF)
             return {};
@@ -162,6 +177,47 @@ QString segmentExcess(const uchar *d, qint64 n)
             if (tableBytes > JpegDecoder::MaxTableBytes)
                 return QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
         }
+        const uchar *body = d + at + 4;
+        const qint64 bodyLength = qMin<qint64>(length - 2, n - at - 4);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
+            componentCount == 0 && bodyLength >= 6) {
+            arithmetic = marker >= 0xC9;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qint64 height = body[1] << 8 | body[2], width = body[3] << 8 | body[4];
+            const int count = body[5];
+            int maxH = 1, maxV = 1;
+            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+                maxH = qMax(maxH, body[7 + 3 * i] >> 4);
+                maxV = qMax(maxV, body[7 + 3 * i] & 15);
+            }
+            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+                const int h = qMax(1, body[7 + 3 * i] >> 4), v = qMax(1, body[7 + 3 * i] & 15);
+                const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
+                const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
+                components[componentCount++] = {body[6 + 3 * i], across * down};
+            }
+            if (arithmetic)
+                work *= JpegDecoder::ArithmeticWeight;
+        }
+        if (marker == 0xDA && bodyLength >= 1) {
+            const int inScan = body[0];
+            if (inScan < componentCount || progressive)
+                keptCoefficients = true;
+            if (bodyLength >= 1 + 2 * inScan + 3) {
+                const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
+                const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
+                                                  : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
+                for (int i = 0; i < inScan; ++i)
+                    for (int k = 0; k < componentCount; ++k)
+                        if (components[k].id == body[1 + 2 * i])
+                            work += components[k].blocks * weight;
+            }
+            qint64 output = 0;
+            for (int k = 0; k < componentCount; ++k)
+                output += components[k].blocks;
+            if (work + (keptCoefficients ? output * JpegDecoder::OutputWeight : 0) > JpegDecoder::MaxWork)
+                return tooMuch();
+        }
         at += 2 + length;
         if (marker != 0xDA)
             continue;
@@ -184,17 +240,17 @@ QString segmentExcess(const uchar *d, qint64 n)
     return {};
 }
 
-// The work of one iMCU row of the scan being read, in blocks; arithmetic coding weighted.
+// The work of one iMCU row of the scan being read: its blocks, each of its scan's weight.
 qint64 rowCostOf(const jpeg_decompress_struct &c)
 {
     if (c.comps_in_scan <= 0)
         return 0;
-    qint64 blocks = c.comps_in_scan == 1 && c.cur_comp_info[0]
-                        ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
-                        : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
-    if (c.arith_code)
-        blocks *= JpegDecoder::ArithmeticWeight;
-    return blocks;
+    const qint64 blocks = c.comps_in_scan == 1 && c.cur_comp_info[0]
+                              ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
+                              : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
+    const bool sequential = !c.progressive_mode;
+    return blocks * JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se,
+                                            sequential ? 0 : c.Ah);
 }
 
 // Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it
@@ -259,6 +315,9 @@ bool prepare(Session &s, int scale)
     s.cinfo.scale_num = 1;
     s.cinfo.scale_denom = unsigned(scale);
     s.cinfo.dct_method = JDCT_ISLOW;
+    // Smoothing guesses the bits of coefficients a file never refines: a whole file refines
+    // every one it means, and smoothing every block costs as much as the scans themselves.
+    s.cinfo.do_block_smoothing = FALSE;
     switch (s.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE: s.cinfo.out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
@@ -434,7 +493,8 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     }
     // The compressed bytes are all gone through, whatever the scans: weighed before any, as
     // are the coefficients a file of several scans keeps.
-    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1);
+    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1) +
+             coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * OutputWeight;
     if (s.monitored) {
         result.why = refusalFromHeader(s.cinfo, bytes.size());
         if (!result.why.isEmpty()) {

@@ -57,15 +57,29 @@ public:
     // Scans that go over the blocks of one component: libjpeg's script reads the brightness
     // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
     static constexpr int MaxScansPerComponent = 8;
-    // Coefficient blocks a decode may go through, summed over every scan, in units of one
-    // Huffman-coded block: a 24 MP colour photo in libjpeg's progressive script goes over
-    // about 2.6 million, baseline over 0.6 million.
-    static constexpr qint64 MaxWork = qint64(6) * 1000 * 1000;
+    // The work of a decode, in units of what one Huffman-coded block of a DC scan costs the
+    // decoder, summed over every scan: each block of a scan weighs as its scan does
+    // (scanWeight), every block of a file of several scans once more for the pass that turns
+    // its kept coefficients into pixels, and the compressed bytes their own. A 24 MP colour
+    // photo in libjpeg's progressive script weighs about 17 million, baseline about 5.
+    static constexpr qint64 MaxWork = qint64(20) * 1000 * 1000;
     // An arithmetic-coded block costs the decoder about this many Huffman-coded ones.
     static constexpr int ArithmeticWeight = 3;
     // Compressed bytes cost work of their own (a noisy scan has many bits a block): one unit
     // for this many bytes, counted for the whole file before the first scan.
     static constexpr int BytesPerUnit = 4;
+    // The pass from kept coefficients to pixels, per block.
+    static constexpr int OutputWeight = 4;
+    // One block of a scan: a DC scan 1; an AC scan 1 and a share of its band (the coefficients
+    // it may decode), a refinement's share eight times a first pass's: it reads a correction
+    // bit for every coefficient already set, and over noise nearly all are; a sequential scan
+    // as a first pass over the whole band. Times ArithmeticWeight for arithmetic coding.
+    static constexpr qint64 scanWeight(bool arithmetic, int ss, int se, int ah)
+    {
+        const qint64 band = ss == 0 ? 0 : se - ss + 1;
+        const qint64 weight = ah > 0 ? 1 + band / 8 : 1 + band / 32;
+        return weight * (arithmetic ? ArithmeticWeight : 1);
+    }
     // A file of several scans keeps the coefficients of every block until its last scan, and
     // the decoder clears and goes over all of them: no more than a 21 MP photo in libjpeg's
     // progressive script takes (a 12 MP one takes 36 MB).

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -151,9 +152,15 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         return nullptr;
     status = GenericError;
     // A chunk that claims more bytes than the file holds would have the decoder wait for
-    // (and allocate) all of them.
-    if (kind->raw == RawPng && !ImageHeaders::walkPng(data, [](const ImageHeaders::PngChunk &) { return true; }))
+    // (and allocate) all of them; more chunks than the decoder takes are refused by it.
+    const qint64 pngChunks =
+        kind->raw == RawPng ? PngDecoder::chunks(reinterpret_cast<const uchar *>(data.constData()), data.size()) : 0;
+    if (pngChunks < 0)
         return nullptr;
+    if (pngChunks > PngDecoder::MaxChunks) {
+        status = OutOfMemory;
+        return nullptr;
+    }
     if (kind->raw == RawWmf || kind->raw == RawEmf)
         return loadMetafile(data, kind->raw, status);
     // Qt's reader gives the first image's size, but draws on the whole screen.
@@ -172,9 +179,14 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    if (!reader.canRead())
+    // A PNG's size is its header's: Qt's reader would read (and inflate) every chunk before
+    // the image data to tell it.
+    const bool png = kind->raw == RawPng;
+    if (png ? data.size() < 24 || data.mid(12, 4) != "IHDR" : !reader.canRead())
         return nullptr;
-    const QSize size = reader.size();
+    const QSize size = png ? QSize(int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 16), INT_MAX)),
+                                   int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 20), INT_MAX)))
+                           : reader.size();
     // JPEG and PNG are decoded at 8 bits a sample by their own decoders; Qt's readers of the
     // other formats may take more for a pixel.
     const int bytesPerPixel =
@@ -196,12 +208,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
-    img->m_pixelFormat =
-        reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
-            ? Format32bppRGB
-            : Format32bppARGB;
-    if (kind->raw == RawPng)
+    if (png)
         img->m_pixelFormat = pngTransparent(data) ? Format32bppARGB : Format32bppRGB;
+    else
+        img->m_pixelFormat =
+            reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
+                ? Format32bppRGB
+                : Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
