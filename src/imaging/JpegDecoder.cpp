@@ -132,6 +132,13 @@ boolean keepFirstExif(j_decompress_ptr c)
     return TRUE;
 }
 
+QString scansRefusal(bool inAll)
+{
+    return inAll ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(JpegDecoder::MaxScans)
+                 : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
+                       .arg(JpegDecoder::MaxScansPerComponent);
+}
+
 // What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
 // The segments are counted up to the end of the image, the scans' coded data passed over, and
 // the work of every scan its header announces summed as the monitor will count it, so that a
@@ -145,7 +152,9 @@ QString segmentExcess(const uchar *d, qint64 n)
     {
         int id;
         qint64 blocks;
+        int scans;
     };
+    int scans = 0;
     Component components[4] = {};
     int componentCount = 0;
     bool arithmetic = false, progressive = false, keptCoefficients = false;
@@ -194,7 +203,7 @@ QString segmentExcess(const uchar *d, qint64 n)
                 const int h = qMax(1, body[7 + 3 * i] >> 4), v = qMax(1, body[7 + 3 * i] & 15);
                 const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
                 const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
-                components[componentCount++] = {body[6 + 3 * i], across * down};
+                components[componentCount++] = {body[6 + 3 * i], across * down, 0};
             }
             if (arithmetic)
                 work *= JpegDecoder::ArithmeticWeight;
@@ -207,10 +216,15 @@ QString segmentExcess(const uchar *d, qint64 n)
                 const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
                 const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
                                                   : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
+                if (++scans > JpegDecoder::MaxScans)
+                    return scansRefusal(true);
                 for (int i = 0; i < inScan; ++i)
                     for (int k = 0; k < componentCount; ++k)
-                        if (components[k].id == body[1 + 2 * i])
+                        if (components[k].id == body[1 + 2 * i]) {
+                            if (++components[k].scans > JpegDecoder::MaxScansPerComponent)
+                                return scansRefusal(false);
                             work += components[k].blocks * weight;
+                        }
             }
             qint64 output = 0;
             for (int k = 0; k < componentCount; ++k)
@@ -518,10 +532,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (!read) {
         if (s.stop == Stop::Scans) {
             result.outcome = Outcome::TooManyScans;
-            result.why = result.scans > MaxScans
-                             ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(MaxScans)
-                             : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
-                                   .arg(MaxScansPerComponent);
+            result.why = scansRefusal(result.scans > MaxScans);
         } else if (s.stop == Stop::Work) {
             result.outcome = Outcome::TooMuchWork;
             result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")

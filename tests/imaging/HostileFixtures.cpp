@@ -593,7 +593,7 @@ namespace {
 
 QByteArray smallPng()
 {
-    QImage image(16, 16, QImage::Format_RGB32);
+    QImage image(32, 32, QImage::Format_RGB32);
     image.fill(qRgb(20, 120, 200));
     return fixtures::encode(image, "PNG", 90);
 }
@@ -670,8 +670,10 @@ QByteArray smallTextChunkPng(qint64 bytes)
 QByteArray iconOfPng(const QByteArray &png)
 {
     QByteArray out("\0\0\1\0\1\0", 6);
-    out += char(0); // 256 wide, as PNG images of icons say
-    out += char(0);
+    const quint32 width = qFromBigEndian<quint32>(png.constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
+    out += char(width < 256 ? width : 0); // 0 for 256 and more
+    out += char(height < 256 ? height : 0);
     out += char(0);
     out += char(0);
     putLe(out, 1, 2);

@@ -40,10 +40,10 @@ QByteArray manyTileTiff(QSize size, int side);
 QByteArray manyEntryIcon(int entries, int side);
 
 // Bytes that are not pixels.
-// A 16 x 16 PNG followed by compressed text chunks, each inflating to just under 8 MB, until
+// A 32 x 32 PNG followed by compressed text chunks, each inflating to just under 8 MB, until
 // the file holds `bytes` bytes.
 QByteArray textChunkPng(qint64 bytes);
-// A 16 x 16 PNG whose image data is preceded by zero-length IDAT chunks, or by tEXt chunks of
+// A 32 x 32 PNG whose image data is preceded by zero-length IDAT chunks, or by tEXt chunks of
 // a few bytes each, to `bytes` bytes.
 QByteArray zeroLengthIdatPng(qint64 bytes);
 QByteArray smallTextChunkPng(qint64 bytes);

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/PictureDoor.h"
@@ -156,6 +157,41 @@ private slots:
         stdPicEx2 loader;
         const PicturePtr picture = loader.LoadPictureEx(bytes);
         QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture));
+    }
+
+    // Text the door never draws is never read: a PNG of compressed text chunks that inflate to
+    // a gigabyte, alone and inside an icon, is the small picture it is at every door, and all
+    // ten opens cost less than one picture may (libpng inflating the text took seconds each).
+    void textChunksCostNothingAtEveryDoor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = fixtures::hostile::textChunkPng(1024 * 1024);
+        QTest::newRow("png") << png;
+        QTest::newRow("ico") << fixtures::hostile::iconOfPng(png);
+    }
+    void textChunksCostNothingAtEveryDoor()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("teks.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const ProcessorTime::Span work;
+        for (Door door : everyDoor) {
+            const PictureDoor::Opened opened = PictureDoor::read(door, path);
+            if (PictureDoor::row(door).maxBytes < bytes.size()) {
+                QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
+                continue;
+            }
+            QVERIFY2(opened, qPrintable(opened.text));
+            QVERIFY(door == Door::Loader || opened.picture.size() == QSize(32, 32));
+        }
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(bytes);
+        QVERIFY(picture && picture->pixelSize() == QSize(32, 32));
+        const qint64 spent = work.spent();
+        QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
     // Each door's cap: a file of exactly its bytes is opened, one byte more is refused with the
