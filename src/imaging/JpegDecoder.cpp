@@ -549,6 +549,26 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     return result;
 }
 
+JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
+{
+    Header header;
+    if (bytes.size() < 4)
+        return header;
+    Session s{};
+    struct Ender
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (!start(s, bytes))
+        return header;
+    header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
+    header.components = s.cinfo.num_components;
+    header.progressive = s.cinfo.progressive_mode;
+    header.arithmetic = s.cinfo.arith_code;
+    return header;
+}
+
 qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale)
 {
     if (bytes.size() < 4)

@@ -46,6 +46,8 @@ public:
     using ScaleChooser = std::function<int(const Header &)>;
 
     static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
+    // The header alone (an empty size for none the decoder reads).
+    static Header header(const QByteArray &bytes);
     // The memory a decode at the scale chosen holds at once, from the header alone: the
     // coefficients of every block for a file of several scans (kept until the last one), the
     // decoded pixels, and a turned copy of them. 0 for no JPEG header.

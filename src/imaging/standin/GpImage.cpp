@@ -179,14 +179,17 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    // A PNG's size is its header's: Qt's reader would read (and inflate) every chunk before
-    // the image data to tell it.
-    const bool png = kind->raw == RawPng;
-    if (png ? data.size() < 24 || data.mid(12, 4) != "IHDR" : !reader.canRead())
+    // A PNG's or a JPEG's size is its header's, as their own decoders read it: Qt's readers
+    // would read (and inflate or parse) every chunk or segment before the image to tell it.
+    const bool png = kind->raw == RawPng, jpeg = kind->raw == RawJpeg;
+    if (png ? data.size() < 24 || data.mid(12, 4) != "IHDR" : !jpeg && !reader.canRead())
         return nullptr;
-    const QSize size = png ? QSize(int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 16), INT_MAX)),
-                                   int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 20), INT_MAX)))
-                           : reader.size();
+    const QSize size = png    ? QSize(int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 16), INT_MAX)),
+                                      int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 20), INT_MAX)))
+                       : jpeg ? JpegDecoder::header(data).size
+                              : reader.size();
+    if (jpeg && size.isEmpty())
+        return nullptr;
     // JPEG and PNG are decoded at 8 bits a sample by their own decoders; Qt's readers of the
     // other formats may take more for a pixel.
     const int bytesPerPixel =
@@ -210,6 +213,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
         img->m_pixelFormat = pngTransparent(data) ? Format32bppARGB : Format32bppRGB;
+    else if (jpeg)
+        img->m_pixelFormat = Format32bppRGB; // CMYK is told below
     else
         img->m_pixelFormat =
             reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
