@@ -112,7 +112,7 @@ QImage IconResource::appearance(const Bits &bits)
     return out;
 }
 
-Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy)
+Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy, const QImage &png)
 {
     IconData icon;
     icon.isIcon = isIcon;
@@ -124,7 +124,7 @@ Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx
         size -= 4;
     }
     if (isPng(bytes, size)) {
-        icon.color = decodePng(bytes, size);
+        icon.color = png.isNull() ? decodePng(bytes, size) : png;
     } else if (const auto dib = decodeDib(bytes, size)) {
         icon.color = appearance(*dib);
         icon.mask = dib->mask;
