@@ -263,8 +263,8 @@ qint64 rowCostOf(const jpeg_decompress_struct &c)
                               ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
                               : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
     const bool sequential = !c.progressive_mode;
-    return blocks * JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se,
-                                            sequential ? 0 : c.Ah);
+    return blocks *
+           JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se, sequential ? 0 : c.Ah);
 }
 
 // Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it

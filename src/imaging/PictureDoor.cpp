@@ -124,8 +124,8 @@ bool looksLikeTga(const QByteArray &bytes)
     const bool typeKnown = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
     const bool mapped = type == 1 || type == 9;
     return (mapType == 0 || mapType == 1) && typeKnown && mapped == (mapType == 1) &&
-           (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32) && qFromLittleEndian<quint16>(p + 12) > 0 &&
-           qFromLittleEndian<quint16>(p + 14) > 0 && (p[17] & 0xC0) == 0;
+           (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32) &&
+           qFromLittleEndian<quint16>(p + 12) > 0 && qFromLittleEndian<quint16>(p + 14) > 0 && (p[17] & 0xC0) == 0;
 }
 
 QString foreignName(const QByteArray &bytes)
@@ -159,7 +159,8 @@ Kind kindOf(const QByteArray &d)
         return Kind::Tiff;
     // Type 1 icons, type 2 cursors (the high byte of the type is not read); a TGA of true
     // colours starts alike, with no images where an icon file counts its images.
-    if (starts("\0\0", 2) && d.size() >= 6 && (d[2] == 1 || d[2] == 2) && !(d[2] == 2 && d[4] == 0 && d[5] == 0 && looksLikeTga(d)))
+    if (starts("\0\0", 2) && d.size() >= 6 && (d[2] == 1 || d[2] == 2) &&
+        !(d[2] == 2 && d[4] == 0 && d[5] == 0 && looksLikeTga(d)))
         return Kind::Icon;
     if (standin::Metafile::looksLikeWmf(d) || standin::Metafile::looksLikeEmf(d))
         return Kind::Metafile;
@@ -351,10 +352,11 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
 PictureDoor::Opened unknownRefused(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
 {
     const QString name = foreignName(bytes);
-    return name.isEmpty() ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
-                          : refusal(PictureDoor::Reason::Foreign,
-                                    QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2")
-                                        .arg(name, shown));
+    return name.isEmpty()
+               ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
+               : refusal(
+                     PictureDoor::Reason::Foreign,
+                     QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2").arg(name, shown));
 }
 
 // Bitmaps, GIF, TIFF and icons through Qt's readers, after the checks of their headers: the

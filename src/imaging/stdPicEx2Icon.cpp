@@ -245,8 +245,8 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
         result = typeFlags | quint32(AlphaKindStraight);
         // Decoded once, for the system's icon and the image path alike.
         const QImage pixels = IconResource::decodePng(imageBytes, entry.byteCount);
-        if (const Handle h = systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx,
-                                        iconCy, pixels))
+        if (const Handle h =
+                systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx, iconCy, pixels))
             picture = ownedIcon(h);
         if (picture && style != 2)
             return result;

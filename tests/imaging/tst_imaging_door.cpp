@@ -106,16 +106,16 @@ private slots:
         QTest::newRow("svg") << QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
                              << int(O::Refused) << int(R::Foreign) << QStringLiteral("SVG");
         // The root element wherever it begins.
-        QTest::newRow("svg after a comment")
-            << QByteArray("<!-- drawn by hand -->\n<svg width=\"4\" height=\"4\"/>") << int(O::Refused)
-            << int(R::Foreign) << QStringLiteral("berformat SVG");
+        QTest::newRow("svg after a comment") << QByteArray("<!-- drawn by hand -->\n<svg width=\"4\" height=\"4\"/>")
+                                             << int(O::Refused) << int(R::Foreign) << QStringLiteral("berformat SVG");
         QTest::newRow("svg after a document type with its own subset")
             << QByteArray("\xEF\xBB\xBF  \r\n<?xml version=\"1.0\"?><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
                           "[<!ENTITY a \"<svg>\">]>\n<!-- x --><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>")
             << int(O::Refused) << int(R::Foreign) << QStringLiteral("berformat SVG");
         QTest::newRow("xml of another kind") << QByteArray("<?xml version=\"1.0\"?><!-- <svg> --><html/>")
                                              << int(O::Refused) << int(R::NotAPicture) << QString();
-        QTest::newRow("tga") << tga(QSize(3, 2)) << int(O::Refused) << int(R::Foreign) << QStringLiteral("berformat TGA");
+        QTest::newRow("tga") << tga(QSize(3, 2)) << int(O::Refused) << int(R::Foreign)
+                             << QStringLiteral("berformat TGA");
         QTest::newRow("bmp, top-down") << topDownBmp(photo(QSize(20, 10))) << int(O::Picture) << int(R::None)
                                        << QString();
         QTest::newRow("text") << QByteArray("no picture at all") << int(O::Refused) << int(R::NotAPicture) << QString();

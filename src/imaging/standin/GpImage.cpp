@@ -30,7 +30,6 @@ constexpr quint32 RawTiff = 0xB96B3CB1;
 constexpr quint32 RawIcon = 0xB96B3CB5;
 constexpr quint32 RawOther = 0; // decodable here, but a format without steps of its own
 
-
 struct Sniffed
 {
     QByteArray qtFormat;
@@ -227,9 +226,10 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         countBuffer.open(QIODevice::ReadOnly);
         QImageReader counter(&countBuffer, kind->qtFormat);
         const int n = counter.imageCount();
-        img->m_frames = n > 0 ? quint32(qMin<qint64>(n, kind->raw == RawGif ? PictureCaps::MaxGifFrames
-                                                                               : PictureCaps::MaxTiffPages))
-                              : 1;
+        img->m_frames =
+            n > 0
+                ? quint32(qMin<qint64>(n, kind->raw == RawGif ? PictureCaps::MaxGifFrames : PictureCaps::MaxTiffPages))
+                : 1;
     }
 
     std::optional<ImageHeaders::Resolution> dpi;
