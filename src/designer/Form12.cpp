@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

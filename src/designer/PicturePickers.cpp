@@ -45,11 +45,6 @@ QString PicturePickers::frontTooLarge()
     return QString::fromUtf8(PictureDoor::row(Door::FrontBackground).overCap);
 }
 
-QString PicturePickers::backTooLarge()
-{
-    return QString::fromUtf8(PictureDoor::row(Door::BackBackground).overCap);
-}
-
 QString PicturePickers::notAPicture(const QString &path)
 {
     return QString::fromUtf8(PictureDoor::row(Door::Element).notAPicture).arg(path);

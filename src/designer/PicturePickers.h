@@ -48,14 +48,11 @@ public:
     static QString backgroundFilter(); // both backgrounds
     // The picture doors' byte caps (imaging::PictureDoor's table).
     static qint64 backgroundLimit() { return imaging::PictureDoor::row(imaging::Door::FrontBackground).maxBytes; }
-    // A logo, signature, stamp or extra picture is kept in memory until Save.
-    static qint64 elementLimit() { return imaging::PictureDoor::row(imaging::Door::Element).maxBytes; }
 
     // The warnings for a background over the limit, front and back.
     static QString frontTooLarge();
-    static QString backTooLarge();
     static QString notAPicture(const QString &path);
-    static QString tooLarge(const QString &path); // over elementLimit
+    static QString tooLarge(const QString &path); // over the element door's cap
 
     // The window's picture loader; nullptr when it could not be made.
     using LoaderAccess = std::function<imaging::stdPicEx2 *()>;

@@ -35,6 +35,10 @@ struct Session
     JDIMENSION lastRow;
     qint64 rowCost;
     qint64 work;
+    // The first EXIF block, the one the orientation is read from; no other is kept.
+    bool exifKept;
+    unsigned exifLength;
+    unsigned char exif[65536];
 };
 
 Session *sessionOf(j_common_ptr cinfo)
@@ -72,17 +76,193 @@ void emitMessage(j_common_ptr cinfo, int level)
 
 void outputMessage(j_common_ptr) {}
 
-// The work of one iMCU row of the scan being read, in blocks; arithmetic coding weighted.
+[[noreturn]] void failWith(Session *s)
+{
+    if (s->stop == Stop::None)
+        s->stop = Stop::Error;
+    std::longjmp(s->jump, 1);
+}
+
+// Reads up to `length` bytes of the segment being read into `out` (skips them when `out` is
+// null); with a source at its end the decoder's own warning ends the decode.
+void segmentBytes(j_decompress_ptr c, unsigned char *out, long length)
+{
+    jpeg_source_mgr *src = c->src;
+    if (!out) {
+        if (length > 0)
+            src->skip_input_data(c, length);
+        return;
+    }
+    while (length > 0) {
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(c))
+            failWith(sessionOf(reinterpret_cast<j_common_ptr>(c)));
+        const long taken = qMin<long>(length, long(src->bytes_in_buffer));
+        std::memcpy(out, src->next_input_byte, size_t(taken));
+        src->next_input_byte += taken;
+        src->bytes_in_buffer -= size_t(taken);
+        out += taken;
+        length -= taken;
+    }
+}
+
+// APP1 segments: the first EXIF block is kept for its orientation, every other APP1 skipped
+// unread (a file may hold thousands of them).
+boolean keepFirstExif(j_decompress_ptr c)
+{
+    Session *s = sessionOf(reinterpret_cast<j_common_ptr>(c));
+    unsigned char size[2];
+    segmentBytes(c, size, 2);
+    long length = long(size[0] << 8 | size[1]) - 2;
+    if (length < 0)
+        failWith(s);
+    if (s->exifKept || length < 6) {
+        segmentBytes(c, nullptr, length);
+        return TRUE;
+    }
+    segmentBytes(c, s->exif, 6);
+    if (std::memcmp(s->exif, "Exif\0\0", 6) != 0) {
+        segmentBytes(c, nullptr, length - 6);
+        return TRUE;
+    }
+    segmentBytes(c, s->exif + 6, length - 6);
+    s->exifKept = true;
+    s->exifLength = unsigned(length);
+    return TRUE;
+}
+
+QString scansRefusal(bool inAll)
+{
+    return inAll ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(JpegDecoder::MaxScans)
+                 : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
+                       .arg(JpegDecoder::MaxScansPerComponent);
+}
+
+// What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
+// The segments are counted up to the end of the image, the scans' coded data passed over, and
+// the work of every scan its header announces summed as the monitor will count it, so that a
+// file asking for too much is refused before its first scan rather than after the budget is
+// spent. A file that gets lost among its bytes is left to the decoder, which warns about it,
+// and to the monitor.
+QString segmentExcess(const uchar *d, qint64 n)
+{
+    qint64 at = 2, segments = 0, tableBytes = 0;
+    struct Component
+    {
+        int id;
+        qint64 blocks;
+        int scans;
+    };
+    int scans = 0;
+    Component components[4] = {};
+    int componentCount = 0;
+    bool arithmetic = false, progressive = false, keptCoefficients = false;
+    qint64 work = n / JpegDecoder::BytesPerUnit;
+    const auto tooMuch = [] {
+        return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+    };
+    while (at + 4 <= n) {
+        if (d[at] != 0xFF)
+            return {};
+        const uchar marker = d[at + 1];
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) // the end of the image
+            return {};
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const qint64 length = d[at + 2] << 8 | d[at + 3];
+        if (length < 2)
+            return {};
+        if (++segments > JpegDecoder::MaxSegments)
+            return QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments);
+        if (marker == 0xC4 || marker == 0xDB || marker == 0xCC) {
+            tableBytes += length;
+            if (tableBytes > JpegDecoder::MaxTableBytes)
+                return QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
+        }
+        const uchar *body = d + at + 4;
+        const qint64 bodyLength = qMin<qint64>(length - 2, n - at - 4);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
+            componentCount == 0 && bodyLength >= 6) {
+            arithmetic = marker >= 0xC9;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qint64 height = body[1] << 8 | body[2], width = body[3] << 8 | body[4];
+            const int count = body[5];
+            int maxH = 1, maxV = 1;
+            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+                maxH = qMax(maxH, body[7 + 3 * i] >> 4);
+                maxV = qMax(maxV, body[7 + 3 * i] & 15);
+            }
+            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+                const int h = qMax(1, body[7 + 3 * i] >> 4), v = qMax(1, body[7 + 3 * i] & 15);
+                const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
+                const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
+                components[componentCount++] = {body[6 + 3 * i], across * down, 0};
+            }
+            if (arithmetic)
+                work *= JpegDecoder::ArithmeticWeight;
+        }
+        if (marker == 0xDA && bodyLength >= 1) {
+            const int inScan = body[0];
+            if (inScan < componentCount || progressive)
+                keptCoefficients = true;
+            if (bodyLength >= 1 + 2 * inScan + 3) {
+                const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
+                const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
+                                                  : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
+                if (++scans > JpegDecoder::MaxScans)
+                    return scansRefusal(true);
+                for (int i = 0; i < inScan; ++i)
+                    for (int k = 0; k < componentCount; ++k)
+                        if (components[k].id == body[1 + 2 * i]) {
+                            if (++components[k].scans > JpegDecoder::MaxScansPerComponent)
+                                return scansRefusal(false);
+                            work += components[k].blocks * weight;
+                        }
+            }
+            qint64 output = 0;
+            for (int k = 0; k < componentCount; ++k)
+                output += components[k].blocks;
+            if (work + (keptCoefficients ? output * JpegDecoder::OutputWeight : 0) > JpegDecoder::MaxWork)
+                return tooMuch();
+        }
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        while (at < n) { // the scan's coded data, up to the next marker
+            const void *ff = std::memchr(d + at, 0xFF, size_t(n - at));
+            if (!ff)
+                return {};
+            at = static_cast<const uchar *>(ff) - d;
+            if (at + 1 >= n)
+                return {};
+            const uchar next = d[at + 1];
+            if (next == 0xFF)
+                ++at;
+            else if (next == 0 || (next >= 0xD0 && next <= 0xD7))
+                at += 2;
+            else
+                break;
+        }
+    }
+    return {};
+}
+
+// The work of one iMCU row of the scan being read: its blocks, each of its scan's weight.
 qint64 rowCostOf(const jpeg_decompress_struct &c)
 {
     if (c.comps_in_scan <= 0)
         return 0;
-    qint64 blocks = c.comps_in_scan == 1 && c.cur_comp_info[0]
-                        ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
-                        : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
-    if (c.arith_code)
-        blocks *= JpegDecoder::ArithmeticWeight;
-    return blocks;
+    const qint64 blocks = c.comps_in_scan == 1 && c.cur_comp_info[0]
+                              ? qint64(c.cur_comp_info[0]->width_in_blocks) * c.cur_comp_info[0]->v_samp_factor
+                              : qint64(c.MCUs_per_row) * c.blocks_in_MCU;
+    const bool sequential = !c.progressive_mode;
+    return blocks *
+           JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se, sequential ? 0 : c.Ah);
 }
 
 // Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it
@@ -136,7 +316,7 @@ bool start(Session &s, const QByteArray &bytes)
                  static_cast<unsigned long>(bytes.size()));
     s.progress.progress_monitor = monitor;
     s.cinfo.progress = &s.progress;
-    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF); // EXIF, for the orientation
+    jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, keepFirstExif);
     return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -147,6 +327,9 @@ bool prepare(Session &s, int scale)
     s.cinfo.scale_num = 1;
     s.cinfo.scale_denom = unsigned(scale);
     s.cinfo.dct_method = JDCT_ISLOW;
+    // Smoothing guesses the bits of coefficients a file never refines: a whole file refines
+    // every one it means, and smoothing every block costs as much as the scans themselves.
+    s.cinfo.do_block_smoothing = FALSE;
     switch (s.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE: s.cinfo.out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
@@ -262,21 +445,19 @@ bool readRows(Session &s, const Target &t)
     return true;
 }
 
-int orientationOf(const jpeg_decompress_struct &c)
+int orientationOf(const Session &s)
 {
-    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6) != 0)
-            continue;
-        // The EXIF block as a JPEG of its own, for the one reader of its tags.
-        QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
-        const quint32 length = m->data_length + 2;
-        wrapped += char(length >> 8);
-        wrapped += char(length & 0xFF);
-        wrapped += QByteArray(reinterpret_cast<const char *>(m->data), qsizetype(m->data_length));
-        const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
-        if (tag && tag->value.size() >= 2)
-            return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
-    }
+    if (!s.exifKept)
+        return 1;
+    // The EXIF block as a JPEG of its own, for the one reader of its tags.
+    QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
+    const quint32 length = s.exifLength + 2;
+    wrapped += char(length >> 8);
+    wrapped += char(length & 0xFF);
+    wrapped += QByteArray(reinterpret_cast<const char *>(s.exif), qsizetype(s.exifLength));
+    const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
+    if (tag && tag->value.size() >= 2)
+        return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
     return 1;
 }
 
@@ -299,6 +480,11 @@ void cmykToRgb(QImage &image, bool inverted)
     }
 }
 
+QString bytesRefusal()
+{
+    return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+}
+
 qint64 coefficientBytes(const jpeg_decompress_struct &c)
 {
     if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
@@ -316,7 +502,7 @@ QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
         return {};
     if (totalBytes / JpegDecoder::BytesPerUnit * (c.arith_code ? JpegDecoder::ArithmeticWeight : 1) >
         JpegDecoder::MaxWork)
-        return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+        return bytesRefusal();
     const qint64 coefficients = coefficientBytes(c);
     if (coefficients > JpegDecoder::MaxCoefficientBytes)
         return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
@@ -335,9 +521,14 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes,
         jpeg_decompress_struct *cinfo;
         ~Ender() { jpeg_destroy_decompress(cinfo); }
     } ender{&s.cinfo};
-    if (head.size() < 4 || !start(s, head))
+    if (!g_monitorOn || head.size() < 4)
         return false;
-    const QString refusal = refusalFromHeader(s.cinfo, totalBytes);
+    // Huffman coding is the cheaper: bytes too many for it are too many for any coding.
+    QString refusal = totalBytes / BytesPerUnit > MaxWork ? bytesRefusal() : QString();
+    if (refusal.isEmpty() && head.size() == totalBytes)
+        refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size());
+    if (refusal.isEmpty() && start(s, head))
+        refusal = refusalFromHeader(s.cinfo, totalBytes);
     if (why)
         *why = refusal;
     return !refusal.isEmpty();
@@ -348,16 +539,18 @@ void JpegDecoder::setMonitorEnabled(bool on)
     g_monitorOn = on;
 }
 
-bool JpegDecoder::monitorEnabled()
-{
-    return g_monitorOn;
-}
-
 JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
 {
     Result result;
     if (bytes.size() < 4)
         return result;
+    if (g_monitorOn) {
+        result.why = segmentExcess(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+        if (!result.why.isEmpty()) {
+            result.outcome = Outcome::TooMuchWork;
+            return result;
+        }
+    }
     Session s{};
     s.monitored = g_monitorOn;
     struct Ender // the decoder is let go however the decode ends
@@ -376,7 +569,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     result.header.components = s.cinfo.num_components;
     result.header.progressive = s.cinfo.progressive_mode;
     result.header.arithmetic = s.cinfo.arith_code;
-    const int orientation = upright ? orientationOf(s.cinfo) : 1;
+    const int orientation = upright ? orientationOf(s) : 1;
     Header asShown = result.header;
     if (orientation >= 5)
         asShown.size.transpose();
@@ -387,7 +580,8 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     }
     // The compressed bytes are all gone through, whatever the scans: weighed before any, as
     // are the coefficients a file of several scans keeps.
-    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1);
+    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1) +
+             coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * OutputWeight;
     if (s.monitored) {
         result.why = refusalFromHeader(s.cinfo, bytes.size());
         if (!result.why.isEmpty()) {
@@ -428,10 +622,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (!read) {
         if (s.stop == Stop::Scans) {
             result.outcome = Outcome::TooManyScans;
-            result.why = result.scans > MaxScans
-                             ? QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 scan").arg(MaxScans)
-                             : QStringLiteral("berkas JPEG ini membaca satu komponen warna dalam lebih dari %1 scan")
-                                   .arg(MaxScansPerComponent);
+            result.why = scansRefusal(result.scans > MaxScans);
         } else if (s.stop == Stop::Work) {
             result.outcome = Outcome::TooMuchWork;
             result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
@@ -448,6 +639,26 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     result.image = image;
     result.outcome = Outcome::Picture;
     return result;
+}
+
+JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
+{
+    Header header;
+    if (bytes.size() < 4)
+        return header;
+    Session s{};
+    struct Ender
+    {
+        jpeg_decompress_struct *cinfo;
+        ~Ender() { jpeg_destroy_decompress(cinfo); }
+    } ender{&s.cinfo};
+    if (!start(s, bytes))
+        return header;
+    header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
+    header.components = s.cinfo.num_components;
+    header.progressive = s.cinfo.progressive_mode;
+    header.arithmetic = s.cinfo.arith_code;
+    return header;
 }
 
 qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale)

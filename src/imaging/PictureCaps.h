@@ -37,8 +37,6 @@ struct PictureCaps
             d *= 2;
         return d;
     }
-    // Frames counted in an animated or many-paged file.
-    static constexpr quint32 MaxFrames = 100000;
     // Frames of an animated GIF, pages of a TIFF, images of an icon file: more is refused.
     static constexpr int MaxGifFrames = 5000;
     static constexpr int MaxTiffPages = 1000;

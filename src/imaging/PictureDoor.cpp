@@ -58,7 +58,6 @@ struct Foreign
 };
 const Foreign foreignFormats[] = {
     {"WebP", 8, "WEBP", 4},
-    {"SVG", 0, "<svg", 4},
     {"HEIF/AVIF", 4, "ftyp", 4},
     {"JPEG 2000", 0, "\0\0\0\x0CjP  ", 8},
     {"JPEG 2000", 0, "\xFF\x4F\xFF\x51", 4},
@@ -70,14 +69,74 @@ const Foreign foreignFormats[] = {
     {"QOI", 0, "qoif", 4},
 };
 
+// The name of the first element of an XML document, past its byte-order mark, declaration,
+// comments, processing instructions, document type and blanks; empty for anything else.
+QByteArray rootElement(const QByteArray &bytes)
+{
+    const char *d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto after = [&](const char *end) {
+        const qsizetype found = bytes.indexOf(end, at);
+        return found < 0 ? n : found + qsizetype(std::strlen(end));
+    };
+    while (at < n) {
+        const char c = d[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++at;
+        } else if (c != '<' || at + 1 >= n) {
+            return {};
+        } else if (d[at + 1] == '?') {
+            at = after("?>");
+        } else if (bytes.mid(at, 4) == "<!--") {
+            at = after("-->");
+        } else if (d[at + 1] == '!') { // a document type, its internal subset in brackets
+            const qsizetype close = bytes.indexOf('>', at);
+            const qsizetype open = bytes.indexOf('[', at);
+            if (open >= 0 && (close < 0 || open < close)) {
+                at = bytes.indexOf(']', open);
+                if (at < 0)
+                    return {};
+            }
+            at = after(">");
+        } else {
+            qsizetype end = ++at;
+            while (end < n && !std::strchr(" \t\r\n/>", d[end]))
+                ++end;
+            const QByteArray name = bytes.mid(at, end - at);
+            const qsizetype colon = name.lastIndexOf(':');
+            return colon >= 0 ? name.mid(colon + 1) : name;
+        }
+    }
+    return {};
+}
+
+// A TGA has no mark at its start: its header's fields each within their few values, or the
+// footer of a version 2 file.
+bool looksLikeTga(const QByteArray &bytes)
+{
+    if (bytes.size() >= 26 && bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)))
+        return true;
+    if (bytes.size() < 18)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const int mapType = p[1], type = p[2], depth = p[16];
+    const bool typeKnown = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    const bool mapped = type == 1 || type == 9;
+    return (mapType == 0 || mapType == 1) && typeKnown && mapped == (mapType == 1) &&
+           (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32) &&
+           qFromLittleEndian<quint16>(p + 12) > 0 && qFromLittleEndian<quint16>(p + 14) > 0 && (p[17] & 0xC0) == 0;
+}
+
 QString foreignName(const QByteArray &bytes)
 {
     for (const Foreign &f : foreignFormats)
         if (bytes.size() >= f.at + f.length && std::memcmp(bytes.constData() + f.at, f.magic, size_t(f.length)) == 0)
             return QLatin1String(f.name);
-    const QByteArray start = bytes.left(256).trimmed();
-    if (start.startsWith("<?xml") && bytes.left(4096).contains("<svg"))
+    if (rootElement(bytes) == "svg")
         return QStringLiteral("SVG");
+    if (looksLikeTga(bytes))
+        return QStringLiteral("TGA");
     return {};
 }
 
@@ -98,8 +157,11 @@ Kind kindOf(const QByteArray &d)
         return Kind::Png;
     if (starts("II*\0", 4) || starts("MM\0*", 4))
         return Kind::Tiff;
-    if (starts("\0\0", 2) && d.size() >= 4 && (d[2] == 1 || d[2] == 2))
-        return Kind::Icon; // type 1 icons, type 2 cursors (the high byte of the type is not read)
+    // Type 1 icons, type 2 cursors (the high byte of the type is not read); a TGA of true
+    // colours starts alike, with no images where an icon file counts its images.
+    if (starts("\0\0", 2) && d.size() >= 6 && (d[2] == 1 || d[2] == 2) &&
+        !(d[2] == 2 && d[4] == 0 && d[5] == 0 && looksLikeTga(d)))
+        return Kind::Icon;
     if (standin::Metafile::looksLikeWmf(d) || standin::Metafile::looksLikeEmf(d))
         return Kind::Metafile;
     return Kind::None;
@@ -166,6 +228,32 @@ bool bitmapComplete(const QByteArray &bytes)
     return bytes.size() >= offset + height * rowBytes;
 }
 
+// A bitmap stored from its top row down (a negative height, as many programs write it) laid
+// out from the bottom up as Qt's reader wants it; the bytes as they are for any other.
+QByteArray bottomUp(const QByteArray &bytes)
+{
+    if (bytes.size() < 34)
+        return bytes;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
+    const qint64 height = qFromLittleEndian<qint32>(p + 22);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    if (headerSize < 40 || height >= 0 || height < -PictureCaps::MaxSide || (compression != 0 && compression != 3))
+        return bytes;
+    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
+    const qint64 width = qFromLittleEndian<qint32>(p + 18);
+    const qint64 rowBytes = (width * qFromLittleEndian<quint16>(p + 28) + 31) / 32 * 4;
+    const qint64 rows = -height;
+    if (width <= 0 || width > PictureCaps::MaxSide || offset > bytes.size() || rowBytes * rows > bytes.size() - offset)
+        return bytes; // left to the reader and the completeness check
+    QByteArray flipped = bytes;
+    char *out = flipped.data() + offset;
+    for (qint64 y = 0; y < rows; ++y)
+        std::memcpy(out + y * rowBytes, bytes.constData() + offset + (rows - 1 - y) * rowBytes, size_t(rowBytes));
+    qToLittleEndian<qint32>(qint32(rows), flipped.data() + 22);
+    return flipped;
+}
+
 PictureDoor::Opened refusal(PictureDoor::Reason reason, const QString &text)
 {
     PictureDoor::Opened o;
@@ -222,12 +310,30 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
     return o;
 }
 
+QString pngChunksText()
+{
+    return QStringLiteral("berkas PNG ini terdiri atas lebih dari %1 bagian").arg(PngDecoder::MaxChunks);
+}
+
+// The image of an icon file that Qt's reader reads (its first), when it is a PNG: given to
+// the PNG decoder instead, with its limits.
+QByteArray firstIconPng(const QByteArray &bytes)
+{
+    if (bytes.size() < 22)
+        return {};
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    if (qFromLittleEndian<quint16>(p + 4) == 0)
+        return {};
+    const qint64 length = qFromLittleEndian<quint32>(p + 6 + 8);
+    const qint64 offset = qFromLittleEndian<quint32>(p + 6 + 12);
+    if (offset > bytes.size() || length > bytes.size() - offset || length < 8 ||
+        std::memcmp(p + offset, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return {};
+    return bytes.mid(offset, length);
+}
+
 PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
 {
-    // A chunk that claims more bytes than the file holds would have libpng make room for all
-    // of them before it finds the file short.
-    if (!standin::ImageHeaders::walkPng(bytes, [](const standin::ImageHeaders::PngChunk &) { return true; }))
-        return refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown));
     const PngDecoder::Result r =
         PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
     PictureDoor::Opened o;
@@ -236,11 +342,25 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
     case PngDecoder::Outcome::TooLarge:
         o = refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(r.declared, shown));
         break;
+    case PngDecoder::Outcome::TooMuchWork:
+        o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(pngChunksText(), shown));
+        break;
     case PngDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
     case PngDecoder::Outcome::NotPng: o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
     }
     o.declared = r.declared;
     return o;
+}
+
+// Bytes of no format this program takes: named when they are a picture of another format.
+PictureDoor::Opened unknownRefused(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+{
+    const QString name = foreignName(bytes);
+    return name.isEmpty()
+               ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
+               : refusal(
+                     PictureDoor::Reason::Foreign,
+                     QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2").arg(name, shown));
 }
 
 // Bitmaps, GIF, TIFF and icons through Qt's readers, after the checks of their headers: the
@@ -260,9 +380,12 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QBy
     }
     if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty())
         return refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(excess, shown));
+    if (kind == Kind::Icon && !options.ownBitmapDecoders)
+        if (const QByteArray png = firstIconPng(bytes); !png.isEmpty())
+            return openPng(row, png, shown);
     static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(kind == Kind::Bmp ? bottomUp(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formats[int(kind)]);
     reader.setAutoTransform(options.upright);
@@ -382,13 +505,26 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     // A file that says it is over the cap is refused by its size, before the cap's worth is read.
     if (size > r.maxBytes)
         return refusal(Reason::OverCap, filled(r.overCap, shown));
-    // A JPEG whose header already says it is refused is not read further.
-    if (size > 64 * 1024 && size <= r.maxBytes) {
-        const QByteArray head = file.peek(64 * 1024);
-        QString why;
-        if (kindOf(head) == Kind::Jpeg && JpegDecoder::refusedFromItsStart(head, size, &why)) {
-            Opened o = refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown));
-            return o;
+    // The file is looked at where it lies before it is read: a format this program does not
+    // take, and a file whose structure already asks for too much work, are refused unread
+    // (reading tens of megabytes into fresh memory costs more than the answer may).
+    if (size > 0) {
+        if (uchar *mapped = file.map(0, size)) {
+            const QByteArray lying = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+            Opened early = picture(QImage()); // nothing decided yet
+            const Kind kind = kindOf(lying);
+            QString why;
+            if (kind == Kind::None)
+                early = unknownRefused(r, lying, shown);
+            else if (kind == Kind::Metafile && !r.metafiles)
+                early = refusal(Reason::NotAPicture, filled(r.notAPicture, shown));
+            else if (kind == Kind::Jpeg && JpegDecoder::refusedFromItsStart(lying, size, &why))
+                early = refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown));
+            else if (kind == Kind::Png && PngDecoder::chunks(mapped, size) > PngDecoder::MaxChunks)
+                early = refusal(Reason::TooMuchWork, tooMuchWorkText(pngChunksText(), shown));
+            file.unmap(mapped);
+            if (early.refused())
+                return early;
         }
     }
     const QByteArray bytes = file.read(size >= 0 && size <= r.maxBytes ? size + 1 : r.maxBytes + 1);
@@ -415,14 +551,7 @@ PictureDoor::Opened PictureDoor::open(Door door, const QByteArray &bytes, const 
     } else {
         const Kind kind = kindOf(bytes);
         switch (kind) {
-        case Kind::None: {
-            const QString name = foreignName(bytes);
-            o = name.isEmpty() ? refusal(Reason::NotAPicture, filled(r.notAPicture, shown))
-                               : refusal(Reason::Foreign,
-                                         QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2")
-                                             .arg(name, shown));
-            break;
-        }
+        case Kind::None: o = unknownRefused(r, bytes, shown); break;
         case Kind::Metafile:
             if (!r.metafiles) {
                 o = refusal(Reason::NotAPicture, filled(r.notAPicture, shown));

@@ -53,7 +53,12 @@ bool readHeader(png_structp png, png_infop info, Source *source, Layout *layout)
     png_set_read_fn(png, source, readFromSource);
     png_set_user_limits(png, PictureCaps::MaxSide, PictureCaps::MaxSide);
     png_set_chunk_malloc_max(png, PngDecoder::MaxChunkBytes);
-    png_set_chunk_cache_max(png, 1000);
+    png_set_chunk_cache_max(png, 16);
+    // Nothing that is not drawn is kept or inflated: chunks libpng does not know, and of those
+    // it knows every one but the transparency chunk (text, profiles, suggested palettes, gamma,
+    // times), are passed over unread; libpng inflates every compressed text chunk it keeps.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     layout->width = png_get_image_width(png, info);
     layout->height = png_get_image_height(png, info);
@@ -91,7 +96,33 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
     return true;
 }
 
+// Chunks up to IEND, each whole within the bytes; -1 for a chunk that claims more bytes than
+// the file holds (libpng would make room for all of them before it found the file short), or
+// a file with no IEND.
+qint64 chunksIn(const uchar *d, qint64 size, qint64 most)
+{
+    qint64 chunks = 0;
+    for (qint64 at = 8; at + 12 <= size;) {
+        const quint32 length = quint32(d[at]) << 24 | quint32(d[at + 1]) << 16 | quint32(d[at + 2]) << 8 | d[at + 3];
+        if (length > 0x7FFFFFFFu || qint64(length) + 12 > size - at)
+            return -1;
+        if (++chunks > most)
+            return chunks;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0)
+            return chunks;
+        at += 12 + qint64(length);
+    }
+    return -1;
+}
+
 } // namespace
+
+qint64 PngDecoder::chunks(const uchar *data, qint64 size)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return -1;
+    return chunksIn(data, size, MaxChunks);
+}
 
 PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const std::function<bool(QSize)> &sizeFits)
 {
@@ -99,6 +130,13 @@ PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const std::functi
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
         return result;
     result.outcome = Outcome::Damaged;
+    result.chunks = chunks(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    if (result.chunks < 0)
+        return result;
+    if (result.chunks > MaxChunks) {
+        result.outcome = Outcome::TooMuchWork;
+        return result;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, quietWarning);
     if (!png)
         return result;

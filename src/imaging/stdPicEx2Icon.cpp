@@ -54,12 +54,13 @@ QByteArray cursorResource(const uchar *image, qint64 size, quint16 hotX, quint16
     return r;
 }
 
-Handle systemIcon(const uchar *image, qint64 size, bool isIcon, quint16 hotX, quint16 hotY, int cx, int cy)
+Handle systemIcon(const uchar *image, qint64 size, bool isIcon, quint16 hotX, quint16 hotY, int cx, int cy,
+                  const QImage &png = QImage())
 {
     if (isIcon)
-        return IconResource::create(image, size, true, cx, cy);
+        return IconResource::create(image, size, true, cx, cy, png);
     const QByteArray r = cursorResource(image, size, hotX, hotY);
-    return IconResource::create(reinterpret_cast<const uchar *>(r.constData()), r.size(), false, cx, cy);
+    return IconResource::create(reinterpret_cast<const uchar *>(r.constData()), r.size(), false, cx, cy, png);
 }
 
 // An icon picture that owns the handle; the handle goes when no picture can hold it.
@@ -242,12 +243,13 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
     quint32 result = 0;
     if (IconResource::isPng(imageBytes, entry.byteCount)) {
         result = typeFlags | quint32(AlphaKindStraight);
+        // Decoded once, for the system's icon and the image path alike.
+        const QImage pixels = IconResource::decodePng(imageBytes, entry.byteCount);
         if (const Handle h =
-                systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx, iconCy))
+                systemIcon(imageBytes, entry.byteCount, iconFile, entry.field4, entry.field6, iconCx, iconCy, pixels))
             picture = ownedIcon(h);
         if (picture && style != 2)
             return result;
-        const QImage pixels = IconResource::decodePng(imageBytes, entry.byteCount);
         if (pixels.isNull())
             return result;
         if (picture) {

@@ -348,11 +348,6 @@ LackingPhotos lackingPhotos(const QStringList &listed, const QString &photos, in
     return lacking;
 }
 
-bool CopyReport::diskFull() const
-{
-    return errorNumber == ENOSPC || errorNumber == EDQUOT;
-}
-
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)
 {
     CopyReport report;

@@ -101,7 +101,6 @@ struct CopyReport
 
     bool complete() const { return error.isEmpty(); }
     int notCopied() const { return matched - copied; }
-    bool diskFull() const;
 };
 
 // Copies the files directly inside `from` whose names match the wildcard

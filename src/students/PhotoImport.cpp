@@ -77,15 +77,10 @@ Result<Outcome> importPicture(const QString &folder, const QString &fileName)
         return Outcome::AlreadyThere;
     // Through the photo folder's door: at most its bytes, the picture decoded no larger than
     // the photo it becomes needs.
-    imaging::PictureDoor::Options options;
-    options.cover = QSize(maxStoredSide, maxStoredSide);
-    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::PhotoFolder, source, options);
-    if (!opened)
-        return Result<Outcome>::failure(opened.text);
-    QImage picture = opened.picture;
-    if (picture.width() > maxStoredSide || picture.height() > maxStoredSide)
-        picture = picture.scaled(maxStoredSide, maxStoredSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const Result<bool> saved = PictureFiles::save(picture, target, PictureFiles::Format::Jpeg);
+    const Result<QImage> picture = PictureFiles::load(source, imaging::Door::PhotoFolder);
+    if (!picture)
+        return Result<Outcome>::failure(picture.error());
+    const Result<bool> saved = PictureFiles::save(*picture, target, PictureFiles::Format::Jpeg);
     if (!saved)
         return Result<Outcome>::failure(saved);
     return Outcome::Saved;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Value.h"
+#include "students/PictureFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,7 @@ QString targetPath(const QString &fileName);
 // lists them. Fails, naming the folder, when it does not exist or cannot be read.
 Result<QStringList> pictureFiles(const QString &folder);
 
-// The longest side of a stored photo: no card prints a photo larger than the card itself,
-// whose longer side (85.6 mm) is 1011 dots at the cards' print resolution (300 dpi).
-constexpr int maxStoredSide = 1011;
+using PictureFiles::maxStoredSide;
 
 enum class Outcome {
     Saved,       // the photo was written (replacing one of that name)

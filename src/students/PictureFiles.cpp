@@ -28,22 +28,40 @@ QImage flattenOnWhite(const QImage &picture)
     p.end();
     return flat;
 }
+
+// Decoded no larger than needed to cover a stored photo (a JPEG at 1/2, 1/4 or 1/8 of its
+// size): a photo box and a stored photo show no more.
+imaging::PictureDoor::Options storedPhoto()
+{
+    imaging::PictureDoor::Options options;
+    options.cover = QSize(maxStoredSide, maxStoredSide);
+    return options;
+}
+
 } // namespace
+
+QImage storedSize(const QImage &picture)
+{
+    if (picture.width() <= maxStoredSide && picture.height() <= maxStoredSide)
+        return picture;
+    return picture.scaled(maxStoredSide, maxStoredSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 Result<QImage> load(const QString &path, imaging::Door door)
 {
-    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(door, path);
+    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(door, path, storedPhoto());
     if (!opened)
         return Result<QImage>::failure(opened.text);
-    return opened.picture;
+    return storedSize(opened.picture);
 }
 
 Result<QImage> decode(const QByteArray &bytes, const QString &shown)
 {
-    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::open(imaging::Door::Paste, bytes, shown);
+    const imaging::PictureDoor::Opened opened =
+        imaging::PictureDoor::open(imaging::Door::Paste, bytes, shown, storedPhoto());
     if (!opened)
         return Result<QImage>::failure(opened.text);
-    return opened.picture;
+    return storedSize(opened.picture);
 }
 
 Result<QImage> pasted(const QMimeData *offer)
@@ -70,7 +88,7 @@ Result<QImage> pasted(const QMimeData *offer)
     const qint64 w = pixels.width(), h = pixels.height();
     if (!pixels.isNull() && (!imaging::PictureCaps::withinCaps(w, h) || imaging::PictureCaps::decodeDivisor(w, h) > 1))
         return Result<QImage>::failure(imaging::PictureDoor::tooLargeText(pixels.size(), shown));
-    return pixels;
+    return storedSize(pixels);
 }
 
 Result<bool> save(const QImage &picture, const QString &path, Format format)

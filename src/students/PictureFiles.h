@@ -14,12 +14,19 @@ namespace PictureFiles {
 
 enum class Format { Jpeg, Bmp };
 
+// The longest side of a stored photo: no card prints a photo larger than the card itself,
+// whose longer side (85.6 mm) is 1011 dots at the cards' print resolution (300 dpi).
+constexpr int maxStoredSide = 1011;
+
+// The picture no larger than a stored photo (the aspect kept); as it is when it fits.
+QImage storedSize(const QImage &picture);
+
 // A picture file, turned upright as its orientation tag asks, through the picture door
-// (a student's photo by default). Fails on a missing, empty, unreadable, damaged or refused
-// file, with a text the user can read.
+// (a student's photo by default), decoded and given no larger than a stored photo. Fails on
+// a missing, empty, unreadable, damaged or refused file, with a text the user can read.
 Result<QImage> load(const QString &path, imaging::Door door = imaging::Door::Photo);
-// The same for a picture's encoded bytes from elsewhere (the clipboard); `shown`
-// names them in the messages.
+// The same for a picture's encoded bytes from elsewhere (the clipboard), decoded once;
+// `shown` names them in the messages.
 Result<QImage> decode(const QByteArray &bytes, const QString &shown);
 // The picture the clipboard offers, read from its encoded bytes (PNG, JPEG, GIF,
 // BMP, in that order) like a file; a null picture when it offers none. Other

@@ -626,14 +626,11 @@ void frmAggota::lvButtons_H1_Click()
         return; // nothing to paste: the photo box keeps its picture
     m_Picture1->setPixmap(QPixmap::fromImage(clip));
     m_Picture1->adjustSize();
+    // The scratch file holds the very picture just decoded: it is written, never read back
+    // through a second decode.
     const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
-    if (!PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp)) {
-        // Reading the scratch file back would give an older picture.
-        m_image1->setPicture(clip);
-        return;
-    }
-    const Result<QImage> pasted = PictureFiles::load(scratch);
-    m_image1->setPicture(pasted ? *pasted : clip, scratch);
+    const bool written = bool(PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp));
+    m_image1->setPicture(clip, written ? scratch : QString());
 }
 
 void frmAggota::Command1_Click()

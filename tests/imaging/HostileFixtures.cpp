@@ -589,4 +589,226 @@ QByteArray manyEntryIcon(int entries, int side)
     return icon + image;
 }
 
+namespace {
+
+QByteArray smallPng()
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(qRgb(20, 120, 200));
+    return fixtures::encode(image, "PNG", 90);
+}
+
+// The PNG with `chunk` repeated after its header until the file holds `bytes` bytes.
+QByteArray pngWithChunks(const QByteArray &chunk, qint64 bytes)
+{
+    const QByteArray png = smallPng();
+    const qsizetype afterHeader = 8 + 25;
+    const qint64 room = bytes - png.size();
+    QByteArray out;
+    out.reserve(bytes + chunk.size());
+    out += png.left(afterHeader);
+    const qint64 count = room > 0 ? (room + chunk.size() - 1) / chunk.size() : 0;
+    for (qint64 i = 0; i < count; ++i)
+        out += chunk;
+    out += png.mid(afterHeader);
+    return out;
+}
+
+QByteArray jpeg8()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 40));
+    return fixtures::encode(image, "JPEG", 90);
+}
+
+QByteArray segment(quint8 marker, const QByteArray &body)
+{
+    return QByteArray("\xFF", 1) + char(marker) + be16(quint16(body.size() + 2)) + body;
+}
+
+QByteArray jpegWithSegments(const QByteArray &repeated, qint64 bytes)
+{
+    const QByteArray jpeg = jpeg8();
+    QByteArray out = jpeg.left(2);
+    out.reserve(bytes + repeated.size());
+    while (out.size() + jpeg.size() < bytes)
+        out += repeated;
+    return out + jpeg.mid(2);
+}
+
+} // namespace
+
+QByteArray textChunkPng(qint64 bytes)
+{
+    const QByteArray text(8 * 1024 * 1024 - 64, 'a');
+    uLongf packedSize = compressBound(uLong(text.size()));
+    QByteArray packed(qsizetype(packedSize), '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(text.constData()),
+              uLong(text.size()), 9);
+    packed.resize(qsizetype(packedSize));
+    return pngWithChunks(fixtures::pngChunk("zTXt", QByteArray("Comment\0\0", 9) + packed), bytes);
+}
+
+QByteArray zeroLengthIdatPng(qint64 bytes)
+{
+    // Before the real image data: empty pieces of it, which the decoder reads as such.
+    const QByteArray png = smallPng();
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const QByteArray empty = fixtures::pngChunk("IDAT", {});
+    QByteArray out = png.left(idat);
+    out.reserve(bytes + 12);
+    while (out.size() + png.size() - idat < bytes)
+        out += empty;
+    return out + png.mid(idat);
+}
+
+QByteArray smallTextChunkPng(qint64 bytes)
+{
+    return pngWithChunks(fixtures::pngChunk("tEXt", QByteArray("a\0b", 3)), bytes);
+}
+
+QByteArray iconOfPng(const QByteArray &png)
+{
+    QByteArray out("\0\0\1\0\1\0", 6);
+    const quint32 width = qFromBigEndian<quint32>(png.constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
+    out += char(width < 256 ? width : 0); // 0 for 256 and more
+    out += char(height < 256 ? height : 0);
+    out += char(0);
+    out += char(0);
+    putLe(out, 1, 2);
+    putLe(out, 32, 2);
+    putLe(out, quint32(png.size()), 4);
+    putLe(out, 22, 4);
+    return out + png;
+}
+
+QByteArray jpegBehindExif(qint64 bytes)
+{
+    // "Exif", then a little-endian TIFF header whose first directory holds the orientation.
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x01\0\0\0\0\0\0\0", 32);
+    exif += QByteArray(65533 - 2 - exif.size(), '\0');
+    return jpegWithSegments(segment(0xE1, exif), bytes);
+}
+
+QByteArray jpegBehindTables(qint64 bytes)
+{
+    // One luminance DC table of one code, defined over and over in each segment.
+    QByteArray table(1, '\0');
+    table += char(1);
+    table += QByteArray(15, '\0');
+    table += char(0);
+    QByteArray body;
+    while (body.size() + table.size() <= 65533)
+        body += table;
+    return jpegWithSegments(segment(0xC4, body), bytes);
+}
+
+QByteArray jpegHeaderPastItsStart(qint64 bytes)
+{
+    const QByteArray jpeg = jpeg8();
+    const QByteArray comment = segment(0xFE, QByteArray(65533, 'c'));
+    QByteArray out = jpeg.left(2) + comment + comment + jpeg.mid(2);
+    out.reserve(bytes);
+    out += QByteArray(bytes - out.size(), '\0');
+    return out;
+}
+
+namespace {
+
+QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<jpeg_scan_info> &script)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &mem, &length);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    for (int c = 0; c < components; ++c) // no subsampling: 4:4:4
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = int(script.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> line(size_t(size.width()) * size_t(components));
+    JSAMPROW rows[1] = {line.data()};
+    quint32 state = 0x9E3779B9u;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (JSAMPLE &sample : line) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            sample = JSAMPLE(state >> 24);
+        }
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(length));
+    jpeg_destroy_compress(&cinfo);
+    free(mem);
+    return out;
+}
+
+// One component's 8 scans: DC at a point transform of 1, then refined; the whole AC band at
+// a point transform of 5, then refined bit by bit.
+void refinedScans(std::vector<jpeg_scan_info> &script, int component)
+{
+    const auto scan = [&](int ss, int se, int ah, int al) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = 1;
+        s.component_index[0] = component;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        script.push_back(s);
+    };
+    scan(0, 0, 0, 1);
+    scan(1, 63, 0, 5);
+    for (int al = 4; al >= 0; --al)
+        scan(1, 63, al + 1, al);
+    scan(0, 0, 1, 0);
+}
+
+} // namespace
+
+QByteArray noiseJpeg24Scans(QSize size)
+{
+    std::vector<jpeg_scan_info> script;
+    for (int c = 0; c < 3; ++c)
+        refinedScans(script, c);
+    return noiseJpeg(size, 3, 20, script);
+}
+
+QByteArray greyNoiseRefinedJpeg(QSize size)
+{
+    std::vector<jpeg_scan_info> script;
+    refinedScans(script, 0);
+    return noiseJpeg(size, 1, 20, script);
+}
+
+QByteArray photoLikePng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = 0x2545F491u;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = int(state >> 28); // 0..15
+            line[x] = qRgb((x * 200 / size.width() + grain) & 0xFF, (y * 180 / size.height() + grain) & 0xFF,
+                           (120 + (x + y) % 64 + grain) & 0xFF);
+        }
+    }
+    return fixtures::encode(image, "PNG", 0); // zlib's best
+}
+
 } // namespace fixtures::hostile

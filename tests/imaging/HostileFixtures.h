@@ -39,4 +39,31 @@ QByteArray manyTileTiff(QSize size, int side);
 // `side` x `side` pixels.
 QByteArray manyEntryIcon(int entries, int side);
 
+// Bytes that are not pixels.
+// A 32 x 32 PNG followed by compressed text chunks, each inflating to just under 8 MB, until
+// the file holds `bytes` bytes.
+QByteArray textChunkPng(qint64 bytes);
+// A 32 x 32 PNG whose image data is preceded by zero-length IDAT chunks, or by tEXt chunks of
+// a few bytes each, to `bytes` bytes.
+QByteArray zeroLengthIdatPng(qint64 bytes);
+QByteArray smallTextChunkPng(qint64 bytes);
+// An icon file of one image, that PNG.
+QByteArray iconOfPng(const QByteArray &png);
+// An 8 x 8 JPEG with `bytes` bytes of segments put after its start: APP1 EXIF blocks (each
+// with an orientation tag) or Huffman tables (each defined again and again).
+QByteArray jpegBehindExif(qint64 bytes);
+QByteArray jpegBehindTables(qint64 bytes);
+// An 8 x 8 JPEG whose header lies past its first 128 KB (comments before it) and whose
+// file holds `bytes` bytes (zeros after its end).
+QByteArray jpegHeaderPastItsStart(qint64 bytes);
+
+// Scans that cost the decoder most: a progressive 4:4:4 colour JPEG of noise at quality 20,
+// 8 scans a component (DC in two passes, AC over the whole band in six), 24 in all.
+QByteArray noiseJpeg24Scans(QSize size);
+// A progressive grey JPEG of noise: DC in two passes, then the whole AC band first at a
+// point transform of 5 and refined down to 0, 8 scans in all.
+QByteArray greyNoiseRefinedJpeg(QSize size);
+// A 2000 x 2000 picture like a photo (shading and grain), as a PNG of about 8 MB.
+QByteArray photoLikePng(QSize size);
+
 } // namespace fixtures::hostile

@@ -8,10 +8,12 @@
 
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
+#include "students/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -78,6 +80,22 @@ QString throughCheckedRead(const QString &path)
 
 } // namespace
 
+// Entry Data's Paste of a picture another program offers as PNG: decoded, given to the
+// photo box and written to the scratch file.
+QString throughPaste(const QByteArray &png, const QString &scratch)
+{
+    QMimeData offer;
+    offer.setData(QStringLiteral("image/png"), png);
+    const ProcessorTime::Span span;
+    const Result<QImage> pasted = PictureFiles::pasted(&offer);
+    QImage shown;
+    if (pasted && !pasted->isNull()) {
+        shown = *pasted;
+        PictureFiles::save(shown, scratch, PictureFiles::Format::Bmp);
+    }
+    return outcome(shown, span.spent());
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -114,6 +132,21 @@ int main(int argc, char **argv)
         {"tiff-strips-16384", [] { return manyStripTiff(QSize(64, 16384), 1); }},
         {"tiff-strips-65536", [] { return manyStripTiff(QSize(64, 65536), 1); }},
         {"ico-entries-65535", [] { return manyEntryIcon(65535, 256); }},
+        // Bytes that are not pixels.
+        {"png-text-1mb", [] { return textChunkPng(1024 * 1024); }},
+        {"png-text-8mb", [] { return textChunkPng(8 * 1024 * 1024); }},
+        {"ico-png-text-1mb", [] { return iconOfPng(textChunkPng(1024 * 1024)); }},
+        {"ico-png-text-8mb", [] { return iconOfPng(textChunkPng(8 * 1024 * 1024)); }},
+        {"ico-png-rgba16-4096", [] { return iconOfPng(rgba16Png(QSize(4096, 3072), false)); }},
+        {"zeros-60mb", [] { return QByteArray(60 * 1024 * 1024, '\0'); }},
+        {"jpeg-8-behind-22mb-app1", [] { return jpegBehindExif(22 * 1024 * 1024); }},
+        {"jpeg-8-behind-22mb-dht", [] { return jpegBehindTables(22 * 1024 * 1024); }},
+        {"jpeg-over-cap-header-128k", [] { return jpegHeaderPastItsStart(30 * 1024 * 1024); }},
+        {"png-30mb-empty-idat", [] { return zeroLengthIdatPng(30 * 1024 * 1024); }},
+        {"png-60mb-small-text", [] { return smallTextChunkPng(60 * 1024 * 1024); }},
+        // The decoder's own work.
+        {"jpeg-noise-3344-24-scans", [] { return noiseJpeg24Scans(QSize(3344, 3344)); }},
+        {"jpeg-grey-5792-refined", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
     };
     // --keep DIR: the files stay in DIR, for a look with other tools.
     QStringList only;
@@ -141,6 +174,11 @@ int main(int argc, char **argv)
         std::printf("%-28s %10lld  %-24s %-24s peak %ld MiB\n", c.name, qint64(bytes.size()), qPrintable(loaded),
                     qPrintable(read), peakMiB());
         std::fflush(stdout);
+    }
+    if (only.isEmpty() || only.contains(QLatin1String("paste-png-2000"))) {
+        const QByteArray png = photoLikePng(QSize(2000, 2000));
+        std::printf("%-28s %10lld  %-24s peak %ld MiB\n", "paste-png-2000", qint64(png.size()),
+                    qPrintable(throughPaste(png, dir.filePath(QStringLiteral("temp.jpg")))), peakMiB());
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/PictureDoor.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace imaging;
@@ -27,6 +29,34 @@ QImage photo(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
     return image;
+}
+
+// A bitmap whose rows are stored from the top, as its negative height says.
+QByteArray topDownBmp(const QImage &image)
+{
+    QByteArray bmp = fixtures::encode(image, "BMP", 90);
+    const auto *p = reinterpret_cast<const uchar *>(bmp.constData());
+    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
+    const qint32 height = qFromLittleEndian<qint32>(p + 22);
+    const qint64 row = (qint64(image.width()) * qFromLittleEndian<quint16>(p + 28) + 31) / 32 * 4;
+    QByteArray rows;
+    for (qint32 y = height - 1; y >= 0; --y)
+        rows += bmp.mid(offset + y * row, row);
+    bmp.replace(offset, rows.size(), rows);
+    qToLittleEndian<qint32>(-height, bmp.data() + 22);
+    return bmp;
+}
+
+// An uncompressed 24-bit TGA of one colour.
+QByteArray tga(QSize size)
+{
+    QByteArray out(18, '\0');
+    out[2] = 2;
+    qToLittleEndian<quint16>(quint16(size.width()), out.data() + 12);
+    qToLittleEndian<quint16>(quint16(size.height()), out.data() + 14);
+    out[16] = 24;
+    out += QByteArray(size.width() * size.height() * 3, '\x40');
+    return out;
 }
 
 } // namespace
@@ -75,6 +105,19 @@ private slots:
             QTest::newRow("webp named .jpg") << webp << int(O::Refused) << int(R::Foreign) << QStringLiteral("WebP");
         QTest::newRow("svg") << QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
                              << int(O::Refused) << int(R::Foreign) << QStringLiteral("SVG");
+        // The root element wherever it begins.
+        QTest::newRow("svg after a comment") << QByteArray("<!-- drawn by hand -->\n<svg width=\"4\" height=\"4\"/>")
+                                             << int(O::Refused) << int(R::Foreign) << QStringLiteral("berformat SVG");
+        QTest::newRow("svg after a document type with its own subset")
+            << QByteArray("\xEF\xBB\xBF  \r\n<?xml version=\"1.0\"?><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                          "[<!ENTITY a \"<svg>\">]>\n<!-- x --><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>")
+            << int(O::Refused) << int(R::Foreign) << QStringLiteral("berformat SVG");
+        QTest::newRow("xml of another kind") << QByteArray("<?xml version=\"1.0\"?><!-- <svg> --><html/>")
+                                             << int(O::Refused) << int(R::NotAPicture) << QString();
+        QTest::newRow("tga") << tga(QSize(3, 2)) << int(O::Refused) << int(R::Foreign)
+                             << QStringLiteral("berformat TGA");
+        QTest::newRow("bmp, top-down") << topDownBmp(photo(QSize(20, 10))) << int(O::Picture) << int(R::None)
+                                       << QString();
         QTest::newRow("text") << QByteArray("no picture at all") << int(O::Refused) << int(R::NotAPicture) << QString();
         QTest::newRow("wmf") << fixtures::wmf(QSize(40, 30), 96, QRect(5, 5, 20, 10), 0xFF336699) << int(O::Refused)
                              << int(R::NotAPicture) << QString();
@@ -97,12 +140,58 @@ private slots:
             QVERIFY2(opened.text.contains(says), qPrintable(at));
             if (opened)
                 QVERIFY(!opened.picture.isNull() || door == Door::Loader);
+            if (opened && door != Door::Loader && QByteArray(QTest::currentDataTag()).contains("top-down"))
+                QCOMPARE(opened.picture.convertToFormat(QImage::Format_RGB32),
+                         photo(QSize(20, 10)).convertToFormat(QImage::Format_RGB32));
         }
+        // The same answer for the file, looked at before it is read.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const PictureDoor::Opened read = PictureDoor::read(Door::Element, path);
+        QVERIFY2(metafile || (int(read.outcome) == outcome && int(read.reason) == reason), qPrintable(read.text));
         if (metafile)
             return; // drawn by the helper: tst_imaging_metafile
         stdPicEx2 loader;
         const PicturePtr picture = loader.LoadPictureEx(bytes);
         QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture));
+    }
+
+    // Text the door never draws is never read: a PNG of compressed text chunks that inflate to
+    // a gigabyte, alone and inside an icon, is the small picture it is at every door, and all
+    // ten opens cost less than one picture may (libpng inflating the text took seconds each).
+    void textChunksCostNothingAtEveryDoor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = fixtures::hostile::textChunkPng(1024 * 1024);
+        QTest::newRow("png") << png;
+        QTest::newRow("ico") << fixtures::hostile::iconOfPng(png);
+    }
+    void textChunksCostNothingAtEveryDoor()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("teks.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const ProcessorTime::Span work;
+        for (Door door : everyDoor) {
+            const PictureDoor::Opened opened = PictureDoor::read(door, path);
+            if (PictureDoor::row(door).maxBytes < bytes.size()) {
+                QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
+                continue;
+            }
+            QVERIFY2(opened, qPrintable(opened.text));
+            QVERIFY(door == Door::Loader || opened.picture.size() == QSize(32, 32));
+        }
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(bytes);
+        QVERIFY(picture && picture->pixelSize() == QSize(32, 32));
+        const qint64 spent = work.spent();
+        QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
     // Each door's cap: a file of exactly its bytes is opened, one byte more is refused with the

@@ -436,6 +436,35 @@ private slots:
         QTest::newRow("ico, 65535 images")
             << manyEntryIcon(65535, 256) << QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)")
             << QSize() << true;
+        // Bytes that are not pixels: text inflating to gigabytes, read as nothing; segments and
+        // chunks by the million, refused by their count before any is decoded.
+        QTest::newRow("png, 1 MB of compressed text")
+            << textChunkPng(1024 * 1024) << QString() << QSize(32, 32) << true;
+        QTest::newRow("png, 8 MB of compressed text")
+            << textChunkPng(8 * 1024 * 1024) << QString() << QSize(32, 32) << true;
+        QTest::newRow("ico, png of 1 MB of compressed text")
+            << iconOfPng(textChunkPng(1024 * 1024)) << QString() << QSize(32, 32) << true;
+        QTest::newRow("ico, png of 8 MB of compressed text")
+            << iconOfPng(textChunkPng(8 * 1024 * 1024)) << QString() << QSize(32, 32) << true;
+        QTest::newRow("png, 30 MB of empty image data chunks")
+            << zeroLengthIdatPng(30 * 1024 * 1024)
+            << QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian") << QSize() << true;
+        QTest::newRow("png, 60 MB of small text chunks")
+            << smallTextChunkPng(60 * 1024 * 1024)
+            << QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian") << QSize() << true;
+        QTest::newRow("jpeg 8 x 8 behind 22 MB of EXIF blocks")
+            << jpegBehindExif(22 * 1024 * 1024) << QString() << QSize(8, 8) << true;
+        QTest::newRow("jpeg 8 x 8 behind 22 MB of Huffman tables")
+            << jpegBehindTables(22 * 1024 * 1024) << QStringLiteral("tabel berkas JPEG ini lebih dari 256 KB")
+            << QSize() << true;
+        // The decoder's work, weighed before the first scan: refinements of the whole band over
+        // noise cost the decoder several times a first pass.
+        QTest::newRow("jpeg, noise 3344 x 3344, 24 scans")
+            << noiseJpeg24Scans(QSize(3344, 3344))
+            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+        QTest::newRow("jpeg, grey noise 5792 x 5792, refined")
+            << greyNoiseRefinedJpeg(QSize(5792, 5792))
+            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
     }
     void hostileFiles()
     {

@@ -390,6 +390,25 @@ private slots:
         QVERIFY(fx.dialogs->messageTexts().contains(QStringLiteral("Data Sudah Tersimpan")));
     }
 
+    // A photo another program offers as a 2000 x 2000 PNG is decoded once, given to the photo
+    // box at the size a stored photo has, and written to the scratch file as that very picture;
+    // nothing reads the scratch file back (which once cost seconds through a 12 MB bitmap).
+    void pasteDecodesOnceAtTheStoredSize()
+    {
+        StudentFixture fx;
+        const QString scratch = fx.folder.file(QStringLiteral("temp.jpg"));
+        auto *offer = new QMimeData;
+        offer->setData(QStringLiteral("image/png"), fixtures::hostile::photoLikePng(QSize(2000, 2000)));
+        QApplication::clipboard()->setMimeData(offer);
+        const ProcessorTime::Span work;
+        click("lvButtons_H1");
+        const qint64 spent = work.spent();
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        QCOMPARE(form()->image1()->picture().size(), QSize(1011, 1011));
+        QCOMPARE(QImageReader(scratch, "bmp").size(), QSize(1011, 1011));
+        QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
     void pasteWithoutAPictureChangesNothing()
     {
         StudentFixture fx;

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -28,8 +29,6 @@ constexpr quint32 RawGif = 0xB96B3CB0;
 constexpr quint32 RawTiff = 0xB96B3CB1;
 constexpr quint32 RawIcon = 0xB96B3CB5;
 constexpr quint32 RawOther = 0; // decodable here, but a format without steps of its own
-
-constexpr quint32 MaxFrames = PictureCaps::MaxFrames;
 
 struct Sniffed
 {
@@ -152,9 +151,15 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         return nullptr;
     status = GenericError;
     // A chunk that claims more bytes than the file holds would have the decoder wait for
-    // (and allocate) all of them.
-    if (kind->raw == RawPng && !ImageHeaders::walkPng(data, [](const ImageHeaders::PngChunk &) { return true; }))
+    // (and allocate) all of them; more chunks than the decoder takes are refused by it.
+    const qint64 pngChunks =
+        kind->raw == RawPng ? PngDecoder::chunks(reinterpret_cast<const uchar *>(data.constData()), data.size()) : 0;
+    if (pngChunks < 0)
         return nullptr;
+    if (pngChunks > PngDecoder::MaxChunks) {
+        status = OutOfMemory;
+        return nullptr;
+    }
     if (kind->raw == RawWmf || kind->raw == RawEmf)
         return loadMetafile(data, kind->raw, status);
     // Qt's reader gives the first image's size, but draws on the whole screen.
@@ -173,9 +178,17 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    if (!reader.canRead())
+    // A PNG's or a JPEG's size is its header's, as their own decoders read it: Qt's readers
+    // would read (and inflate or parse) every chunk or segment before the image to tell it.
+    const bool png = kind->raw == RawPng, jpeg = kind->raw == RawJpeg;
+    if (png ? data.size() < 24 || data.mid(12, 4) != "IHDR" : !jpeg && !reader.canRead())
         return nullptr;
-    const QSize size = reader.size();
+    const QSize size = png    ? QSize(int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 16), INT_MAX)),
+                                      int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 20), INT_MAX)))
+                       : jpeg ? JpegDecoder::header(data).size
+                              : reader.size();
+    if (jpeg && size.isEmpty())
+        return nullptr;
     // JPEG and PNG are decoded at 8 bits a sample by their own decoders; Qt's readers of the
     // other formats may take more for a pixel.
     const int bytesPerPixel =
@@ -197,12 +210,15 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
-    img->m_pixelFormat =
-        reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
-            ? Format32bppRGB
-            : Format32bppARGB;
-    if (kind->raw == RawPng)
+    if (png)
         img->m_pixelFormat = pngTransparent(data) ? Format32bppARGB : Format32bppRGB;
+    else if (jpeg)
+        img->m_pixelFormat = Format32bppRGB; // CMYK is told below
+    else
+        img->m_pixelFormat =
+            reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
+                ? Format32bppRGB
+                : Format32bppARGB;
     if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
@@ -210,7 +226,10 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         countBuffer.open(QIODevice::ReadOnly);
         QImageReader counter(&countBuffer, kind->qtFormat);
         const int n = counter.imageCount();
-        img->m_frames = n > 0 ? quint32(qMin<qint64>(n, MaxFrames)) : 1;
+        img->m_frames =
+            n > 0
+                ? quint32(qMin<qint64>(n, kind->raw == RawGif ? PictureCaps::MaxGifFrames : PictureCaps::MaxTiffPages))
+                : 1;
     }
 
     std::optional<ImageHeaders::Resolution> dpi;

@@ -1,9 +1,9 @@
 #include "imaging/standin/IconResource.h"
 
+#include "imaging/PngDecoder.h"
+
 #include "imaging/standin/PackedDib.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QtEndian>
 
 namespace imaging::standin {
@@ -81,11 +81,10 @@ QImage IconResource::decodePng(const uchar *bytes, qint64 size)
     const qint64 w = qFromBigEndian<quint32>(bytes + 16), h = qFromBigEndian<quint32>(bytes + 20);
     if (!PackedDib::sizeAllowed(w, h))
         return {};
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QImage img = reader.read();
+    // Through the PNG decoder of every door, with its limits: Qt's icon reader would decode
+    // the image with none of them.
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size);
+    const QImage img = PngDecoder::decode(data, [&](QSize s) { return s == QSize(int(w), int(h)); }).image;
     if (img.isNull() || img.size() != QSize(int(w), int(h)))
         return {};
     return img.convertToFormat(QImage::Format_ARGB32);
@@ -113,7 +112,7 @@ QImage IconResource::appearance(const Bits &bits)
     return out;
 }
 
-Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy)
+Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy, const QImage &png)
 {
     IconData icon;
     icon.isIcon = isIcon;
@@ -125,7 +124,7 @@ Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx
         size -= 4;
     }
     if (isPng(bytes, size)) {
-        icon.color = decodePng(bytes, size);
+        icon.color = png.isNull() ? decodePng(bytes, size) : png;
     } else if (const auto dib = decodeDib(bytes, size)) {
         icon.color = appearance(*dib);
         icon.mask = dib->mask;

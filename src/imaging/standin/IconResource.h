@@ -32,8 +32,9 @@ public:
     static QImage appearance(const Bits &bits);
 
     // An icon or cursor handle from one image; a cursor's bytes start with its hot spot (x, y,
-    // 16 bits each). cx, cy 0: the image's own size, else scaled to it. 0 on failure.
-    static Handle create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy);
+    // 16 bits each). cx, cy 0: the image's own size, else scaled to it. 0 on failure. A PNG
+    // image the caller has decoded already is given as `png`, and not decoded again.
+    static Handle create(const uchar *bytes, qint64 size, bool isIcon, int cx, int cy, const QImage &png = QImage());
 };
 
 } // namespace imaging::standin

@@ -67,7 +67,7 @@ public:
 
     // Caps that keep crafted files from asking for unbounded work.
     static constexpr int MaxTiffEntries = 4096;
-    static constexpr int MaxGifImages = int(PictureCaps::MaxFrames);
+    static constexpr int MaxGifImages = PictureCaps::MaxGifFrames + 1;
     static constexpr int MaxTagBytes = 65536;
 };
 
