@@ -785,9 +785,6 @@ private slots:
     }
     void drawnByAUserWhoIsNotRoot()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("the address checker's helper keeps no process limit");
-#endif
         QFETCH(QByteArray, bytes);
         const MetafileHelper::Limits limits = MetafileHelper::limits();
         QProcess helper;

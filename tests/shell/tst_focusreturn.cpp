@@ -173,7 +173,7 @@ private slots:
         m_main = MDIForm1::launch(QStringLiteral("/admin"));
         QVERIFY(m_main);
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
-        QVERIFY(QTest::qWaitForWindowActive(m_main.data(), testmain::kEventWaitMs));
+        QVERIFY(testmain::waitForWindowActive(m_main.data()));
         QCOMPARE(QApplication::focusWidget(), ribbon());
     }
 
@@ -215,14 +215,14 @@ private slots:
                           closeAsUser(w);
                       }}});
                 QVERIFY(typeKey(Qt::Key_Return, QStringLiteral("\r")));
-                QTRY_VERIFY2(script.done(), qPrintable(script.waitingFor()));
-                if (!QTest::qWaitFor([&] { return onRibbonItem(item); }, testmain::kEventWaitMs)) {
+                ZWAIT_VERIFY2(script.done(), qPrintable(script.waitingFor()));
+                if (!testmain::waitFor([&] { return onRibbonItem(item); })) {
                     lost << QStringLiteral("%1 (%2): active %3, focus %4")
                                 .arg(caption, closed, whoIs(QApplication::activeWindow()),
                                      whoIs(QApplication::focusWidget()));
                     // The keyboard put back by hand, to go on with the next command.
                     m_main->activateWindow();
-                    QVERIFY(QTest::qWaitForWindowActive(m_main.data(), testmain::kEventWaitMs));
+                    QVERIFY(testmain::waitForWindowActive(m_main.data()));
                     ribbon()->setFocus(Qt::OtherFocusReason);
                     QVERIFY(walkTo(tab, k));
                     continue;
@@ -259,10 +259,10 @@ private slots:
              }},
         });
         QVERIFY(typeKey(Qt::Key_Return, QStringLiteral("\r")));
-        QTRY_VERIFY2(script.done(), qPrintable(script.waitingFor()));
+        ZWAIT_VERIFY2(script.done(), qPrintable(script.waitingFor()));
         QCOMPARE(said, QStringLiteral("Backup database complete"));
-        QTRY_VERIFY2(onRibbonItem(backUp), qPrintable(whoIs(QApplication::activeWindow()) + QStringLiteral(", ") +
-                                                      whoIs(QApplication::focusWidget())));
+        ZWAIT_VERIFY2(onRibbonItem(backUp), qPrintable(whoIs(QApplication::activeWindow()) + QStringLiteral(", ") +
+                                                       whoIs(QApplication::focusWidget())));
         QCOMPARE(QDir(destination.path()).entryList({QStringLiteral("Backup - *")}, QDir::Dirs).size(), 1);
     }
 
@@ -303,11 +303,12 @@ private slots:
              escape},
         });
         QVERIFY(typeKey(Qt::Key_Return, QStringLiteral("\r")));
-        QTRY_VERIFY2(script.done(), qPrintable(script.waitingFor() + QStringLiteral(": active ") +
-                                               whoIs(QApplication::activeWindow()) + QStringLiteral(", focus ") +
-                                               whoIs(QApplication::focusWidget())));
-        QTRY_VERIFY2(onRibbonItem(printCustome), qPrintable(whoIs(QApplication::activeWindow()) + QStringLiteral(", ") +
-                                                            whoIs(QApplication::focusWidget())));
+        ZWAIT_VERIFY2(script.done(), qPrintable(script.waitingFor() + QStringLiteral(": active ") +
+                                                whoIs(QApplication::activeWindow()) + QStringLiteral(", focus ") +
+                                                whoIs(QApplication::focusWidget())));
+        ZWAIT_VERIFY2(onRibbonItem(printCustome),
+                      qPrintable(whoIs(QApplication::activeWindow()) + QStringLiteral(", ") +
+                                 whoIs(QApplication::focusWidget())));
     }
 };
 

@@ -63,8 +63,7 @@ bool throughTheContextMenu(QLineEdit *box, const QString &text)
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->rect().center(),
                               box->mapToGlobal(box->rect().center()));
     QCoreApplication::sendEvent(box, &menuKey);
-    if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
-                         testmain::kEventWaitMs))
+    if (!testmain::waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }))
         return false;
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QAction *paste = nullptr;
@@ -234,7 +233,7 @@ private slots:
         walker.start();
         for (const QString &name : WindowRegistry::names()) {
             QVERIFY(WindowRegistry::open(name, &main));
-            QTRY_VERIFY2(!otherWindowShown(&main), qPrintable(name));
+            ZWAIT_VERIFY2(!otherWindowShown(&main), qPrintable(name));
         }
         walker.stop();
         qInfo() << "walked" << walked << "boxes with a typing rule" << ruled;
