@@ -777,10 +777,8 @@ private slots:
     void drawnByAUserWhoIsNotRoot_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QSize size(400, 300);
-        using M = MetafileMeasure;
-        const int side = int(std::sqrt(double((M::MaxWork - 8 * M::PerRecord) * M::BitmapPixelsPerMicrosecond)));
-        QTest::newRow("wmf, bitmap") << fixtures::wmfWithBitmap(size, side, side, true);
+        // Pictures of a million pixels and more are converted by Qt on threads.
+        QTest::newRow("wmf, bitmap") << fixtures::wmfWithBitmap(QSize(400, 300), 1024, 1024, true);
         QTest::newRow("emf") << leftHalfEmf(QSize(1600, 1200));
     }
     void drawnByAUserWhoIsNotRoot()
