@@ -785,8 +785,21 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const MetafileHelper::Limits limits = MetafileHelper::limits();
+        // The build may lie in a folder only its owner can enter (root's home): the helper is
+        // copied where anyone may run it.
+        char folderName[] = "/tmp/zelvano-helper-XXXXXX";
+        QVERIFY(mkdtemp(folderName) != nullptr);
+        const QString folder = QString::fromLocal8Bit(folderName);
+        const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+        const QString program = folder + QStringLiteral("/zelvano-metafile");
+        QVERIFY(QFile::copy(MetafileHelper::program(), program));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                                                   QFile::ReadGroup | QFile::ExeGroup));
         QProcess helper;
-        helper.setProgram(MetafileHelper::program());
+        helper.setProgram(program);
         helper.setArguments({QStringLiteral("--memory-mib"), QString::number(limits.memoryMiB),
                              QStringLiteral("--cpu-ms"), QString::number(limits.cpuMs), QStringLiteral("--width"),
                              QStringLiteral("400"), QStringLiteral("--height"), QStringLiteral("300")});
