@@ -9,6 +9,7 @@
 // rounds 3 and 12 MP by default. With ZELVANO_GRAB=file.png the window is saved there.
 #include "DesignerFixture.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,17 +31,6 @@ double ownMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // A photo as a phone's camera writes it: smooth light and shade with the grain of a sensor.
@@ -80,7 +70,8 @@ int openHere(const QString &photo)
     if (const QString grab = qEnvironmentVariable("ZELVANO_GRAB"); !grab.isEmpty())
         f->grab().save(grab);
     std::printf("opening %7.1f ms program, logo %s, %lld x %lld | VmHWM %lld MB\n", opening, drawn ? "drawn" : "NONE ",
-                qint64(f->logo().picture().width()), qint64(f->logo().picture().height()), statusKb("VmHWM:") / 1024);
+                qint64(f->logo().picture().width()), qint64(f->logo().picture().height()),
+                ForkedCost::statusKb("VmHWM:") / 1024);
     std::fflush(stdout);
     return drawn || photo.isEmpty() ? 0 : 1;
 }
@@ -88,21 +79,8 @@ int openHere(const QString &photo)
 // A fresh process of this program for one opening; its processor time and peak from the kernel.
 bool openInProcess(const char *self, const QString &photo)
 {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        const QByteArray arg = photo.isEmpty() ? QByteArray("-") : QFile::encodeName(photo);
-        execl(self, self, "--open", arg.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return false;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    std::printf("    whole process %7.1f ms processor time, max resident %ld MB\n", cpu, usage.ru_maxrss / 1024);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ForkedCost::runAgain({self, "--open", photo.isEmpty() ? QByteArray("-") : QFile::encodeName(photo)},
+                                "    whole process ");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   bench_portrait [rounds [megapixels]]
 // rounds 3 and 12 MP by default.
 #include "Fixtures.h"
+#include "ForkedCost.h"
 
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
@@ -59,21 +60,7 @@ int readHere(const char *how, const QString &path)
 
 bool readInProcess(const char *self, const char *how, const QString &path)
 {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        const QByteArray file = QFile::encodeName(path);
-        execl(self, self, "--read", how, file.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return false;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    std::printf("%7.1f ms processor time, max resident %4ld MB\n", cpu, usage.ru_maxrss / 1024);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ForkedCost::runAgain({self, "--read", how, QFile::encodeName(path)});
 }
 
 } // namespace

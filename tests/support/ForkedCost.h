@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,31 @@ inline Cost run(const std::function<int()> &work)
     if (read && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         cost = reported;
     return cost;
+}
+
+// This program run again with `arguments` (its own path first), and what that whole process
+// cost as the kernel counts it at its end: processor time and peak resident size. Prints
+// them on one line after `label`; false when it did not end with status 0.
+inline bool runAgain(const std::vector<QByteArray> &arguments, const char *label = "")
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char *> argv;
+        for (const QByteArray &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.constData()));
+        argv.push_back(nullptr);
+        execv(argv.front(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return false;
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%s%7.1f ms processor time, max resident %4ld MB\n", label, cpu, usage.ru_maxrss / 1024);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace ForkedCost
