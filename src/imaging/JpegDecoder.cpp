@@ -511,6 +511,17 @@ QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
     return {};
 }
 
+// What a header just read says, as the scale choosers see it.
+JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
+{
+    JpegDecoder::Header header;
+    header.size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    header.components = cinfo.num_components;
+    header.progressive = cinfo.progressive_mode;
+    header.arithmetic = cinfo.arith_code;
+    return header;
+}
+
 } // namespace
 
 bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why)
@@ -565,10 +576,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
             result.outcome = Outcome::Damaged;
         return result;
     }
-    result.header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
-    result.header.components = s.cinfo.num_components;
-    result.header.progressive = s.cinfo.progressive_mode;
-    result.header.arithmetic = s.cinfo.arith_code;
+    result.header = headerOf(s.cinfo);
     const int orientation = upright ? orientationOf(s) : 1;
     Header asShown = result.header;
     if (orientation >= 5)
@@ -654,11 +662,7 @@ JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
     } ender{&s.cinfo};
     if (!start(s, bytes))
         return header;
-    header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
-    header.components = s.cinfo.num_components;
-    header.progressive = s.cinfo.progressive_mode;
-    header.arithmetic = s.cinfo.arith_code;
-    return header;
+    return headerOf(s.cinfo);
 }
 
 qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale)
@@ -673,11 +677,7 @@ qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &ch
     } ender{&s.cinfo};
     if (!start(s, bytes))
         return 0;
-    Header header;
-    header.size = QSize(int(s.cinfo.image_width), int(s.cinfo.image_height));
-    header.components = s.cinfo.num_components;
-    header.progressive = s.cinfo.progressive_mode;
-    header.arithmetic = s.cinfo.arith_code;
+    const Header header = headerOf(s.cinfo);
     const int scale = qMax(1, chooseScale(header));
     qint64 held = 0;
     if (s.cinfo.progressive_mode || s.cinfo.num_components > s.cinfo.comps_in_scan) {

@@ -169,27 +169,29 @@ void CardPhotos::runJob(Job &job)
 
 CardPhotos::Photo CardPhotos::prepare(const QString &path)
 {
+    // The picture of a file; false with `photo` failed when the job could not make it.
+    const auto pictureFrom = [this](const Read &read, Photo *photo) {
+        if (read.outcome == Read::Failed) {
+            *photo = Photo{QImage(), Photo::Failed, read.failure};
+            return false;
+        }
+        if (read.outcome == Read::Bytes) {
+            const Made made = pictureOf(read.bytes);
+            if (!made.failure.isEmpty()) {
+                *photo = Photo{QImage(), Photo::Failed, made.failure};
+                return false;
+            }
+            photo->picture = made.picture;
+        }
+        return true;
+    };
     Photo photo;
     const Read read = readPhoto(path);
-    if (read.outcome == Read::Failed)
-        return Photo{QImage(), Photo::Failed, read.failure};
-    if (read.outcome == Read::Bytes) {
-        const Made made = pictureOf(read.bytes);
-        if (!made.failure.isEmpty())
-            return Photo{QImage(), Photo::Failed, made.failure};
-        photo.picture = made.picture;
-    }
+    if (!pictureFrom(read, &photo))
+        return photo;
     if (photo.picture.isNull()) {
         photo.source = read.outcome == Read::NoFile ? Photo::Missing : Photo::Unreadable;
-        const Read placeholder = readPhoto(m_placeholder);
-        if (placeholder.outcome == Read::Failed)
-            return Photo{QImage(), Photo::Failed, placeholder.failure};
-        if (placeholder.outcome == Read::Bytes) {
-            const Made made = pictureOf(placeholder.bytes);
-            if (!made.failure.isEmpty())
-                return Photo{QImage(), Photo::Failed, made.failure};
-            photo.picture = made.picture;
-        }
+        pictureFrom(readPhoto(m_placeholder), &photo);
     }
     return photo;
 }

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -33,21 +32,11 @@ double ownMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// A photo as a phone's camera writes it: smooth light and shade with the grain of a sensor.
+// A photo of that many megapixels, 4:3, as a phone's camera writes it.
 QByteArray cameraPhoto(int megapixels)
 {
     const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
-    const int height = width * 3 / 4;
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator grain(7);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = int(grain.bounded(24));
-            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
-        }
-    }
-    return fixtures::encode(image, "jpeg", 90);
+    return fixtures::encode(fixtures::cameraPixels(QSize(width, width * 3 / 4)), "jpeg", 90);
 }
 
 // The opening, in this process: the window shown and painted.

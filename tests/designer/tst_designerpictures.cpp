@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -22,16 +21,7 @@ namespace {
 bool writeCameraPhoto(const QString &path)
 {
     const ForkedCost::Cost made = ForkedCost::run([&] {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        QRandomGenerator grain(7);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int n = int(grain.bounded(24));
-                line[x] = qRgb((x * 255 / 4000 + n) & 255, (y * 255 / 3000 + n) & 255, ((x + y) / 16 + n) & 255);
-            }
-        }
-        const QByteArray bytes = fixtures::encode(image, "jpeg", 90);
+        const QByteArray bytes = fixtures::encode(fixtures::cameraPixels(QSize(4000, 3000)), "jpeg", 90);
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
     });

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <QBuffer>
@@ -40,6 +41,22 @@ void installScreenFacts()
         pal.setColor(QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
         QGuiApplication::setPalette(pal);
     }
+}
+
+QImage cameraPixels(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    const int width = size.width();
+    const int height = size.height();
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(grain.bounded(24));
+            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
+        }
+    }
+    return image;
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality)
@@ -110,7 +127,7 @@ QByteArray jpegWithDpi(const QImage &image, int dpi)
 
 QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quality,
                       const std::function<void(int, JSAMPLE *)> &fillRow, J_DCT_METHOD dct, const jpeg_scan_info *scans,
-                      int scanCount, bool arithmetic)
+                      int scanCount, bool arithmetic, bool fullColour)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -126,6 +143,9 @@ QByteArray jpegOfRows(QSize size, int components, J_COLOR_SPACE space, int quali
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.dct_method = dct;
+    if (fullColour)
+        for (int c = 0; c < components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     if (scans) {
         cinfo.scan_info = scans;
         cinfo.num_scans = scanCount;

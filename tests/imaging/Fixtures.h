@@ -15,6 +15,9 @@ namespace fixtures {
 void installScreenFacts();
 
 QByteArray encode(const QImage &image, const char *format, int quality = -1);
+// A photo as a camera takes it: smooth light and shade with the grain of a sensor, which
+// compresses as a camera's photo does. The same pixels for the same size.
+QImage cameraPixels(QSize size);
 
 // 8 x 8 PNG: left half fully transparent, top right opaque red, bottom right blue at alpha 128.
 QByteArray pngPartialAlpha();

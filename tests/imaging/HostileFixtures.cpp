@@ -718,41 +718,17 @@ namespace {
 
 QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<jpeg_scan_info> &script)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &mem, &length);
-    cinfo.image_width = JDIMENSION(size.width());
-    cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    for (int c = 0; c < components; ++c) // no subsampling: 4:4:4
-        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    cinfo.scan_info = script.data();
-    cinfo.num_scans = int(script.size());
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> line(size_t(size.width()) * size_t(components));
-    JSAMPROW rows[1] = {line.data()};
     quint32 state = 0x9E3779B9u;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (JSAMPLE &sample : line) {
+    const auto noise = [&state, width = size.width() * components](int, JSAMPLE *row) {
+        for (int i = 0; i < width; ++i) {
             state ^= state << 13;
             state ^= state >> 17;
             state ^= state << 5;
-            sample = JSAMPLE(state >> 24);
+            row[i] = JSAMPLE(state >> 24);
         }
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(length));
-    jpeg_destroy_compress(&cinfo);
-    free(mem);
-    return out;
+    };
+    return jpegOfRows(size, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, quality, noise, JDCT_ISLOW,
+                      script.data(), int(script.size()), false, true);
 }
 
 // One component's 8 scans: DC at a point transform of 1, then refined; the whole AC band at

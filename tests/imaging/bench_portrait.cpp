@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -24,21 +23,11 @@
 
 namespace {
 
-// Smooth light and shade with the grain of a sensor, as a camera's photo compresses.
+// A camera's photo of that many megapixels, 4:3.
 QImage cameraPixels(int megapixels)
 {
     const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
-    const int height = width * 3 / 4;
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator grain(7);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = int(grain.bounded(24));
-            line[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x + y) / 16 + n) & 255);
-        }
-    }
-    return image;
+    return fixtures::cameraPixels(QSize(width, width * 3 / 4));
 }
 
 // One read in this process; 0 when it gave a picture.
