@@ -645,6 +645,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     if (cmyk)
         cmykToRgb(image, s.cinfo.saw_Adobe_marker);
     result.image = image;
+    result.orientation = turn;
     result.outcome = Outcome::Picture;
     return result;
 }

@@ -41,6 +41,9 @@ public:
         int scans = 0;   // scans begun
         qint64 work = 0; // work units counted
         QString why;     // for the refusals of work: what the file asks for, in words
+
+        // The orientation tag's value the picture was turned by (1: as stored).
+        int orientation = 1;
     };
     // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the declared size (turned as
     // the orientation tag asks when `upright`); 0 refuses the size.

@@ -287,7 +287,10 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
         options.upright);
     PictureDoor::Opened o;
     switch (r.outcome) {
-    case JpegDecoder::Outcome::Picture: o = picture(r.image); break;
+    case JpegDecoder::Outcome::Picture:
+        o = picture(r.image);
+        o.orientation = r.orientation;
+        break;
     case JpegDecoder::Outcome::TooLarge:
         o = declared.isEmpty() || r.header.components > 4
                 ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))

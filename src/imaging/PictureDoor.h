@@ -53,6 +53,8 @@ public:
         QString text;     // for Refused: what the user is told, naming the file
         QByteArray bytes; // what was read: a caller that keeps the file keeps exactly these
         QSize declared;   // the size the file declares, when read
+        // Of a JPEG's picture: the orientation tag's value it was turned by (1: as stored).
+        int orientation = 1;
         explicit operator bool() const { return outcome == Outcome::Picture; }
         bool refused() const { return outcome == Outcome::Refused; }
         // Refused for its size or its work (as opposed to no picture at all).

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace imaging {
 
@@ -194,7 +195,10 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     // Through the picture door: a format taken here, within the caps, decoded with its work
     // bounded (bitmaps and icons are decoded by the loader's own decoders, after its checks).
     PictureDoor::Options doorOptions;
-    doorOptions.upright = false; // the loader turns photos itself, from their orientation tag
+    // A photo the loader will show upright is turned by its decoder, strip by strip: turned
+    // afterwards it would be a second picture of the whole size. Every other picture, and a
+    // photo of a style that is not turned, comes as stored.
+    doorOptions.upright = session && (style == -1 || style == 2) && stream->data().startsWith("\xFF\xD8\xFF");
     doorOptions.ownBitmapDecoders = true;
     PictureDoor::Opened opened = PictureDoor::open(Door::Loader, stream->data(), QString(), doorOptions);
     if (opened.refused()) {
@@ -207,8 +211,13 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
         m_lastRefusal = opened;
         return nullptr;
     }
-    const QImage decoded = opened.picture;
+    QImage decoded = std::move(opened.picture);
+    const int turnedBy = opened.orientation;
     opened = PictureDoor::Opened{};
+    // The door's picture as stored, or as its orientation tag turns it.
+    QImage upright;
+    if (turnedBy != 1)
+        upright = std::exchange(decoded, QImage());
 
     if (!session)
         return LoadPictureFromStream(*stream, false, byteCount, decoded);
@@ -268,7 +277,9 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
         if (imageDpi)
             *imageDpi = 0;
         return LoadGifData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
-    case PicTypeJpeg: return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam);
+    case PicTypeJpeg:
+        decoded = QImage(); // the image holds the stored pixels it was given
+        return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam, upright, turnedBy);
     case PicTypePng:
         return LoadPngData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
     case PicTypeTiff:

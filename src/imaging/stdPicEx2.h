@@ -171,8 +171,10 @@ private:
     // Loading steps (stdPicEx2Formats.cpp).
     PicturePtr LoadGifData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
                            quint32 &fillColor, QVariant *param);
+    // `upright`: the photo's pixels already turned as its orientation tag `turnedBy` asks (null
+    // when decoded as stored); taken when the loader turns it the same way, else let go.
     PicturePtr LoadJpegData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
-                            QVariant *param);
+                            QVariant *param, QImage &upright, int turnedBy);
     PicturePtr LoadPngData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
                            quint32 &fillColor, QVariant *param);
     PicturePtr LoadTiffData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image, bool &keep,
@@ -181,7 +183,8 @@ private:
                              bool &keep, quint32 &fillColor, QVariant *param);
     PicturePtr ManageBitmapPicture(PicturePtr picture, qint32 style, const StreamPtr &stream, qint64 byteCount,
                                    quint32 flags, bool keep);
-    bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly);
+    bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly,
+                              QImage *upright = nullptr, int turnedBy = 1);
     quint32 LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
                            qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param);
     quint32 LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start, quint32 compression,

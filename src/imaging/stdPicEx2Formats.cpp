@@ -6,6 +6,8 @@
 #include "imaging/SharedState.h"
 #include "imaging/standin/Win32Math.h"
 
+#include <utility>
+
 namespace imaging {
 
 using namespace standin;
@@ -27,6 +29,18 @@ int exifTransform(int orientation)
 {
     static const int table[9] = {0, 0, 4, 2, 6, 5, 1, 7, 3};
     return orientation >= 1 && orientation <= 8 ? table[orientation] : 0;
+}
+
+// The rotate/flip type the image's orientation tag asks for (0: none): a tag of one SHORT only.
+int orientationTransform(const GpImage &image)
+{
+    quint32 size = 0;
+    GpImage::PropertyItem item;
+    if (image.propertyItemSize(GpImage::PropertyTagOrientation, &size) == GpImage::Ok && size == 18 &&
+        image.propertyItem(GpImage::PropertyTagOrientation, &item) == GpImage::Ok && item.length == 2 &&
+        item.type == 3 && item.value.size() >= 2)
+        return exifTransform(quint8(item.value[0]) | quint8(item.value[1]) << 8);
+    return 0;
 }
 
 } // namespace
@@ -157,22 +171,34 @@ PicturePtr stdPicEx2::LoadGifData(qint32 &style, const StreamPtr &stream, qint64
     return picture;
 }
 
-bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly)
+bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly,
+                                     QImage *upright, int turnedBy)
 {
+    if (upright && !upright->isNull()) {
+        // Pixels the decoder turned are the ones the turn below makes, when it turns the same way.
+        QImage turned = std::exchange(*upright, QImage());
+        if (apply && !queryOnly && exifTransform(turnedBy) != 0 &&
+            exifTransform(turnedBy) == orientationTransform(*image)) {
+            if (turned.format() != QImage::Format_RGB32)
+                turned = turned.convertToFormat(QImage::Format_RGB32);
+            const Handle bitmap = GdiHandles::createDibSection(turned);
+            turned = QImage();
+            picture = bitmap ? HandleToPicture(bitmap, StdPicture::TypeBitmap) : nullptr;
+            if (!picture) {
+                GdiHandles::deleteObject(bitmap);
+                return false;
+            }
+            return true;
+        }
+        // Else the image decodes its pixels as stored, once this picture is let go.
+    }
     Handle bitmap = 0;
     if (!queryOnly && image->pixelFormat() == GpImage::Format32bppCMYK) {
         if (PixelConversion::RenderImageToDib(image.get(), &bitmap, 0xFFFFFFFF) != 0)
             return false;
     }
     if (apply || queryOnly) {
-        int transform = 0;
-        quint32 size = 0;
-        GpImage::PropertyItem item;
-        if (image->propertyItemSize(GpImage::PropertyTagOrientation, &size) == GpImage::Ok && size == 18 &&
-            image->propertyItem(GpImage::PropertyTagOrientation, &item) == GpImage::Ok && item.length == 2 &&
-            item.type == 3 && item.value.size() >= 2) {
-            transform = exifTransform(quint8(item.value[0]) | quint8(item.value[1]) << 8);
-        }
+        const int transform = orientationTransform(*image);
         if (transform) {
             if (queryOnly)
                 return true;
@@ -206,7 +232,7 @@ bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, boo
 }
 
 PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint64 &byteCount, GpImagePtr &image,
-                                   bool &keep, QVariant *param)
+                                   bool &keep, QVariant *param, QImage &upright, int turnedBy)
 {
     quint32 flags = ImageFlag::typeBits(PicTypeJpeg);
     if (style == -1) {
@@ -225,7 +251,7 @@ PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint6
         style = 2;
 
     PicturePtr picture;
-    if (ApplyExifOrientation(image, picture, style == 2, false)) {
+    if (ApplyExifOrientation(image, picture, style == 2, false, &upright, turnedBy)) {
         flags = ImageFlag::typeBits(PicTypeJpeg) | ImageFlag::OriginalFormat;
     } else {
         const qint64 saved = stream->position();

@@ -148,14 +148,23 @@ int main(int argc, char **argv)
         {"jpeg-noise-3344-24-scans", [] { return noiseJpeg24Scans(QSize(3344, 3344)); }},
         {"jpeg-grey-5792-refined", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
     };
-    // --keep DIR: the files stay in DIR, for a look with other tools.
+    // --keep DIR: the files stay in DIR, for a look with other tools. --loader FILE: that file
+    // through the loader and the card box alone (for a profiler), nothing else made or run.
     QStringList only;
     QString keep;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc) {
             keep = QString::fromLocal8Bit(argv[++i]);
-        else
+        } else if (QByteArray(argv[i]) == "--loader" && i + 1 < argc) {
+            QFile file(QString::fromLocal8Bit(argv[++i]));
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            const QString loaded = throughLoader(file.readAll());
+            std::printf("%s peak %ld MiB\n", qPrintable(loaded), peakMiB());
+            return 0;
+        } else {
             only << QString::fromLocal8Bit(argv[i]);
+        }
     }
     QTemporaryDir temporary;
     const QDir dir(keep.isEmpty() ? temporary.path() : keep);

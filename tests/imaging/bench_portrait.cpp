@@ -3,7 +3,7 @@
 // in a fresh process of this program; the processor time and peak resident size of the whole
 // process from the kernel (wait4).
 // Not a test: run it by hand:
-//   bench_portrait [rounds [megapixels]]
+//   bench_portrait [--keep DIR] [rounds [megapixels]]
 // rounds 3 and 12 MP by default.
 #include "Fixtures.h"
 #include "ForkedCost.h"
@@ -11,6 +11,7 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -61,9 +62,18 @@ int main(int argc, char *argv[])
         return readHere(argv[2], QFile::decodeName(argv[3]));
     }
     QGuiApplication app(argc, argv);
+    // --keep DIR (first): the photos stay in DIR, for a look with other tools.
+    const char *self = argv[0];
+    QString keep;
+    if (argc > 2 && QByteArray(argv[1]) == "--keep") {
+        keep = QFile::decodeName(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 3;
     const int megapixels = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 12;
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QDir folder(keep.isEmpty() ? temporary.path() : keep);
     const QImage stored = cameraPixels(megapixels);
     const QString plain = folder.filePath(QStringLiteral("plain.jpg"));
     const QString portrait = folder.filePath(QStringLiteral("portrait.jpg"));
@@ -79,9 +89,9 @@ int main(int argc, char *argv[])
         std::printf("round %d\n", round + 1);
         for (const char *how : {"door", "loader"}) {
             std::printf("  %-6s untagged      ", how);
-            ok = readInProcess(argv[0], how, plain) && ok;
+            ok = readInProcess(self, how, plain) && ok;
             std::printf("  %-6s orientation 6 ", how);
-            ok = readInProcess(argv[0], how, portrait) && ok;
+            ok = readInProcess(self, how, portrait) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -1,9 +1,12 @@
 // Loading entry: sources, manage styles, the shared registry of managed pictures and their records.
 #include "Fixtures.h"
+#include "ForkedCost.h"
+#include "HostileFixtures.h"
 #include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
 #include "imaging/PicProps.h"
+#include "imaging/PngDecoder.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
 #include "imaging/standin/GdiHandles.h"
@@ -15,6 +18,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace imaging;
 using standin::GdiHandles;
@@ -386,6 +391,84 @@ private slots:
                 QCOMPARE(e.number(), 9);
             }
         }
+    }
+
+    // A large picture with an alpha channel, loaded and drawn small in a card's picture box,
+    // holds no more than its decoded pixels and a little: drawn smaller, it is filtered from
+    // its own straight-alpha pixels, never through a premultiplied copy of the whole picture
+    // (48 MB more at 4096 x 3072).
+    void largeAlphaPictureDrawnSmallHoldsOnePicture_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::newRow("16-bit RGBA 4096x3072 PNG") << false;
+        QTest::newRow("the same, interlaced") << true;
+    }
+    void largeAlphaPictureDrawnSmallHoldsOnePicture()
+    {
+        QFETCH(bool, interlaced);
+        const QByteArray png = fixtures::hostile::rgba16Png(QSize(4096, 3072), interlaced);
+        const ForkedCost::Cost decoded =
+            ForkedCost::run([&] { return PngDecoder::decode(png).size() == QSize(4096, 3072) ? 0 : 1; });
+        const ForkedCost::Cost drawn = ForkedCost::run([&] {
+            stdPicEx2 loader;
+            qint32 dpi = 0;
+            const PicturePtr picture = loader.LoadPictureEx(png, -1, false, &dpi, 0x80000005);
+            if (!picture || picture->pixelSize() != QSize(4096, 3072))
+                return 1;
+            QImage box(295, 370, QImage::Format_RGB32);
+            box.fill(Qt::white);
+            QPainter p(&box);
+            picture->render(p, QRectF(0, 0, 295, 370));
+            p.end();
+            return box.pixel(150, 180) != qRgb(255, 255, 255) ? 0 : 2;
+        });
+        QVERIFY(decoded.ran && drawn.ran);
+        QCOMPARE(decoded.code, 0);
+        QCOMPARE(drawn.code, 0);
+        QVERIFY2(drawn.peakKb <= decoded.peakKb + 16 * 1024,
+                 qPrintable(QStringLiteral("loaded and drawn %1 MB, decoded alone %2 MB")
+                                .arg(drawn.peakKb / 1024)
+                                .arg(decoded.peakKb / 1024)));
+    }
+
+    // Drawn smaller, a picture with straight alpha looks as Qt's smooth scaling of it does,
+    // within one level of 255 (and a second for the blend over the box).
+    void straightAlphaDrawnSmallAsSmoothScaled_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("a seventh") << QSize(43, 29);
+        QTest::newRow("by thirds and halves") << QSize(100, 100);
+        QTest::newRow("narrower only") << QSize(77, 200);
+    }
+    void straightAlphaDrawnSmallAsSmoothScaled()
+    {
+        QFETCH(QSize, box);
+        const QByteArray png = fixtures::hostile::rgba16Png(QSize(301, 200), false);
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(png);
+        QVERIFY(picture);
+        QImage drawn(box, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            picture->render(p, QRectF(QPointF(0, 0), QSizeF(box)));
+        }
+        const QImage pixels = PngDecoder::decode(png);
+        QCOMPARE(pixels.format(), QImage::Format_ARGB32);
+        QImage expected(box, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.drawImage(QPoint(0, 0), pixels.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        int worst = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                worst =
+                    std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 
     void unsignedAdd_data()

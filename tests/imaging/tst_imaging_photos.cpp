@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtEndian>
 #include <QtTest>
 
@@ -98,6 +99,22 @@ QByteArray jpegClaiming(quint16 w, quint16 h)
     return jpeg;
 }
 
+// A JPEG with an EXIF block holding the orientation tag as one value of the given TIFF type
+// (3 SHORT, 4 LONG), placed after its start.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation, int type)
+{
+    QByteArray tiff("II*\0\x08\0\0\0\x01\0\x12\x01", 12);
+    tiff += char(type);
+    tiff += QByteArray("\0\x01\0\0\0", 5);
+    tiff += char(orientation);
+    tiff += QByteArray(3 + 4, '\0'); // the rest of the value, no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
 } // namespace
 
 class TestPhotos : public QObject
@@ -113,23 +130,29 @@ private slots:
     // A phone's photo stored sideways and tagged to be turned costs Add Foto's door no more
     // memory than the same photo untagged: it is turned as it is decoded, no second picture of
     // the whole size made for the turn (48 MB for a 12 MP photo), and comes out upright.
+    // The picture loader (card photos, logos) likewise: its picture held upright costs no more
+    // than the untagged photo's.
     void turnedPhotoCostsWhatUntaggedDoes_data()
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QPoint>("redCorner"); // where the stored top left lands, as a fraction
-        QTest::newRow("2 mirrored") << 2 << QPoint(1, 0);
-        QTest::newRow("3 half turn") << 3 << QPoint(1, 1);
-        QTest::newRow("4 upside down") << 4 << QPoint(0, 1);
-        QTest::newRow("5 transposed") << 5 << QPoint(0, 0);
-        QTest::newRow("6 turned right") << 6 << QPoint(1, 0);
-        QTest::newRow("7 transverse") << 7 << QPoint(1, 1);
-        QTest::newRow("8 turned left") << 8 << QPoint(0, 1);
+        QTest::addColumn<bool>("throughLoader");
+        const std::pair<const char *, QPoint> turns[] = {
+            {"2 mirrored", QPoint(1, 0)},    {"3 half turn", QPoint(1, 1)},    {"4 upside down", QPoint(0, 1)},
+            {"5 transposed", QPoint(0, 0)},  {"6 turned right", QPoint(1, 0)}, {"7 transverse", QPoint(1, 1)},
+            {"8 turned left", QPoint(0, 1)},
+        };
+        for (const bool loader : {false, true})
+            for (int o = 2; o <= 8; ++o)
+                QTest::addRow("%s%s", loader ? "loader, " : "", turns[o - 2].first)
+                    << o << turns[o - 2].second << loader;
     }
 
     void turnedPhotoCostsWhatUntaggedDoes()
     {
         QFETCH(int, orientation);
         QFETCH(QPoint, redCorner);
+        QFETCH(bool, throughLoader);
         // 4000 x 3000, a red block at the stored top left on grey: the door decodes it whole.
         QImage stored(4000, 3000, QImage::Format_RGB32);
         stored.fill(qRgb(128, 128, 128));
@@ -148,7 +171,16 @@ private slots:
         const QSize upright = orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000);
         auto read = [&](const QString &path, const QSize &size, QPoint red) {
             return ForkedCost::run([=] {
-                const QImage picture = PictureDoor::read(Door::Photo, path).picture;
+                QImage picture;
+                if (throughLoader) {
+                    stdPicEx2 loader;
+                    qint32 dpi = 0;
+                    const PicturePtr loaded = loader.LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+                    if (loaded)
+                        picture = GdiHandles::bitmapPixels(loaded->handle()); // shared, not drawn
+                } else {
+                    picture = PictureDoor::read(Door::Photo, path).picture;
+                }
                 if (picture.size() != size)
                     return 1;
                 const QPoint at(red.x() ? size.width() - 20 : 20, red.y() ? size.height() - 20 : 20);
@@ -169,6 +201,63 @@ private slots:
             tagged.peakKb <= untagged.peakKb + 8 * 1024,
             qPrintable(
                 QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged.peakKb / 1024)));
+    }
+
+    // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
+    // compressed data is the same; only the tag differs). Only a tag of one SHORT turns it, and
+    // only a picture of style 2, also when a PreLoadPicture handler asks for another style
+    // after the photo was decoded.
+    void loaderTurnsExactlyAsTagged_data()
+    {
+        QTest::addColumn<QByteArray>("untagged");
+        QTest::addColumn<QByteArray>("tagged");
+        QTest::addColumn<int>("rotation");         // clockwise, then
+        QTest::addColumn<bool>("mirrored");        // left to right
+        QTest::addColumn<int>("styleFromHandler"); // -1: the handler leaves it
+        // Odd sizes: a turn off by one pixel shows.
+        const QImage stored = fixtures::cameraPixels(QSize(61, 37));
+        const QByteArray plain = fixtures::jpegWithOrientation(stored, 0);
+        const std::tuple<int, int, bool> turns[] = {{2, 0, true},   {3, 180, false}, {4, 180, true}, {5, 90, true},
+                                                    {6, 90, false}, {7, 270, true},  {8, 270, false}};
+        for (const auto &[o, rotation, mirrored] : turns)
+            QTest::addRow("orientation %d", o) << plain << withOrientation(plain, o, 3) << rotation << mirrored << -1;
+        QTest::newRow("orientation 6 as a LONG is not turned")
+            << plain << withOrientation(plain, 6, 4) << 0 << false << -1;
+        QTest::newRow("orientation 6, the handler asks style 1")
+            << plain << withOrientation(plain, 6, 3) << 0 << false << 1;
+        QTest::newRow("orientation 8, the handler asks style 0")
+            << plain << withOrientation(plain, 8, 3) << 0 << false << 0;
+        QImage grey = stored.convertToFormat(QImage::Format_Grayscale8);
+        const QByteArray greyPlain = fixtures::encode(grey, "jpeg", 95);
+        QTest::newRow("grey, orientation 6") << greyPlain << withOrientation(greyPlain, 6, 3) << 90 << false << -1;
+        QTest::newRow("cmyk, orientation 7")
+            << fixtures::cmykJpeg(stored, 0) << fixtures::cmykJpeg(stored, 7) << 270 << true << -1;
+    }
+    void loaderTurnsExactlyAsTagged()
+    {
+        QFETCH(QByteArray, untagged);
+        QFETCH(QByteArray, tagged);
+        QFETCH(int, rotation);
+        QFETCH(bool, mirrored);
+        QFETCH(int, styleFromHandler);
+        auto load = [&](const QByteArray &bytes) {
+            stdPicEx2 loader;
+            connect(&loader, &stdPicEx2::PreLoadPicture, this, [&](PreLoadPictureEvent &e) {
+                if (styleFromHandler >= 0)
+                    e.manageStyle = styleFromHandler;
+            });
+            const PicturePtr pic = loader.LoadPictureEx(bytes);
+            return pic ? GdiHandles::bitmapPixels(pic->handle()).convertToFormat(QImage::Format_RGB32) : QImage();
+        };
+        QImage expected = load(untagged);
+        QVERIFY(!expected.isNull());
+        if (rotation)
+            expected = expected.transformed(QTransform().rotate(rotation));
+        if (mirrored)
+            expected = expected.mirrored(true, false);
+        const QImage shown = load(tagged);
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY(shown == expected);
     }
 
     // Turned, CMYK and opaque PNG photos are held as opaque 32-bit pixels, which drawing uses

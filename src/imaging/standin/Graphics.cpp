@@ -2,12 +2,98 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace imaging::standin {
 
 namespace {
+
+// Straight-alpha ARGB32 pixels of `part` shrunk to `size` (no larger in either direction),
+// each target pixel the average of the area it covers, weighted by alpha: what Qt's smooth
+// scaling makes of them (within one level of 255), but premultiplied as each row is read,
+// where Qt would first convert a premultiplied copy of the whole picture.
+QImage areaShrunk(const QImage &source, const QRect &part, const QSize &size)
+{
+    const int w = part.width(), h = part.height(), dw = size.width(), dh = size.height();
+    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0 || dw > w || dh > h)
+        return {};
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    // The source columns of each target column, with the share of each (its edge columns
+    // only in part).
+    struct Columns
+    {
+        int first;
+        int count;
+        qsizetype shares; // where its shares start
+    };
+    std::vector<Columns> columns(size_t(dw), Columns{0, 0, 0});
+    std::vector<double> shares;
+    shares.reserve(size_t(w) + size_t(dw));
+    const double kx = double(w) / dw;
+    for (int j = 0; j < dw; ++j) {
+        const double from = j * kx, to = (j + 1) * kx;
+        const int first = int(std::floor(from)), last = qMin(w - 1, int(std::ceil(to)) - 1);
+        columns[size_t(j)] = {first, last - first + 1, qsizetype(shares.size())};
+        for (int x = first; x <= last; ++x)
+            shares.push_back((qMin<double>(to, x + 1) - qMax<double>(from, x)) / kx);
+    }
+    std::vector<double> row(size_t(dw) * 4), sum(size_t(dw) * 4, 0.0);
+    const double ky = double(h) / dh;
+    int target = 0;
+    double targetEnd = ky;
+    const auto finishRow = [&] {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(target));
+        // Truncated as Qt's fixed point is; the margin keeps a sum of shares that falls a
+        // hair short of a whole colour on it.
+        const auto level = [](double v) { return int(qBound(0.0, v + 1e-3, 255.0)); };
+        for (int j = 0; j < dw; ++j) {
+            const double *s = &sum[size_t(j) * 4];
+            line[j] = qRgba(level(s[0]), level(s[1]), level(s[2]), level(s[3]));
+        }
+        std::fill(sum.begin(), sum.end(), 0.0);
+        ++target;
+        targetEnd = (target + 1) * ky;
+    };
+    for (int y = 0; y < h && target < dh; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(part.y() + y)) + part.x();
+        for (int j = 0; j < dw; ++j) {
+            const Columns &c = columns[size_t(j)];
+            const double *share = shares.data() + c.shares;
+            const QRgb *p = in + c.first;
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < c.count; ++k) {
+                const double alpha = qAlpha(p[k]) * share[k];
+                r += qRed(p[k]) * alpha;
+                g += qGreen(p[k]) * alpha;
+                b += qBlue(p[k]) * alpha;
+                a += alpha;
+            }
+            double *o = &row[size_t(j) * 4];
+            o[0] = r / 255;
+            o[1] = g / 255;
+            o[2] = b / 255;
+            o[3] = a;
+        }
+        // The row's share of each target row it lies in.
+        for (double top = y; top < y + 1 - 1e-9 && target < dh;) {
+            const double bottom = qMin<double>(y + 1, targetEnd);
+            const double weight = (bottom - top) / ky;
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += row[i] * weight;
+            top = bottom;
+            if (bottom >= targetEnd - 1e-9)
+                finishRow();
+        }
+    }
+    while (target < dh)
+        finishRow();
+    return out;
+}
 
 // The last few shrunk images, so that repainting a picture at the same size does not filter
 // its full-size pixels again. Keyed by the source pixels' identity, part and target size.
@@ -23,8 +109,13 @@ public:
                 if (e.key == key)
                     return e.image;
         }
-        const QImage piece = part == source.rect() ? source : source.copy(part);
-        const QImage made = piece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage made;
+        if (source.format() == QImage::Format_ARGB32) {
+            made = areaShrunk(source, part, size);
+        } else {
+            const QImage piece = part == source.rect() ? source : source.copy(part);
+            made = piece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         std::lock_guard lock(m_mutex);
         if (m_entries.size() >= MaxEntries)
             m_entries.removeFirst();
