@@ -5,8 +5,10 @@
 // the first on a fresh program folder, so no drawing is kept from an earlier run.
 // Not a test: run it by hand (it starts build/bin/zelvano):
 //   bench_start [rounds [students]]
-// rounds 3 and 50,000 students by default. Set ZELVANO_START_KEEP=1 to keep the folders, and
-// ZELVANO_START_PROGRAM to the folder of another build's program to start that one.
+// rounds 3 and 50,000 students by default. One start's cost scatters by a fifth or more from
+// the next on a shared machine: take 5 rounds or more for a ratio. Set ZELVANO_START_KEEP=1 to
+// keep the folders, and ZELVANO_START_PROGRAM to the folder of another build's program to
+// start that one.
 #include "BenchRegister.h"
 #include "DbFiles.h"
 #include "Fixtures.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -55,6 +58,8 @@ struct Start
 {
     double cpuMs = -1;
     long peakMb = -1;
+    long faults = -1;    // page faults, minor and major: the memory the start touched
+    long preempted = -1; // switches forced by other processes: a start that shared the machine
 };
 
 Start start(const QString &folder)
@@ -81,6 +86,8 @@ Start start(const QString &folder)
     s.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     s.peakMb = usage.ru_maxrss / 1024;
+    s.faults = usage.ru_minflt + usage.ru_majflt;
+    s.preempted = usage.ru_nivcsw;
     return s;
 }
 
@@ -108,9 +115,12 @@ int main(int argc, char *argv[])
     std::printf("%d students; GIF logo %lld KB, WMF logo %lld KB\n", students, qint64(gif.size()) / 1024,
                 qint64(wmf.size()) / 1024);
     const bool keep = qEnvironmentVariableIntValue("ZELVANO_START_KEEP") == 1;
-    double sums[2] = {0, 0};
+    // The two logos take turns at going first, so that neither start always meets a warmer
+    // or a busier machine; the ratio is of the medians.
+    QList<double> costs[2];
     for (int round = 0; round < rounds; ++round) {
-        for (int kind = 0; kind < 2; ++kind) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int kind = (round + turn) % 2;
             QTemporaryDir folder(QStringLiteral(ZELVANO_PROGRAM_DIR) + QStringLiteral("/../bench-start-XXXXXX"));
             folder.setAutoRemove(!keep);
             if (!QDir(folder.path()).mkpath(QStringLiteral("database")) || !placeProgram(folder.path()) ||
@@ -118,12 +128,18 @@ int main(int argc, char *argv[])
                 !writeFile(folder.filePath(QStringLiteral("images/logo.gif")), kind == 0 ? gif : wmf))
                 return 1;
             const Start s = start(folder.path());
-            sums[kind] += s.cpuMs;
-            std::printf("round %d %s logo: %7.1f ms processor time, max resident %ld MB%s%s\n", round + 1,
-                        kind == 0 ? "GIF" : "WMF", s.cpuMs, s.peakMb, keep ? "  " : "",
-                        keep ? qPrintable(folder.path()) : "");
+            costs[kind] << s.cpuMs;
+            std::printf("round %d %s logo: %7.1f ms processor time, max resident %ld MB, %ld page faults, "
+                        "%ld forced switches%s%s\n",
+                        round + 1, kind == 0 ? "GIF" : "WMF", s.cpuMs, s.peakMb, s.faults, s.preempted,
+                        keep ? "  " : "", keep ? qPrintable(folder.path()) : "");
         }
     }
-    std::printf("WMF / GIF: %.2f\n", sums[1] / qMax(1.0, sums[0]));
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::printf("medians: GIF %.1f ms, WMF %.1f ms; WMF / GIF: %.2f\n", median(costs[0]), median(costs[1]),
+                median(costs[1]) / qMax(1.0, median(costs[0])));
     return 0;
 }

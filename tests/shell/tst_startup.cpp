@@ -1,4 +1,6 @@
+#include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "MetafileFixtures.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -27,6 +29,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class tst_Startup : public QObject
 {
@@ -105,6 +109,52 @@ private slots:
         qint16 counter = qint16(tick);
         QCOMPARE(MDIForm1::TulisJalan(counter, QStringLiteral("ABCDE"), 140), expected);
         QCOMPARE(int(counter), counterAfter);
+    }
+
+    // The start draws no logo, so it reads none, whatever the logo files hold: a metafile
+    // (measured and drawn by the helper only when a card or the designer shows it) or a
+    // camera's photo put in the logo's place.
+    void startReadsNoLogo_data()
+    {
+        QTest::addColumn<QByteArray>("logo");
+        QTest::newRow("a metafile over the logo") << fixtures::wmfWithPolygons(QSize(400, 300), 9800, 6, 5);
+        QTest::newRow("a photo over the logo")
+            << fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(4000, 3000)), 0);
+    }
+    void startReadsNoLogo()
+    {
+        QFETCH(QByteArray, logo);
+        TestFolder folder;
+        QVERIFY(folder.createDatabase());
+        const QString images = folder.file(QStringLiteral("images/"));
+        QVERIFY(QDir().mkpath(images));
+        const QStringList logos{"logo.gif", "logo2.gif", "ttd.gif", "ttd2.gif", "lain.gif"};
+        for (const QString &name : logos)
+            TestFiles::write(images + name, logo);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY2(watch >= 0, std::strerror(errno));
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(images).constData(), IN_OPEN) >= 0);
+
+        MDIForm1 w(QStringLiteral("/admin"));
+        QVERIFY(w.MDIForm_Load());
+        w.show();
+        QVERIFY(testmain::waitForWindowExposed(&w));
+        w.Timer1_Timer();
+        for (int i = 0; i < 20; ++i)
+            w.Timer2_Timer();
+        QCoreApplication::processEvents();
+
+        QStringList opened;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && logos.contains(QString::fromUtf8(event->name)))
+                    opened << QString::fromUtf8(event->name);
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        QCOMPARE(opened, QStringList());
     }
 
     void bannerCyclesThroughTheTimer()
