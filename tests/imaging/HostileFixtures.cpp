@@ -717,7 +717,7 @@ QByteArray jpegHeaderPastItsStart(qint64 bytes)
 namespace {
 
 QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<jpeg_scan_info> &script,
-                     bool arithmetic = false)
+                     bool arithmetic = false, bool fullColour = true)
 {
     quint32 state = 0x9E3779B9u;
     const auto noise = [&state, width = size.width() * components](int, JSAMPLE *row) {
@@ -729,7 +729,7 @@ QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<
         }
     };
     return jpegOfRows(size, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, quality, noise, JDCT_ISLOW,
-                      script.empty() ? nullptr : script.data(), int(script.size()), arithmetic, true);
+                      script.empty() ? nullptr : script.data(), int(script.size()), arithmetic, fullColour);
 }
 
 // libjpeg's own progressive script for that many components, as cjpeg -progressive writes it.
@@ -786,11 +786,11 @@ QByteArray greyNoiseRefinedJpeg(QSize size)
     return noiseJpeg(size, 1, 20, script);
 }
 
-QByteArray colourNoiseJpeg(QSize size, int quality, NoiseScans scans)
+QByteArray colourNoiseJpeg(QSize size, int quality, NoiseScans scans, bool fullColour)
 {
     return noiseJpeg(size, 3, quality,
                      scans == NoiseScans::Progressive ? libjpegScript(3) : std::vector<jpeg_scan_info>(),
-                     scans == NoiseScans::Arithmetic);
+                     scans == NoiseScans::Arithmetic, fullColour);
 }
 
 QByteArray cameraJpeg(QSize size, int quality, bool progressive, bool fullColour)

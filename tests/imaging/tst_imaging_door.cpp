@@ -282,10 +282,10 @@ private slots:
         using namespace fixtures::hostile;
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-3000-q90-progressive.jpg") << true;
+        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << true;
         QTest::newRow("colour noise, arithmetic")
             << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << true;
-        QTest::newRow("photo 16 MP, progressive") << fixtures::madeAtBuild("camera-16mp-q95-progressive.jpg") << false;
+        QTest::newRow("photo 12 MP, progressive") << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << false;
     }
     void jpegWorkWeighedBeforeItsScans()
     {

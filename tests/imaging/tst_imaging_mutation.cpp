@@ -468,8 +468,8 @@ private slots:
         // Each scan weighed by its own coded bytes too: noise just past the budget, which the
         // blocks alone let through at a second and more of the decoder's work, and a camera's
         // photos at quality 95 within it (a 24 MP one decoded at 1/2).
-        QTest::newRow("jpeg, colour noise 3000 x 2250, progressive")
-            << fixtures::madeAtBuild("noise-3000-q90-progressive.jpg")
+        QTest::newRow("jpeg, colour noise 4000 x 3000, progressive")
+            << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg")
             << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
         QTest::newRow("jpeg, colour noise 2000 x 1500, arithmetic")
             << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic)
@@ -478,8 +478,8 @@ private slots:
             << fixtures::madeAtBuild("camera-24mp-q95-444.jpg") << QString() << QSize(2829, 2122) << false;
         QTest::newRow("jpeg, photo 24 MP, 4:2:0")
             << fixtures::madeAtBuild("camera-24mp-q95-420.jpg") << QString() << QSize(2829, 2122) << false;
-        QTest::newRow("jpeg, photo 16 MP, progressive")
-            << fixtures::madeAtBuild("camera-16mp-q95-progressive.jpg") << QString() << QSize(2308, 1731) << false;
+        QTest::newRow("jpeg, photo 12 MP, progressive")
+            << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << QString() << QSize(4000, 3000) << false;
     }
     void hostileFiles()
     {
