@@ -1,5 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
+#include "imaging/PictureCaps.h"
 #include "imaging/standin/ImageHeaders.h"
 
 #include <atomic>
@@ -143,10 +144,12 @@ QString scansRefusal(bool inAll)
                        .arg(JpegDecoder::MaxScansPerComponent);
 }
 
-// The pass from coefficients to pixels of `blocks` blocks decoded at 1/`scale`.
-qint64 outputWork(qint64 blocks, int scale)
+// The pass from coefficients to pixels of `blocks` blocks of a picture of that size, weighed
+// at the scale the pixel cap brings it to: no door decodes it larger, so that one file weighs
+// the same at every door, and is refused or not alike at each.
+qint64 outputWork(qint64 blocks, qint64 width, qint64 height)
 {
-    return blocks * JpegDecoder::OutputWeight / qMax(1, scale);
+    return blocks * JpegDecoder::OutputWeight / PictureCaps::decodeDivisor(width, height);
 }
 
 QString workRefusal()
@@ -154,20 +157,13 @@ QString workRefusal()
     return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
 }
 
-struct Excess
-{
-    QString why;       // what the file asks beyond the decoder's bounds, in words; empty for nothing
-    qint64 work = 0;   // its work, but for the pass to pixels, whose scale the caller chooses
-    qint64 blocks = 0; // the blocks of every component, for that pass
-};
-
+// What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
 // The segments are counted up to the end of the image, the scans' coded data passed over, and
 // the work of every scan summed from its header and its own coded bytes as the monitor will
 // count it, so that a file asking for too much is refused before its first scan rather than
-// after the budget is spent; at the cheapest scale here, at the caller's once it is chosen. A
-// file that gets lost among its bytes is left to the decoder, which warns about it, and to
-// the monitor.
-Excess segmentExcess(const uchar *d, qint64 n)
+// after the budget is spent. A file that gets lost among its bytes is left to the decoder,
+// which warns about it, and to the monitor.
+QString segmentExcess(const uchar *d, qint64 n)
 {
     qint64 at = 2, segments = 0, tableBytes = 0;
     struct Component
@@ -180,40 +176,33 @@ Excess segmentExcess(const uchar *d, qint64 n)
     Component components[4] = {};
     int componentCount = 0;
     bool arithmetic = false, progressive = false, keptCoefficients = false;
-    Excess e;
-    e.work = n / JpegDecoder::BytesPerUnit;
-    const auto summed = [&] { return e.work + (keptCoefficients ? e.blocks * JpegDecoder::KeptWeight : 0); };
-    const auto done = [&](QString why = {}) {
-        e.why = why;
-        e.work = summed();
-        return e;
+    qint64 work = n / JpegDecoder::BytesPerUnit, blocks = 0, output = 0;
+    const auto tooMuch = [&] {
+        return work + output + (keptCoefficients ? blocks * JpegDecoder::KeptWeight : 0) > JpegDecoder::MaxWork;
     };
-    const auto tooMuch = [&] { return summed() + outputWork(e.blocks, 8) > JpegDecoder::MaxWork; };
     while (at + 4 <= n) {
         if (d[at] != 0xFF)
-            return done();
+            return {};
         const uchar marker = d[at + 1];
         if (marker == 0xFF) { // fill
             ++at;
             continue;
         }
         if (marker == 0xD9) // the end of the image
-            return done();
+            return {};
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             at += 2;
             continue;
         }
         const qint64 length = d[at + 2] << 8 | d[at + 3];
         if (length < 2)
-            return done();
+            return {};
         if (++segments > JpegDecoder::MaxSegments)
-            return done(
-                QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments));
+            return QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments);
         if (marker == 0xC4 || marker == 0xDB || marker == 0xCC) {
             tableBytes += length;
             if (tableBytes > JpegDecoder::MaxTableBytes)
-                return done(
-                    QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024));
+                return QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
         }
         const uchar *body = d + at + 4;
         const qint64 bodyLength = qMin<qint64>(length - 2, n - at - 4);
@@ -233,8 +222,9 @@ Excess segmentExcess(const uchar *d, qint64 n)
                 const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
                 const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
                 components[componentCount++] = {body[6 + 3 * i], across * down, 0};
-                e.blocks += across * down;
+                blocks += across * down;
             }
+            output = outputWork(blocks, width, height);
         }
         int byteWeight = 0;
         if (marker == 0xDA && bodyLength >= 1) {
@@ -247,17 +237,17 @@ Excess segmentExcess(const uchar *d, qint64 n)
                                                   : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
                 byteWeight = JpegDecoder::scanByteWeight(arithmetic, progressive, progressive ? ah : 0);
                 if (++scans > JpegDecoder::MaxScans)
-                    return done(scansRefusal(true));
+                    return scansRefusal(true);
                 for (int i = 0; i < inScan; ++i)
                     for (int k = 0; k < componentCount; ++k)
                         if (components[k].id == body[1 + 2 * i]) {
                             if (++components[k].scans > JpegDecoder::MaxScansPerComponent)
-                                return done(scansRefusal(false));
-                            e.work += components[k].blocks * weight;
+                                return scansRefusal(false);
+                            work += components[k].blocks * weight;
                         }
             }
             if (tooMuch())
-                return done(workRefusal());
+                return workRefusal();
         }
         at += 2 + length;
         if (marker != 0xDA)
@@ -282,13 +272,13 @@ Excess segmentExcess(const uchar *d, qint64 n)
             else
                 break;
         }
-        e.work += (qMin(at, n) - qMin(coded, n)) * byteWeight;
+        work += (qMin(at, n) - qMin(coded, n)) * byteWeight;
         if (tooMuch())
-            return done(workRefusal());
+            return workRefusal();
         if (lost)
-            return done();
+            return {};
     }
-    return done();
+    return {};
 }
 
 // The work of one iMCU row of the scan being read: its blocks, each of its scan's weight.
@@ -593,7 +583,7 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes,
     // Bytes too many to be read through are too many for any scans.
     QString refusal = totalBytes / BytesPerUnit > MaxWork ? bytesRefusal() : QString();
     if (refusal.isEmpty() && head.size() == totalBytes)
-        refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size()).why;
+        refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size());
     if (refusal.isEmpty() && start(s, head))
         refusal = refusalFromHeader(s.cinfo, totalBytes);
     if (why)
@@ -611,12 +601,10 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     Result result;
     if (bytes.size() < 4)
         return result;
-    Excess weighed;
     if (g_monitorOn) {
-        weighed = segmentExcess(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
-        if (!weighed.why.isEmpty()) {
+        result.why = segmentExcess(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+        if (!result.why.isEmpty()) {
             result.outcome = Outcome::TooMuchWork;
-            result.why = weighed.why;
             return result;
         }
     }
@@ -644,19 +632,17 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         result.outcome = Outcome::TooLarge;
         return result;
     }
-    // The file read, the coefficients a file of several scans keeps and the pass to pixels at
-    // the scale chosen cost what they cost whatever the scans: counted before any.
+    // The file read, the coefficients a file of several scans keeps and the pass to pixels
+    // cost what they cost whatever the scans: counted before any.
     qint64 blocks = 0;
     for (int i = 0; i < s.cinfo.num_components; ++i)
         blocks += qint64(s.cinfo.comp_info[i].width_in_blocks) * s.cinfo.comp_info[i].height_in_blocks;
     s.data = reinterpret_cast<const uchar *>(bytes.constData());
     s.size = bytes.size();
     s.work = bytes.size() / BytesPerUnit + coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * KeptWeight +
-             outputWork(blocks, scale);
+             outputWork(blocks, s.cinfo.image_width, s.cinfo.image_height);
     if (s.monitored) {
         result.why = refusalFromHeader(s.cinfo, bytes.size());
-        if (result.why.isEmpty() && weighed.work + outputWork(weighed.blocks, scale) > MaxWork)
-            result.why = workRefusal();
         if (!result.why.isEmpty()) {
             result.outcome = Outcome::TooMuchWork;
             result.work = s.work;

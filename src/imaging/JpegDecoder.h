@@ -71,7 +71,7 @@ public:
     // progressive one at quality 95 (59 million; at 90, 51), a 12 MP progressive 4:4:4 one
     // (78 million, 0.75 s of the decoder's own) and every 24 MP progressive one (a second
     // and more).
-    static constexpr qint64 MaxWork = qint64(55) * 1000 * 1000;
+    static constexpr qint64 MaxWork = qint64(50) * 1000 * 1000;
     // The whole file's bytes, read and passed over: one unit for this many.
     static constexpr int BytesPerUnit = 4;
     // One compressed byte of a scan: a sequential scan 1; a progressive first pass 2 (its
@@ -91,8 +91,8 @@ public:
         const qint64 band = ss == 0 ? 0 : se - ss + 1;
         return arithmetic ? 1 + band / 2 : ah > 0 ? 1 + band / 14 : 1;
     }
-    // The pass from coefficients to pixels, per block decoded at full size; a scaled decode
-    // divides it by its scale.
+    // The pass from coefficients to pixels, per block decoded at full size; divided by the
+    // scale the pixel cap brings the picture to (PictureCaps::decodeDivisor).
     static constexpr int OutputWeight = 26;
     // Each block of a file of several scans, cleared, kept and read back.
     static constexpr int KeptWeight = 42;
