@@ -2,6 +2,7 @@
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
@@ -523,6 +524,41 @@ private slots:
             QVERIFY2(opened.text.contains(says) && opened.text.contains(path), qPrintable(opened.text));
         }
         ++g_inputsTried;
+    }
+
+    // Megabytes of segments in front of a small picture are passed over, never held: the door
+    // and the loader opening the file grow the process's peak by far less than the segments'
+    // bytes (keeping every EXIF block and parsing each took its megabytes again, and half a
+    // second).
+    void segmentFloodsHeldByNone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("exif blocks") << fixtures::hostile::jpegBehindExif(22 * 1024 * 1024);
+        QTest::newRow("huffman tables") << fixtures::hostile::jpegBehindTables(22 * 1024 * 1024);
+    }
+    void segmentFloodsHeldByNone()
+    {
+        QFETCH(QByteArray, bytes);
+        const auto open = [](const QByteArray &file) {
+            PictureDoor::open(Door::Photo, file, QStringLiteral("f.jpg"));
+            stdPicEx2 loader;
+            load(loader, file, -1);
+        };
+        // What any first JPEG costs (the loader's and the decoder's own first use) is had
+        // before the children are forked, so that theirs is the file's alone.
+        const QByteArray plain = fixtures::encode(fixtures::solid(8, 8, 0xFF336699), "JPEG", 90);
+        open(plain);
+        const ForkedCost::Cost idle = ForkedCost::run([&] {
+            open(plain);
+            return 0;
+        });
+        const ForkedCost::Cost cost = ForkedCost::run([&] {
+            open(bytes);
+            return 0;
+        });
+        QVERIFY(idle.ran && cost.ran && cost.code == 0);
+        const qint64 grownKb = cost.peakKb - idle.peakKb;
+        QVERIFY2(grownKb < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KB").arg(grownKb)));
     }
 
     // Bytes that are no marker before the first one: the decoder's own warning says the file
