@@ -528,8 +528,7 @@ private slots:
 
     // Megabytes of segments in front of a small picture are passed over, never held: the door
     // and the loader opening the file grow the process's peak by far less than the segments'
-    // bytes (keeping every EXIF block and parsing each took its megabytes again, and half a
-    // second).
+    // bytes (keeping every EXIF block and parsing each grew it by three times their bytes).
     void segmentFloodsHeldByNone_data()
     {
         QTest::addColumn<QByteArray>("bytes");
