@@ -340,7 +340,10 @@ void monitor(j_common_ptr common)
         s->work += (at - s->lastAt) * s->byteWeight;
         s->lastAt = at;
     }
-    if (s->work > JpegDecoder::MaxWork) {
+    // A sixteenth over the budget: the decoder's rows of blocks run to whole MCUs, a little past
+    // the blocks the count before the first scan weighs, and a file that count let through is
+    // not to be stopped half decoded.
+    if (s->work > JpegDecoder::MaxWork + JpegDecoder::MaxWork / 16) {
         s->stop = Stop::Work;
         std::longjmp(s->jump, 1);
     }
