@@ -1,5 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
+#include "imaging/PictureCaps.h"
 #include "imaging/standin/ImageHeaders.h"
 
 #include <atomic>
@@ -34,6 +35,12 @@ struct Session
     int componentScans[MAX_COMPONENTS];
     JDIMENSION lastRow;
     qint64 rowCost;
+    // The compressed bytes, where the decoder had read to at the last call, and the weight of
+    // a byte of the scan it reads.
+    const uchar *data;
+    qint64 size;
+    qint64 lastAt;
+    int byteWeight;
     qint64 work;
     // The first EXIF block, the one the orientation is read from; no other is kept.
     bool exifKept;
@@ -137,12 +144,25 @@ QString scansRefusal(bool inAll)
                        .arg(JpegDecoder::MaxScansPerComponent);
 }
 
+// The pass from coefficients to pixels of `blocks` blocks of a picture of that size, weighed
+// at the scale the pixel cap brings it to: no door decodes it larger, so that one file weighs
+// the same at every door, and is refused or not alike at each.
+qint64 outputWork(qint64 blocks, qint64 width, qint64 height)
+{
+    return blocks * JpegDecoder::OutputWeight / PictureCaps::decodeDivisor(width, height);
+}
+
+QString workRefusal()
+{
+    return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+}
+
 // What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
 // The segments are counted up to the end of the image, the scans' coded data passed over, and
-// the work of every scan its header announces summed as the monitor will count it, so that a
-// file asking for too much is refused before its first scan rather than after the budget is
-// spent. A file that gets lost among its bytes is left to the decoder, which warns about it,
-// and to the monitor.
+// the work of every scan summed from its header and its own coded bytes as the monitor will
+// count it, so that a file asking for too much is refused before its first scan rather than
+// after the budget is spent. A file that gets lost among its bytes is left to the decoder,
+// which warns about it, and to the monitor.
 QString segmentExcess(const uchar *d, qint64 n)
 {
     qint64 at = 2, segments = 0, tableBytes = 0;
@@ -156,9 +176,9 @@ QString segmentExcess(const uchar *d, qint64 n)
     Component components[4] = {};
     int componentCount = 0;
     bool arithmetic = false, progressive = false, keptCoefficients = false;
-    qint64 work = n / JpegDecoder::BytesPerUnit;
-    const auto tooMuch = [] {
-        return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
+    qint64 work = n / JpegDecoder::BytesPerUnit, blocks = 0, output = 0;
+    const auto tooMuch = [&] {
+        return work + output + (keptCoefficients ? blocks * JpegDecoder::KeptWeight : 0) > JpegDecoder::MaxWork;
     };
     while (at + 4 <= n) {
         if (d[at] != 0xFF)
@@ -202,10 +222,11 @@ QString segmentExcess(const uchar *d, qint64 n)
                 const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
                 const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
                 components[componentCount++] = {body[6 + 3 * i], across * down, 0};
+                blocks += across * down;
             }
-            if (arithmetic)
-                work *= JpegDecoder::ArithmeticWeight;
+            output = outputWork(blocks, width, height);
         }
+        int byteWeight = 0;
         if (marker == 0xDA && bodyLength >= 1) {
             const int inScan = body[0];
             if (inScan < componentCount || progressive)
@@ -214,6 +235,7 @@ QString segmentExcess(const uchar *d, qint64 n)
                 const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
                 const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
                                                   : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
+                byteWeight = JpegDecoder::scanByteWeight(arithmetic, progressive, progressive ? ah : 0);
                 if (++scans > JpegDecoder::MaxScans)
                     return scansRefusal(true);
                 for (int i = 0; i < inScan; ++i)
@@ -224,22 +246,24 @@ QString segmentExcess(const uchar *d, qint64 n)
                             work += components[k].blocks * weight;
                         }
             }
-            qint64 output = 0;
-            for (int k = 0; k < componentCount; ++k)
-                output += components[k].blocks;
-            if (work + (keptCoefficients ? output * JpegDecoder::OutputWeight : 0) > JpegDecoder::MaxWork)
-                return tooMuch();
+            if (tooMuch())
+                return workRefusal();
         }
         at += 2 + length;
         if (marker != 0xDA)
             continue;
-        while (at < n) { // the scan's coded data, up to the next marker
+        // The scan's coded data, up to the next marker (or the end of a file cut short), each
+        // byte of its scan's weight.
+        const qint64 coded = at;
+        bool lost = false;
+        while (at < n) {
             const void *ff = std::memchr(d + at, 0xFF, size_t(n - at));
-            if (!ff)
-                return {};
+            if (!ff || static_cast<const uchar *>(ff) + 1 >= d + n) {
+                at = n;
+                lost = true;
+                break;
+            }
             at = static_cast<const uchar *>(ff) - d;
-            if (at + 1 >= n)
-                return {};
             const uchar next = d[at + 1];
             if (next == 0xFF)
                 ++at;
@@ -248,6 +272,11 @@ QString segmentExcess(const uchar *d, qint64 n)
             else
                 break;
         }
+        work += (qMin(at, n) - qMin(coded, n)) * byteWeight;
+        if (tooMuch())
+            return workRefusal();
+        if (lost)
+            return {};
     }
     return {};
 }
@@ -265,6 +294,14 @@ qint64 rowCostOf(const jpeg_decompress_struct &c)
            JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se, sequential ? 0 : c.Ah);
 }
 
+// How far into the compressed bytes the decoder has read; their end once it reads the end
+// marker it makes up for a file cut short.
+qint64 readSoFar(const Session &s)
+{
+    const auto at = quintptr(s.cinfo.src->next_input_byte), from = quintptr(s.data);
+    return at >= from && at - from <= quintptr(s.size) ? qint64(at - from) : s.size;
+}
+
 // Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it
 // absorbs them, the one scan of a baseline file while its rows are read out).
 void monitor(j_common_ptr common)
@@ -277,6 +314,11 @@ void monitor(j_common_ptr common)
         s->lastScan = c.input_scan_number;
         s->lastRow = c.input_iMCU_row;
         s->rowCost = rowCostOf(c);
+        // Bytes between the previous scan's last row and this one's start go uncounted, as the
+        // count before the first scan counts every byte: the monitor never stops a file that
+        // count let through.
+        s->lastAt = readSoFar(*s);
+        s->byteWeight = JpegDecoder::scanByteWeight(c.arith_code, c.progressive_mode, c.progressive_mode ? c.Ah : 0);
         bool again = s->lastScan > JpegDecoder::MaxScans;
         for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
             const int index = c.cur_comp_info[i] ? c.cur_comp_info[i]->component_index : -1;
@@ -293,7 +335,15 @@ void monitor(j_common_ptr common)
         s->work += qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
         s->lastRow = c.input_iMCU_row;
     }
-    if (s->work > JpegDecoder::MaxWork) {
+    const qint64 at = readSoFar(*s);
+    if (at > s->lastAt) {
+        s->work += (at - s->lastAt) * s->byteWeight;
+        s->lastAt = at;
+    }
+    // A sixteenth over the budget: the decoder's rows of blocks run to whole MCUs, a little past
+    // the blocks the count before the first scan weighs, and a file that count let through is
+    // not to be stopped half decoded.
+    if (s->work > JpegDecoder::MaxWork + JpegDecoder::MaxWork / 16) {
         s->stop = Stop::Work;
         std::longjmp(s->jump, 1);
     }
@@ -500,8 +550,7 @@ QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
 {
     if (!g_monitorOn)
         return {};
-    if (totalBytes / JpegDecoder::BytesPerUnit * (c.arith_code ? JpegDecoder::ArithmeticWeight : 1) >
-        JpegDecoder::MaxWork)
+    if (totalBytes / JpegDecoder::BytesPerUnit > JpegDecoder::MaxWork)
         return bytesRefusal();
     const qint64 coefficients = coefficientBytes(c);
     if (coefficients > JpegDecoder::MaxCoefficientBytes)
@@ -534,7 +583,7 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes,
     } ender{&s.cinfo};
     if (!g_monitorOn || head.size() < 4)
         return false;
-    // Huffman coding is the cheaper: bytes too many for it are too many for any coding.
+    // Bytes too many to be read through are too many for any scans.
     QString refusal = totalBytes / BytesPerUnit > MaxWork ? bytesRefusal() : QString();
     if (refusal.isEmpty() && head.size() == totalBytes)
         refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size());
@@ -586,10 +635,15 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
         result.outcome = Outcome::TooLarge;
         return result;
     }
-    // The compressed bytes are all gone through, whatever the scans: weighed before any, as
-    // are the coefficients a file of several scans keeps.
-    s.work = bytes.size() / BytesPerUnit * (s.cinfo.arith_code ? ArithmeticWeight : 1) +
-             coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * OutputWeight;
+    // The file read, the coefficients a file of several scans keeps and the pass to pixels
+    // cost what they cost whatever the scans: counted before any.
+    qint64 blocks = 0;
+    for (int i = 0; i < s.cinfo.num_components; ++i)
+        blocks += qint64(s.cinfo.comp_info[i].width_in_blocks) * s.cinfo.comp_info[i].height_in_blocks;
+    s.data = reinterpret_cast<const uchar *>(bytes.constData());
+    s.size = bytes.size();
+    s.work = bytes.size() / BytesPerUnit + coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * KeptWeight +
+             outputWork(blocks, s.cinfo.image_width, s.cinfo.image_height);
     if (s.monitored) {
         result.why = refusalFromHeader(s.cinfo, bytes.size());
         if (!result.why.isEmpty()) {

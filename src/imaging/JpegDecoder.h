@@ -10,9 +10,9 @@
 namespace imaging {
 
 // JPEG through libjpeg itself, with the work it does counted where it does it: its progress
-// monitor ends the decode past a number of scans and past a budget of coefficient blocks
-// decoded (scan by scan, arithmetic coding weighted for its cost), and the compressed bytes
-// it is to go through are weighed before the first scan. No second parser estimates the
+// monitor ends the decode past a number of scans and past a budget of work (blocks and
+// compressed bytes, scan by scan, each weighted for what its kind of scan costs), and the
+// same work is summed from the scans' headers and coded bytes before the first scan. No second parser estimates the
 // cost beside the decoder, so no arrangement of the file's bytes can disagree with it.
 class JpegDecoder
 {
@@ -63,29 +63,42 @@ public:
     // Scans that go over the blocks of one component: libjpeg's script reads the brightness
     // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
     static constexpr int MaxScansPerComponent = 8;
-    // The work of a decode, in units of what one Huffman-coded block of a DC scan costs the
-    // decoder, summed over every scan: each block of a scan weighs as its scan does
-    // (scanWeight), every block of a file of several scans once more for the pass that turns
-    // its kept coefficients into pixels, and the compressed bytes their own. A 24 MP colour
-    // photo in libjpeg's progressive script weighs about 17 million, baseline about 5.
-    static constexpr qint64 MaxWork = qint64(20) * 1000 * 1000;
-    // An arithmetic-coded block costs the decoder about this many Huffman-coded ones.
-    static constexpr int ArithmeticWeight = 3;
-    // Compressed bytes cost work of their own (a noisy scan has many bits a block): one unit
-    // for this many bytes, counted for the whole file before the first scan.
+    // The work of a decode, in units of what one compressed byte of a sequential Huffman-coded
+    // scan costs the decoder (about 10 ns): each scan's compressed bytes and its blocks, each at
+    // its scan's weight; every block once more for the pass that makes pixels of it, and again
+    // for a file of several scans, whose coefficients are all cleared, kept and read back; and
+    // the whole file once, read. Weighed so that the dearest file within the budget costs the
+    // whole process under a second on a busy machine. A camera's 24 MP baseline photo at
+    // quality 95 weighs about 25 million (4:2:0) to 41 million (4:4:4), decoded at 1/2; in
+    // libjpeg's progressive script a 12 MP one 48 million (4:2:0). Past the budget: a 16 MP
+    // progressive one at quality 95 (59 million; at 90, 51), a 12 MP progressive 4:4:4 one
+    // (78 million, 0.75 s of the decoder's own) and every 24 MP progressive one (a second
+    // and more).
+    static constexpr qint64 MaxWork = qint64(50) * 1000 * 1000;
+    // The whole file's bytes, read and passed over: one unit for this many.
     static constexpr int BytesPerUnit = 4;
-    // The pass from kept coefficients to pixels, per block.
-    static constexpr int OutputWeight = 4;
-    // One block of a scan: a DC scan 1; an AC scan 1 and a share of its band (the coefficients
-    // it may decode), a refinement's share eight times a first pass's: it reads a correction
-    // bit for every coefficient already set, and over noise nearly all are; a sequential scan
-    // as a first pass over the whole band. Times ArithmeticWeight for arithmetic coding.
+    // One compressed byte of a scan: a sequential scan 1; a progressive first pass 2 (its
+    // bits are spread over more blocks and bands); a refinement 5 (a correction bit for each
+    // coefficient already set, decoded one by one); arithmetic coding 14 (each of a byte's
+    // many binary decisions decoded on its own).
+    static constexpr int scanByteWeight(bool arithmetic, bool progressive, int ah)
+    {
+        return arithmetic ? 14 : !progressive ? 1 : ah > 0 ? 5 : 2;
+    }
+    // One block of a scan, whatever its bytes: 1; a Huffman refinement walks its band for
+    // the coefficients already set, at a unit for 14 of them; arithmetic coding decides on
+    // every coefficient of the band however few bytes it takes, at a unit for 2. A sequential
+    // scan as a first pass over the whole band.
     static constexpr qint64 scanWeight(bool arithmetic, int ss, int se, int ah)
     {
         const qint64 band = ss == 0 ? 0 : se - ss + 1;
-        const qint64 weight = ah > 0 ? 1 + band / 8 : 1 + band / 32;
-        return weight * (arithmetic ? ArithmeticWeight : 1);
+        return arithmetic ? 1 + band / 2 : ah > 0 ? 1 + band / 14 : 1;
     }
+    // The pass from coefficients to pixels, per block decoded at full size; divided by the
+    // scale the pixel cap brings the picture to (PictureCaps::decodeDivisor).
+    static constexpr int OutputWeight = 26;
+    // Each block of a file of several scans, cleared, kept and read back.
+    static constexpr int KeptWeight = 42;
     // A file of several scans keeps the coefficients of every block until its last scan, and
     // the decoder clears and goes over all of them: no more than a 21 MP photo in libjpeg's
     // progressive script takes (a 12 MP one takes 36 MB).

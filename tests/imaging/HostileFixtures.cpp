@@ -716,7 +716,8 @@ QByteArray jpegHeaderPastItsStart(qint64 bytes)
 
 namespace {
 
-QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<jpeg_scan_info> &script)
+QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<jpeg_scan_info> &script,
+                     bool arithmetic = false, bool fullColour = true)
 {
     quint32 state = 0x9E3779B9u;
     const auto noise = [&state, width = size.width() * components](int, JSAMPLE *row) {
@@ -728,7 +729,23 @@ QByteArray noiseJpeg(QSize size, int components, int quality, const std::vector<
         }
     };
     return jpegOfRows(size, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, quality, noise, JDCT_ISLOW,
-                      script.data(), int(script.size()), false, true);
+                      script.empty() ? nullptr : script.data(), int(script.size()), arithmetic, fullColour);
+}
+
+// libjpeg's own progressive script for that many components, as cjpeg -progressive writes it.
+std::vector<jpeg_scan_info> libjpegScript(int components)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> script(cinfo.scan_info, cinfo.scan_info + cinfo.num_scans);
+    jpeg_destroy_compress(&cinfo);
+    return script;
 }
 
 // One component's 8 scans: DC at a point transform of 1, then refined; the whole AC band at
@@ -767,6 +784,29 @@ QByteArray greyNoiseRefinedJpeg(QSize size)
     std::vector<jpeg_scan_info> script;
     refinedScans(script, 0);
     return noiseJpeg(size, 1, 20, script);
+}
+
+QByteArray colourNoiseJpeg(QSize size, int quality, NoiseScans scans, bool fullColour)
+{
+    return noiseJpeg(size, 3, quality,
+                     scans == NoiseScans::Progressive ? libjpegScript(3) : std::vector<jpeg_scan_info>(),
+                     scans == NoiseScans::Arithmetic, fullColour);
+}
+
+QByteArray cameraJpeg(QSize size, int quality, bool progressive, bool fullColour)
+{
+    const QImage pixels = fixtures::cameraPixels(size);
+    const auto row = [&pixels](int y, JSAMPLE *out) {
+        const auto *in = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            out[3 * x] = JSAMPLE(qRed(in[x]));
+            out[3 * x + 1] = JSAMPLE(qGreen(in[x]));
+            out[3 * x + 2] = JSAMPLE(qBlue(in[x]));
+        }
+    };
+    const std::vector<jpeg_scan_info> script = progressive ? libjpegScript(3) : std::vector<jpeg_scan_info>();
+    return jpegOfRows(size, 3, JCS_RGB, quality, row, JDCT_ISLOW, progressive ? script.data() : nullptr,
+                      int(script.size()), false, fullColour);
 }
 
 QByteArray photoLikePng(QSize size)

@@ -63,6 +63,15 @@ QByteArray noiseJpeg24Scans(QSize size);
 // A progressive grey JPEG of noise: DC in two passes, then the whole AC band first at a
 // point transform of 5 and refined down to 0, 8 scans in all.
 QByteArray greyNoiseRefinedJpeg(QSize size);
+// Colour noise at that quality, every component at full resolution unless `fullColour` is
+// false (colour halved both ways): in one sequential scan, in libjpeg's progressive script,
+// or in one arithmetic-coded scan. Noise has the most coefficients for its blocks and the
+// most compressed bytes for its coefficients.
+enum class NoiseScans { Sequential, Progressive, Arithmetic };
+QByteArray colourNoiseJpeg(QSize size, int quality, NoiseScans scans, bool fullColour = true);
+// And beside them a camera's photo (fixtures::cameraPixels) as cameras and editors write it:
+// sequential or in libjpeg's progressive script, its colour halved both ways or kept whole.
+QByteArray cameraJpeg(QSize size, int quality, bool progressive, bool fullColour);
 // A 2000 x 2000 picture like a photo (shading and grain), as a PNG of about 8 MB.
 QByteArray photoLikePng(QSize size);
 

@@ -147,6 +147,25 @@ int main(int argc, char **argv)
         // The decoder's own work.
         {"jpeg-noise-3344-24-scans", [] { return noiseJpeg24Scans(QSize(3344, 3344)); }},
         {"jpeg-grey-5792-refined", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
+        // At the work budget's edge: the dearest noise it lets through, the nearest it refuses,
+        // and a camera's photos at quality 95 near it.
+        {"jpeg-noise-3670-progressive-420",
+         [] { return colourNoiseJpeg(QSize(3670, 2752), 90, NoiseScans::Progressive, false); }},
+        {"jpeg-noise-2840-progressive-q75",
+         [] { return colourNoiseJpeg(QSize(2840, 2130), 75, NoiseScans::Progressive); }},
+        {"jpeg-noise-4000-progressive-420",
+         [] { return colourNoiseJpeg(QSize(4000, 3000), 90, NoiseScans::Progressive, false); }},
+        {"jpeg-noise-3088-progressive-q75",
+         [] { return colourNoiseJpeg(QSize(3088, 2316), 75, NoiseScans::Progressive); }},
+        {"jpeg-noise-5000-sequential-q100",
+         [] { return colourNoiseJpeg(QSize(5000, 3750), 100, NoiseScans::Sequential, false); }},
+        {"jpeg-noise-3000-progressive", [] { return colourNoiseJpeg(QSize(3000, 2250), 90, NoiseScans::Progressive); }},
+        {"jpeg-noise-2000-arithmetic", [] { return colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic); }},
+        {"jpeg-photo-24mp-444", [] { return cameraJpeg(QSize(5657, 4243), 95, false, true); }},
+        {"jpeg-photo-12mp-progressive", [] { return cameraJpeg(QSize(4000, 3000), 95, true, false); }},
+        {"jpeg-photo-16mp-progressive", [] { return cameraJpeg(QSize(4616, 3462), 95, true, false); }},
+        {"jpeg-photo-12mp-progressive-444", [] { return cameraJpeg(QSize(4000, 3000), 95, true, true); }},
+        {"jpeg-photo-24mp-progressive", [] { return cameraJpeg(QSize(5657, 4243), 95, true, false); }},
     };
     // --keep DIR: the files stay in DIR, for a look with other tools. --loader FILE: that file
     // through the loader and the card box alone (for a profiler), nothing else made or run.

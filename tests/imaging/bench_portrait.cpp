@@ -35,8 +35,11 @@ QImage cameraPixels(int megapixels)
 int readHere(const char *how, const QString &path)
 {
     QSize size;
+    QString refusal;
     if (QByteArray(how) == "door") {
-        size = imaging::PictureDoor::read(imaging::Door::Photo, path).picture.size();
+        const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Photo, path);
+        size = opened.picture.size();
+        refusal = opened.text;
     } else {
         imaging::stdPicEx2 loader;
         qint32 dpi = 0;
@@ -44,7 +47,7 @@ int readHere(const char *how, const QString &path)
         if (picture && !picture->isEmpty())
             size = picture->toImage().size();
     }
-    std::printf("%5d x %-5d ", size.width(), size.height());
+    std::printf("%5d x %-5d %s", size.width(), size.height(), qPrintable(refusal));
     return size.isEmpty() ? 1 : 0;
 }
 

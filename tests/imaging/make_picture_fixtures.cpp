@@ -37,6 +37,12 @@ int main(int argc, char **argv)
         {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
         {"tiff-50000-pages.tif", [] { return longTiffChain(50000); }},
+        // A camera's photos at the JPEG work budget's edge, and noise just past it.
+        {"camera-24mp-q95-444.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, true); }},
+        {"camera-24mp-q95-420.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, false); }},
+        {"camera-12mp-q95-progressive.jpg", [] { return cameraJpeg(QSize(4000, 3000), 95, true, false); }},
+        {"noise-4000-q90-progressive.jpg",
+         [] { return colourNoiseJpeg(QSize(4000, 3000), 90, NoiseScans::Progressive, false); }},
         // tst_imaging_photos' large photos.
         {"halves-8000x6000-q60.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 6000), 60); }},
         {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},

@@ -6,6 +6,7 @@
 #include "ProcessorTime.h"
 #include "TestMain.h"
 
+#include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
 
@@ -269,6 +270,40 @@ private slots:
             const PictureDoor::Opened refused = PictureDoor::open(door, dear, QStringLiteral("logo.wmf"));
             QCOMPARE(refused.reason, PictureDoor::Reason::TooMuchWork);
             QVERIFY2(refused.text.contains(QLatin1String("logo.wmf")), qPrintable(refused.text));
+        }
+    }
+
+    // A JPEG's work is summed from its scans' headers and their own coded bytes before the
+    // first scan: a file past the budget is refused before the decoder decodes any scan, for
+    // a small part of what decoding it costs (a second and more); a photo near the budget's
+    // edge is let through whole by the monitor that counts the same work while it decodes.
+    void jpegWorkWeighedBeforeItsScans_data()
+    {
+        using namespace fixtures::hostile;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << true;
+        QTest::newRow("colour noise, arithmetic")
+            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << true;
+        QTest::newRow("photo 12 MP, progressive") << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << false;
+    }
+    void jpegWorkWeighedBeforeItsScans()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
+        const ProcessorTime::Span work;
+        const JpegDecoder::Result r = JpegDecoder::decode(
+            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, false);
+        const qint64 spent = work.spent();
+        if (refused) {
+            QCOMPARE(r.outcome, JpegDecoder::Outcome::TooMuchWork);
+            QCOMPARE(r.scans, 0);
+            QCOMPARE(r.why, QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"));
+            QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
+        } else {
+            QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+            QVERIFY(r.work <= JpegDecoder::MaxWork);
         }
     }
 

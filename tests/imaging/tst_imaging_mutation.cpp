@@ -2,6 +2,7 @@
 // never a crash or a read outside the data (run under the address and undefined-behaviour checkers).
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
@@ -465,6 +466,21 @@ private slots:
         QTest::newRow("jpeg, grey noise 5792 x 5792, refined")
             << greyNoiseRefinedJpeg(QSize(5792, 5792))
             << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+        // Each scan weighed by its own coded bytes too: noise just past the budget, which the
+        // blocks alone let through at a second and more of the decoder's work, and a camera's
+        // photos at quality 95 within it (a 24 MP one decoded at 1/2).
+        QTest::newRow("jpeg, colour noise 4000 x 3000, progressive")
+            << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg")
+            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+        QTest::newRow("jpeg, colour noise 2000 x 1500, arithmetic")
+            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic)
+            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+        QTest::newRow("jpeg, photo 24 MP, 4:4:4")
+            << fixtures::madeAtBuild("camera-24mp-q95-444.jpg") << QString() << QSize(2829, 2122) << false;
+        QTest::newRow("jpeg, photo 24 MP, 4:2:0")
+            << fixtures::madeAtBuild("camera-24mp-q95-420.jpg") << QString() << QSize(2829, 2122) << false;
+        QTest::newRow("jpeg, photo 12 MP, progressive")
+            << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << QString() << QSize(4000, 3000) << false;
     }
     void hostileFiles()
     {
@@ -508,6 +524,40 @@ private slots:
             QVERIFY2(opened.text.contains(says) && opened.text.contains(path), qPrintable(opened.text));
         }
         ++g_inputsTried;
+    }
+
+    // Megabytes of segments in front of a small picture are passed over, never held: the door
+    // and the loader opening the file grow the process's peak by far less than the segments'
+    // bytes (keeping every EXIF block and parsing each grew it by three times their bytes).
+    void segmentFloodsHeldByNone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("exif blocks") << fixtures::hostile::jpegBehindExif(22 * 1024 * 1024);
+        QTest::newRow("huffman tables") << fixtures::hostile::jpegBehindTables(22 * 1024 * 1024);
+    }
+    void segmentFloodsHeldByNone()
+    {
+        QFETCH(QByteArray, bytes);
+        const auto open = [](const QByteArray &file) {
+            PictureDoor::open(Door::Photo, file, QStringLiteral("f.jpg"));
+            stdPicEx2 loader;
+            load(loader, file, -1);
+        };
+        // What any first JPEG costs (the loader's and the decoder's own first use) is had
+        // before the children are forked, so that theirs is the file's alone.
+        const QByteArray plain = fixtures::encode(fixtures::solid(8, 8, 0xFF336699), "JPEG", 90);
+        open(plain);
+        const ForkedCost::Cost idle = ForkedCost::run([&] {
+            open(plain);
+            return 0;
+        });
+        const ForkedCost::Cost cost = ForkedCost::run([&] {
+            open(bytes);
+            return 0;
+        });
+        QVERIFY(idle.ran && cost.ran && cost.code == 0);
+        const qint64 grownKb = cost.peakKb - idle.peakKb;
+        QVERIFY2(grownKb < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KB").arg(grownKb)));
     }
 
     // Bytes that are no marker before the first one: the decoder's own warning says the file
