@@ -70,11 +70,11 @@ public:
     // the whole file once, read. Weighed so that the dearest file within the budget costs the
     // whole process under a second on a busy machine. A camera's 24 MP baseline photo at
     // quality 95 weighs about 25 million (4:2:0) to 41 million (4:4:4), decoded at 1/2; in
-    // libjpeg's progressive script a 12 MP one 48 million (4:2:0). Past the budget: a 16 MP
-    // progressive one at quality 95 (59 million; at 90, 51), a 12 MP progressive 4:4:4 one
-    // (78 million, 0.75 s of the decoder's own) and every 24 MP progressive one (a second
-    // and more).
-    static constexpr qint64 MaxWork = qint64(50) * 1000 * 1000;
+    // libjpeg's progressive script a 12 MP one 48 million (4:2:0), a 16 MP one at quality 90
+    // 51 million. Past the budget: the 16 MP one at quality 92 and more (59 million at 95), a 12 MP
+    // progressive 4:4:4 one (78 million, 0.75 s of the decoder's own) and every 24 MP
+    // progressive one (a second and more).
+    static constexpr qint64 MaxWork = qint64(53) * 1000 * 1000;
     // The whole file's bytes, read and passed over: one unit for this many.
     static constexpr int BytesPerUnit = 4;
     // One compressed byte of a scan: a sequential scan 1; a progressive first pass 2 (its

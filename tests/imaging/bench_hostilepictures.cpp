@@ -149,8 +149,8 @@ int main(int argc, char **argv)
         {"jpeg-grey-5792-refined", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
         // At the work budget's edge: the dearest noise it lets through, the nearest it refuses,
         // and a camera's photos at quality 95 near it.
-        {"jpeg-noise-3670-progressive-420",
-         [] { return colourNoiseJpeg(QSize(3670, 2752), 90, NoiseScans::Progressive, false); }},
+        {"jpeg-noise-3745-progressive-420",
+         [] { return colourNoiseJpeg(QSize(3745, 2809), 90, NoiseScans::Progressive, false); }},
         {"jpeg-noise-2840-progressive-q75",
          [] { return colourNoiseJpeg(QSize(2840, 2130), 75, NoiseScans::Progressive); }},
         {"jpeg-noise-4000-progressive-420",
