@@ -1,5 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
+#include "imaging/FreshPicture.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/standin/ImageHeaders.h"
 
@@ -401,7 +402,7 @@ struct Target
     uchar *strip;      // StripRows decoded rows, when turned
 };
 
-constexpr int StripRows = 16;
+constexpr int StripRows = 64;
 
 // Puts `count` decoded rows, the first of them row `top` of the stored picture, where the
 // orientation tag has them; the picture is the stored one turned, so that no second picture
@@ -662,7 +663,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     QSize shown(int(s.cinfo.output_width), int(s.cinfo.output_height));
     if (turn >= 5)
         shown.transpose();
-    QImage image(shown, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    QImage image = freshPicture(shown, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
         result.outcome = Outcome::OutOfMemory;
         return result;

@@ -1,12 +1,12 @@
 #include "imaging/PngDecoder.h"
 
+#include "imaging/FreshPicture.h"
 #include "imaging/PictureCaps.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace imaging {
 
@@ -97,42 +97,6 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
     return true;
 }
 
-// Memory for a large picture in the kernel's large pages where it gives them: a decode writes
-// every byte of it at once, and a fault for each small page (a 48 MB picture has 12288 of
-// them) costs more than the rows written into it. Small pictures are allocated as usual.
-QImage pictureOf(QSize size, QImage::Format format)
-{
-    constexpr size_t Large = size_t(2) * 1024 * 1024;
-    const size_t bytesPerLine = size_t(size.width()) * 4;
-    const size_t bytes = bytesPerLine * size_t(size.height());
-    if (bytes < 2 * Large)
-        return QImage(size, format);
-    struct Mapping
-    {
-        void *start;
-        size_t length;
-    };
-    const size_t length = bytes + Large; // room to start on a large page's boundary
-    void *start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED)
-        return QImage(size, format);
-    auto *mapping = new Mapping{start, length};
-    const auto aligned = (reinterpret_cast<quintptr>(start) + Large - 1) & ~quintptr(Large - 1);
-    auto *pixels = reinterpret_cast<uchar *>(aligned);
-    madvise(pixels, bytes, MADV_HUGEPAGE);
-    const auto release = [](void *info) {
-        const auto *m = static_cast<Mapping *>(info);
-        munmap(m->start, m->length);
-        delete m;
-    };
-    QImage image(pixels, size.width(), size.height(), qsizetype(bytesPerLine), format, release, mapping);
-    if (image.isNull()) {
-        release(mapping);
-        return QImage(size, format);
-    }
-    return image;
-}
-
 // Chunks up to IEND, each whole within the bytes; -1 for a chunk that claims more bytes than
 // the file holds (libpng would make room for all of them before it found the file short), or
 // a file with no IEND.
@@ -203,7 +167,7 @@ PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const std::functi
     }
     if (!header || QSize(int(layout.width), int(layout.height)) != result.declared)
         return result;
-    QImage image = pictureOf(result.declared, layout.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image = freshPicture(result.declared, layout.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull() || !readRows(png, layout, image.bits(), image.bytesPerLine()))
         return result;
     result.image = image;
