@@ -49,6 +49,17 @@ struct Session
     unsigned char exif[65536];
 };
 
+// A session whose decoder is let go however the read or decode ends (also when it was never
+// made: libjpeg lets go of a struct it has not set up as of nothing).
+struct OwnedSession
+{
+    Session s{};
+    OwnedSession() = default;
+    OwnedSession(const OwnedSession &) = delete;
+    OwnedSession &operator=(const OwnedSession &) = delete;
+    ~OwnedSession() { jpeg_destroy_decompress(&s.cinfo); }
+};
+
 Session *sessionOf(j_common_ptr cinfo)
 {
     return static_cast<Session *>(cinfo->client_data);
@@ -576,12 +587,8 @@ JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
 
 bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why)
 {
-    Session s{};
-    struct Ender
-    {
-        jpeg_decompress_struct *cinfo;
-        ~Ender() { jpeg_destroy_decompress(cinfo); }
-    } ender{&s.cinfo};
+    OwnedSession owned;
+    Session &s = owned.s;
     if (!g_monitorOn || head.size() < 4)
         return false;
     // Bytes too many to be read through are too many for any scans.
@@ -612,13 +619,9 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
             return result;
         }
     }
-    Session s{};
+    OwnedSession owned;
+    Session &s = owned.s;
     s.monitored = g_monitorOn;
-    struct Ender // the decoder is let go however the decode ends
-    {
-        jpeg_decompress_struct *cinfo;
-        ~Ender() { jpeg_destroy_decompress(cinfo); }
-    } ender{&s.cinfo};
     if (!start(s, bytes)) {
         // A file that starts as a JPEG but whose header the decoder cannot read (or warns
         // about) is a damaged one.
@@ -710,12 +713,8 @@ JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
     Header header;
     if (bytes.size() < 4)
         return header;
-    Session s{};
-    struct Ender
-    {
-        jpeg_decompress_struct *cinfo;
-        ~Ender() { jpeg_destroy_decompress(cinfo); }
-    } ender{&s.cinfo};
+    OwnedSession owned;
+    Session &s = owned.s;
     if (!start(s, bytes))
         return header;
     return headerOf(s.cinfo);
@@ -725,12 +724,8 @@ qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &ch
 {
     if (bytes.size() < 4)
         return 0;
-    Session s{};
-    struct Ender
-    {
-        jpeg_decompress_struct *cinfo;
-        ~Ender() { jpeg_destroy_decompress(cinfo); }
-    } ender{&s.cinfo};
+    OwnedSession owned;
+    Session &s = owned.s;
     if (!start(s, bytes))
         return 0;
     const Header header = headerOf(s.cinfo);

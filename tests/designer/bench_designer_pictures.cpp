@@ -94,12 +94,7 @@ int main(int argc, char *argv[])
     // Pictures of the size the program ships (a 300 x 300 GIF crest).
     const QString shipped = folder.filePath(QStringLiteral("crest.gif"));
     {
-        QImage crest(300, 300, QImage::Format_RGB32);
-        crest.fill(Qt::white);
-        for (int y = 60; y < 240; ++y)
-            for (int x = 60; x < 240; ++x)
-                crest.setPixel(x, y, (x / 20 + y / 20) % 2 ? qRgb(20, 60, 160) : qRgb(230, 190, 40));
-        const QByteArray bytes = fixtures::gif({crest});
+        const QByteArray bytes = fixtures::gif({fixtures::schoolCrest()});
         QFile file(shipped);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;

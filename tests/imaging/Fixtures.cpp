@@ -59,6 +59,16 @@ QImage cameraPixels(QSize size)
     return image;
 }
 
+QImage schoolCrest()
+{
+    QImage crest(300, 300, QImage::Format_RGB32);
+    crest.fill(Qt::white);
+    for (int y = 60; y < 240; ++y)
+        for (int x = 60; x < 240; ++x)
+            crest.setPixel(x, y, (x / 20 + y / 20) % 2 ? qRgb(20, 60, 160) : qRgb(230, 190, 40));
+    return crest;
+}
+
 QByteArray encode(const QImage &image, const char *format, int quality)
 {
     QByteArray out;

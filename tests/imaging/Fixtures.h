@@ -18,6 +18,9 @@ QByteArray encode(const QImage &image, const char *format, int quality = -1);
 // A photo as a camera takes it: smooth light and shade with the grain of a sensor, which
 // compresses as a camera's photo does. The same pixels for the same size.
 QImage cameraPixels(QSize size);
+// A school crest of the size the program's shipped logos are (300 x 300): a square checked
+// in blue and gold on white.
+QImage schoolCrest();
 
 // 8 x 8 PNG: left half fully transparent, top right opaque red, bottom right blue at alpha 128.
 QByteArray pngPartialAlpha();

@@ -105,12 +105,7 @@ int main(int argc, char *argv[])
         return 1;
     // A school crest as the shipped GIF is drawn; a metafile logo of small polygons as a
     // drawing program writes a detailed one, about 320 KB.
-    QImage crest(300, 300, QImage::Format_RGB32);
-    crest.fill(Qt::white);
-    for (int y = 60; y < 240; ++y)
-        for (int x = 60; x < 240; ++x)
-            crest.setPixel(x, y, (x / 20 + y / 20) % 2 ? qRgb(20, 60, 160) : qRgb(230, 190, 40));
-    const QByteArray gif = fixtures::gif({crest});
+    const QByteArray gif = fixtures::gif({fixtures::schoolCrest()});
     const QByteArray wmf = fixtures::wmfWithPolygons(QSize(400, 300), 9800, 6, 5);
     std::printf("%d students; GIF logo %lld KB, WMF logo %lld KB\n", students, qint64(gif.size()) / 1024,
                 qint64(wmf.size()) / 1024);
