@@ -1,10 +1,16 @@
 #include "data/IniFile.h"
 
 #include "data/SafeReplace.h"
+#include "platform/SystemReason.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace IniFile {
@@ -51,12 +57,28 @@ bool keyMatches(const QString &line, const QString &key, QString *value)
 QString unstorable(const QString &what, const QString &text)
 {
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return QStringLiteral("The %1 contains a line break, which the settings file cannot hold.").arg(what);
+        return QStringLiteral("%1 berisi pindah baris, yang tidak dapat disimpan di file pengaturan.").arg(what);
     for (const QChar c : text)
         if (c.unicode() > 0xFF)
-            return QStringLiteral("The %1 contains \"%2\", which the settings file's 8-bit text cannot hold.")
+            return QStringLiteral("%1 berisi \"%2\", yang tidak dapat disimpan di teks 8-bit file pengaturan.")
                 .arg(what, QString(c));
     return QString();
+}
+
+// The errno a change of the file meets, or 0. A file marked read-only keeps its
+// text, as the platform's own writer leaves it, even for the superuser: the new
+// text would otherwise take its place under a fresh name and drop the mark unseen.
+int refusesChanges(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        return 0; // made when written
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return ::access(name.constData(), W_OK) == 0 ? 0 : errno;
 }
 
 QString unquote(const QString &v)
@@ -102,18 +124,26 @@ bool write(const QString &path, const QString &section, const QString &key, cons
 {
     QString refused;
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
-        refused = QStringLiteral("A setting needs a section and a key.");
+        refused = QStringLiteral("Pengaturan memerlukan nama bagian dan nama kunci.");
     else if (section.contains(QLatin1Char(']')))
-        refused = QStringLiteral("The section name \"%1\" contains \"]\".").arg(section);
+        refused = QStringLiteral("Nama bagian \"%1\" berisi \"]\".").arg(section);
     else if (key.contains(QLatin1Char('=')))
-        refused = QStringLiteral("The key \"%1\" contains \"=\".").arg(key);
-    for (const auto &[what, text] : {std::pair{QStringLiteral("section name"), section},
-                                     std::pair{QStringLiteral("key"), key}, std::pair{QStringLiteral("value"), value}})
+        refused = QStringLiteral("Nama kunci \"%1\" berisi \"=\".").arg(key);
+    for (const auto &[what, text] :
+         {std::pair{QStringLiteral("Nama bagian"), section}, std::pair{QStringLiteral("Nama kunci"), key},
+          std::pair{QStringLiteral("Nilai"), value}})
         if (refused.isEmpty())
             refused = unstorable(what, text);
     if (!refused.isEmpty()) {
         if (error)
             *error = refused;
+        return false;
+    }
+    if (const int locked = refusesChanges(path)) {
+        if (error)
+            *error = SystemReason::describe(
+                SystemReason::causeOfErrno(locked),
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(locked))));
         return false;
     }
 
@@ -165,7 +195,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     const Result<bool> written = SafeReplace::writeWhole(path, bytes);
     if (!written) {
         if (error)
-            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason());
+            *error = written.reason();
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
 #include "printing/CardRoom.h"
+#include "printing/PrintSettings.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 #include "students/PrintListService.h"
@@ -106,11 +107,13 @@ void FrmPreviewTemp::load()
         const int index = papers().indexOf(stored); // exact text only
         m_c.CmbKertas->setCurrentIndex(index < 0 ? 0 : index);
     }
-    CmbKertas_Click();
+    // The paper the dialog opens on is written back as a pick would; the clerk
+    // chose nothing yet, so a file that does not take it is told at Preview.
+    WriteSetting(section, QStringLiteral("cmbkertas"), applyPaper());
     m_c.loadBoxes();
 }
 
-void FrmPreviewTemp::CmbKertas_Click()
+QString FrmPreviewTemp::applyPaper()
 {
     const QString paper = m_c.CmbKertas->currentText();
     QStringList sides = allSides;
@@ -123,7 +126,16 @@ void FrmPreviewTemp::CmbKertas_Click()
         m_c.CmbPilihan->addItems(sides);
         m_c.CmbPilihan->setCurrentIndex(0);
     }
-    WriteSetting(section, QStringLiteral("cmbkertas"), paper);
+    return paper;
+}
+
+void FrmPreviewTemp::CmbKertas_Click()
+{
+    const QString paper = applyPaper();
+    const QString reason = PrintSettings::store({{QStringLiteral("cmbkertas"), paper}});
+    if (!reason.isEmpty())
+        MsgBox(PrintSettings::paperNotKept(paper, reason), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Perhatian"), this);
 }
 
 void FrmPreviewTemp::BTampil_Click()
@@ -141,10 +153,18 @@ void FrmPreviewTemp::BTampil_Click()
         first->selectAll();
         return;
     }
-    WriteSetting(section, QStringLiteral("textleft"), m_c.TextLeft->text());
-    WriteSetting(section, QStringLiteral("textright"), m_c.TextRight->text());
-    WriteSetting(section, QStringLiteral("texttop"), m_c.TextTop->text());
-    WriteSetting(section, QStringLiteral("textspasi"), m_c.TextSpasi->text());
+    // The reports read the paper and the numbers back from the file: cards
+    // previewed from settings the file did not take would not be the ones chosen.
+    const QString reason = PrintSettings::store({{QStringLiteral("textleft"), m_c.TextLeft->text()},
+                                                 {QStringLiteral("textright"), m_c.TextRight->text()},
+                                                 {QStringLiteral("texttop"), m_c.TextTop->text()},
+                                                 {QStringLiteral("textspasi"), m_c.TextSpasi->text()},
+                                                 {QStringLiteral("cmbkertas"), paper}});
+    if (!reason.isEmpty()) {
+        MsgBox(PrintSettings::previewNotKept(reason), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Perhatian"), this);
+        return;
+    }
 
     CardPrintRequest request;
     request.side = m_c.CmbPilihan->currentText();

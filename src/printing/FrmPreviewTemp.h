@@ -7,8 +7,9 @@
 // "Preview": the print setup between the print list and the card reports. The
 // clerk picks the side, the paper, the margins and the card spacing; the paper
 // is stored when chosen, the four numbers when a preview starts (setting.ini,
-// section "Form12"). Preview turns the print list into the report's student
-// list and runs the report of the side and the paper.
+// section "Form12"), and a choice the file does not take is told with its
+// reason. Preview turns the print list into the report's student list and runs
+// the report of the side and the paper.
 class FrmPreviewTemp : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 private:
     void buildControls();
     void load();
+    // The chosen paper's presets and sides; gives the paper.
+    QString applyPaper();
     void CmbKertas_Click();
     void BTampil_Click();
 

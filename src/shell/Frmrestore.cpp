@@ -30,6 +30,21 @@ const QString kTitle = QStringLiteral("Restore");
 using FormPlacement::button;
 using FormPlacement::twipsRect;
 
+// Names a message box lists, and how long each may be there: a name from a
+// backup may be as long as the file system allows, and a box lays out every
+// character it is given.
+constexpr int kNamesShown = 5;
+constexpr int kNameShown = 40;
+
+QString elided(const QString &name)
+{
+    if (name.size() <= kNameShown)
+        return name;
+    // The start and the end, where a photo's NIS and its extension stand.
+    const int tail = 12;
+    return name.left(kNameShown - tail - 1) + QChar(0x2026) + name.right(tail);
+}
+
 } // namespace
 
 Frmrestore::Frmrestore(QWidget *owner)
@@ -126,7 +141,9 @@ backup::CopyReport Frmrestore::KOpi2()
 bool Frmrestore::restoreFailedInPart(const backup::CopyReport &photos, const backup::CopyReport &pictures,
                                      const PhotoCheck &check)
 {
-    return !photos.complete() || !pictures.complete() || (check.listed && check.lacking.count > 0);
+    using State = backup::PhotoRecord::State;
+    return !photos.complete() || !pictures.complete() || check.record.state == State::Damaged ||
+           (check.record.state == State::Whole && check.record.lacking.count > 0);
 }
 
 QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
@@ -146,11 +163,16 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
         return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
     };
     auto someOf = [](const QStringList &first, int count) {
-        QString named = first.join(QStringLiteral(", "));
-        if (count > first.size())
+        QStringList shown;
+        for (const QString &name : first.mid(0, kNamesShown))
+            shown.append(elided(name));
+        QString named = shown.join(QStringLiteral(", "));
+        if (count > shown.size())
             named += QStringLiteral(", ...");
         return named;
     };
+    using State = backup::PhotoRecord::State;
+    const backup::PhotoRecord &record = check.record;
     QStringList lines;
     if (!restoreFailedInPart(photos, pictures, check)) {
         lines.append(QStringLiteral("Restore Complete"));
@@ -160,16 +182,27 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             failed.append(part(photos, QStringLiteral("foto")));
         if (!pictures.complete())
             failed.append(part(pictures, QStringLiteral("gambar")));
-        if (check.listed && check.lacking.count > 0)
-            failed.append(
-                QStringLiteral("%1 foto yang tercatat di backup tidak ada di folder Photos backup itu (%2)")
-                    .arg(indonesian.toString(check.lacking.count), someOf(check.lacking.first, check.lacking.count)));
+        if (record.state == State::Whole && record.lacking.count > 0)
+            failed.append(QStringLiteral("%1 foto yang tercatat di backup tidak ada di folder Photos backup itu (%2)")
+                              .arg(indonesian.toString(record.lacking.count),
+                                   someOf(record.lacking.first, record.lacking.count)));
+        if (record.state == State::Damaged) {
+            QString damaged =
+                QStringLiteral("catatan foto backup (%1) rusak, %2, jadi tidak dapat diketahui apakah "
+                               "ada foto yang hilang dari backup; %3 nama foto terbaca sebelum kerusakan")
+                    .arg(backup::photoListName(), backup::damageText(record), indonesian.toString(record.names));
+            if (record.lacking.count > 0)
+                damaged += QStringLiteral(", %1 di antaranya tidak ada di folder Photos backup itu (%2)")
+                               .arg(indonesian.toString(record.lacking.count),
+                                    someOf(record.lacking.first, record.lacking.count));
+            failed.append(damaged);
+        }
         lines.append(QStringLiteral("Database dipulihkan; ") + failed.join(QStringLiteral("; ")));
         lines.append(QStringLiteral("Disalin: %1 dari %2 foto, %3 dari %4 gambar.")
                          .arg(indonesian.toString(photos.copied), indonesian.toString(photos.matched),
                               indonesian.toString(pictures.copied), indonesian.toString(pictures.matched)));
     }
-    if (!check.listed && check.noPhoto.count > 0)
+    if (record.state == State::Missing && check.noPhoto.count > 0)
         lines.append(
             QStringLiteral("%1 siswa tidak mempunyai foto (NIS %2). Backup ini tidak mencatat foto yang "
                            "disimpannya, jadi tidak dapat diketahui apakah ada foto yang hilang dari backup.")
@@ -245,12 +278,11 @@ void Frmrestore::cmdrestore_Click()
     // A backup that records its photos is checked against its record; for an older
     // one, the students the restored register names whose photo came from nowhere.
     PhotoCheck check;
-    if (const std::optional<QStringList> listed = backup::readPhotoList(backupFolder())) {
-        check.listed = true;
-        check.lacking = backup::lackingPhotos(*listed, backupFolder() + QStringLiteral("/Photos"));
-    } else if (const Result<DatabaseRestore::MissingPhotos> missing =
-                   DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"))) {
-        check.noPhoto = *missing;
+    check.record = backup::readPhotoRecord(backupFolder(), kNamesShown);
+    if (check.record.state == backup::PhotoRecord::State::Missing) {
+        if (const Result<DatabaseRestore::MissingPhotos> missing =
+                DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"), kNamesShown))
+            check.noPhoto = *missing;
     }
     QGuiApplication::restoreOverrideCursor();
     MsgBox(restoreSummary(photos, pictures, keptAs, check), MsgButtons::OKOnly,

@@ -9,14 +9,14 @@ class QLineEdit;
 class QPushButton;
 
 // What a restore found of the photos. A backup that records its photos is
-// checked against the record: the photos it should hold and does not. For an
-// older one, without the record, what is known is the students of the restored
-// register without a photo, some of whom may never have had one.
+// checked against the record: the photos it should hold and does not; a damaged
+// record is told as such, with what could be read of it. For an older one,
+// without the record, what is known is the students of the restored register
+// without a photo, some of whom may never have had one.
 struct RestorePhotoCheck
 {
-    bool listed = false;
-    backup::LackingPhotos lacking;          // listed: what the backup lost
-    DatabaseRestore::MissingPhotos noPhoto; // not listed: told as information
+    backup::PhotoRecord record;
+    DatabaseRestore::MissingPhotos noPhoto; // no record: told as information
 };
 
 // "Restore": puts a backed-up database back in place of the program's database,
@@ -37,10 +37,11 @@ public:
 
     using PhotoCheck = RestorePhotoCheck;
     // The closing message of a restore whose database was replaced: "Restore
-    // Complete" when every photo and picture was copied back and the backup lacks
-    // none of the photos it records, else what was restored and what was not;
-    // for an older backup, how many students have no photo, as information; and
-    // where the replaced database was kept.
+    // Complete" when every photo and picture was copied back and the backup's
+    // whole record lacks none of its photos, else what was restored and what was
+    // not (a damaged record among it); for an older backup, how many students have
+    // no photo, as information; and where the replaced database was kept. Names
+    // in it are shortened, at most five of each kind.
     static QString restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
                                   const QString &keptAs, const PhotoCheck &check = {});
     // Whether that message tells of a failure (warning) or not (information).

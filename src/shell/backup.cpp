@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace backup {
@@ -136,8 +140,6 @@ void repairLeftover(const QString &folder, const QString &dated)
 }
 
 const QByteArray kPhotoListHeader = QByteArrayLiteral("Zelvano: foto di dalam backup ini");
-// A record far larger than any photo folder's names is not one.
-constexpr qint64 kPhotoListCap = 16 << 20;
 
 // The record of the photos copied from `photos` into the unfinished folder `folder`.
 std::optional<Failure> writePhotoList(const QString &photos, const QString &folder)
@@ -313,39 +315,123 @@ QString photoListName()
     return QStringLiteral("daftar-foto.txt");
 }
 
-std::optional<QStringList> readPhotoList(const QString &backupFolder)
+namespace {
+
+// A line of the record, read into `line`: up to `limit` bytes and its end. Gives
+// the bytes without the line's end ("" at the end of the file); `ended` false
+// when the file ended first, `tooLong` when the line goes on past `limit`. Never
+// reads more than `limit` + 1 bytes of a line.
+QByteArrayView readRecordLine(QFile &file, QByteArray &line, qint64 limit, bool *ended, bool *tooLong)
 {
-    QFile file(backupFolder + QLatin1Char('/') + photoListName());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kPhotoListCap)
-        return std::nullopt;
-    const QByteArray text = file.read(kPhotoListCap);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QList<QByteArray> lines = text.split('\n');
-    // Written whole with its last line ended; anything else is not the record.
-    if (lines.size() < 2 || lines.first() != kPhotoListHeader || !lines.last().isEmpty())
-        return std::nullopt;
-    QStringList names;
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
-        if (!lines.at(i).isEmpty())
-            names.append(QString::fromUtf8(lines.at(i)));
-    return names;
+    line.resize(limit + 2);
+    const qint64 got = file.readLine(line.data(), line.size());
+    *ended = false;
+    *tooLong = false;
+    if (got <= 0)
+        return {};
+    QByteArrayView read(line.constData(), got);
+    if (read.endsWith('\n')) {
+        *ended = true;
+        return read.chopped(1);
+    }
+    *tooLong = got > limit;
+    return read;
 }
 
-LackingPhotos lackingPhotos(const QStringList &listed, const QString &photos, int named)
+// What the backup wrote as a name of a file directly in Photos/.
+bool isFileName(QByteArrayView name, QStringDecoder &utf8)
 {
-    QSet<QString> there;
-    for (const QString &name : QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        there.insert(name.toLower());
-    LackingPhotos lacking;
-    for (const QString &name : listed) {
-        if (there.contains(name.toLower()))
-            continue;
-        ++lacking.count;
-        if (lacking.first.size() < named)
-            lacking.first.append(name);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
+        return false;
+    utf8.resetState();
+    const QString decoded = utf8(name);
+    return !utf8.hasError() && !decoded.isEmpty();
+}
+
+} // namespace
+
+PhotoRecord readPhotoRecord(const QString &backupFolder, int named)
+{
+    PhotoRecord record;
+    const QString path = backupFolder + QLatin1Char('/') + photoListName();
+    if (!SafeReplace::present(path))
+        return record; // a backup made before the record was kept
+    auto damaged = [&](PhotoRecord::Damage damage, qint64 line) {
+        record.state = PhotoRecord::State::Damaged;
+        record.damage = damage;
+        record.line = line;
+        return record;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        record.error = fd < 0 ? errno : EIO;
+        if (fd >= 0)
+            ::close(fd);
+        return damaged(PhotoRecord::Damage::Unreadable, 0);
     }
-    return lacking;
+
+    QSet<QString> there;
+    for (const QString &name :
+         QDir(backupFolder + QStringLiteral("/Photos")).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        there.insert(name.toLower());
+    auto check = [&](QByteArrayView name) {
+        const QString text = QString::fromUtf8(name);
+        ++record.names;
+        if (there.contains(text.toLower()))
+            return;
+        ++record.lacking.count;
+        if (record.lacking.first.size() < named)
+            record.lacking.first.append(text);
+    };
+
+    bool ended = false;
+    bool tooLong = false;
+    QByteArray buffer;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (readRecordLine(file, buffer, kPhotoListHeader.size(), &ended, &tooLong) != kPhotoListHeader || !ended)
+        return damaged(PhotoRecord::Damage::NotARecord, 1);
+    for (qint64 line = 2;; ++line) {
+        const QByteArrayView name = readRecordLine(file, buffer, kMaxPhotoName, &ended, &tooLong);
+        if (file.error() != QFileDevice::NoError) {
+            record.error = EIO;
+            return damaged(PhotoRecord::Damage::Unreadable, line);
+        }
+        if (name.isEmpty() && !ended && !tooLong)
+            break; // the end of the file, after an ended line
+        if (tooLong)
+            return damaged(PhotoRecord::Damage::TooLong, line);
+        if (!ended)
+            return damaged(PhotoRecord::Damage::CutShort, line);
+        if (!isFileName(name, utf8))
+            return damaged(PhotoRecord::Damage::NotAName, line);
+        if (record.names >= kMaxRecordedPhotos)
+            return damaged(PhotoRecord::Damage::TooMany, line);
+        check(name);
+    }
+    record.state = PhotoRecord::State::Whole;
+    return record;
+}
+
+QString damageText(const PhotoRecord &record)
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    switch (record.damage) {
+    case PhotoRecord::Damage::Unreadable:
+        return QStringLiteral("tidak dapat dibaca: %1").arg(SystemReason::fromErrno(record.error));
+    case PhotoRecord::Damage::NotARecord: return QStringLiteral("baris pertamanya bukan judul catatan foto");
+    case PhotoRecord::Damage::TooLong:
+        return QStringLiteral("baris %1 lebih panjang dari nama file (%2 byte)")
+            .arg(indonesian.toString(record.line), indonesian.toString(kMaxPhotoName));
+    case PhotoRecord::Damage::NotAName:
+        return QStringLiteral("baris %1 bukan nama file").arg(indonesian.toString(record.line));
+    case PhotoRecord::Damage::TooMany:
+        return QStringLiteral("lebih dari %1 nama foto").arg(indonesian.toString(kMaxRecordedPhotos));
+    case PhotoRecord::Damage::CutShort:
+        return QStringLiteral("terpotong di baris %1").arg(indonesian.toString(record.line));
+    case PhotoRecord::Damage::None: break;
+    }
+    return QString();
 }
 
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)

@@ -76,19 +76,54 @@ void removeUnfinished(const QString &destination = QString());
 // The record of the photos a backup holds, a small file in the backup folder
 // beside base.db, written with the photos (and so whole or not there, like the
 // rest of the backup): a restore tells from it a photo the backup lost from a
-// student who never had one. A line per file name directly in Photos/.
+// student who never had one. Its heading line, then a line per file name
+// directly in Photos/, each line ended.
 QString photoListName();
-// The names a backup folder's record lists; nullopt when it has none (a backup
-// made before the record was kept) or what is there is not such a record.
-std::optional<QStringList> readPhotoList(const QString &backupFolder);
-// The listed photos that the folder `photos` (a backup's Photos/) lacks, names
-// compared without regard to case: how many, and the first `named` of them.
+
+// The photos a record lists that the backup's Photos/ folder lacks, names
+// compared without regard to case: how many, and the first few of them.
 struct LackingPhotos
 {
     int count = 0;
     QStringList first;
 };
-LackingPhotos lackingPhotos(const QStringList &listed, const QString &photos, int named = 5);
+
+// What a backup's record says of its Photos/ folder. The record is read line by
+// line, each line bounded as a file name is (kMaxPhotoName bytes) and the lines
+// bounded by what a photos folder holds (kMaxRecordedPhotos); the first line past
+// a bound, or anything a record the backup wrote never holds, ends the reading
+// and makes the record damaged. The names read before the damage are still
+// checked.
+struct PhotoRecord
+{
+    enum class State { Missing, Whole, Damaged };
+    enum class Damage {
+        None,
+        Unreadable, // the file is there and cannot be read (`error` the errno)
+        NotARecord, // the first line is not the record's heading
+        TooLong,    // a line longer than a file name may be
+        NotAName,   // an empty line, "." or "..", a "/" or a NUL, not UTF-8
+        TooMany,    // more names than a photos folder holds
+        CutShort,   // the last line is not ended
+    };
+    State state = State::Missing;
+    Damage damage = Damage::None;
+    int error = 0;
+    qint64 line = 0;  // the damaged line, 1 for the heading
+    qint64 names = 0; // names read: all of a whole record, those before the damage
+    LackingPhotos lacking;
+};
+// A file name in Photos/ is one name of a path: NAME_MAX bytes on Linux.
+inline constexpr qint64 kMaxPhotoName = 255;
+// One photo per student, named by the NIS: a million is five times the students
+// one import may bring (200,000 rows) and far past any school's register, while
+// a record of that many names of the longest kind is read in about a second.
+inline constexpr qint64 kMaxRecordedPhotos = 1000000;
+// The backup folder's record checked against its Photos/ folder; at most
+// `named` of the lacking names are kept.
+PhotoRecord readPhotoRecord(const QString &backupFolder, int named = 5);
+// What the clerk reads of a damaged record (the Indonesian reason).
+QString damageText(const PhotoRecord &record);
 
 // What a copy of many files did: how many were to be copied, how many were, and
 // the first failure ("" when every file was copied).

@@ -416,7 +416,8 @@ void Frmimport::cmdImportToAccess_Click()
     }
     for (int i = 0; i < total; ++i) {
         if (m_model->nisAt(i).isEmpty() && m_problems.value(i).isEmpty()) {
-            MsgBox(nisHeading() +
+            // Named by its row in the sheet, as the rows the store refuses are.
+            MsgBox(QStringLiteral("Baris %1, ").arg(m_sheetRows.value(i, i + 1)) + nisHeading() +
                        QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
                    MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
             return;

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Workbooks {
 
@@ -35,6 +38,32 @@ Cause causeOfWriter(lxw_error error, int systemErrno)
     }
 }
 
+// Removes what an export of `path` killed before its new workbook took the name
+// left beside it: the hidden copies SafeReplace::writeBeside names after the
+// workbook ("." + name + "." + six letters and digits), plain files of this user
+// with the modes it gives them. No other name is touched.
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression own(
+        QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    const QDir folder = target.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!own.match(name).hasMatch())
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.filePath(name));
+        struct stat st
+        {
+        };
+        if (::lstat(leftover.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const mode_t mode = st.st_mode & 07777;
+        if (mode == 0600 || mode == 0644)
+            ::unlink(leftover.constData());
+    }
+}
+
 } // namespace
 
 Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns,
@@ -44,6 +73,7 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get(&unavailable);
     if (!lxw)
         return Result<bool>::failure(unavailable);
+    removeLeftovers(path);
     // The library writes to a name of its own choosing, in steps the program cannot
     // flush or see fail one by one: it writes into a private folder, and the whole
     // workbook then takes the place of the old one in one step.

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
+#include "printing/PrintSettings.h"
 #include "printing/PrintStore.h"
 #include "reports/engine/Report.h"
 
@@ -93,7 +94,10 @@ void FrmPreviewStudents::load()
     const int paper = CardPrintControls::papers().indexOf(stored); // exact text only
     if (paper >= 0) {
         m_c.CmbKertas->setCurrentIndex(paper);
-        CmbKertas_Click();
+        // Written back as a pick would; the clerk chose nothing yet, so a file
+        // that does not take it is told at Preview.
+        if (m_c.applyPaperPreset(m_c.CmbKertas->currentText()))
+            WriteSetting(CardPrintControls::section, QStringLiteral("cmbkertas"), m_c.CmbKertas->currentText());
     }
     m_c.loadBoxes();
 
@@ -109,17 +113,28 @@ void FrmPreviewStudents::load()
 void FrmPreviewStudents::CmbKertas_Click()
 {
     const QString paper = m_c.CmbKertas->currentText();
-    if (m_c.applyPaperPreset(paper))
-        WriteSetting(CardPrintControls::section, QStringLiteral("cmbkertas"), paper);
+    if (!m_c.applyPaperPreset(paper))
+        return;
+    if (const QString reason = PrintSettings::store({{QStringLiteral("cmbkertas"), paper}}); !reason.isEmpty())
+        MsgBox(PrintSettings::paperNotKept(paper, reason), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Perhatian"), this);
 }
 
 void FrmPreviewStudents::BTampil_Click()
 {
-    const QString &section = CardPrintControls::section;
-    WriteSetting(section, QStringLiteral("texttop"), m_c.TextTop->text());
-    WriteSetting(section, QStringLiteral("textleft"), m_c.TextLeft->text());
-    WriteSetting(section, QStringLiteral("textright"), m_c.TextRight->text());
-    WriteSetting(section, QStringLiteral("textspasi"), m_c.TextSpasi->text());
+    // The reports read the paper and the numbers back from the file: cards
+    // previewed from settings the file did not take would not be the ones chosen.
+    PrintSettings::Values chosen{{QStringLiteral("texttop"), m_c.TextTop->text()},
+                                 {QStringLiteral("textleft"), m_c.TextLeft->text()},
+                                 {QStringLiteral("textright"), m_c.TextRight->text()},
+                                 {QStringLiteral("textspasi"), m_c.TextSpasi->text()}};
+    if (m_c.CmbKertas->currentIndex() >= 0)
+        chosen.append({QStringLiteral("cmbkertas"), m_c.CmbKertas->currentText()});
+    if (const QString reason = PrintSettings::store(chosen); !reason.isEmpty()) {
+        MsgBox(PrintSettings::previewNotKept(reason), MsgButtons::OKOnly, MsgIcon::Exclamation,
+               QStringLiteral("Perhatian"), this);
+        return;
+    }
 
     // A query that fails finds no student.
     const Result<QList<Student>> students =

@@ -117,17 +117,17 @@ private slots:
         QTest::newRow("new line makes a section") << "Form12"
                                                   << "cmbkertas"
                                                   << "A4\n[Form12]\ntextleft=9"
-                                                  << "line break";
+                                                  << "pindah baris";
         QTest::newRow("carriage return") << "Form12"
                                          << "cmbkertas"
                                          << "A4\rtextleft=9"
-                                         << "line break";
+                                         << "pindah baris";
         QTest::newRow("outside 8 bits") << "Form12"
                                         << "cmbkertas" << QString::fromUtf8("Kertas \u20ac 山") << "8-bit";
         QTest::newRow("key with line break") << "Form12"
                                              << "a\nb"
                                              << "1"
-                                             << "line break";
+                                             << "pindah baris";
         QTest::newRow("key with equals") << "Form12"
                                          << "a=b"
                                          << "1"
@@ -161,6 +161,30 @@ private slots:
         TestFolder folder;
         QVERIFY(!IniFile::write(folder.file(QStringLiteral("no/such/folder/setting.ini")), QStringLiteral("S"),
                                 QStringLiteral("k"), QStringLiteral("v")));
+    }
+
+    // A file marked read-only keeps its text and its mark, for root too (a new file
+    // renamed over it would drop both), and the refusal says why in Indonesian first.
+    void aReadOnlyFileIsNotReplaced()
+    {
+        TestFolder folder;
+        const QByteArray before = "[Form12]\r\ncmbkertas=A4 HVS\r\n";
+        writeFile(SettingsPath(), before);
+        QVERIFY(QFile::setPermissions(SettingsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QString error;
+        QVERIFY(!WriteSetting(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 PVC"), &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Tidak ada izin akses (")), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(SettingsPath())), qPrintable(error));
+        QCOMPARE(readFile(SettingsPath()), before);
+        QCOMPARE(QFileInfo(SettingsPath()).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*setting.ini*")}, QDir::Files | QDir::Hidden),
+                 QStringList{"setting.ini"});
+        // Writable again, it takes the value.
+        QVERIFY(QFile::setPermissions(SettingsPath(), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(WriteSetting(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 PVC"), &error));
+        QCOMPARE(ReadSetting(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QString()),
+                 QStringLiteral("A4 PVC"));
     }
 
     void fileExtension_data()

@@ -10,6 +10,7 @@
 #include "students/DaftarMhs.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,67 @@ private slots:
         child<QPushButton>(&dialog, "BTampil")->click();
         QVERIFY(settingsText(fx).contains(QStringLiteral("textleft=\r\n")));
         QCOMPARE(ReadSetting("Form12", "texttop", "none"), QStringLiteral("2"));
+    }
+
+    // setting.ini marked read-only: a paper the clerk picks, and the numbers of a
+    // Preview, that the file does not take are told with the reason, in a box over
+    // the dialog, and no preview shows cards laid out from the old settings. What
+    // the file holds already is not lost, and Preview runs.
+    void settingsTheFileDoesNotTakeAreTold_data()
+    {
+        QTest::addColumn<QString>("paper"); // picked by the clerk; "" for none
+        QTest::addColumn<QString>("left");  // typed before Preview
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("previewed");
+        const QString paperBox = QStringLiteral("Pilihan kertas \"A4 PVC\" tidak dapat disimpan: ");
+        const QString previewBox = QStringLiteral("Kertas, margin dan spasi kartu tidak dapat disimpan: ");
+        QTest::newRow("another paper") << "A4 PVC"
+                                       << "" << QStringList{paperBox, previewBox} << false;
+        QTest::newRow("another margin") << ""
+                                        << "2.5" << QStringList{previewBox} << false;
+        QTest::newRow("nothing changed") << ""
+                                         << "" << QStringList{} << true;
+        QTest::newRow("the stored paper picked again") << "A4 HVS"
+                                                       << "" << QStringList{} << true;
+    }
+    void settingsTheFileDoesNotTakeAreTold()
+    {
+        QFETCH(QString, paper);
+        QFETCH(QString, left);
+        QFETCH(QStringList, told);
+        QFETCH(bool, previewed);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        const QString ini = fx.folder.file("setting.ini");
+        const QByteArray stored =
+            "[Form12]\r\ncmbkertas=A4 HVS\r\ntextleft=1.2\r\ntextright=0\r\ntexttop=\r\ntextspasi=\r\n";
+        {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(stored), stored.size());
+        }
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        FrmPreviewTemp dialog(nullptr);
+        QVERIFY(fx.dialogs->messages().isEmpty()); // opening chose nothing
+        if (!paper.isEmpty())
+            choosePaper(&dialog, paper);
+        if (!left.isEmpty())
+            child<QLineEdit>(&dialog, "TextLeft")->setText(left);
+        child<QPushButton>(&dialog, "BTampil")->click();
+
+        const QList<MessageBoxRequest> boxes = fx.dialogs->messages();
+        QCOMPARE(boxes.size(), told.size());
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            // The Indonesian reason right after what was not kept, the file named in its detail.
+            const QString reason = QStringLiteral("Tidak ada izin akses (%1: ").arg(QDir::toNativeSeparators(ini));
+            QVERIFY2(boxes[i].text.startsWith(told[i] + reason), qPrintable(boxes[i].text));
+            QCOMPARE(boxes[i].icon, MsgIcon::Exclamation);
+            QCOMPARE(boxes[i].title, QStringLiteral("Perhatian"));
+        }
+        QCOMPARE(requests.size(), previewed ? 1 : 0);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
     }
 
     void reportOfSideAndPaper_data()

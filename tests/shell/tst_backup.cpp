@@ -32,6 +32,7 @@
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // "Back Up": the passes, what they write, what they show, and how they fail.
 class tst_Backup : public QObject
@@ -135,7 +136,12 @@ private slots:
         QCOMPARE(QDir(dated()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"base.db", "daftar-foto.txt", "Images", "Photos"}));
         // The record of the photos it holds: the files directly in Photos/, which a restore copies back.
-        QCOMPARE(backup::readPhotoList(dated()), std::optional<QStringList>(QStringList{"1.jpg"}));
+        QCOMPARE(TestFiles::read(dated() + QStringLiteral("/daftar-foto.txt")),
+                 QByteArray("Zelvano: foto di dalam backup ini\n1.jpg\n"));
+        const backup::PhotoRecord record = backup::readPhotoRecord(dated());
+        QCOMPARE(record.state, backup::PhotoRecord::State::Whole);
+        QCOMPARE(record.names, 1);
+        QCOMPARE(record.lacking.count, 0);
         QCOMPARE(destinationNames(), QStringList{"Backup - 2024.08.08"});
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral(".backup-unfinished"))));
 
@@ -466,9 +472,15 @@ private slots:
         {
         };
         if (kind == QLatin1String("tmpfs")) {
-            if (::mount("tmpfs", QFile::encodeName(destination()).constData(), "tmpfs", 0, "size=2m") != 0)
-                QSKIP(qPrintable(
-                    QStringLiteral("no tmpfs can be mounted here: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
+            if (::mount("tmpfs", QFile::encodeName(destination()).constData(), "tmpfs", 0, "size=2m") != 0) {
+                // Mounting needs root: a normal user is refused, and the file size limit
+                // below still fills a destination. Root that cannot mount is a fault.
+                const int refused = errno;
+                const QString why = QString::fromLocal8Bit(strerror(refused));
+                if (refused == EPERM && ::geteuid() != 0)
+                    QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: %1").arg(why)));
+                QFAIL(qPrintable(QStringLiteral("a 2 MB tmpfs could not be mounted as root: %1").arg(why)));
+            }
             mounted = destination();
         }
         auto unmount = qScopeGuard([&] {

@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "ProcessorTime.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -75,6 +78,18 @@ class tst_Restore : public QObject
                                .entryList({QStringLiteral("base-before-restore-*.db")}, QDir::Files);
         kept.removeOne(earlier);
         return kept.size() == 1 ? m_folder->file(QStringLiteral("database/") + kept.first()) : QString();
+    }
+
+    // Bytes this process has read through the system so far (-1 where the system does not count them).
+    static qint64 bytesRead()
+    {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return -1;
     }
 
     QStringList files(const QString &relative) const
@@ -545,6 +560,119 @@ private slots:
         QCOMPARE(shown.icon, warning ? MsgIcon::Exclamation : MsgIcon::Information);
         QCOMPARE(shown.title, QStringLiteral("Restore"));
         QCOMPARE(studentsInTheProgram().size(), 284);
+    }
+
+    // A backup whose record of its photos is damaged: a line longer than any file
+    // name, bytes without an end, garbage, a record cut short, more names than a
+    // photos folder holds. The restore reads the record up to the first line past
+    // its bounds, calls it damaged, counts the names it read and checks those, and
+    // answers at once with a message of a few lines; a whole record is whole.
+    void aDamagedPhotoRecordIsToldAsDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("said");    // "" for a whole record
+        QTest::addColumn<QString>("lacking"); // the record's names the backup lacks, as the box lists them
+        QTest::addColumn<int>("names");       // names read
+        QTest::addColumn<qint64>("readUpTo"); // bytes the whole restore may read, the database's included
+        const QByteArray heading = "Zelvano: foto di dalam backup ini\n";
+        auto noise = [](qsizetype size) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            QRandomGenerator random(69);
+            for (qsizetype i = 0; i < size; ++i)
+                bytes[i] = char(random.bounded(1, 256)); // no line end: 10 is skipped below
+            bytes.replace('\n', 'n');
+            return bytes;
+        };
+        const qint64 restoreItself = 4 << 20;
+        QTest::newRow("a line of 2,000,000 characters") << heading + "7.jpg\n" + QByteArray(1999996, 'x') + ".jpg\n"
+                                                        << "baris 3 lebih panjang dari nama file (255 byte)"
+                                                        << "" << 1 << restoreItself;
+        QTest::newRow("15 MB without a line end")
+            << heading + "8.JPG\n" + noise(15 << 20) << "baris 3 lebih panjang dari nama file (255 byte)"
+            << "" << 1 << restoreItself;
+        QTest::newRow("50 MB of garbage") << noise(50 << 20) << "baris pertamanya bukan judul catatan foto"
+                                          << "" << 0 << restoreItself;
+        QTest::newRow("cut short") << heading + "7.jpg\n12.jpg\n8.J"
+                                   << "terpotong di baris 4"
+                                   << "12.jpg" << 2 << restoreItself;
+        QTest::newRow("not a file name") << heading + "7.jpg\n../base.db\n8.JPG\n"
+                                         << "baris 3 bukan nama file"
+                                         << "" << 1 << restoreItself;
+        QTest::newRow("more names than a photos folder holds")
+            << heading + QByteArray("7.jpg\n").repeated(1000001) << "lebih dari 1.000.000 nama foto"
+            << "" << 1000000 << restoreItself + 6000007;
+        QTest::newRow("whole") << heading + "7.jpg\n8.JPG\n9.jpg.bak\n10.png\n"
+                               << ""
+                               << "" << 4 << restoreItself;
+    }
+    void aDamagedPhotoRecordIsToldAsDamaged()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, said);
+        QFETCH(QString, lacking);
+        QFETCH(int, names);
+        QFETCH(qint64, readUpTo);
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        TestFiles::write(inBackup(QStringLiteral("daftar-foto.txt")), record);
+        record.clear();
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        const qint64 readBefore = bytesRead();
+        const ProcessorTime::Span spent;
+
+        window.cmdrestore_Click();
+
+        const qint64 ms = spent.spent();
+        const qint64 read = bytesRead() - readBefore;
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        if (said.isEmpty()) {
+            QCOMPARE(shown.text, QStringLiteral("Restore Complete\n\nDatabase sebelum restore disimpan sebagai:\n") +
+                                     keptDatabase());
+            QCOMPARE(shown.icon, MsgIcon::Information);
+        } else {
+            QString expected = QStringLiteral("Database dipulihkan; catatan foto backup (daftar-foto.txt) rusak, %1, "
+                                              "jadi tidak dapat diketahui apakah ada foto yang hilang dari backup; "
+                                              "%2 nama foto terbaca sebelum kerusakan")
+                                   .arg(said, QLocale(QLocale::Indonesian).toString(names));
+            if (!lacking.isEmpty())
+                expected += QStringLiteral(", 1 di antaranya tidak ada di folder Photos backup itu (%1)").arg(lacking);
+            expected += QStringLiteral("\nDisalin: 3 dari 3 foto, 2 dari 2 gambar.\n\n"
+                                       "Database sebelum restore disimpan sebagai:\n") +
+                        keptDatabase();
+            QCOMPARE(shown.text, expected);
+            QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        }
+        // Work as for any backup: far under what freezing on the record took.
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms of processor time").arg(ms)));
+        if (read >= 0)
+            QVERIFY2(read <= readUpTo, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
+    // The names a restore's message lists are shortened, five at most: a box lays
+    // out every character it is given.
+    void longNamesAreShortenedInTheMessage()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        QByteArray record = "Zelvano: foto di dalam backup ini\n7.jpg\n";
+        for (int i = 0; i < 7; ++i)
+            record += QByteArray(240, char('a' + i)) + "-2025.jpg\n"; // as long as a file name may be, nearly
+        TestFiles::write(inBackup(QStringLiteral("daftar-foto.txt")), record);
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString text = m_dialogs->messages().first().text;
+        QVERIFY2(text.size() < 500 + keptDatabase().size(), qPrintable(text));
+        const QString first = QString(27, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("aaa-2025.jpg");
+        QVERIFY2(text.startsWith(QStringLiteral("Database dipulihkan; 7 foto yang tercatat di backup tidak ada di "
+                                                "folder Photos backup itu (") +
+                                 first + QStringLiteral(", ")),
+                 qPrintable(text));
+        QCOMPARE(text.count(QChar(0x2026)), 5);
+        QVERIFY2(text.contains(QStringLiteral("eee-2025.jpg, ...)\n")), qPrintable(text));
     }
 
     // The database in use chosen as the backup, by its own path or through a

@@ -5,8 +5,11 @@
 #include "students/SheetReader.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 // The export killed at any moment (SIGKILL) while it writes its workbook over an
 // earlier one leaves under the workbook's name either the earlier workbook, byte
@@ -60,6 +63,76 @@ private slots:
         // Nothing of the work is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Export Data.xlsx"});
+    }
+
+    // Exports killed at every point where their hidden copy stands beside the
+    // workbook leave one copy each; the next export removes them all, and only
+    // them: names of another shape, another workbook's copies, links, another
+    // user's file and a file of other modes stay.
+    void theNextExportRemovesWhatKilledExportsLeft()
+    {
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("Export [1] Data.xlsx"));
+        TestFiles::write(workbook, "the workbook of an earlier export");
+        const QRegularExpression copyName(QStringLiteral("^\\.Export \\[1\\] Data\\.xlsx\\.[A-Za-z0-9]{6}$"));
+        auto copies = [&] {
+            QStringList found;
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (copyName.match(name).hasMatch())
+                    found.append(name);
+            return found;
+        };
+        QList<int> copyStanding;
+        const QByteArray last =
+            CrashRuns::runPausing(QStringLiteral(EXPORTCRASH_HELPER), {workbook}, [&](const QByteArray &line) {
+                if (!copies().isEmpty())
+                    copyStanding.append(line.split(' ').value(1).toInt());
+                return copyStanding.size() < CrashRuns::kMaxPoints;
+            });
+        QVERIFY(last.startsWith("finished "));
+        QVERIFY(!copyStanding.isEmpty());
+
+        const QStringList others{QStringLiteral(".Export [1] Data.xlsx.abc12"),
+                                 QStringLiteral(".Export [1] Data.xlsx.abc123.bak"),
+                                 QStringLiteral(".Export 1 Data.xlsx.abc123"),
+                                 QStringLiteral("Export [1] Data.xlsx.abc123"), QStringLiteral(".Other.xlsx.abc123")};
+        for (const QString &name : others)
+            TestFiles::write(dir.filePath(name), "not the export's");
+        const QString target = dir.filePath(QStringLiteral("target.txt"));
+        TestFiles::write(target, "a link's target");
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral(".Export [1] Data.xlsx.Link12"))));
+        const QString otherModes = dir.filePath(QStringLiteral(".Export [1] Data.xlsx.Mode12"));
+        TestFiles::write(otherModes, "kept by hand");
+        QVERIFY(QFile::setPermissions(otherModes, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QStringList kept = others;
+        kept << QStringLiteral(".Export [1] Data.xlsx.Link12") << QStringLiteral(".Export [1] Data.xlsx.Mode12")
+             << QStringLiteral("target.txt");
+        if (::geteuid() == 0) {
+            const QString anothers = dir.filePath(QStringLiteral(".Export [1] Data.xlsx.User12"));
+            TestFiles::write(anothers, "another user's");
+            QCOMPARE(::chown(QFile::encodeName(anothers).constData(), 65534, 65534), 0);
+            kept << QStringLiteral(".Export [1] Data.xlsx.User12");
+        }
+
+        for (const int point : std::as_const(copyStanding))
+            QVERIFY(CrashRuns::runTo(QStringLiteral(EXPORTCRASH_HELPER), {workbook}, point).startsWith("stopped "));
+        QStringList left = copies();
+        for (const QString &name : std::as_const(kept))
+            left.removeOne(name);
+        QVERIFY2(!left.isEmpty(), "the killed exports left no copy");
+
+        const QByteArray done = CrashRuns::runTo(QStringLiteral(EXPORTCRASH_HELPER), {workbook}, CrashRuns::kMaxPoints);
+        QVERIFY2(done.startsWith("finished "), done.constData());
+        const Result<QList<SheetReader::Row>> rows = SheetReader::readFirstSheet(workbook, 10);
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 301);
+        QStringList expected = kept;
+        expected << QStringLiteral("Export [1] Data.xlsx");
+        expected.sort();
+        QStringList there =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        there.sort();
+        QCOMPARE(there, expected);
     }
 };
 

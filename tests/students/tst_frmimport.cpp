@@ -493,9 +493,10 @@ void TestFrmimport::refusesEmptyListAndEmptyNis()
     QCOMPARE(fixture->dialogs->messages().first().title, QStringLiteral("Import"));
     QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
 
-    // The third student row has no NIS: nothing is stored and every row stays.
+    // The third student row, the sheet's fifth below a blank one, has no NIS: the
+    // message names its row in the sheet, nothing is stored and every row stays.
     const QString path = temp(QStringLiteral("kosong.xlsx"));
-    QVERIFY(writeBook(path, {texts(expectedHeadings),
+    QVERIFY(writeBook(path, {texts(expectedHeadings), QList<Cell>{},
                              texts({QStringLiteral("1"), QStringLiteral("11"), QString(), QStringLiteral("Satu")}),
                              texts({QStringLiteral("2"), QStringLiteral("12"), QString(), QStringLiteral("Dua")}),
                              texts({QStringLiteral("3"), QString(), QString(), QStringLiteral("Tiga")}),
@@ -504,7 +505,7 @@ void TestFrmimport::refusesEmptyListAndEmptyNis()
     fixture->dialogs->clear();
     child<QPushButton>(&form, "cmdImportToAccess")->click();
     QCOMPARE(fixture->dialogs->messages().size(), 1);
-    QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Nomor Induk") + blankNisMessage);
+    QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Baris 5, Nomor Induk") + blankNisMessage);
     QCOMPARE(fixture->dialogs->messages().first().title, QString());
     QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
     QCOMPARE(fixture->count(), QStringLiteral("0"));
