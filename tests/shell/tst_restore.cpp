@@ -624,6 +624,7 @@ private slots:
 
         const qint64 ms = spent.spent();
         const qint64 read = bytesRead() - readBefore;
+        qInfo("the restore: %lld ms of processor time, %lld bytes read", ms, read);
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();

@@ -191,6 +191,35 @@ private slots:
         }
     }
 
+    // setting.ini marked read-only: the paper picked and the numbers of Preview
+    // that the file does not take are told with the reason, and no report is made
+    // from the settings left in the file.
+    void settingsTheFileDoesNotTakeAreTold()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(fx.addStudent("A1"));
+        QVERIFY(writeSettings(fx, "cmbkertas=A4 HVS\r\ntextleft=1.2\r\n"));
+        const QString ini = fx.folder.file("setting.ini");
+        const QString before = settingsText(fx);
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        FrmPreviewStudents dialog(Mode::All, nullptr);
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        choose(&dialog, "CmbKertas", "Tray ID Card");
+        preview(&dialog);
+
+        const QString reason = QStringLiteral("Tidak ada izin akses (%1: ").arg(ini);
+        QCOMPARE(fx.dialogs->messages().size(), 2);
+        QVERIFY2(fx.dialogs->messages()[0].text.startsWith(
+                     QStringLiteral("Pilihan kertas \"Tray ID Card\" tidak dapat disimpan: ") + reason),
+                 qPrintable(fx.dialogs->messages()[0].text));
+        QVERIFY2(fx.dialogs->messages()[1].text.startsWith(
+                     QStringLiteral("Kertas, margin dan spasi kartu tidak dapat disimpan: ") + reason),
+                 qPrintable(fx.dialogs->messages()[1].text));
+        QVERIFY(requests.isEmpty());
+        QCOMPARE(settingsText(fx), before);
+    }
+
     void keyFilter_data()
     {
         QTest::addColumn<Mode>("mode");
