@@ -583,7 +583,7 @@ private slots:
             bytes.replace('\n', 'n');
             return bytes;
         };
-        const qint64 restoreItself = 4 << 20;
+        const qint64 restoreItself = 1 << 20;
         QTest::newRow("a line of 2,000,000 characters") << heading + "7.jpg\n" + QByteArray(1999996, 'x') + ".jpg\n"
                                                         << "baris 3 lebih panjang dari nama file (255 byte)"
                                                         << "" << 1 << restoreItself;
