@@ -15,10 +15,19 @@ endif()
 set(ZELVANO_TEST_MALLOC
     ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824")
 
+# Where ctest calls an entry hung, in seconds, when its registration names no TIMEOUT. An
+# entry's limit is at least fifteen times what it takes on a quiet machine: a machine whose
+# every core is busy five times over (a load of 40 on eight cores) makes CPU-bound work
+# about five times slower, and the entry still has three times that. The floor is there
+# for the entries of a few seconds, whose time is mostly starting processes and windows.
+set(ZELVANO_TEST_LIMIT 300)
+
 # test_waits: every wait in the tests has the suite's limit, not one of Qt's own
 # (scripts/check-waits.sh names any that does not).
 if(ZELVANO_BUILD_TESTS)
   add_test(NAME test_waits COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-waits.sh)
+  # The entries registered at the top (this one, widget_free_symbols) get their limits too.
+  cmake_language(DEFER CALL zelvano_finish_tests)
 endif()
 
 # zelvano_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS data platform [LABELS x] [COST seconds]
@@ -30,9 +39,9 @@ endif()
 # (tests/support/TestMain.h); `tests_<folder> tst_foo` runs it alone. A long test is its
 # own ctest entry: COST, about how long it takes, makes ctest start the long ones first,
 # so that none of them is left running alone at the end of a fresh build's first run.
-# TIMEOUT (300 s unless given) is where ctest calls a test hung: the tests whose work is a
-# long series of short processes (the crash tests, the hostile pictures) take several
-# times longer on a machine whose every core is busy, and get a wider one. The short
+# TIMEOUT (ZELVANO_TEST_LIMIT unless given) is where ctest calls a test hung, and QtTest's
+# own limit for one test function (QTEST_FUNCTION_TIMEOUT, 5 minutes unless set) is made
+# the same, so that QtTest never stops a test ctest would let run. The short
 # tests of a folder (no COST, no TIMEOUT, not ALONE: give ALONE to a test whose entry
 # gets properties of its own) share ctest entries a few at a time, <folder>_tests_<n>:
 # `tests_<folder> --each tst_a tst_b ...` runs each in a process of its own, forked from
@@ -55,19 +64,46 @@ function(zelvano_add_test)
     zelvano_add_test_run(NAME ${T_NAME} TEST ${T_NAME} LABELS ${T_LABELS} COST ${T_COST} TIMEOUT ${T_TIMEOUT})
     return()
   endif()
-  get_directory_property(grouped ZELVANO_GROUPED_TESTS)
-  if(NOT grouped)
-    cmake_language(DEFER CALL zelvano_add_test_groups)
-  endif()
+  zelvano_finish_tests_later()
   set_property(DIRECTORY APPEND PROPERTY ZELVANO_GROUPED_TESTS ${T_NAME})
   set_property(DIRECTORY PROPERTY ZELVANO_LABELS_OF_${T_NAME} "${T_LABELS}")
 endfunction()
 
-# At the end of a folder's list: its short tests, in the order they were added, as ctest
-# entries of at most ZELVANO_TESTS_PER_ENTRY tests each, as even as they divide.
+# Once a folder's list is read (zelvano_finish_tests): its short tests as ctest entries,
+# then every entry's limits.
+function(zelvano_finish_tests_later)
+  get_directory_property(scheduled ZELVANO_TESTS_FINISHED_LATER)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY ZELVANO_TESTS_FINISHED_LATER ON)
+    cmake_language(DEFER CALL zelvano_finish_tests)
+  endif()
+endfunction()
+
+# At the end of a folder's list: its short tests become their entries, and every entry of the
+# folder, however it was registered and whatever set its TIMEOUT since, has one (the usual,
+# unless it was given another), which QtTest's limit for one test function follows.
+function(zelvano_finish_tests)
+  zelvano_add_test_groups()
+  get_directory_property(entries TESTS)
+  foreach(entry IN LISTS entries)
+    get_test_property(${entry} TIMEOUT limit)
+    if(NOT limit)
+      set(limit ${ZELVANO_TEST_LIMIT})
+      set_tests_properties(${entry} PROPERTIES TIMEOUT ${limit})
+    endif()
+    math(EXPR limit_ms "${limit} * 1000")
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${limit_ms})
+  endforeach()
+endfunction()
+
+# A folder's short tests, in the order they were added, as ctest entries of at most
+# ZELVANO_TESTS_PER_ENTRY tests each, as even as they divide.
 set(ZELVANO_TESTS_PER_ENTRY 6)
 function(zelvano_add_test_groups)
   get_directory_property(grouped ZELVANO_GROUPED_TESTS)
+  if(NOT grouped)
+    return()
+  endif()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   list(LENGTH grouped count)
   math(EXPR entries "(${count} + ${ZELVANO_TESTS_PER_ENTRY} - 1) / ${ZELVANO_TESTS_PER_ENTRY}")
@@ -84,11 +120,8 @@ function(zelvano_add_test_groups)
     endforeach()
     list(REMOVE_DUPLICATES labels)
     list(LENGTH tests size)
-    # One hang limit per test, as each would have alone, up to three of them.
-    if(size GREATER 3)
-      set(size 3)
-    endif()
-    math(EXPR limit "300 * ${size}")
+    # One limit per test, as each would have alone.
+    math(EXPR limit "${ZELVANO_TEST_LIMIT} * ${size}")
     zelvano_add_test_run(NAME ${folder}_tests_${number} TEST --each ARGS ${tests} LABELS ${labels} TIMEOUT ${limit})
     math(EXPR start "${start} + ${per}")
   endwhile()
@@ -101,8 +134,9 @@ endfunction()
 function(zelvano_add_test_run)
   cmake_parse_arguments(T "" "NAME;TEST;COST;TIMEOUT" "ARGS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT ${ZELVANO_TEST_LIMIT})
   endif()
+  zelvano_finish_tests_later()
   zelvano_test_program(program)
   add_test(NAME ${T_NAME} COMMAND ${program} ${T_TEST} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES

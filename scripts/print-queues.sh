@@ -13,6 +13,43 @@
 print_queues_started_pid=""
 print_queues_folder=""
 
+# The print server's tools, by full path (print_queues_find_tools). Debian puts the
+# server and its administration tools in /usr/sbin, which a normal user's login shell
+# does not have on its PATH.
+print_queues_cupsd=""
+print_queues_lpadmin=""
+print_queues_cupsreject=""
+print_queues_lpstat=""
+print_queues_lpoptions=""
+
+# The path of the tool NAME: the one on the PATH, otherwise where Debian installs it.
+print_queues_tool() {
+  local name=$1 folder found
+  found=$(command -v "$name" 2>/dev/null || true)
+  if [[ "$found" == /* ]]; then
+    echo "$found"
+    return 0
+  fi
+  for folder in /usr/sbin /usr/bin /sbin /bin; do
+    if [ -x "$folder/$name" ]; then
+      echo "$folder/$name"
+      return 0
+    fi
+  done
+  return 1
+}
+
+print_queues_find_tools() {
+  local tool found
+  for tool in cupsd lpadmin cupsreject lpstat lpoptions; do
+    found=$(print_queues_tool "$tool") || {
+      print_queues_fail "$tool is missing (scripts/install-deps.sh installs it)"
+      return 1
+    }
+    printf -v "print_queues_$tool" '%s' "$found"
+  done
+}
+
 stop_print_queues() {
   if [ -n "$print_queues_started_pid" ]; then
     kill "$print_queues_started_pid" 2>/dev/null || true
@@ -29,7 +66,7 @@ stop_print_queues() {
 # process named cupsd runs says nothing: it can be another user's private server, or
 # one of another container that shares the list of processes.
 print_server_answers() {
-  [[ "$(LC_ALL=C lpstat -h "$1" -r 2>/dev/null || true)" == *"is running"* ]]
+  [[ "$(LC_ALL=C "$print_queues_lpstat" -h "$1" -r 2>/dev/null || true)" == *"is running"* ]]
 }
 
 # Waits up to 30 s for SERVER to answer while the server's process PID runs.
@@ -60,18 +97,18 @@ print_queues_log_tail() {
 # (what `lpoptions -l` lists, read by the program itself), the second refuses jobs.
 print_queues_ready() {
   local taking refusing options
-  taking=$(LC_ALL=C lpstat -a zelvano-pdf 2>/dev/null || true)
-  refusing=$(LC_ALL=C lpstat -a zelvano-refusing 2>/dev/null || true)
-  options=$(LC_ALL=C lpoptions -p zelvano-pdf -l 2>/dev/null || true)
+  taking=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-pdf 2>/dev/null || true)
+  refusing=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-refusing 2>/dev/null || true)
+  options=$(LC_ALL=C "$print_queues_lpoptions" -p zelvano-pdf -l 2>/dev/null || true)
   [[ "$taking" == "zelvano-pdf accepting requests"* && "$refusing" == "zelvano-refusing not accepting"* &&
     "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
 }
 
 print_queues_make() {
   local device=$1 ppd=$2
-  lpadmin -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  lpadmin -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  cupsreject zelvano-refusing
+  "$print_queues_lpadmin" -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+  "$print_queues_lpadmin" -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+  "$print_queues_cupsreject" zelvano-refusing
 }
 
 # The private server's configuration: LISTEN-LINES, and whether it takes changes to its
@@ -133,7 +170,7 @@ CONF
   # First through the socket alone, to make the queues (the device of cups-pdf needs
   # root: these queues write to nothing).
   print_queues_config "Listen $d/cups.sock" allow
-  cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
+  "$print_queues_cupsd" -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
   print_queues_started_pid=$!
   if ! print_server_started "$d/cups.sock" "$print_queues_started_pid"; then
     print_queues_log_tail "$d/log/error_log"
@@ -154,7 +191,7 @@ CONF
     print_queues_config "Listen $d/cups.sock
 Listen 127.0.0.1:$port" deny
     : >"$d/log/error_log"
-    cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
+    "$print_queues_cupsd" -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
     print_queues_started_pid=$!
     if print_server_started "localhost:$port" "$print_queues_started_pid" &&
       ! grep -q 'Unable to open listen socket' "$d/log/error_log"; then
@@ -170,16 +207,14 @@ Listen 127.0.0.1:$port" deny
 }
 
 start_print_queues() {
-  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd tool server
-  for tool in cupsd lpadmin lpstat lpoptions cupsreject; do
-    command -v "$tool" >/dev/null || { print_queues_fail "$tool is missing (scripts/install-deps.sh installs it)"; return 1; }
-  done
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd server
+  print_queues_find_tools || return 1
   [ -r "$ppd" ] || { print_queues_fail "the cups-pdf driver $ppd is missing (scripts/install-deps.sh installs it)"; return 1; }
   if [ "$(id -u)" -eq 0 ]; then
     server=/run/cups/cups.sock
     if ! print_server_answers "$server"; then
       echo "print queues: no print server answers on $server; starting the system's" >&2
-      cupsd -f </dev/null &
+      "$print_queues_cupsd" -f </dev/null &
       print_queues_started_pid=$!
       if ! print_server_started "$server" "$print_queues_started_pid"; then
         print_queues_log_tail /var/log/cups/error_log
@@ -197,8 +232,8 @@ start_print_queues() {
   fi
   if ! print_queues_ready; then
     print_queues_fail "the queues zelvano-pdf and zelvano-refusing on $CUPS_SERVER are not as the tests need them
-  (lpstat -a: $(lpstat -a zelvano-pdf zelvano-refusing 2>&1 | tr '\n' ' '))
-  (lpoptions -p zelvano-pdf -l: $(lpoptions -p zelvano-pdf -l 2>&1 | grep -i -m1 'resolution\|unable\|error' || echo 'no resolution listed'))"
+  (lpstat -a: $("$print_queues_lpstat" -a zelvano-pdf zelvano-refusing 2>&1 | tr '\n' ' '))
+  (lpoptions -p zelvano-pdf -l: $("$print_queues_lpoptions" -p zelvano-pdf -l 2>&1 | grep -i -m1 'resolution\|unable\|error' || echo 'no resolution listed'))"
     return 1
   fi
   export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing

@@ -24,8 +24,6 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:log_p
 # Mutants per seed: every metafile mutant starts the conversion helper, which the
 # checkers slow too; a pass of 20,000 a seed is run by hand when the loader changes.
 export ZELVANO_MUTANTS=${ZELVANO_MUTANTS:-200}
-# QtTest's own limit for one test function, in milliseconds.
-export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1500000}
 # Each damaged input must be done within this many milliseconds of processor time (load and
 # every use; 1000 without the checkers), which slow our own pixel loops about tenfold.
 export ZELVANO_MUTANT_MS=${ZELVANO_MUTANT_MS:-10000}

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -33,7 +34,13 @@ bool canTakeTheKeyboard(const QWidget *control, const QWidget *window)
 class Watch : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit Watch(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!now)
+                QTimer::singleShot(0, this, &Watch::keepActiveWindowInStep);
+        });
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -60,6 +67,12 @@ private:
         // Shown while the focus is on its way back from another window.
         if (!control)
             control = m_returning;
+        // Shown while no window has the keyboard: the window it was opened over.
+        if (!control)
+            if (QWidget *parent = w->parentWidget()) {
+                QWidget *window = parent->window();
+                control = window->focusWidget() ? window->focusWidget() : window;
+            }
         if (!control || control->window() == w)
             return;
         QList<Opener> chain{{control, control->window()}};
@@ -104,12 +117,32 @@ private:
         if (canTakeTheKeyboard(control, window))
             control->setFocus(Qt::ActiveWindowFocusReason);
         // The window system may yet take the activation away while the closed
-        // window goes; the window's focus comes back with the activation.
-        QTimer::singleShot(0, window, [this, window] {
+        // window goes; the window's focus comes back with the activation, unless
+        // another modal window has opened meanwhile (the opener may be modal itself).
+        QTimer::singleShot(0, window, [this, window, modal = QPointer<QWidget>(QApplication::activeModalWidget())] {
             m_returning = nullptr;
-            if (!QApplication::activeWindow() && window->isVisible() && !QApplication::activeModalWidget())
+            if (!QApplication::activeWindow() && window->isVisible() && QApplication::activeModalWidget() == modal)
                 window->activateWindow();
         });
+    }
+
+    // Qt's widgets can lose their active window while the window system keeps a window of
+    // the program focused: the completion list of a file dialog, closed by the Enter that
+    // accepts the dialog, goes after the dialog and takes the widgets' activation with it.
+    // No window event follows (the window system's focus did not change), so whenever the
+    // focus goes to nothing, the widgets' active window is put back in step with the
+    // window system's.
+    static void keepActiveWindowInStep()
+    {
+        QWindow *focused = QGuiApplication::focusWindow();
+        if (QApplication::activeWindow() || !focused)
+            return;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            if (window->isVisible() && window->windowHandle() == focused) {
+                QApplication::setActiveWindow(window);
+                return;
+            }
     }
 
     QHash<const QWidget *, QList<Opener>> m_openers;

@@ -1,6 +1,6 @@
 #include "platform/QtDialogs.h"
 
-#include "platform/DialogFocus.h"
+#include "platform/OpenerFocus.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -129,7 +129,6 @@ public:
         connect(this, &QComboBox::activated, this, [this](int index) {
             if (index != count() - 1)
                 return;
-            const DialogFocus focus(this);
             const QColor picked = QColorDialog::getColor(m_current, this);
             select(picked.isValid() ? picked : m_current);
         });
@@ -166,7 +165,7 @@ private:
 
 MsgResult QtDialogs::messageBox(QWidget *owner, const MessageBoxRequest &request)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     const ButtonSet set = toQtButtons(request.buttons);
     QMessageBox box(toQtIcon(request.icon), request.title.isEmpty() ? programTitle() : request.title, request.text,
                     set.buttons, owner);
@@ -177,7 +176,7 @@ MsgResult QtDialogs::messageBox(QWidget *owner, const MessageBoxRequest &request
 
 QString QtDialogs::fileDialog(QWidget *owner, const FileDialogRequest &request)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     QString start = request.folder;
     if (!request.fileName.isEmpty())
         start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + QFileInfo(request.fileName).fileName();
@@ -188,13 +187,13 @@ QString QtDialogs::fileDialog(QWidget *owner, const FileDialogRequest &request)
 
 QString QtDialogs::folderDialog(QWidget *owner, const QString &title, const QString &startFolder)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     return QFileDialog::getExistingDirectory(owner, title, startFolder);
 }
 
 std::optional<QFont> QtDialogs::fontDialog(QWidget *owner, const QFont &initial, const QString &title)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, owner, title);
     if (!ok)
@@ -205,7 +204,7 @@ std::optional<QFont> QtDialogs::fontDialog(QWidget *owner, const QFont &initial,
 std::optional<FontColorChoice> QtDialogs::fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
                                                           const QString &title)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     QDialog dialog(owner);
     dialog.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&dialog);
@@ -230,7 +229,7 @@ std::optional<FontColorChoice> QtDialogs::fontColorDialog(QWidget *owner, const 
 
 std::optional<QColor> QtDialogs::colorDialog(QWidget *owner, const QColor &initial, const QString &title)
 {
-    const DialogFocus focus(owner);
+    OpenerFocus::follow();
     const QColor color = QColorDialog::getColor(initial, owner, title);
     if (!color.isValid())
         return std::nullopt;

@@ -6,9 +6,7 @@
 #include "platform/TypingRule.h"
 #include "students/DaftarMhs.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,12 +16,6 @@ const QString CardPrintControls::section = QStringLiteral("Form12");
 namespace {
 using FormPlacement::place;
 } // namespace
-
-bool CardPrintControls::isPasteAction(const QAction *action)
-{
-    // The menu's items are known by their (translated) text, shortcut aside.
-    return action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
-}
 
 CardPrintControls CardPrintControls::build(QWidget *frame, Rows rows)
 {
@@ -102,7 +94,7 @@ void CardPrintControls::loadBoxes() const
     TextSpasi->setText(ReadSetting(section, QStringLiteral("textspasi"), TextSpasi->text()));
 }
 
-void CardPrintControls::filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner)
+void CardPrintControls::acceptNumbersOnly(std::initializer_list<QLineEdit *> boxes, QWidget *owner)
 {
     for (QLineEdit *box : boxes)
         TypingRule::hold(box, QStringLiteral(". "), [owner = QPointer<QWidget>(owner)] {

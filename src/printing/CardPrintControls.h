@@ -7,7 +7,6 @@
 #include <memory>
 
 class DaftarMhs;
-class QAction;
 class Student;
 class QComboBox;
 class QLineEdit;
@@ -55,10 +54,7 @@ struct CardPrintControls
     // Keys that type nothing printable (Tab, Esc, Enter, the arrows, Delete)
     // pass. A paste, a middle-button paste or a drop goes in whole when all of
     // it passes, and is refused whole with the same warning when not.
-    static void filterNumberKeys(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
-
-    // Whether an item of a text box's own context menu is its Paste.
-    static bool isPasteAction(const QAction *action);
+    static void acceptNumbersOnly(std::initializer_list<QLineEdit *> boxes, QWidget *owner);
 
     // The settings section of the print dialogs.
     static const QString section;

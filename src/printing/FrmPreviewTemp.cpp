@@ -77,7 +77,7 @@ void FrmPreviewTemp::buildControls()
                        Twips::toPixels(height));
     };
     m_c = CardPrintControls::build(upper, {.sideTop = 240, .spasiTop = 2520, .captionWidth = 600});
-    CardPrintControls::filterNumberKeys({m_c.TextLeft, m_c.TextRight, m_c.TextSpasi}, this);
+    CardPrintControls::acceptNumbersOnly({m_c.TextLeft, m_c.TextRight, m_c.TextSpasi}, this);
 
     auto *show = new QPushButton(QStringLiteral("Preview"), lower);
     show->setObjectName(QStringLiteral("BTampil"));

@@ -70,7 +70,7 @@ void FrmPreviewStudents::buildControls()
     m_c = CardPrintControls::build(
         upper, {.sideTop = byNis ? 1080 : 240, .spasiTop = byNis ? 3480 : 2640, .captionWidth = 495});
     // All four boxes take numbers only, the top margin of print-all too.
-    CardPrintControls::filterNumberKeys({m_c.TextTop, m_c.TextLeft, m_c.TextRight, m_c.TextSpasi}, this);
+    CardPrintControls::acceptNumbersOnly({m_c.TextTop, m_c.TextLeft, m_c.TextRight, m_c.TextSpasi}, this);
 
     auto *show = place(new QPushButton(QStringLiteral("Preview"), lower), "BTampil", 120, 240, 1455, 495);
     auto *close = place(new QPushButton(QStringLiteral("Tutup"), lower), "Btutup", byNis ? 3000 : 2760, 240, 1215, 495);

@@ -5,6 +5,7 @@
 // does, so a key typed where no window is active is lost, as it is for a clerk.
 
 #include "TestMain.h"
+#include "platform/OpenerFocus.h"
 #include "platform/QtDialogs.h"
 
 #include <QAbstractItemView>
@@ -73,6 +74,72 @@ void typePathWithCompletionOpen(const QString &path, const char *className)
     QVERIFY(typeKey(Qt::Key_Return));
 }
 
+// What happens to a window and its control while the keyboard comes back to them: each
+// hand-back raises the window (Qt tells the window by a z-order change), activates it and
+// focuses the control.
+class HandBacks : public QObject
+{
+public:
+    HandBacks(QWidget *window, QWidget *control) : m_window(window), m_control(control)
+    {
+        window->installEventFilter(this);
+        control->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now == m_control)
+                ++focusChanges;
+        });
+    }
+
+    void reset() { raised = activated = focusIns = focusChanges = 0; }
+
+    QString counts() const
+    {
+        return QStringLiteral("raised %1, activated %2, focused %3 (%4 focus changes)")
+            .arg(raised)
+            .arg(activated)
+            .arg(focusIns)
+            .arg(focusChanges);
+    }
+    static QString once() { return QStringLiteral("raised 1, activated 1, focused 1 (1 focus changes)"); }
+
+    int raised = 0;
+    int activated = 0;
+    int focusIns = 0;
+    int focusChanges = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::ZOrderChange)
+            ++raised;
+        else if (watched == m_window && event->type() == QEvent::WindowActivate)
+            ++activated;
+        else if (watched == m_control && event->type() == QEvent::FocusIn)
+            ++focusIns;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_control;
+};
+
+// Lets the event loop run `rounds` times through what is posted by then: what a closed
+// window set off (timers of no delay, the window system's answers) is done.
+bool settle(int rounds = 5)
+{
+    int left = rounds;
+    bool done = false;
+    std::function<void()> round = [&] {
+        if (--left > 0)
+            QTimer::singleShot(0, qApp, round);
+        else
+            done = true;
+    };
+    QTimer::singleShot(0, qApp, round);
+    return testmain::waitFor([&] { return done; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -91,6 +158,8 @@ private slots:
         QVERIFY(photo.open(QIODevice::WriteOnly));
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("cadangan")));
         Dialogs::install(std::make_unique<QtDialogs>());
+        // As the program's main window does.
+        OpenerFocus::follow();
     }
 
     void cleanupTestCase() { Dialogs::install(nullptr); }
@@ -196,6 +265,93 @@ private slots:
         QVERIFY(typeKey(Qt::Key_Tab));
         QVERIFY2(QApplication::focusWidget() == close,
                  qPrintable(QStringLiteral("focus after Tab: ") + describe(QApplication::focusWidget())));
+    }
+
+    // A box or dialog opened from a window, closed: the keyboard is handed back once, to
+    // the control that opened it. Two hands that each raise and activate the window and
+    // focus the control would leave the keyboard wherever the later one's events land.
+    void oneHandBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<Qt::Key>("key");
+
+        QTest::newRow("message box from a window, Enter") << "message" << false << Qt::Key_Return;
+        QTest::newRow("message box from a modal dialog, Enter") << "message" << true << Qt::Key_Return;
+        QTest::newRow("message box from a modal dialog, Esc") << "message" << true << Qt::Key_Escape;
+        QTest::newRow("file dialog from a modal dialog, Esc") << "file" << true << Qt::Key_Escape;
+        QTest::newRow("colour dialog from a window, Esc") << "color" << false << Qt::Key_Escape;
+    }
+
+    void oneHandBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, modal);
+        QFETCH(Qt::Key, key);
+
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(600, 400);
+        main.show();
+        QDialog form(&main);
+        form.setObjectName(QStringLiteral("form"));
+        if (modal)
+            form.setWindowModality(Qt::ApplicationModal);
+        auto *layout = new QVBoxLayout(&form);
+        auto *name = new QLineEdit(&form);
+        name->setObjectName(QStringLiteral("name"));
+        auto *opener = new QLineEdit(&form);
+        opener->setObjectName(QStringLiteral("opener"));
+        layout->addWidget(name);
+        layout->addWidget(opener);
+        connect(opener, &QLineEdit::returnPressed, &form, [&] {
+            Dialogs &dialogs = Dialogs::instance();
+            if (kind == QLatin1String("message")) {
+                MessageBoxRequest request;
+                request.text = QStringLiteral("NIS sudah ada");
+                dialogs.messageBox(&form, request);
+            } else if (kind == QLatin1String("file")) {
+                FileDialogRequest request;
+                request.title = QStringLiteral("Pilih foto");
+                request.folder = m_folder.path();
+                dialogs.fileDialog(&form, request);
+            } else {
+                dialogs.colorDialog(&form, Qt::red, QStringLiteral("Warna"));
+            }
+        });
+
+        form.show();
+        form.activateWindow();
+        QVERIFY(testmain::waitForWindowActive(&form));
+        opener->setFocus();
+        QVERIFY(testmain::waitFor([&] { return QApplication::focusWidget() == opener; }));
+        QVERIFY(settle());
+
+        HandBacks handBacks(&form, opener);
+        const char *className = kind == QLatin1String("message") ? "QMessageBox"
+                                : kind == QLatin1String("file")  ? "QFileDialog"
+                                                                 : "QColorDialog";
+        bool answered = false;
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(dialogUp(className));
+            QVERIFY(settle());
+            handBacks.reset(); // from here on, only what its closing does
+            QVERIFY(typeKey(key));
+            answered = true;
+        });
+        QVERIFY(typeKey(Qt::Key_Return)); // opens it; returns when it has closed
+        QVERIFY(answered);
+
+        QVERIFY2(testmain::waitFor([&] {
+                     return QApplication::activeWindow() == &form && QApplication::focusWidget() == opener &&
+                            QGuiApplication::focusWindow() == form.windowHandle();
+                 }),
+                 qPrintable(QStringLiteral("active: ") + describe(QApplication::activeWindow()) +
+                            QStringLiteral(", focus: ") + describe(QApplication::focusWidget())));
+        QVERIFY(settle());
+        QCOMPARE(handBacks.counts(), HandBacks::once());
+        QVERIFY(typeText(QStringLiteral("q")));
+        QCOMPARE(opener->text(), QStringLiteral("q"));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "PrintFixture.h"
 #include "TestMain.h"
+#include "TextBoxMenu.h"
 
 #include "printing/FrmPreviewTemp.h"
 
@@ -205,21 +206,24 @@ private slots:
         } else {
             // The box's own menu, opened as the menu key or a right click opens
             // it; its Paste chosen.
-            bool chosen = false;
+            QString chosen;
             QTimer::singleShot(0, edit, [&chosen] {
-                QVERIFY(testmain::waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
+                if (!testmain::waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); })) {
+                    chosen = QStringLiteral("no menu");
+                    return;
+                }
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                for (QAction *action : menu->actions())
-                    if (CardPrintControls::isPasteAction(action)) {
-                        menu->close();
-                        action->trigger();
-                        chosen = true;
-                    }
+                QAction *paste = textboxmenu::paste(menu);
+                menu->close();
+                if (paste)
+                    paste->trigger();
+                chosen = paste ? QStringLiteral("Paste") : QStringLiteral("a menu without Paste");
             });
             QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, edit->rect().center(),
                                       edit->mapToGlobal(edit->rect().center()));
             QCoreApplication::sendEvent(edit, &menuKey);
-            QVERIFY(testmain::waitFor([&chosen] { return chosen; }));
+            QVERIFY(testmain::waitFor([&chosen] { return !chosen.isEmpty(); }));
+            QCOMPARE(chosen, QStringLiteral("Paste"));
         }
 
         QCOMPARE(edit->text(), kept);

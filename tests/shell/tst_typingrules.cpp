@@ -8,10 +8,10 @@
 
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "TextBoxMenu.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
-#include "printing/CardPrintControls.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowRegistry.h"
@@ -66,10 +66,7 @@ bool throughTheContextMenu(QLineEdit *box, const QString &text)
     if (!testmain::waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }))
         return false;
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QAction *paste = nullptr;
-    for (QAction *action : menu->actions())
-        if (CardPrintControls::isPasteAction(action))
-            paste = action;
+    QAction *paste = textboxmenu::paste(menu);
     menu->close();
     if (!paste || !paste->isEnabled())
         return false;

@@ -1,7 +1,7 @@
 #include "reports/preview/PreviewWindow.h"
 
-#include "platform/DialogFocus.h"
 #include "platform/Dialogs.h"
+#include "platform/OpenerFocus.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "reports/engine/Document.h"
@@ -62,7 +62,7 @@ PrintOutcome printWithSystemDialog(const Document &document, QWidget *parent)
     printer.setPageLayout(document.pageLayout());
     printer.setDocName(document.title());
     printer.setFromTo(1, document.pageCount());
-    const DialogFocus focus(parent);
+    OpenerFocus::follow();
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, document.pageCount());
     if (dialog.exec() != QDialog::Accepted)
