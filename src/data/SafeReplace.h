@@ -26,6 +26,7 @@ QString hiddenBeside(const QString &path, const QString &suffix);
 
 // How bytes are written to a file: POSIX write() (bytes written, or -1 with
 // errno set). Tests put a full disk in its place; an empty function restores write().
+// The call is the one SystemFile writes through, so it covers both.
 using WriteCall = std::function<qint64(int fd, const char *data, qint64 size)>;
 void setWriteCall(WriteCall call);
 

@@ -1,5 +1,6 @@
 #include "students/SheetReader.h"
 
+#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "students/XlsFormulas.h"
 
@@ -24,6 +25,19 @@
 namespace SheetReader {
 
 namespace {
+
+// What the XML reader found wrong, in the user's words (its own text is English).
+QString xmlFault(QXmlStreamReader::Error error)
+{
+    switch (error) {
+    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("isi XML terpotong");
+    case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("unsur XML yang tidak diharapkan");
+    case QXmlStreamReader::NotWellFormedError:
+    case QXmlStreamReader::CustomError:
+    case QXmlStreamReader::NoError: break;
+    }
+    return QStringLiteral("susunan XML tidak sah");
+}
 
 using Rows = QList<Row>;
 
@@ -362,7 +376,7 @@ public:
             if (!m_device.problem.isEmpty())
                 fail(m_device.problem, m_device.overLimit);
             else
-                fail(QStringLiteral("rusak (baris %1: %2)").arg(xml.lineNumber()).arg(xml.errorString()));
+                fail(QStringLiteral("rusak (baris %1: %2)").arg(xml.lineNumber()).arg(xmlFault(xml.error())));
             return false;
         }
         switch (token) {
@@ -1109,11 +1123,15 @@ Result<Rows> readXls(const QString &path, int columns, Watch *watch)
 Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
 {
     const QString shown = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Rows>::failure(
-            QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, SystemReason::fromFile(file)));
-    const QByteArray head = file.read(8);
+    // Read with the system's own calls: a failure keeps its errno, and the words are made from it here.
+    SystemFile file;
+    const bool opened = file.openToRead(path);
+    const QByteArray head = opened ? file.read(8) : QByteArray();
+    if (const int error = file.systemError(); error != 0)
+        return Result<Rows>::told((opened ? QStringLiteral("File %1 tidak dapat dibaca: %2")
+                                          : QStringLiteral("File %1 tidak dapat dibuka: %2"))
+                                      .arg(shown, SystemReason::fromErrno(error)),
+                                  0, SystemReason::causeOfErrno(error));
     file.close();
 
     if (head.startsWith("PK\x03\x04")) {
