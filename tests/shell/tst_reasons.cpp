@@ -500,7 +500,7 @@ private slots:
         const QByteArray earlier("%PDF-1.4 the cards saved last week\n%%EOF\n");
         bool real = false;
         if (error == ENOSPC) {
-            real = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
+            real = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
             TestFiles::write(target, earlier);
         } else {
             TestFiles::write(target, earlier);
@@ -516,6 +516,11 @@ private slots:
         const QString shown = printFromPreview(choice, *m_dialogs);
         failing.reset();
 
+        if (error == ENOSPC) { // the card's PDF does not fit the tmpfs
+            const QString roomy = elsewhere(QStringLiteral("kartu.pdf"));
+            QVERIFY(oneCard()->run().writePdf(roomy));
+            QVERIFY2(QFileInfo(roomy).size() > 16 * 1024, qPrintable(QString::number(QFileInfo(roomy).size())));
+        }
         QVERIFY2(shown.startsWith(QStringLiteral("Berkas PDF tidak dapat disimpan: %1 (%2)\n%3")
                                       .arg(reason, QString::fromLocal8Bit(strerror(error)), target)),
                  qPrintable(shown));
