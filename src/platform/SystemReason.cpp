@@ -93,4 +93,27 @@ QString fromFile(const QFileDevice &file)
     return QStringLiteral("File tidak dapat dipakai");
 }
 
+QString fromImageReader(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError: return causeText(Cause::NotFound);
+    case QImageReader::DeviceError: return QStringLiteral("File gambar tidak dapat dibaca");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("Format gambar tidak dikenali");
+    case QImageReader::InvalidDataError: return QStringLiteral("File gambar rusak");
+    case QImageReader::UnknownError: break;
+    }
+    return QStringLiteral("Gambar tidak dapat dibaca");
+}
+
+QString fromImageWriter(QImageWriter::ImageWriterError error)
+{
+    switch (error) {
+    case QImageWriter::DeviceError: return QStringLiteral("Gambar tidak dapat ditulis");
+    case QImageWriter::UnsupportedFormatError: return QStringLiteral("Format gambar tidak didukung");
+    case QImageWriter::InvalidImageError: return QStringLiteral("Gambar kosong atau tidak sah");
+    case QImageWriter::UnknownError: break;
+    }
+    return QStringLiteral("Gambar tidak dapat dibuat");
+}
+
 } // namespace SystemReason

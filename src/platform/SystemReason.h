@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 // Turns what the system says about a failed file or database step into the
@@ -35,5 +37,9 @@ QString fromErrno(int error);
 // (is it there, may it be read or written), and the answer's errno gives the
 // reason; when that finds nothing, the kind of step that failed is named.
 QString fromFile(const QFileDevice &file);
+
+// What a picture reader or writer could not do, from its own code.
+QString fromImageReader(QImageReader::ImageReaderError error);
+QString fromImageWriter(QImageWriter::ImageWriterError error);
 
 } // namespace SystemReason
