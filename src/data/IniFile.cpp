@@ -165,7 +165,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     const Result<bool> written = SafeReplace::writeWhole(path, bytes);
     if (!written) {
         if (error)
-            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason());
+            *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.message());
         return false;
     }
     return true;

@@ -18,7 +18,7 @@
 //
 // A failure of the system names the path and gives the system's own words; its
 // errno is the result's systemError(), and its cause the one that errno names
-// (Result::reason() is what the user reads).
+// (Result::message() is what a window shows).
 namespace SafeReplace {
 
 // "." + the file name of `path` + `suffix`, in the folder of `path`.

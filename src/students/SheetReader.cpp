@@ -1062,7 +1062,7 @@ Result<Rows> readXls(const QString &path, int columns, Watch *watch)
     // The saved results of formulas first: freexl gives no value for them.
     const Result<XlsFormulas::Book> formulas = XlsFormulas::readFirstSheet(path);
     if (!formulas)
-        return Result<Rows>::failure(formulas.error());
+        return Result<Rows>::failure(formulas.message());
     const void *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int opened = freexl_open(name.constData(), &raw);
@@ -1138,13 +1138,13 @@ Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
         XlsxBook book(path, watch);
         Result<Rows> rows = book.read(columns);
         if (!rows)
-            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.error()));
+            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.message()));
         return rows;
     }
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         Result<Rows> rows = readXls(path, columns, watch);
         if (!rows)
-            return Result<Rows>::failure(damaged.arg(shown, rows.error()));
+            return Result<Rows>::failure(damaged.arg(shown, rows.message()));
         return rows;
     }
     return Result<Rows>::failure(notAWorkbook.arg(shown));

@@ -224,7 +224,7 @@ class tst_Reasons : public QObject
         const Result<bool> saved =
             PictureFiles::save(photo, AppPaths::photosFolder() + QStringLiteral("/7.jpg"), PictureFiles::Format::Jpeg);
         causeGone();
-        return saved ? QString() : saved.error();
+        return saved ? QString() : saved.message();
     }
 
     // The preview saved as a PDF file ("Print to File" in the print dialog).
