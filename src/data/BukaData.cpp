@@ -63,7 +63,7 @@ bool OpenDatabaseFile(QString *error)
             opened = transaction.commit();
         if (!opened) {
             s.connection->close();
-            opened = Result<bool>::failure(emptyFileMessage(s.path, opened.error()), opened.code());
+            opened = Result<bool>::failure(emptyFileMessage(s.path, opened.message()), opened.code());
         } else if (s.onNotice) {
             s.onNotice(emptyFileMessage(s.path, QString()));
         }
@@ -71,9 +71,9 @@ bool OpenDatabaseFile(QString *error)
     if (opened)
         return true;
     if (error)
-        *error = opened.error();
+        *error = opened.message();
     if (s.onFailure)
-        s.onFailure(opened.error());
+        s.onFailure(opened.message());
     return false;
 }
 

@@ -103,7 +103,7 @@ Result<bool> integrityOk(sqlite3 *db)
 {
     const Result<QStringList> rows = firstColumn(db, QStringLiteral("PRAGMA integrity_check"));
     if (!rows)
-        return Result<bool>::failure(rows.error());
+        return Result<bool>::failure(rows.message());
     if (rows->size() == 1 && rows->first() == QLatin1String("ok"))
         return true;
     return Result<bool>::failure(QStringLiteral("integrity check failed: ") +
@@ -116,7 +116,7 @@ QStringList tableNames(sqlite3 *db, QString *error)
         db, QStringLiteral(
                 "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
     if (!names) {
-        *error = names.error();
+        *error = names.message();
         return {};
     }
     return *names;
@@ -140,7 +140,7 @@ Result<QHash<QString, QString>> rowCounts(sqlite3 *db)
     for (const QString &table : tables) {
         const Result<QStringList> n = firstColumn(db, QStringLiteral("select count(*) from ") + quoted(table));
         if (!n || n->isEmpty())
-            return Result<QHash<QString, QString>>::failure(n ? QStringLiteral("no count") : n.error());
+            return Result<QHash<QString, QString>>::failure(n ? QStringLiteral("no count") : n.message());
         counts.insert(table.toLower(), n->first());
     }
     return counts;
@@ -174,12 +174,12 @@ Result<bool> backupInto(const QString &source, const QString &copy)
 
     Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
     if (!from)
-        return fail(source, from.error(), from.code(), from.cause());
+        return fail(source, from.detail(), from.code(), from.cause());
     QHash<QString, QString> sourceCounts;
     {
         Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!to)
-            return fail(copy, to.error(), to.code(), to.cause());
+            return fail(copy, to.detail(), to.code(), to.cause());
         std::unique_ptr<sqlite3_backup, FinishBackup> backup(
             sqlite3_backup_init(to->get(), "main", from->get(), "main"));
         if (!backup) {
@@ -204,16 +204,16 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         // Counted now, while nothing else runs between the copy and the count.
         const auto counts = rowCounts(from->get());
         if (!counts)
-            return fail(source, counts.error());
+            return fail(source, counts.message());
         sourceCounts = *counts;
     }
 
     Result<Db> written = openFile(copy, SQLITE_OPEN_READONLY);
     if (!written)
-        return fail(copy, written.error(), written.code(), written.cause());
+        return fail(copy, written.detail(), written.code(), written.cause());
     const Result<bool> intact = integrityOk(written->get());
     if (!intact)
-        return fail(copy, intact.error());
+        return fail(copy, intact.message());
     const auto copyCounts = rowCounts(written->get());
     if (!copyCounts || *copyCounts != sourceCounts)
         return fail(copy, QStringLiteral("the copy does not hold the same rows as %1").arg(source));
@@ -248,7 +248,7 @@ Result<QList<TableColumns>> expectedColumns()
 {
     Result<Db> shipped = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     if (!shipped)
-        return Result<QList<TableColumns>>::failure(shipped.error());
+        return Result<QList<TableColumns>>::failure(shipped.message());
     const QByteArray schema = SchemaUpgrade::shippedSchema().toUtf8();
     char *message = nullptr;
     if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -266,7 +266,7 @@ Result<QList<TableColumns>> expectedColumns()
         const Result<QStringList> columns =
             firstColumn(shipped->get(), QStringLiteral("select name from pragma_table_info(?)"), table);
         if (!columns)
-            return Result<QList<TableColumns>>::failure(columns.error());
+            return Result<QList<TableColumns>>::failure(columns.message());
         TableColumns entry{table.toLower(), {}};
         for (const QString &column : *columns)
             if (!upgraded.contains(entry.name + QLatin1Char('.') + column.toLower()))
@@ -291,7 +291,7 @@ Result<bool> check(const QString &path)
         return Result<bool>::failure(QStringLiteral("File not found: %1").arg(path));
     Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
     if (!db)
-        return Result<bool>::failure(db.error());
+        return Result<bool>::failure(db.message());
     const Result<bool> intact = integrityOk(db->get());
     if (!intact)
         return intact;
@@ -311,7 +311,7 @@ Result<bool> check(const QString &path)
 
     const Result<QList<TableColumns>> expected = expectedColumns();
     if (!expected)
-        return Result<bool>::failure(expected.error());
+        return Result<bool>::failure(expected.message());
     QStringList problems;
     for (const TableColumns &table : *expected) {
         if (!present.contains(table.name))
@@ -319,7 +319,7 @@ Result<bool> check(const QString &path)
         const Result<QStringList> columns =
             firstColumn(db->get(), QStringLiteral("select name from pragma_table_info(?)"), table.name);
         if (!columns)
-            return Result<bool>::failure(columns.error());
+            return Result<bool>::failure(columns.message());
         QSet<QString> have;
         for (const QString &c : *columns)
             have.insert(c.toLower());
@@ -344,7 +344,7 @@ Result<bool> checkCardLayout(const QString &path)
 {
     Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
     if (!db)
-        return Result<bool>::failure(db.error());
+        return Result<bool>::failure(db.message());
     // Each table's row as its readers find it: the layout by its key, the card
     // texts and the separators as the first row.
     const QString byKey = QStringLiteral("select count(*) from %1 where idukuran = 1");
@@ -357,7 +357,7 @@ Result<bool> checkCardLayout(const QString &path)
         const QString name = QLatin1String(table);
         const Result<QStringList> n = firstColumn(db->get(), sql->arg(quoted(name)));
         if (!n)
-            return Result<bool>::failure(QStringLiteral("%1: %2").arg(name, n.error()));
+            return Result<bool>::failure(QStringLiteral("%1: %2").arg(name, n.message()));
         if (n->isEmpty() || n->first() == QLatin1String("0"))
             lacking.append(name);
     }

@@ -195,7 +195,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     const Result<bool> written = SafeReplace::writeWhole(path, bytes);
     if (!written) {
         if (error)
-            *error = written.reason();
+            *error = written.message();
         return false;
     }
     return true;

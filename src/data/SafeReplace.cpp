@@ -1,6 +1,7 @@
 #include "data/SafeReplace.h"
 
 #include "data/Files.h"
+#include "platform/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,17 +20,11 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-WriteCall &writeCall()
-{
-    static WriteCall call;
-    return call;
-}
-
+// One write through the process's write call, which SystemFile keeps for every
+// file the program writes with the system's own calls.
 qint64 writeSome(int fd, const char *data, qint64 size)
 {
-    if (writeCall())
-        return writeCall()(fd, data, size);
-    return ::write(fd, data, size_t(size));
+    return SystemFile::writeSome(fd, data, size);
 }
 
 // Every byte, or false with errno set.
@@ -92,7 +87,7 @@ QString hiddenBeside(const QString &path, const QString &suffix)
 
 void setWriteCall(WriteCall call)
 {
-    writeCall() = std::move(call);
+    SystemFile::setWriteCall(std::move(call));
 }
 
 Result<QString> writeBeside(const QString &target, const QByteArray &bytes)

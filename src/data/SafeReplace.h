@@ -18,7 +18,7 @@
 //
 // A failure of the system names the path and gives the system's own words; its
 // errno is the result's systemError(), and its cause the one that errno names
-// (Result::reason() is what the user reads).
+// (Result::message() is what a window shows).
 namespace SafeReplace {
 
 // "." + the file name of `path` + `suffix`, in the folder of `path`.
@@ -26,6 +26,7 @@ QString hiddenBeside(const QString &path, const QString &suffix);
 
 // How bytes are written to a file: POSIX write() (bytes written, or -1 with
 // errno set). Tests put a full disk in its place; an empty function restores write().
+// The call is the one SystemFile writes through, so it covers both.
 using WriteCall = std::function<qint64(int fd, const char *data, qint64 size)>;
 void setWriteCall(WriteCall call);
 

@@ -8,7 +8,7 @@ Transaction::Transaction(Connection &db) : m_db(db)
     m_began = begun.ok();
     m_open = m_began;
     if (!m_began)
-        m_error = begun.error();
+        m_error = begun.message();
 }
 
 Transaction::~Transaction()
@@ -24,7 +24,7 @@ Result<bool> Transaction::commit()
         return Result<bool>::failure(QStringLiteral("The transaction has already ended."));
     const Result<bool> committed = m_db.commitTrans();
     if (!committed) {
-        m_error = committed.error();
+        m_error = committed.message();
         rollback();
         return committed;
     }

@@ -46,7 +46,9 @@ private:
 // A result that is either a value or a failure with its description. A failure
 // carries its cause as a code, never only as text: the database engine's result
 // code, the system's errno, or the cause itself where the code is another
-// library's; the text the user reads is made from it once, by reason().
+// library's. The one text a window shows is message(), made from the code once;
+// detail() is the words behind it (the system's or the engine's own), for carrying
+// a failure on with its code, never shown by itself.
 template <typename T> class Result
 {
 public:
@@ -70,7 +72,7 @@ public:
         return r;
     }
     // A failure whose text already is what the user reads, made from its code
-    // (the database held by another program, say): reason() gives it as it is.
+    // (the database held by another program, say): message() gives it as it is.
     static Result told(QString text, int code, SystemReason::Cause cause)
     {
         Result r = failure(std::move(text), code, cause);
@@ -80,7 +82,7 @@ public:
     // The same failure carried over to another result type.
     template <typename U> static Result failure(const Result<U> &other)
     {
-        Result r = failure(other.error(), other.code(), other.cause());
+        Result r = failure(other.detail(), other.code(), other.cause());
         r.m_systemError = other.systemError();
         r.m_told = other.isTold();
         return r;
@@ -88,14 +90,15 @@ public:
 
     explicit operator bool() const { return m_ok; }
     bool ok() const { return m_ok; }
-    const QString &error() const { return m_error; }
+    // The words behind the failure, without its reason: not for a window.
+    const QString &detail() const { return m_error; }
     int code() const { return m_code; }
     // The errno of a failure of the system, else 0.
     int systemError() const { return m_systemError; }
     SystemReason::Cause cause() const { return m_cause; }
     bool isTold() const { return m_told; }
-    // What the user reads: the Indonesian reason first, the detail after it.
-    QString reason() const { return m_told ? m_error : SystemReason::describe(m_cause, m_error); }
+    // What a window shows: the Indonesian reason first, the detail after it.
+    QString message() const { return m_told ? m_error : SystemReason::describe(m_cause, m_error); }
     const T &value() const { return m_value; }
     T &value() { return m_value; }
     const T *operator->() const { return &m_value; }

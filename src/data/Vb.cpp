@@ -80,7 +80,7 @@ Result<qint64> toLong(const Value &v)
         return v.integer();
     const Result<double> d = toSingle(v);
     if (!d)
-        return Result<qint64>::failure(d.error());
+        return Result<qint64>::failure(d.message());
     if (!std::isfinite(*d) || std::fabs(*d) > 2147483647.0)
         return Result<qint64>::failure(QStringLiteral("Overflow"));
     return qint64(std::nearbyint(*d)); // default rounding mode: half to even

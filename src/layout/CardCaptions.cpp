@@ -15,7 +15,7 @@ Result<CardCaptions> CardCaptions::read()
     // Both tables hold one row; their column names do not meet.
     const Result<Recordset> rs = BukaData::db().openRecordset(QStringLiteral("select * from templete,templete2"));
     if (!rs)
-        return Result<CardCaptions>::failure(rs.error());
+        return Result<CardCaptions>::failure(rs.message());
     if (rs->eof())
         return Result<CardCaptions>::failure(QStringLiteral("Teks kartu tidak ditemukan di database"));
     CardCaptions out;

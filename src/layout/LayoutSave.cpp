@@ -309,7 +309,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     // Every table in one transaction.
     auto write = [&outcome](const char *table, const Result<bool> &written) {
         if (!written)
-            outcome.failedTables.append({QLatin1String(table), written.error()});
+            outcome.failedTables.append({QLatin1String(table), written.message()});
     };
     write("ukuran", simpanukuran(s));
     write("ukuran2", simpanukuran2(s));
@@ -333,7 +333,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     if (!moves.isEmpty()) {
         const Result<QByteArray> digest = SaveJournal::tablesDigest(db);
         if (!digest) {
-            outcome.databaseError = digest.error();
+            outcome.databaseError = digest.message();
             return outcome;
         }
         const QString error = SaveJournal::write(*digest, moves);
@@ -363,7 +363,7 @@ SaveOutcome Simpan(DesignerSurface &s)
     }
     const Result<bool> committed = transaction.commit();
     if (!committed) {
-        outcome.databaseError = committed.error();
+        outcome.databaseError = committed.message();
         undoPictures();
         return outcome;
     }

@@ -144,7 +144,7 @@ Result<QByteArray> tablesDigest(Connection &db)
                     addValue(hash, row.value(c));
             });
         if (!rows)
-            return Result<QByteArray>::failure(QStringLiteral("%1: %2").arg(QLatin1String(table), rows.error()));
+            return Result<QByteArray>::failure(QStringLiteral("%1: %2").arg(QLatin1String(table), rows.message()));
         addNumber(hash, quint64(*rows));
     }
     return hash.result();
@@ -158,7 +158,7 @@ QString write(const QByteArray &digest, const QList<Move> &moves)
     text += "end\n";
     const QString journal = path();
     const Result<bool> written = SafeReplace::writeWhole(journal, text);
-    return written ? QString() : written.reason();
+    return written ? QString() : written.message();
 }
 
 void remove()

@@ -45,7 +45,7 @@ StagedPicture::StagedPicture(const QString &target, const QByteArray &bytes) : m
     if (staged)
         m_staged = *staged;
     else
-        m_error = staged.reason();
+        m_error = staged.message();
     // A regular file (or a link) is kept aside while the new one is placed, so the
     // target never goes missing; anything else (a folder) makes the rename fail.
     if (!m_staged.isEmpty() && (info.isSymLink() || info.isFile()))
@@ -84,7 +84,7 @@ QString StagedPicture::place()
     if (!m_old.isEmpty()) {
         const Result<bool> kept = SafeReplace::keepAs(m_target, m_old);
         if (!kept)
-            return kept.reason();
+            return kept.message();
     }
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (!SafeReplace::renamed(m_staged, m_target)) {

@@ -1,8 +1,10 @@
 #include "platform/SystemReason.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
+#include <unistd.h>
 
 namespace SystemReason {
 
@@ -32,26 +34,6 @@ Cause causeOfErrno(int error)
     case EIO: return Cause::IoError;
     default: return Cause::Other;
     }
-}
-
-Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString)
-{
-    if (error == QFileDevice::NoError)
-        return Cause::Other;
-    // QFile keeps no errno, only its text: find the errno whose text it is, in
-    // the language the system speaks now.
-    if (!errorString.isEmpty()) {
-        for (const int candidate :
-             {ENOSPC, EDQUOT, EACCES, EPERM, ENOENT, ENOTDIR, EROFS, EBUSY, ETXTBSY, EAGAIN, EIO}) {
-            // Qt words a few errors itself; the rest, and other callers, use the C library's text.
-            if (errorString.contains(qt_error_string(candidate), Qt::CaseInsensitive) ||
-                errorString.contains(systemText(candidate), Qt::CaseInsensitive))
-                return causeOfErrno(candidate);
-        }
-    }
-    if (error == QFileDevice::PermissionsError)
-        return Cause::NoPermission;
-    return Cause::Other;
 }
 
 QString causeText(Cause cause)
@@ -87,14 +69,51 @@ QString fromErrno(int error)
     return describe(causeOfErrno(error), systemText(error));
 }
 
-QString fromFileError(QFileDevice::FileError error, const QString &errorString)
-{
-    return describe(causeOfFileError(error, errorString), errorString);
-}
-
 QString fromFile(const QFileDevice &file)
 {
-    return fromFileError(file.error(), file.errorString());
+    const QByteArray path = QFile::encodeName(file.fileName());
+    const bool writing = file.openMode() & QIODevice::WriteOnly;
+    switch (file.error()) {
+    case QFileDevice::NoError: return QString();
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        if (!path.isEmpty() && ::access(path.constData(), F_OK) != 0)
+            return fromErrno(errno);
+        if (!path.isEmpty() && ::access(path.constData(), writing ? W_OK : R_OK) != 0)
+            return fromErrno(errno);
+        return QStringLiteral("File tidak dapat dibuka");
+    case QFileDevice::ReadError: return QStringLiteral("File tidak dapat dibaca");
+    case QFileDevice::WriteError: return QStringLiteral("File tidak dapat ditulis");
+    case QFileDevice::ResourceError: return QStringLiteral("Sumber daya sistem tidak cukup");
+    case QFileDevice::RenameError: return QStringLiteral("File tidak dapat diberi nama baru");
+    case QFileDevice::RemoveError: return QStringLiteral("File tidak dapat dihapus");
+    case QFileDevice::CopyError: return QStringLiteral("File tidak dapat disalin");
+    default: break;
+    }
+    return QStringLiteral("File tidak dapat dipakai");
+}
+
+QString fromImageReader(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError: return causeText(Cause::NotFound);
+    case QImageReader::DeviceError: return QStringLiteral("File gambar tidak dapat dibaca");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("Format gambar tidak dikenali");
+    case QImageReader::InvalidDataError: return QStringLiteral("File gambar rusak");
+    case QImageReader::UnknownError: break;
+    }
+    return QStringLiteral("Gambar tidak dapat dibaca");
+}
+
+QString fromImageWriter(QImageWriter::ImageWriterError error)
+{
+    switch (error) {
+    case QImageWriter::DeviceError: return QStringLiteral("Gambar tidak dapat ditulis");
+    case QImageWriter::UnsupportedFormatError: return QStringLiteral("Format gambar tidak didukung");
+    case QImageWriter::InvalidImageError: return QStringLiteral("Gambar kosong atau tidak sah");
+    case QImageWriter::UnknownError: break;
+    }
+    return QStringLiteral("Gambar tidak dapat dibuat");
 }
 
 } // namespace SystemReason

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 // Turns what the system says about a failed file or database step into the
@@ -21,10 +23,6 @@ enum class Cause {
 };
 
 Cause causeOfErrno(int error);
-// `errorString` is the text QFile gave with the error (it carries the errno's
-// text); any text that holds an errno's text is read the same way, whatever the
-// error kind given (QFileDevice::UnspecifiedError when there is none).
-Cause causeOfFileError(QFileDevice::FileError error, const QString &errorString);
 // The Indonesian reason of a cause, "" for Cause::Other.
 QString causeText(Cause cause);
 
@@ -35,7 +33,13 @@ QString describe(Cause cause, const QString &detail);
 
 // The detail is the C library's text of the errno (strerror).
 QString fromErrno(int error);
-QString fromFileError(QFileDevice::FileError error, const QString &errorString);
+// A QFile that failed keeps no errno: the system is asked again about its path
+// (is it there, may it be read or written), and the answer's errno gives the
+// reason; when that finds nothing, the kind of step that failed is named.
 QString fromFile(const QFileDevice &file);
+
+// What a picture reader or writer could not do, from its own code.
+QString fromImageReader(QImageReader::ImageReaderError error);
+QString fromImageWriter(QImageWriter::ImageWriterError error);
 
 } // namespace SystemReason

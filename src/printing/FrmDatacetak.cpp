@@ -91,7 +91,7 @@ void FrmDatacetak::lv1_DblClick()
         return;
     const Result<int> released = PrintStore::setStatus(m_model->nisAt(index), PrintStore::notPrinted);
     if (!released) {
-        MsgBox(QStringLiteral("Data tidak dapat dikeluarkan dari daftar cetak: ") + released.error(),
+        MsgBox(QStringLiteral("Data tidak dapat dikeluarkan dari daftar cetak: ") + released.message(),
                MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
         return;
     }

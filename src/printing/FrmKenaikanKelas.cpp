@@ -396,7 +396,7 @@ void FrmKenaikanKelas::Command8_Click()
         nisList.append(student.nis());
     const Result<int> marked = PrintStore::markPrinted(nisList);
     if (!marked) {
-        MsgBox(QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + marked.error(),
+        MsgBox(QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + marked.message(),
                MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
         return;
     }

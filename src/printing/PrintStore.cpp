@@ -16,7 +16,7 @@ Result<QList<Student>> students(const QString &sql, const QList<Value> &params)
 {
     Result<Recordset> rs = BukaData::db().openRecordset(sql, params);
     if (!rs)
-        return Result<QList<Student>>::failure(rs.error(), rs.code());
+        return Result<QList<Student>>::failure(rs.message(), rs.code());
     return Student::allRows(std::move(*rs));
 }
 
@@ -25,7 +25,7 @@ Result<QStringList> firstColumn(const QString &sql)
 {
     Result<Recordset> rs = BukaData::db().openRecordset(sql);
     if (!rs)
-        return Result<QStringList>::failure(rs.error(), rs.code());
+        return Result<QStringList>::failure(rs.message(), rs.code());
     QStringList texts;
     for (; !rs->eof(); rs->moveNext()) {
         const Result<Value> v = rs->field(0);
@@ -119,7 +119,7 @@ Result<int> markPrinted(const QStringList &nisList)
         for (const QString &nis : nisList) {
             const Result<int> one = db.execute(setStatusSql, {printed, nis});
             if (!one)
-                return Result<int>::failure(QStringLiteral("NIS %1: %2").arg(nis, one.error()), one.code());
+                return Result<int>::failure(QStringLiteral("NIS %1: %2").arg(nis, one.message()), one.code());
         }
         return all;
     }

@@ -13,7 +13,7 @@ namespace {
 template <class T> T checked(const Result<T> &r)
 {
     if (!r)
-        throw ReadFailed(r.error().toStdString());
+        throw ReadFailed(r.message().toStdString());
     return r.value();
 }
 } // namespace
@@ -22,7 +22,7 @@ LayoutRow::LayoutRow(const QString &sql)
 {
     auto rs = BukaData::db().openRecordset(sql);
     if (!rs)
-        throw ReadFailed(rs.error().toStdString());
+        throw ReadFailed(rs.message().toStdString());
     m_rs = std::move(rs.value());
 }
 

@@ -236,7 +236,7 @@ void Frmrestore::cmdrestore_Click()
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid) {
         MsgBox(QStringLiteral("File ini bukan database aplikasi ini atau rusak, restore dibatalkan:\n%1\n\n%2")
-                   .arg(source, valid.error()),
+                   .arg(source, valid.message()),
                MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         return;
     }
@@ -246,7 +246,7 @@ void Frmrestore::cmdrestore_Click()
         MsgBox(QStringLiteral("File ini tidak berisi pengaturan kartu (tata letak, teks dan pemisah kartu), sehingga "
                               "kartu tidak dapat dicetak darinya. Restore dibatalkan, database lama tetap dipakai:\n"
                               "%1\n\n%2")
-                   .arg(source, layout.error()),
+                   .arg(source, layout.message()),
                MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         return;
     }
@@ -262,7 +262,7 @@ void Frmrestore::cmdrestore_Click()
         QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
                                : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
         // The Indonesian reason first, from the failure's code; its own words after it.
-        text = text.arg(restored.reason());
+        text = text.arg(restored.message());
         if (!keptAs.isEmpty())
             text += QStringLiteral("\n\nDatabase sebelum restore disimpan sebagai:\n%1").arg(keptAs);
         MsgBox(text, MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);

@@ -42,7 +42,7 @@ void Reset(QWidget *owner)
     const Result<int> deleted = BukaData::db().execute(QStringLiteral("DELETE FROM TblAnggota"));
     if (!deleted) {
         // The students are still there: say so, and leave their photos alone.
-        MsgBox(QStringLiteral("Data siswa gagal dihapus: %1").arg(deleted.error()), MsgButtons::OKOnly,
+        MsgBox(QStringLiteral("Data siswa gagal dihapus: %1").arg(deleted.message()), MsgButtons::OKOnly,
                MsgIcon::Critical, QStringLiteral("Hapus"), owner);
         return;
     }
@@ -72,7 +72,7 @@ void Wallpaper(MDIForm1 *window)
     const Result<bool> written =
         SafeReplace::writeWhole(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"), bytes);
     if (!written) {
-        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1").arg(written.reason()), MsgButtons::OKOnly,
+        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1").arg(written.message()), MsgButtons::OKOnly,
                MsgIcon::Critical, programTitle(), window);
         return;
     }

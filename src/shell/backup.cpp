@@ -37,7 +37,7 @@ Failure failureOf(const Result<bool> &result, const QString &path, bool reading 
     f.path = path;
     f.error = result.systemError();
     f.cause = result.cause();
-    f.detail = result.error();
+    f.detail = result.detail();
     f.reading = reading;
     return f;
 }
@@ -236,7 +236,7 @@ std::optional<Failure> writeDatabase(const QString &database, const QString &des
         f.error = renameError;
         f.sqlite = renameError != 0 ? 0 : copied.code(); // SQLite's, where it is one
         f.cause = copied.cause();
-        f.detail = copied.error();
+        f.detail = copied.detail();
         return f;
     }
     return std::nullopt;
@@ -460,7 +460,7 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
             continue;
         }
         if (report.error.isEmpty()) {
-            report.error = one.error();
+            report.error = one.detail();
             report.errorNumber = one.systemError();
         }
         if (one.cause() == SystemReason::Cause::DiskFull)

@@ -9,7 +9,7 @@ using Status = StoreOutcome::Status;
 Result<QStringList> names(Result<Recordset> rs, int ordinal)
 {
     if (!rs)
-        return Result<QStringList>::failure(rs.error());
+        return Result<QStringList>::failure(rs.message());
     QStringList out;
     for (Recordset rows = std::move(*rs); !rows.eof(); rows.moveNext()) {
         const Result<Value> name = rows.field(ordinal);
@@ -45,7 +45,7 @@ StoreOutcome ClassStore::add(const QString &name) const
         return StoreOutcome::of(Status::NameTaken, name);
     const Result<int> inserted = db().execute(QStringLiteral("Insert Into T_kelas (kelas) values (?)"), {Value(name)});
     if (!inserted)
-        return StoreOutcome::failed(name, inserted.error());
+        return StoreOutcome::failed(name, inserted.message());
     return StoreOutcome::succeeded(name, *inserted);
 }
 
@@ -55,7 +55,7 @@ StoreOutcome ClassStore::remove(const QString &name) const
         return StoreOutcome::of(Status::Incomplete, name);
     const Result<int> deleted = db().execute(QStringLiteral("DELETE FROM t_kelas WHERE kelas=?"), {Value(name)});
     if (!deleted)
-        return StoreOutcome::failed(name, deleted.error());
+        return StoreOutcome::failed(name, deleted.message());
     if (*deleted == 0)
         return StoreOutcome::of(Status::NotFound, name);
     return StoreOutcome::succeeded(name, *deleted);

@@ -189,7 +189,7 @@ void Form4::cmdimport_Click()
     const Result<QStringList> files = PhotoImport::pictureFiles(folder);
     if (!files) {
         setImporting(false);
-        MsgBox(files.error(), MsgButtons::OKOnly, MsgIcon::None, errorTitle, this);
+        MsgBox(files.message(), MsgButtons::OKOnly, MsgIcon::None, errorTitle, this);
         return;
     }
 
@@ -201,7 +201,7 @@ void Form4::cmdimport_Click()
         const Result<PhotoImport::Outcome> done = PhotoImport::importPicture(folder, files->at(i));
         showCount(i + 1, total);
         QCoreApplication::processEvents();
-        if (!done && MsgBox(done.error() + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None,
+        if (!done && MsgBox(done.message() + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None,
                             errorTitle, this) != MsgResult::Yes) {
             setImporting(false);
             return;

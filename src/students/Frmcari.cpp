@@ -575,8 +575,8 @@ void Frmcari::Export_Click()
     const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
     if (!written) {
         // The reason in Indonesian, made from the failure's code; the old workbook stays as it was.
-        MsgBox(QStringLiteral("Export gagal, file Excel tidak disimpan:\n%1").arg(written.reason()), MsgButtons::OKOnly,
-               MsgIcon::None, QString(), this);
+        MsgBox(QStringLiteral("Export gagal, file Excel tidak disimpan:\n%1").arg(written.message()),
+               MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
     MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);

@@ -117,7 +117,7 @@ Result<Listing> listWorkbook(const QString &path, const QStringList &headings, S
 {
     const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, Frmimport::sheetColumns, watch);
     if (!read)
-        return Result<Listing>::failure(read.error());
+        return Result<Listing>::failure(read.message());
     // Row 1 holds the headings; a row with nothing in B to K holds no student.
     Listing listing;
     listing.students.reserve(read->size());
@@ -320,7 +320,7 @@ void Frmimport::Command2_Click()
 {
     const Result<QStringList> headings = readHeadings();
     if (!headings) {
-        MsgBox(headings.error(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
+        MsgBox(headings.message(), MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
     FileDialogRequest request;
@@ -336,7 +336,7 @@ void Frmimport::Command2_Click()
     const Result<bool> written = Workbooks::writeStrings(path, {*headings}, {}, false);
     if (!written) {
         MsgBox(QStringLiteral("Templete tidak dapat disimpan sebagai %1:\n%2")
-                   .arg(QDir::toNativeSeparators(path), written.reason()),
+                   .arg(QDir::toNativeSeparators(path), written.message()),
                MsgButtons::OKOnly, MsgIcon::None, QString(), this);
         return;
     }
@@ -393,7 +393,7 @@ bool Frmimport::readWorkbook(const QString &path)
     if (watch.stop || !listed)
         return false;
     if (!*listed) {
-        MsgBox(listed->error(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
+        MsgBox(listed->message(), MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
         return false;
     }
     m_LabelProgress->setText(readingText(int((*listed)->students.size())));
@@ -465,7 +465,7 @@ void Frmimport::cmdImportToAccess_Click()
     const Result<bool> committed = batch.lost() ? Result<bool>::failure(batch.error()) : batch.commit();
     setBusy(false);
     if (!committed) {
-        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + committed.error() +
+        MsgBox(QStringLiteral("Data tidak dapat diimport: ") + committed.message() +
                    QStringLiteral("\r\nTidak ada data yang tersimpan."),
                MsgButtons::OKOnly, MsgIcon::Critical, importTitle, this);
         return;

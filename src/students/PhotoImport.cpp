@@ -79,7 +79,7 @@ Result<Outcome> importPicture(const QString &folder, const QString &fileName)
     // the photo it becomes needs.
     const Result<QImage> picture = PictureFiles::load(source, imaging::Door::PhotoFolder);
     if (!picture)
-        return Result<Outcome>::failure(picture.error());
+        return Result<Outcome>::failure(picture.message());
     const Result<bool> saved = PictureFiles::save(*picture, target, PictureFiles::Format::Jpeg);
     if (!saved)
         return Result<Outcome>::failure(saved);

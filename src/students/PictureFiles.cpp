@@ -3,6 +3,7 @@
 #include "data/SafeReplace.h"
 #include "imaging/PictureCaps.h"
 #include "platform/AppPaths.h"
+#include "platform/SystemReason.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -107,12 +108,13 @@ Result<bool> save(const QImage &picture, const QString &path, Format format)
     if (format == Format::Jpeg)
         writer.setQuality(jpegQuality);
     if (!writer.write(format == Format::Jpeg ? flattenOnWhite(picture) : picture))
-        return Result<bool>::failure(QStringLiteral("Gambar tidak dapat disimpan: %1").arg(writer.errorString()));
+        return Result<bool>::failure(
+            QStringLiteral("Gambar tidak dapat disimpan: %1").arg(SystemReason::fromImageWriter(writer.error())));
 
     const Result<bool> written = SafeReplace::writeWhole(path, bytes);
     if (!written)
         return Result<bool>::told(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
-                                      .arg(QDir::toNativeSeparators(path), written.reason()),
+                                      .arg(QDir::toNativeSeparators(path), written.message()),
                                   0, written.cause());
     return true;
 }

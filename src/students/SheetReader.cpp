@@ -1,5 +1,6 @@
 #include "students/SheetReader.h"
 
+#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "students/XlsFormulas.h"
 
@@ -24,6 +25,19 @@
 namespace SheetReader {
 
 namespace {
+
+// What the XML reader found wrong, in the user's words (its own text is English).
+QString xmlFault(QXmlStreamReader::Error error)
+{
+    switch (error) {
+    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("isi XML terpotong");
+    case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("unsur XML yang tidak diharapkan");
+    case QXmlStreamReader::NotWellFormedError:
+    case QXmlStreamReader::CustomError:
+    case QXmlStreamReader::NoError: break;
+    }
+    return QStringLiteral("susunan XML tidak sah");
+}
 
 using Rows = QList<Row>;
 
@@ -362,7 +376,7 @@ public:
             if (!m_device.problem.isEmpty())
                 fail(m_device.problem, m_device.overLimit);
             else
-                fail(QStringLiteral("rusak (baris %1: %2)").arg(xml.lineNumber()).arg(xml.errorString()));
+                fail(QStringLiteral("rusak (baris %1: %2)").arg(xml.lineNumber()).arg(xmlFault(xml.error())));
             return false;
         }
         switch (token) {
@@ -1048,7 +1062,7 @@ Result<Rows> readXls(const QString &path, int columns, Watch *watch)
     // The saved results of formulas first: freexl gives no value for them.
     const Result<XlsFormulas::Book> formulas = XlsFormulas::readFirstSheet(path);
     if (!formulas)
-        return Result<Rows>::failure(formulas.error());
+        return Result<Rows>::failure(formulas.message());
     const void *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int opened = freexl_open(name.constData(), &raw);
@@ -1109,24 +1123,28 @@ Result<Rows> readXls(const QString &path, int columns, Watch *watch)
 Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
 {
     const QString shown = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Rows>::failure(
-            QStringLiteral("File %1 tidak dapat dibuka: %2").arg(shown, SystemReason::fromFile(file)));
-    const QByteArray head = file.read(8);
+    // Read with the system's own calls: a failure keeps its errno, and the words are made from it here.
+    SystemFile file;
+    const bool opened = file.openToRead(path);
+    const QByteArray head = opened ? file.read(8) : QByteArray();
+    if (const int error = file.systemError(); error != 0)
+        return Result<Rows>::told((opened ? QStringLiteral("File %1 tidak dapat dibaca: %2")
+                                          : QStringLiteral("File %1 tidak dapat dibuka: %2"))
+                                      .arg(shown, SystemReason::fromErrno(error)),
+                                  0, SystemReason::causeOfErrno(error));
     file.close();
 
     if (head.startsWith("PK\x03\x04")) {
         XlsxBook book(path, watch);
         Result<Rows> rows = book.read(columns);
         if (!rows)
-            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.error()));
+            return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.message()));
         return rows;
     }
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         Result<Rows> rows = readXls(path, columns, watch);
         if (!rows)
-            return Result<Rows>::failure(damaged.arg(shown, rows.error()));
+            return Result<Rows>::failure(damaged.arg(shown, rows.message()));
         return rows;
     }
     return Result<Rows>::failure(notAWorkbook.arg(shown));

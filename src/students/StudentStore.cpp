@@ -229,7 +229,7 @@ Result<bool> StudentStore::exists(const QString &nis) const
         db().openRecordset(QStringLiteral("Select NIS From tblanggota where %1 = ? limit 1").arg(trimmedNisColumn),
                            {Value(trimmedNis(nis))});
     if (!rs)
-        return Result<bool>::failure(rs.error());
+        return Result<bool>::failure(rs.message());
     return !rs->eof();
 }
 
@@ -238,7 +238,7 @@ Result<std::optional<Student>> StudentStore::find(const QString &nis) const
     const Result<Recordset> rs =
         db().openRecordset(QStringLiteral("SELECT * from tblanggota where nis = ?"), {Value(nis)});
     if (!rs)
-        return Result<std::optional<Student>>::failure(rs.error());
+        return Result<std::optional<Student>>::failure(rs.message());
     if (rs->eof())
         return std::optional<Student>();
     return std::optional<Student>(Student::fromRow(*rs));
@@ -248,7 +248,7 @@ Result<QList<Student>> StudentStore::list() const
 {
     Result<Recordset> rs = db().openRecordset(QStringLiteral("Select * From tblanggota order by 1"));
     if (!rs)
-        return Result<QList<Student>>::failure(rs.error());
+        return Result<QList<Student>>::failure(rs.message());
     return Student::allRows(std::move(*rs));
 }
 
@@ -263,7 +263,7 @@ StoreOutcome StudentStore::findConflict(const QString &nis) const
     // the whole column is read rather than asking SQLite to fold case.
     Result<Recordset> rs = db().openRecordset(QStringLiteral("Select NIS From tblanggota"));
     if (!rs)
-        return StoreOutcome::failed(nis, rs.error());
+        return StoreOutcome::failed(nis, rs.message());
     const QString key = photoKey(nis);
     StoreOutcome found = StoreOutcome::of(Status::Done, nis);
     for (Recordset stored = std::move(*rs); !stored.eof(); stored.moveNext()) {
@@ -306,7 +306,7 @@ StoreOutcome StudentStore::insert(const Student &student) const
         values.append(Value(student.valueAt(i)));
     const Result<int> inserted = db().execute(insertSql, values);
     if (!inserted)
-        return StoreOutcome::failed(out.key, inserted.error());
+        return StoreOutcome::failed(out.key, inserted.message());
     out.rows = *inserted;
     return out;
 }
@@ -331,13 +331,13 @@ StoreOutcome StudentStore::insert(const Student &student, const StudentPhoto &ph
     const Result<bool> written = savePhoto(out.key, photo);
     if (!written) {
         stale.putBack();
-        return StoreOutcome::failed(out.key, written.error());
+        return StoreOutcome::failed(out.key, written.message());
     }
     const auto committed = tx.commit();
     if (!committed) {
         QFile::remove(photoFilePath(out.key));
         stale.putBack();
-        return StoreOutcome::failed(out.key, committed.error());
+        return StoreOutcome::failed(out.key, committed.message());
     }
     stale.stored();
     return out;
@@ -357,15 +357,15 @@ StoreOutcome StudentStore::update(const Student &student, const StudentPhoto &ph
         updateSql, {Value(nis), text("kelamin"), text("nama"), text("ttl"), text("nisn"), text("agama"), text("alamat"),
                     text("kelas"), text("data1"), text("kelas2"), Value(nis)});
     if (!updated)
-        return StoreOutcome::failed(nis, updated.error());
+        return StoreOutcome::failed(nis, updated.message());
     if (*updated == 0)
         return StoreOutcome::of(Status::NotFound, nis);
     const Result<bool> written = savePhoto(nis, photo);
     if (!written)
-        return StoreOutcome::failed(nis, written.error());
+        return StoreOutcome::failed(nis, written.message());
     const auto committed = tx.commit();
     if (!committed)
-        return StoreOutcome::failed(nis, committed.error());
+        return StoreOutcome::failed(nis, committed.message());
     return StoreOutcome::succeeded(nis, *updated);
 }
 
@@ -377,7 +377,7 @@ StoreOutcome StudentStore::remove(const QString &typedNis) const
     const Result<int> deleted =
         db().execute(QStringLiteral("DELETE FROM tblanggota WHERE %1 = ?").arg(trimmedNisColumn), {Value(nis)});
     if (!deleted)
-        return StoreOutcome::failed(nis, deleted.error());
+        return StoreOutcome::failed(nis, deleted.message());
     if (*deleted == 0)
         return StoreOutcome::of(Status::NotFound, nis);
     StoreOutcome out = StoreOutcome::of(Status::Done, nis);
@@ -444,7 +444,7 @@ StudentBatch::StudentBatch(Connection &db)
     }
     Result<Recordset> rs = m_db.openRecordset(QStringLiteral("Select NIS From tblanggota"));
     if (!rs) {
-        m_error = rs.error();
+        m_error = rs.message();
         return;
     }
     for (Recordset stored = std::move(*rs); !stored.eof(); stored.moveNext()) {
@@ -505,9 +505,9 @@ StoreOutcome StudentBatch::add(const Student &student)
         if (!m_db.inTransaction() || Connection::failsEveryChange(inserted.code())) {
             m_lost = true;
             m_ready = false;
-            m_error = inserted.error();
+            m_error = inserted.message();
         }
-        return StoreOutcome::failed(nis, inserted.error());
+        return StoreOutcome::failed(nis, inserted.message());
     }
     m_nis.insert(nis);
     m_photoKeys.insert(key, nis);
@@ -522,7 +522,7 @@ Result<bool> StudentBatch::commit()
     m_ready = false;
     const Result<bool> committed = m_tx->commit();
     if (!committed) {
-        m_error = committed.error();
+        m_error = committed.message();
         m_added = 0;
         return committed;
     }

@@ -1,9 +1,9 @@
 #include "students/XlsFormulas.h"
 
+#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "students/SheetReader.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -281,13 +281,21 @@ QString formulaString(const Record &first, Records &records)
 
 Result<Book> readFirstSheet(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Book>::failure(SystemReason::fromFile(file));
+    // Read with the system's own calls: a failure keeps its errno, and the words are made from it here.
+    SystemFile file;
+    const auto systemFailure = [&file] {
+        const int error = file.systemError();
+        return Result<Book>::told(SystemReason::fromErrno(error), 0, SystemReason::causeOfErrno(error));
+    };
+    if (!file.openToRead(path))
+        return systemFailure();
     if (file.size() > SheetReader::Limits::xlsBytes)
         return Result<Book>::failure(
             QStringLiteral("file lebih besar dari batas %1 MB").arg(SheetReader::Limits::xlsBytes / (1024 * 1024)));
-    CompoundFile compound(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.systemError() != 0)
+        return systemFailure();
+    CompoundFile compound(bytes);
     QByteArray stream;
     if (!compound.stream({QStringLiteral("Workbook")}, &stream))
         return Result<Book>::failure(compound.error);

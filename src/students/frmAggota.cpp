@@ -607,7 +607,7 @@ void frmAggota::cmdfoto_Click()
     }
     const Result<QImage> picture = PictureFiles::load(file);
     if (!picture) {
-        showFailure(picture.error(), this);
+        showFailure(picture.message(), this);
         return;
     }
     m_image1->setPicture(*picture, file);
@@ -618,7 +618,7 @@ void frmAggota::lvButtons_H1_Click()
 {
     const Result<QImage> offered = PictureFiles::pasted(QApplication::clipboard()->mimeData());
     if (!offered) {
-        showFailure(offered.error(), this); // the photo box keeps its picture
+        showFailure(offered.message(), this); // the photo box keeps its picture
         return;
     }
     const QImage clip = *offered;
@@ -672,7 +672,7 @@ void frmAggota::Cmdcetak_Click()
     printList.clear();
     const Result<std::optional<Student>> stored = StudentStore().find(nis);
     if (!stored) {
-        showFailure(stored.error(), this);
+        showFailure(stored.message(), this);
         return;
     }
     if (!stored->has_value()) {

@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
+#include "platform/SystemReason.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "students/CameraBackend.h"
@@ -102,12 +103,13 @@ QImage bmpSafeSave(const QImage &picture, const QString &path, QString *error)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(picture)) {
-        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, writer.errorString());
+        *error =
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromImageWriter(writer.error()));
         return QImage();
     }
     const Result<bool> written = SafeReplace::writeWhole(path, bytes);
     if (!written) {
-        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason());
+        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.message());
         return QImage();
     }
     return picture;
@@ -366,7 +368,7 @@ void frmWebcame::mnuSnap_Click()
     QImageReader reader(snapshot);
     const QImage loaded = reader.read();
     if (loaded.isNull()) {
-        showFailure(reader.errorString());
+        showFailure(SystemReason::fromImageReader(reader.error()));
         StartPreview();
         return;
     }
@@ -452,7 +454,7 @@ void frmWebcame::mnuCameraSave_Click()
         QByteArrayLiteral("[camera]\nformat=") + m_camera->formats().value(m_camera->currentFormat()).toUtf8() + '\n';
     const Result<bool> written = SafeReplace::writeWhole(path, text);
     if (!written) {
-        showFailure(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.reason()));
+        showFailure(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.message()));
         return;
     }
     m_mnuCameraLoad->setEnabled(true);

@@ -140,7 +140,7 @@ void Frmkelamin::saveValue()
     }
     const Result<bool> added = SexListStore::add(value);
     if (!added) {
-        MsgBox(QStringLiteral("Data gagal disimpan: %1").arg(added.error()), MsgButtons::OKOnly, MsgIcon::Critical,
+        MsgBox(QStringLiteral("Data gagal disimpan: %1").arg(added.message()), MsgButtons::OKOnly, MsgIcon::Critical,
                QStringLiteral("Simpan"), this);
         return; // stays in entry mode with the value in the box
     }
@@ -164,7 +164,7 @@ void Frmkelamin::CMDHapus_Click()
         return;
     const Result<int> deleted = SexListStore::remove(value);
     if (!deleted) {
-        MsgBox(QStringLiteral("Data gagal dihapus: %1").arg(deleted.error()), MsgButtons::OKOnly, MsgIcon::Critical,
+        MsgBox(QStringLiteral("Data gagal dihapus: %1").arg(deleted.message()), MsgButtons::OKOnly, MsgIcon::Critical,
                QStringLiteral("Hapus"), this);
         return;
     }

@@ -1,9 +1,11 @@
 #include "unreferenced/SignatureImport.h"
 
+#include "platform/SystemFile.h"
+#include "platform/SystemReason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SignatureImport {
 namespace {
@@ -11,44 +13,37 @@ namespace {
 constexpr QFileDevice::Permissions ordinary =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-// Copies through a temporary file renamed into place, so a failed copy never leaves half a picture.
+// Copies through a temporary file renamed into place, so a failed copy never leaves
+// half a picture. The system's own calls keep the errno, which names the reason.
 bool copyOne(const QFileInfo &source, const QString &target, QString *error)
 {
     const QFileInfo existing(target);
     if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
-        *error = QStringLiteral("the target is not a regular file");
+        *error = QStringLiteral("tujuan bukan file biasa");
         return false; // never write through a link or over a folder
     }
-    QFile in(source.filePath());
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+    SystemFile in;
+    SystemFile out;
+    const auto failed = [error](const SystemFile &file) {
+        *error = SystemReason::fromErrno(file.systemError());
         return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
+    };
+    if (!in.openToRead(source.filePath()))
+        return failed(in);
+    if (!out.openBeside(target))
+        return failed(out);
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            *error = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (n < 0)
+            return failed(in); // the new file goes when `out` closes
         if (n == 0)
             break;
-        if (out.write(buffer, n) != n) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (out.write(buffer, n) != n)
+            return failed(out);
     }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
+    if (!out.commit())
+        return failed(out);
     QFile::setPermissions(target, ordinary);
     return true;
 }

@@ -61,7 +61,7 @@ int work(int argc, char *argv[])
         if (BukaData::OpenDatabaseFile())
             BukaData::db().openRecordset(QStringLiteral("select count(*) from sqlite_master"));
     }
-    return CrashPoints::finish(!done ? qPrintable(done.error()) : nullptr);
+    return CrashPoints::finish(!done ? qPrintable(done.message()) : nullptr);
 }
 
 } // namespace

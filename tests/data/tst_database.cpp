@@ -53,7 +53,7 @@ private slots:
     {
         Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, kelas) values ('1', '7A');"));
         auto rs = c.openRecordset(QStringLiteral("select KELAS, nis from TblAnggota"));
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QCOMPARE(rs->field(QStringLiteral("kelas"))->text(), QStringLiteral("7A"));
         QCOMPARE(rs->field(QStringLiteral("NIS"))->text(), QStringLiteral("1"));
         QCOMPARE(rs->ordinal(QStringLiteral("Kelas")), 0);
@@ -90,7 +90,7 @@ private slots:
             c.execute(QStringLiteral("update templete2 set %1 = ?").arg(templete2.at(5)), {QStringLiteral("Ekstra")}));
 
         auto rs = c.openRecordset(QStringLiteral("select * from templete,templete2"));
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QCOMPARE(rs->recordCount(), 1);
         QCOMPARE(rs->fieldCount(), templete.size() + templete2.size());
         for (int i = 0; i < templete.size(); ++i)
@@ -125,7 +125,7 @@ private slots:
         Connection &c = openFixture();
         QVERIFY(c.execute(QStringLiteral("update ukuran set PhotoShow = 1, PhotoB = 0, PhotoTop = 1234")));
         auto rs = c.openRecordset(QStringLiteral("select PhotoShow, PhotoB, PhotoTop from ukuran where idukuran = 1"));
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QCOMPARE(rs->field(0)->type(), Value::Type::Boolean);
         QCOMPARE(rs->field(0)->boolean(), true);
         QCOMPARE(rs->field(1)->boolean(), false);
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(rs->addNew());
         QVERIFY(rs->setField(QStringLiteral("TEXT5_0"), QStringLiteral(":")));
         QVERIFY(rs->setField(QStringLiteral("text5_8"), QStringLiteral("it's")));
-        QVERIFY2(rs->update(), qPrintable(rs->update().error()));
+        QVERIFY2(rs->update(), qPrintable(rs->update().message()));
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select text5_0 || '|' || text5_8 from tblspasi")),
                  QStringLiteral(":|it's"));
 
@@ -173,13 +173,13 @@ private slots:
             openFixture(QStringLiteral("update ukuran3 set check9 = -1, ttd_v = 'True';"
                                        "insert into ukuran3 (check9, ttd_v) select check9, ttd_v from ukuran3;"));
         auto rs = c.openRecordset(sql);
-        QVERIFY2(rs && rs->isUpdatable(), qPrintable(rs.error()));
+        QVERIFY2(rs && rs->isUpdatable(), qPrintable(rs.message()));
         rs->moveNext(); // the second row: without a row id it is told from the first by ttd_h alone
         QVERIFY(rs->setField(QStringLiteral("check9"), 0));
         QVERIFY(rs->setField(QStringLiteral("ttd_v"), QStringLiteral("-1")));
         QVERIFY(rs->setField(QStringLiteral("ttd_h"), QStringLiteral("0120")));
         const Result<bool> stored = rs->update();
-        QVERIFY2(stored, qPrintable(stored.error()));
+        QVERIFY2(stored, qPrintable(stored.message()));
 
         auto fresh = c.openRecordset(sql);
         fresh->moveNext();
@@ -227,7 +227,7 @@ private slots:
         const Result<int> duplicate = c.execute(QStringLiteral("insert into u values ('a')"));
         QVERIFY(!duplicate);
         QCOMPARE(duplicate.code(), 2067); // SQLITE_CONSTRAINT_UNIQUE
-        QVERIFY(duplicate.error().contains(QLatin1String("UNIQUE")));
+        QVERIFY(duplicate.message().contains(QLatin1String("UNIQUE")));
     }
 
     void failedUpdateStoresNothing()
@@ -315,7 +315,7 @@ private slots:
             "insert into tblanggota (NIS, nama, kelas2, status) values ('3', 'Budi', '7B', '0');"
             "insert into tblanggota (NIS, nama, kelas2, status) values ('4', 'Andi', '7A', 'Tercetak');"));
         auto rs = c.openRecordset(sql);
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QStringList got;
         for (; !rs->eof(); rs->moveNext())
             got.append(rs->field(0)->displayText());
@@ -527,18 +527,18 @@ private slots:
             QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
             const Result<bool> refused = runAll();
             QVERIFY(!refused);
-            QCOMPARE(refused.error(), Connection::busyMessage());
+            QCOMPARE(refused.message(), Connection::busyMessage());
             QVERIFY(Connection::isBusyCode(refused.code()));
             QVERIFY(!c.inTransaction());
             // A read meets the same lock and says the same.
             const auto read = c.openRecordset(QStringLiteral("select count(*) from tblanggota"));
             QVERIFY(!read);
-            QCOMPARE(read.error(), Connection::busyMessage());
+            QCOMPARE(read.message(), Connection::busyMessage());
             QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
         }
         QCOMPARE(m_folder->queryRaw(contents), before);
         const Result<bool> done = runAll();
-        QVERIFY2(done, qPrintable(done.error()));
+        QVERIFY2(done, qPrintable(done.message()));
         QVERIFY(m_folder->queryRaw(contents) != before);
     }
 

@@ -105,7 +105,7 @@ private slots:
         }
         const Result<bool> checked = DatabaseFile::check(path);
         QVERIFY(!checked);
-        QVERIFY2(checked.error().contains(reason), qPrintable(checked.error()));
+        QVERIFY2(checked.message().contains(reason), qPrintable(checked.message()));
     }
 
     void checkAcceptsABackupOfTheProgram_data()
@@ -129,7 +129,7 @@ private slots:
         if (!change.isEmpty())
             QVERIFY(DbFiles::exec(path, change));
         const Result<bool> checked = DatabaseFile::check(path);
-        QVERIFY2(checked, qPrintable(checked.error()));
+        QVERIFY2(checked, qPrintable(checked.message()));
     }
 
     void copyHoldsCommittedRowsWhileTheProgramHasATransactionOpen()
@@ -142,7 +142,7 @@ private slots:
         const QString copy = other(QStringLiteral("out/base.db"));
         QVERIFY(QDir().mkpath(other(QStringLiteral("out"))));
         const Result<bool> copied = DatabaseFile::copyTo(live(), copy);
-        QVERIFY2(copied, qPrintable(copied.error()));
+        QVERIFY2(copied, qPrintable(copied.message()));
         QVERIFY(db.rollbackTrans());
 
         QCOMPARE(DbFiles::column(copy, QStringLiteral("select nama from tblanggota order by id")),
@@ -177,7 +177,7 @@ private slots:
         blocker.close();
         const Result<bool> copied = DatabaseFile::copyTo(live(), other(QStringLiteral("blocked/base.db")));
         QVERIFY(!copied);
-        QVERIFY(!copied.error().isEmpty());
+        QVERIFY(!copied.message().isEmpty());
     }
 
     void restoreReplacesTheLiveDatabaseAndReopensIt()
@@ -188,7 +188,7 @@ private slots:
                                                          "insert into tblanggota (NIS, nama) values ('8', 'Dewi');")));
         bool oldKept = true;
         const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept);
-        QVERIFY2(restored, qPrintable(restored.error()));
+        QVERIFY2(restored, qPrintable(restored.message()));
         QVERIFY(!oldKept);
         auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota order by nis"));
         QVERIFY(rs);
@@ -212,7 +212,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QString keptAs;
             const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, nullptr, &keptAs);
-            QVERIFY2(restored, qPrintable(restored.error()));
+            QVERIFY2(restored, qPrintable(restored.message()));
             kept.append(keptAs);
         }
         BukaData::closeDatabase();
@@ -255,7 +255,7 @@ private slots:
             QString keptAs = QStringLiteral("unset");
             const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept, &keptAs);
             QVERIFY(!restored);
-            QCOMPARE(restored.error(), Connection::busyMessage());
+            QCOMPARE(restored.message(), Connection::busyMessage());
             QVERIFY(oldKept);
             QCOMPARE(keptAs, QString());
             QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"base.db"});
         auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"));
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QCOMPARE(rs->field(0)->text(), QStringLiteral("Ani"));
     }
 
@@ -281,7 +281,7 @@ private slots:
 
         QVERIFY(DatabaseRestore::restoreDatabase(backup));
         auto rs = BukaData::db().openRecordset(QStringLiteral("select latar1, lain from tblsetting"));
-        QVERIFY2(rs, qPrintable(rs.error()));
+        QVERIFY2(rs, qPrintable(rs.message()));
         QVERIFY(BukaData::db().openRecordset(QStringLiteral("select ttd_v, check9 from ukuran3")));
     }
 
@@ -332,12 +332,12 @@ private slots:
         const QString students =
             BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"))->field(0)->text();
         if (lacking.isEmpty()) {
-            QVERIFY2(restored, qPrintable(restored.error()));
+            QVERIFY2(restored, qPrintable(restored.message()));
             QCOMPARE(students, QStringLiteral("Citra"));
             return;
         }
         QVERIFY(!restored);
-        QCOMPARE(restored.error(), QStringLiteral("Tabel tanpa baris pengaturan kartu: ") + lacking);
+        QCOMPARE(restored.message(), QStringLiteral("Tabel tanpa baris pengaturan kartu: ") + lacking);
         QVERIFY(oldKept);
         QCOMPARE(students, QStringLiteral("Ani"));
         BukaData::closeDatabase();

@@ -156,7 +156,7 @@ private slots:
         QVERIFY(!failed);
         QCOMPARE(failed.systemError(), error);
         QCOMPARE(failed.code(), 0);
-        const QString shown = failed.reason();
+        const QString shown = failed.message();
         QVERIFY2(shown.startsWith(reason + QStringLiteral(" (")), qPrintable(shown));
         QVERIFY2(shown.contains(QDir::toNativeSeparators(path("target"))), qPrintable(shown));
         QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown));

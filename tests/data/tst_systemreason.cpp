@@ -46,45 +46,30 @@ private slots:
         QCOMPARE(SystemReason::fromErrno(error), expected);
     }
 
-    // QFile keeps only the text of the errno; the cause is found from it.
-    void fromFileError_data()
+    // QFile keeps no errno: the system is asked again about the path, and its answer
+    // names the cause; nothing is read back from QFile's own English text.
+    void fromFile_data()
     {
-        QTest::addColumn<int>("fileError");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<Cause>("cause");
-        QTest::newRow("write, disk full") << int(QFileDevice::ResourceError) << int(ENOSPC) << Cause::DiskFull;
-        QTest::newRow("write, read-only") << int(QFileDevice::WriteError) << int(EROFS) << Cause::ReadOnly;
-        QTest::newRow("open, no permission") << int(QFileDevice::OpenError) << int(EACCES) << Cause::NoPermission;
-        QTest::newRow("open, not found") << int(QFileDevice::OpenError) << int(ENOENT) << Cause::NotFound;
-        QTest::newRow("rename, busy") << int(QFileDevice::RenameError) << int(EBUSY) << Cause::InUse;
-        QTest::newRow("read, I/O error") << int(QFileDevice::ReadError) << int(EIO) << Cause::IoError;
-        QTest::newRow("copy, other") << int(QFileDevice::CopyError) << int(EXDEV) << Cause::Other;
-        QTest::newRow("text alone, disk full") << int(QFileDevice::UnspecifiedError) << int(ENOSPC) << Cause::DiskFull;
+        QTest::addColumn<QString>("name"); // inside a folder that holds the file "ada.txt"
+        QTest::addColumn<QString>("shown");
+        const QString notFound = QStringLiteral("File atau folder tidak ditemukan (%1)");
+        QTest::newRow("not there") << "nope.txt" << notFound.arg(QString::fromLocal8Bit(strerror(ENOENT)));
+        QTest::newRow("a file taken for a folder")
+            << "ada.txt/isi.txt" << notFound.arg(QString::fromLocal8Bit(strerror(ENOTDIR)));
+        QTest::newRow("a folder taken for a file") << "."
+                                                   << "File tidak dapat dibuka";
     }
-    void fromFileError()
+    void fromFile()
     {
-        QFETCH(int, fileError);
-        QFETCH(int, error);
-        QFETCH(Cause, cause);
-        const auto kind = QFileDevice::FileError(fileError);
-        const QString reason = SystemReason::causeText(cause);
-        // Qt's own wording of the error, and the C library's (they differ in some languages).
-        for (const QString &system : {qt_error_string(error), QString::fromLocal8Bit(strerror(error))}) {
-            QCOMPARE(SystemReason::causeOfFileError(kind, system), cause);
-            QCOMPARE(SystemReason::fromFileError(kind, system),
-                     reason.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(reason, system));
-        }
-    }
-
-    // A real file: opening one that is not there.
-    void fromFileMissing()
-    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("nope.txt")));
+        QFile present(dir.filePath(QStringLiteral("ada.txt")));
+        QVERIFY(present.open(QIODevice::WriteOnly) && present.write("x") == 1);
+        present.close();
+        QFile file(dir.filePath(name));
         QVERIFY(!file.open(QIODevice::ReadOnly));
-        const QString text = SystemReason::fromFile(file);
-        QVERIFY2(text.startsWith(QLatin1String("File atau folder tidak ditemukan (")), qPrintable(text));
-        QVERIFY2(text.contains(qt_error_string(ENOENT)), qPrintable(text));
+        QCOMPARE(SystemReason::fromFile(file), shown);
     }
 
     void fromSqlite_data()
@@ -128,7 +113,7 @@ private slots:
         QCOMPARE(SystemReason::describe(Cause::Other, QStringLiteral(" odd ")), QStringLiteral("odd"));
         // A text mapped once is not wrapped again.
         const QString once = SystemReason::fromErrno(ENOSPC);
-        QCOMPARE(SystemReason::fromFileError(QFileDevice::UnspecifiedError, once), once);
+        QCOMPARE(SystemReason::describe(Cause::DiskFull, once), once);
     }
 };
 

@@ -56,7 +56,7 @@ private slots:
         m_folder = std::make_unique<TestFolder>();
         QVERIFY(m_folder->createDatabase(sql) && BukaData::OpenDatabaseFile());
         const Result<CardCaptions> read = CardCaptions::read();
-        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error()));
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.message()));
         QCOMPARE(read->all(), expected);
         QCOMPARE(read->caption(CardCaptions::Kelas), expected[7]);
         QCOMPARE(CardCaptions::readOrEmpty().all(), expected);
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(m_folder->createDatabase(sql) && BukaData::OpenDatabaseFile());
         const Result<CardCaptions> read = CardCaptions::read();
         QVERIFY(!read.ok());
-        QVERIFY(!read.error().isEmpty());
+        QVERIFY(!read.message().isEmpty());
         QCOMPARE(CardCaptions::readOrEmpty().all(), QStringList(CardCaptions::fieldCount));
         QVERIFY(!CardCaptions::readOrEmpty().isStored(CardCaptions::Nis));
     }

@@ -282,9 +282,12 @@ void tst_card_output::failingDeviceIsReported()
     const qint64 size = roomy.written.size();
 
     FullDevice full(share < 0 ? size - 1 : qint64(size * share));
-    QString error;
-    QVERIFY(!doc.writePdf(full, &error));
-    QCOMPARE(error, QString("No space left on device"));
+    PdfFailure failure;
+    QVERIFY(!doc.writePdf(full, &failure));
+    QCOMPARE(failure.step, PdfFailure::Step::Write);
+    // A device that keeps no errno: said in the user's words, not in the device's.
+    QCOMPARE(failure.error, 0);
+    QCOMPARE(failure.reason(), QString("data PDF tidak dapat ditulis"));
 }
 
 void tst_card_output::printerGetsTheLaidOutPage_data()
@@ -358,7 +361,7 @@ void tst_card_output::refusedJobIsTold()
     choice.queue = "kartu";
     const PrintOutcome outcome = PrintJob::print(choice, report->run());
     QCOMPARE(outcome.status, PrintOutcome::Failed);
-    QCOMPARE(outcome.message, PrintJob::refusedText("kartu", spooler.refusal));
+    QCOMPARE(outcome.message, PrintJob::refusedText("kartu", {false, QString(), spooler.refusal}));
     QVERIFY(outcome.message.contains("\"kartu\" is not accepting jobs"));
 }
 

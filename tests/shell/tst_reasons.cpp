@@ -12,6 +12,12 @@
 #include "platform/AppPaths.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/SystemReason.h"
+#include "reports/engine/Document.h"
+#include "reports/engine/Image.h"
+#include "reports/engine/Label.h"
+#include "reports/engine/Report.h"
+#include "reports/preview/PreviewWindow.h"
+#include "reports/preview/PrintJob.h"
 #include "shell/Frmrestore.h"
 #include "shell/backup.h"
 #include "students/Frmcari.h"
@@ -21,8 +27,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -33,6 +41,49 @@
 #include <sys/mount.h>
 
 using SystemReason::Cause;
+
+namespace {
+
+// One card with a name and a photo of noise, which no compression makes small:
+// its PDF is well over 100 KB.
+std::unique_ptr<reports::Report> oneCard()
+{
+    auto report = std::make_unique<reports::Report>();
+    report->setTitle(QStringLiteral("Kartu"));
+    report->detail().addLabel(QStringLiteral("Label14"), 300, 300, 3000, 300).setCaption(QStringLiteral("Ani"));
+    QImage noise(300, 400, QImage::Format_RGB32);
+    QRandomGenerator random(69);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    report->detail().addImage(QStringLiteral("photo"), 3300, 300, 1050, 1400).setPicture(noise);
+    return report;
+}
+
+// Takes every job, as a queue that works would.
+class TakingSpooler : public reports::Spooler
+{
+public:
+    reports::SpoolAnswer submit(const reports::SpoolRequest &) override { return {true, QStringLiteral("1"), {}}; }
+};
+
+// What the preview's Print shows when the print dialog chose `choice`, or "".
+QString printFromPreview(const reports::PrintChoice &choice, ScriptedDialogs &dialogs)
+{
+    auto report = oneCard();
+    const reports::Document &document = report->run();
+    reports::PreviewWindow::setPrintHandler(
+        [&choice](const reports::Document &doc, QWidget *) { return reports::PrintJob::print(choice, doc); });
+    dialogs.clear();
+    {
+        reports::PreviewWindow window(*report, document);
+        window.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
+    }
+    reports::PreviewWindow::setPrintHandler(nullptr);
+    return dialogs.messages().isEmpty() ? QString() : dialogs.messages().first().text;
+}
+
+} // namespace
 
 // Every place that writes for the user, met by every cause it can meet: what the
 // user reads gives the Indonesian reason first, the system's own words only after
@@ -173,7 +224,48 @@ class tst_Reasons : public QObject
         const Result<bool> saved =
             PictureFiles::save(photo, AppPaths::photosFolder() + QStringLiteral("/7.jpg"), PictureFiles::Format::Jpeg);
         causeGone();
-        return saved ? QString() : saved.error();
+        return saved ? QString() : saved.message();
+    }
+
+    // The preview saved as a PDF file ("Print to File" in the print dialog).
+    QString pdf(const QString &cause)
+    {
+        const QString folder = elsewhere(QStringLiteral("pdf"));
+        if (cause != QLatin1String("not found"))
+            QDir().mkpath(folder);
+        reports::PrintChoice choice;
+        choice.file = folder + QStringLiteral("/kartu.pdf");
+        causeNow(folder);
+        const QString shown = printFromPreview(choice, *m_dialogs);
+        causeGone();
+        return shown;
+    }
+
+    // The preview printed on a queue: the job's PDF is made in the temporary folder
+    // first; or no printer was chosen; or the print system's lp is not there.
+    QString print(const QString &cause)
+    {
+        const QString temporary = elsewhere(QStringLiteral("tmp"));
+        QDir().mkpath(temporary);
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTemporary);
+            qputenv("PATH", oldPath);
+            reports::Spooler::install(nullptr);
+        });
+        reports::PrintChoice choice;
+        if (cause != QLatin1String("no printer chosen"))
+            choice.queue = QStringLiteral("kartu");
+        if (cause == QLatin1String("lp not found"))
+            qputenv("PATH", QFile::encodeName(temporary)); // a PATH without the print system's tools
+        else
+            reports::Spooler::install(std::make_unique<TakingSpooler>());
+        causeNow(temporary);
+        const QString shown = printFromPreview(choice, *m_dialogs);
+        causeGone();
+        return shown;
     }
 
 private slots:
@@ -223,7 +315,7 @@ private slots:
                     {"no permission", EACCES, Cause::NoPermission},
                     {"read-only", EROFS, Cause::ReadOnly},
                     {"I/O error", EIO, Cause::IoError}};
-        const char *places[] = {"backup", "restore", "designer Save", "export", "settings", "pictures"};
+        const char *places[] = {"backup", "restore", "designer Save", "export", "settings", "pictures", "PDF", "print"};
         for (const char *place : places)
             for (const auto &c : disk)
                 QTest::addRow("%s, %s", place, c.cause) << QString::fromLatin1(place) << QString::fromLatin1(c.cause)
@@ -252,6 +344,14 @@ private slots:
                                           << "in use" << int(EBUSY) << inUse;
         QTest::newRow("pictures, in use") << "pictures"
                                           << "in use" << int(EBUSY) << inUse;
+        QTest::newRow("PDF, not found") << "PDF"
+                                        << "not found" << 0 << notFound;
+        QTest::newRow("print, no printer chosen")
+            << "print"
+            << "no printer chosen" << 0 << QStringLiteral("tidak ada printer yang dipilih");
+        QTest::newRow("print, lp not found")
+            << "print"
+            << "lp not found" << 0 << QStringLiteral("program lp dari sistem cetak tidak ditemukan");
     }
 
     void theIndonesianReasonComesFirst()
@@ -273,6 +373,10 @@ private slots:
             shown = exportList(cause);
         else if (place == QLatin1String("settings"))
             shown = settings(cause);
+        else if (place == QLatin1String("PDF"))
+            shown = pdf(cause);
+        else if (place == QLatin1String("print"))
+            shown = print(cause);
         else
             shown = picture(cause);
         if (QTest::currentTestFailed())
@@ -284,7 +388,9 @@ private slots:
         const qsizetype at = shown.indexOf(reason);
         QStringList english{QStringLiteral("Could not"),      QStringLiteral("Unexpected error"),
                             QStringLiteral("Error creating"), QStringLiteral("database or disk is full"),
-                            QStringLiteral("disk I/O error"), QStringLiteral("database is locked")};
+                            QStringLiteral("disk I/O error"), QStringLiteral("database is locked"),
+                            QStringLiteral("could not be"),   QStringLiteral("was chosen"),
+                            QStringLiteral("stopped"),        QStringLiteral("No such file")};
         if (error != 0)
             english << QString::fromLocal8Bit(strerror(error));
         for (const QString &words : english) {
@@ -369,6 +475,59 @@ private slots:
         QCOMPARE(TestFiles::read(folder + QStringLiteral("/siswa.xlsx")), earlier);
         qInfo("on a %s and a %s", tmpfs ? "full tmpfs" : "disk whose writes fail as a full one's",
               readOnly ? "read-only bind mount" : "folder whose writes fail as a read-only one's");
+    }
+
+    void pdfOntoAFullDiskAndIntoAReadOnlyFolder_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << int(ENOSPC) << SystemReason::causeText(Cause::DiskFull);
+        QTest::newRow("read-only folder") << int(EROFS) << SystemReason::causeText(Cause::ReadOnly);
+    }
+
+    // The preview saved as a PDF as a clerk meets it, on a real disk where the test
+    // may make one (a tmpfs too small for the card, a read-only bind mount; as root),
+    // else through the failing writes: the reason first, the earlier file as it was,
+    // and no half-written copy beside it.
+    void pdfOntoAFullDiskAndIntoAReadOnlyFolder()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const QString folder = elsewhere(QStringLiteral("pdf"));
+        const QString target = folder + QStringLiteral("/kartu.pdf");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray earlier("%PDF-1.4 the cards saved last week\n%%EOF\n");
+        bool real = false;
+        if (error == ENOSPC) {
+            real = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
+            TestFiles::write(target, earlier);
+        } else {
+            TestFiles::write(target, earlier);
+            real = ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        }
+        auto release = qScopeGuard([&] { ::umount2(path.constData(), MNT_DETACH); });
+        std::unique_ptr<FailingWrites> failing;
+        if (!real)
+            failing = std::make_unique<FailingWrites>(folder, error);
+        reports::PrintChoice choice;
+        choice.file = target;
+        const QString shown = printFromPreview(choice, *m_dialogs);
+        failing.reset();
+
+        if (error == ENOSPC) { // the card's PDF does not fit the tmpfs
+            const QString roomy = elsewhere(QStringLiteral("kartu.pdf"));
+            QVERIFY(oneCard()->run().writePdf(roomy));
+            QVERIFY2(QFileInfo(roomy).size() > 16 * 1024, qPrintable(QString::number(QFileInfo(roomy).size())));
+        }
+        QVERIFY2(shown.startsWith(QStringLiteral("Berkas PDF tidak dapat disimpan: %1 (%2)\n%3")
+                                      .arg(reason, QString::fromLocal8Bit(strerror(error)), target)),
+                 qPrintable(shown));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Critical);
+        QCOMPARE(TestFiles::read(target), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kartu.pdf")});
+        qInfo("on a %s", real ? (error == ENOSPC ? "full tmpfs" : "read-only bind mount") : "folder whose writes fail");
     }
 };
 

@@ -63,7 +63,7 @@ int readOnce(const QString &path)
     const auto rows = SheetReader::readFirstSheet(path, 11);
     const double ms = msSince(t);
     std::printf("%s in %7.1f ms, peak %6.1f MB: %s\n", rows ? "READ   " : "REFUSED", ms, peakKilobytes() / 1024.0,
-                qPrintable(rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.error()));
+                qPrintable(rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.message()));
     return rows ? 0 : 1;
 }
 

@@ -36,7 +36,7 @@ int work(int argc, char *argv[])
                      QStringLiteral("L"), QStringLiteral("Jl. Merdeka %1").arg(i), QStringLiteral("X-1"), QString()});
     CrashPoints::begin(stop, false);
     const Result<bool> written = Workbooks::writeStrings(args.at(1), rows, {0, 1, 9});
-    return CrashPoints::finish(!written ? qPrintable(written.error()) : nullptr);
+    return CrashPoints::finish(!written ? qPrintable(written.message()) : nullptr);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ int work(int argc, char *argv[])
         if (!BukaData::OpenDatabaseFile() || !StudentStore::putBackPhotosAside(BukaData::db()))
             done = Result<bool>::failure(QStringLiteral("the photos set aside were not put back"));
     }
-    return CrashPoints::finish(!done ? qPrintable(done.error()) : nullptr);
+    return CrashPoints::finish(!done ? qPrintable(done.message()) : nullptr);
 }
 
 } // namespace

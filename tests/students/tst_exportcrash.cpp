@@ -48,7 +48,7 @@ private slots:
                                            "one (%2)")
                                 .arg(QString::fromLatin1(line),
                                      QFileInfo::exists(workbook)
-                                         ? (rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.error())
+                                         ? (rows ? QStringLiteral("%1 rows").arg(rows->size()) : rows.message())
                                          : QStringLiteral("not there"));
                     return false;
                 }

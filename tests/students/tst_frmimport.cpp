@@ -65,7 +65,7 @@ QStringList readBack(const QString &path, QString *error = nullptr)
 {
     const auto rows = SheetReader::readFirstSheet(path, Frmimport::sheetColumns);
     if (error)
-        *error = rows ? QString() : rows.error();
+        *error = rows ? QString() : rows.message();
     QStringList out;
     if (rows)
         for (const SheetReader::Row &r : *rows)
@@ -1092,7 +1092,7 @@ void TestFrmimport::readerStopsWhenAsked()
     for (const QString &file : {path, fixtureFile(QStringLiteral("students.xls"))}) {
         SheetReader::Watch watch;
         const auto whole = SheetReader::readFirstSheet(file, Frmimport::sheetColumns, &watch);
-        QVERIFY2(whole, qPrintable(whole.error()));
+        QVERIFY2(whole, qPrintable(whole.message()));
         QVERIFY(!watch.stopped);
         QVERIFY(watch.rows > 0);
 

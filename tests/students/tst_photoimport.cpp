@@ -59,7 +59,7 @@ void TestPhotoImport::nameMustBeTheNisItself()
     if (taken) {
         QVERIFY(StudentFixture::looksLike(QImage(photos + QLatin1Char('/') + photo), QColor(0, 0, 220)));
     } else {
-        QVERIFY2(done.error().contains(fileName), qPrintable(done.error()));
+        QVERIFY2(done.message().contains(fileName), qPrintable(done.message()));
         QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("2025000020.jpg")});
     }
     if (photo != QLatin1String("2025000020.jpg"))
@@ -83,7 +83,7 @@ void TestPhotoImport::pictureOverTheCapsIsRefused()
     const Result<PhotoImport::Outcome> done =
         PhotoImport::importPicture(source.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
-    QVERIFY2(done.error().startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(done.error()));
+    QVERIFY2(done.message().startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(done.message()));
     QVERIFY(
         StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));
 }
@@ -120,7 +120,7 @@ void TestPhotoImport::storedNoLargerThanTheCardsPrint()
     file.close();
     const Result<PhotoImport::Outcome> done =
         PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
-    QVERIFY2(done.ok(), qPrintable(done.error()));
+    QVERIFY2(done.ok(), qPrintable(done.message()));
     const QImage photo(fx.folder.file(QStringLiteral("photos/2025000020.jpg")));
     QCOMPARE(photo.size(), stored);
     QVERIFY(StudentFixture::looksLike(photo, QColor(0, 0, 220)));
@@ -145,7 +145,7 @@ void TestPhotoImport::fileOverTheImportsBytesIsRefused()
     const Result<PhotoImport::Outcome> done =
         PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
-    QCOMPARE(done.error(),
+    QCOMPARE(done.message(),
              QStringLiteral("File gambar lebih dari 16 MB dan tidak diimpor: %1").arg(QDir::toNativeSeparators(path)));
     QVERIFY(
         StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));

@@ -412,7 +412,7 @@ private slots:
         const Result<QImage> loaded = PictureFiles::load(path);
         QCOMPARE(!loaded, refused);
         if (refused)
-            QVERIFY2(loaded.error().contains(QLatin1String("photo.jpg")), qPrintable(loaded.error()));
+            QVERIFY2(loaded.message().contains(QLatin1String("photo.jpg")), qPrintable(loaded.message()));
         else
             QCOMPARE(loaded->size(), QSize(200, 150));
     }

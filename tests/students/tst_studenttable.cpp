@@ -68,7 +68,7 @@ private slots:
         const QList<Student> expected = throughRecordset(query);
         QCOMPARE(expected.size(), 2);
         const Result<StudentTable> table = StudentTable::read(BukaData::db(), query);
-        QVERIFY2(table, qPrintable(table.error()));
+        QVERIFY2(table, qPrintable(table.message()));
         QCOMPARE(students(*table), expected);
         for (int c = 0; c < StudentTable::columnCount; ++c)
             QCOMPARE(table->utf8(1, c), QByteArrayView(expected[1].valueAt(c).toUtf8()));
@@ -146,7 +146,7 @@ private slots:
         int rows = 0;
         const Result<int> read = BukaData::db().forEachRow(query, {}, [&](const RowCursor &) { ++rows; });
         QVERIFY(!read);
-        QVERIFY(!read.error().isEmpty());
+        QVERIFY(!read.message().isEmpty());
         QVERIFY(!StudentTable::read(BukaData::db(), query));
         QCOMPARE(folder.queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
         BukaData::closeDatabase();

@@ -1,6 +1,7 @@
 #include "reports/engine/Document.h"
 
 #include "platform/OleColor.h"
+#include "platform/SystemFile.h"
 #include "platform/Twips.h"
 #include "reports/engine/Code128.h"
 #include "reports/engine/CodeGrid.h"
@@ -19,8 +20,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -376,13 +375,6 @@ void drawControls(QPainter &painter, const std::vector<ControlSnapshot> &control
 
 // ---------------------------------------------------------------- Document
 
-namespace {
-QString unreadablePageText(int page)
-{
-    return QStringLiteral("kartu pada halaman %1 tidak dapat dibaca kembali dari berkas sementara").arg(page + 1);
-}
-} // namespace
-
 Document::Document() = default;
 
 Document::~Document() = default;
@@ -436,41 +428,42 @@ QImage Document::renderPage(int page, double dpi) const
     return image;
 }
 
-bool Document::writePdf(const QString &path, QString *error, int first, int last, const PageProgress &goOn) const
+bool Document::writePdf(const QString &path, PdfFailure *failure, int first, int last, const PageProgress &goOn) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    SystemFile file;
+    if (!file.openBeside(path)) {
+        if (failure)
+            *failure = PdfFailure::of(PdfFailure::Step::Write, file);
         return false;
     }
-    if (!writePdf(file, error, first, last, goOn))
-        return false; // the save file is discarded: the old file stays
+    if (!writePdf(file, failure, first, last, goOn))
+        return false; // the new file is removed when `file` closes: the old one stays
     if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (failure)
+            *failure = PdfFailure::of(PdfFailure::Step::Write, file);
         return false;
     }
     return true;
 }
 
-bool Document::writePdf(QIODevice &device, QString *error, int first, int last, const PageProgress &goOn) const
+bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int last, const PageProgress &goOn) const
 {
-    auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
+    auto fail = [failure](PdfFailure why) {
+        if (failure)
+            *failure = why;
         return false;
     };
+    using Step = PdfFailure::Step;
     if (!whole())
-        return fail(failuresText());
+        return fail({Step::NotWhole});
     first = std::clamp(first, 0, m_pageCount - 1);
     last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
 
     // Qt's PDF writer neither checks its writes nor writes exact page boxes: it writes
     // to a scratch file that is checked, then copied with the exact boxes.
-    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/zelvano-pdf-XXXXXX.pdf"));
-    if (!scratch.open())
-        return fail(scratch.errorString());
+    SystemFile scratch;
+    if (!scratch.openTemporary())
+        return fail(PdfFailure::of(Step::Write, scratch));
     {
         QPdfWriter writer(&scratch);
         writer.setResolution(int(CodeGrid::pdfDpi));
@@ -479,37 +472,60 @@ bool Document::writePdf(QIODevice &device, QString *error, int first, int last, 
         writer.setPageLayout(pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
-            return fail(QStringLiteral("the PDF could not be started"));
+            return fail({Step::Start});
         CaptionMeasures measures;
         for (int page = first; page <= last; ++page) {
             if (goOn && !goOn(page - first)) {
                 painter.end();
-                return fail(QStringLiteral("stopped"));
+                return fail({Step::Stopped});
             }
             if (page > first && !writer.newPage()) {
                 painter.end();
-                return fail(QStringLiteral("halaman %1 PDF tidak dapat dimulai").arg(page + 1));
+                return fail({Step::NewPage, page});
             }
             if (!render(painter, page, measures)) {
                 painter.end();
-                return fail(unreadablePageText(page));
+                return fail({Step::Unreadable, page});
             }
         }
         if (!painter.end())
-            return fail(QStringLiteral("the PDF could not be finished"));
+            return fail({Step::Finish});
     }
-    if (!scratch.flush() || scratch.error() != QFileDevice::NoError)
-        return fail(scratch.errorString());
+    if (scratch.systemError() != 0)
+        return fail(PdfFailure::of(Step::Write, scratch));
     const QSizeF millimetres = pageLayout().pageSize().size(QPageSize::Millimeter);
     const QSizeF exact = pageLayout().pageSize().id() == QPageSize::A4 ? millimetres * (72 / 25.4) : m_pageSize / 20.0;
-    if (!copyWithExactPageBox(scratch, device, exact, error))
+    if (!copyWithExactPageBox(scratch, device, exact, failure))
         return false;
     if (auto *file = qobject_cast<QFileDevice *>(&device);
         file && (!file->flush() || file->error() != QFileDevice::NoError))
-        return fail(file->errorString());
+        return fail(PdfFailure::of(Step::Write, device));
     if (goOn)
         goOn(last - first + 1);
     return true;
+}
+
+bool Document::writePdf(const QString &path, QString *reason, int first, int last, const PageProgress &goOn) const
+{
+    PdfFailure failure;
+    const bool written = writePdf(path, &failure, first, last, goOn);
+    if (!written && reason)
+        *reason = reasonOf(failure);
+    return written;
+}
+
+bool Document::writePdf(QIODevice &device, QString *reason, int first, int last, const PageProgress &goOn) const
+{
+    PdfFailure failure;
+    const bool written = writePdf(device, &failure, first, last, goOn);
+    if (!written && reason)
+        *reason = reasonOf(failure);
+    return written;
+}
+
+QString Document::reasonOf(const PdfFailure &failure) const
+{
+    return failure.step == PdfFailure::Step::NotWhole ? failuresText() : failure.reason();
 }
 
 bool Document::print(QPagedPaintDevice &device, int first, int last) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/engine/PdfFailure.h"
 #include "reports/engine/Snapshot.h"
 
 #include <QPageLayout>
@@ -56,13 +57,22 @@ public:
     // Pages first..last (0-based; -1 for the last page) as a PDF file. The file is
     // written under a temporary name and takes the path's place only when complete,
     // so a failure (a full disk) or a stop leaves what stood there before. False,
-    // with the reason in `error`, when any write fails or `goOn` stopped it, and
+    // with what failed in `failure`, when any write fails or `goOn` stopped it, and
     // without writing anything when the document is not whole (failuresText()).
-    bool writePdf(const QString &path, QString *error = nullptr, int first = 0, int last = -1,
+    bool writePdf(const QString &path, PdfFailure *failure = nullptr, int first = 0, int last = -1,
                   const PageProgress &goOn = {}) const;
-    // The same PDF on a device open for writing (a file, a socket, a buffer).
-    bool writePdf(QIODevice &device, QString *error = nullptr, int first = 0, int last = -1,
+    // The same PDF on a device open for writing (a file, a socket, a buffer); a
+    // SystemFile's failures keep their errno.
+    bool writePdf(QIODevice &device, PdfFailure *failure = nullptr, int first = 0, int last = -1,
                   const PageProgress &goOn = {}) const;
+    // The same, with what failed in the user's words (reasonOf()).
+    bool writePdf(const QString &path, QString *reason, int first = 0, int last = -1,
+                  const PageProgress &goOn = {}) const;
+    bool writePdf(QIODevice &device, QString *reason, int first = 0, int last = -1,
+                  const PageProgress &goOn = {}) const;
+    // What a failed writePdf() tells the user: the cards that could not be made
+    // (failuresText()) or the failure's reason.
+    QString reasonOf(const PdfFailure &failure) const;
     // Pages first..last (0-based; -1 for the last page) on a printer or other paged
     // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
     // setFullPage(true)); false when painting cannot start or a card cannot be drawn,

@@ -50,40 +50,41 @@ bool isBoxNumbers(const QByteArray &bytes, qsizetype from, qsizetype to)
 class Writer
 {
 public:
-    Writer(QIODevice &out, QString *error) : m_out(out), m_error(error) {}
+    Writer(QIODevice &out, PdfFailure *failure) : m_out(out), m_failure(failure) {}
     bool put(const char *data, qsizetype size)
     {
         while (size > 0) { // a device may take part of it and then say why not
             const qint64 taken = m_out.write(data, size);
             if (taken <= 0)
-                return fail(m_out.errorString());
+                return fail(PdfFailure::of(PdfFailure::Step::Write, m_out));
             data += taken;
             size -= taken;
         }
         return true;
     }
     bool put(const QByteArray &bytes) { return put(bytes.constData(), bytes.size()); }
-    bool fail(const QString &reason)
+    bool fail(const PdfFailure &failure)
     {
-        if (m_error)
-            *m_error = reason.isEmpty() ? QStringLiteral("write failed") : reason;
+        if (m_failure)
+            *m_failure = failure;
         return false;
     }
+    bool failReading(const QIODevice &in) { return fail(PdfFailure::of(PdfFailure::Step::Read, in)); }
 
 private:
     QIODevice &m_out;
-    QString *m_error;
+    PdfFailure *m_failure;
 };
 
 // The file from `from` to its end, unchanged.
 bool copyRest(QIODevice &in, qsizetype from, Writer &writer)
 {
     if (!in.seek(from))
-        return writer.fail(in.errorString());
+        return writer.failReading(in);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(chunkBytes);
         if (chunk.isEmpty())
-            return writer.fail(in.errorString());
+            return writer.failReading(in);
         if (!writer.put(chunk))
             return false;
     }
@@ -154,9 +155,9 @@ bool moveOffsets(QByteArray &table, qsizetype oldStart, const std::vector<Shift>
 }
 } // namespace
 
-bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString *error)
+bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, PdfFailure *failure)
 {
-    Writer writer(out, error);
+    Writer writer(out, failure);
     const qsizetype size = in.size();
     Table table = readTable(in, size);
     if (table.start < 0) // not a file Qt wrote as expected: keep it as it is
@@ -174,13 +175,13 @@ bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString 
 
     // Everything before the table, in chunks, with each page box rewritten.
     if (!in.seek(0))
-        return writer.fail(in.errorString());
+        return writer.failReading(in);
     QByteArray buffer;
     qsizetype bufferStart = 0;
     while (bufferStart + buffer.size() < table.start) {
         const QByteArray chunk = in.read(std::min(chunkBytes, table.start - (bufferStart + buffer.size())));
         if (chunk.isEmpty())
-            return writer.fail(in.errorString());
+            return writer.failReading(in);
         buffer += chunk;
         const bool last = bufferStart + buffer.size() >= table.start;
         qsizetype from = 0;
@@ -204,7 +205,7 @@ bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString 
         buffer = buffer.right(keep);
     }
     if (!moveOffsets(table.bytes, table.start, shifts))
-        return writer.fail(QStringLiteral("unexpected cross-reference table"));
+        return writer.fail({PdfFailure::Step::Layout});
     return writer.put(table.bytes);
 }
 

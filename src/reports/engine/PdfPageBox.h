@@ -1,7 +1,8 @@
 #pragma once
 
+#include "reports/engine/PdfFailure.h"
+
 #include <QSizeF>
-#include <QString>
 
 class QIODevice;
 
@@ -11,8 +12,8 @@ namespace reports {
 // come out half a point wide. This copies a PDF that Qt wrote from `in` (open for
 // reading, at any position) to `out` (open for writing) with every /MediaBox set to
 // the exact size and the cross-reference offsets moved to match. A file that is not
-// laid out as expected is copied unchanged. False, with the reason in `error`, when
-// reading or writing fails: then `out` holds no complete PDF.
-bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, QString *error = nullptr);
+// laid out as expected is copied unchanged. False, with what failed in `failure`,
+// when reading or writing fails: then `out` holds no complete PDF.
+bool copyWithExactPageBox(QIODevice &in, QIODevice &out, QSizeF points, PdfFailure *failure = nullptr);
 
 } // namespace reports

@@ -1,5 +1,6 @@
 #include "reports/preview/PrintJob.h"
 
+#include "platform/SystemFile.h"
 #include "reports/engine/Document.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -55,19 +56,24 @@ public:
                       << (request.collate ? QStringLiteral("collate=true") : QStringLiteral("collate=false"));
         arguments << QStringLiteral("--") << request.file;
 
+        SpoolAnswer answer;
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("lp"));
+        if (program.isEmpty()) {
+            answer.trouble = SpoolAnswer::Trouble::LpMissing;
+            return answer;
+        }
         QProcess lp;
         lp.setProcessEnvironment(untranslated());
         lp.setProcessChannelMode(QProcess::SeparateChannels);
-        lp.start(QStringLiteral("lp"), arguments, QIODevice::ReadOnly);
-        SpoolAnswer answer;
+        lp.start(program, arguments, QIODevice::ReadOnly);
         if (!lp.waitForStarted()) {
-            answer.reason = QStringLiteral("program lp could not be started (%1)").arg(lp.errorString());
+            answer.trouble = SpoolAnswer::Trouble::LpNotStarted;
             return answer;
         }
         if (!lp.waitForFinished(spoolerWaitMs)) {
             lp.kill();
             lp.waitForFinished();
-            answer.reason = QStringLiteral("the print system did not answer");
+            answer.trouble = SpoolAnswer::Trouble::NoAnswer;
             return answer;
         }
         const QString out = QString::fromLocal8Bit(lp.readAllStandardOutput()).trimmed();
@@ -81,9 +87,8 @@ public:
         }
         static const QRegularExpression prefix(QStringLiteral("^(\\S*/)?lp:\\s*(Error\\s*-\\s*)?"));
         err.remove(prefix);
-        answer.reason = !err.isEmpty()   ? err
-                        : !out.isEmpty() ? out
-                                         : QStringLiteral("lp ended with code %1").arg(lp.exitCode());
+        answer.reason = !err.isEmpty() ? err : out;
+        answer.exitCode = lp.exitCode();
         return answer;
     }
 
@@ -190,17 +195,30 @@ int resolution(const PrintChoice &choice)
     return assumedDpi;
 }
 
-QString pdfFailedText(const QString &path, const QString &reason)
+QString pdfFailedText(const QString &path, const PdfFailure &failure)
 {
-    return QStringLiteral("Berkas PDF tidak dapat disimpan (%1):\n%2\n\nBerkas tersebut tidak dibuat atau diubah.")
-        .arg(reason, QDir::toNativeSeparators(path));
+    return QStringLiteral("Berkas PDF tidak dapat disimpan: %1\n%2\n\nBerkas tersebut tidak dibuat atau diubah.")
+        .arg(failure.reason(), QDir::toNativeSeparators(path));
 }
 
-QString refusedText(const QString &queue, const QString &reason)
+QString refusedText(const QString &queue, const SpoolAnswer &answer)
 {
+    const auto notSent = [&queue](const QString &reason) {
+        return QStringLiteral("Kartu tidak dapat dikirim ke printer \"%1\" (%2); kartu tidak dicetak.")
+            .arg(queue, reason);
+    };
+    switch (answer.trouble) {
+    case SpoolAnswer::Trouble::LpMissing:
+        return notSent(QStringLiteral("program lp dari sistem cetak tidak ditemukan"));
+    case SpoolAnswer::Trouble::LpNotStarted:
+        return notSent(QStringLiteral("program lp dari sistem cetak tidak dapat dijalankan"));
+    case SpoolAnswer::Trouble::NoAnswer: return notSent(QStringLiteral("sistem cetak tidak menjawab"));
+    case SpoolAnswer::Trouble::Refused: break;
+    }
     return QStringLiteral("Printer \"%1\" tidak menerima pekerjaan cetak ini; kartu tidak dicetak.\n"
                           "Alasan dari sistem cetak: %2")
-        .arg(queue, reason);
+        .arg(queue, answer.reason.isEmpty() ? QStringLiteral("program lp berakhir dengan kode %1").arg(answer.exitCode)
+                                            : answer.reason);
 }
 
 QString notPreparedText(const QString &reason)
@@ -226,7 +244,7 @@ PrintOutcome print(const QPrinter &printer, const Document &document, const Docu
 
 PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn)
 {
-    QString reason;
+    PdfFailure failure;
     bool stopped = false;
     const Document::PageProgress follow = [&](int done) {
         stopped = goOn && !goOn(done);
@@ -235,28 +253,28 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
     if (!document.whole())
         return {PrintOutcome::Failed, notWholeText(document, choice)};
     if (!choice.file.isEmpty()) {
-        if (!document.writePdf(choice.file, &reason, choice.first, choice.last, follow)) {
+        if (!document.writePdf(choice.file, &failure, choice.first, choice.last, follow)) {
             if (stopped)
                 return {PrintOutcome::Cancelled, QString()};
-            return {PrintOutcome::Failed, pdfFailedText(choice.file, reason)};
+            return {PrintOutcome::Failed, pdfFailedText(choice.file, failure)};
         }
         return {PrintOutcome::Printed, QString()};
     }
     if (choice.queue.isEmpty())
-        return {PrintOutcome::Failed, notPreparedText(QStringLiteral("no printer was chosen"))};
-    QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/zelvano-print-XXXXXX.pdf"));
-    if (!pdf.open())
-        return {PrintOutcome::Failed, notPreparedText(pdf.errorString())};
-    if (!document.writePdf(pdf, &reason, choice.first, choice.last, follow)) {
+        return {PrintOutcome::Failed, notPreparedText(QStringLiteral("tidak ada printer yang dipilih"))};
+    // The job's PDF, removed when this returns: the print system keeps its own copy.
+    SystemFile pdf;
+    if (!pdf.openTemporary(QStringLiteral("zelvano-print-XXXXXX.pdf")))
+        return {PrintOutcome::Failed, notPreparedText(PdfFailure::of(PdfFailure::Step::Write, pdf).reason())};
+    if (!document.writePdf(pdf, &failure, choice.first, choice.last, follow)) {
         if (stopped)
             return {PrintOutcome::Cancelled, QString()};
-        return {PrintOutcome::Failed, notPreparedText(reason)};
+        return {PrintOutcome::Failed, notPreparedText(failure.reason())};
     }
-    pdf.close();
 
     SpoolRequest request;
     request.queue = choice.queue;
-    request.file = pdf.fileName();
+    request.file = pdf.path();
     request.title = choice.title.isEmpty() ? document.title() : choice.title;
     request.media = mediaName(document);
     request.copies = choice.copies;
@@ -264,7 +282,7 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
     request.sides = choice.sides;
     const SpoolAnswer answer = Spooler::instance().submit(request);
     if (!answer.accepted)
-        return {PrintOutcome::Failed, refusedText(choice.queue, answer.reason)};
+        return {PrintOutcome::Failed, refusedText(choice.queue, answer)};
     return {PrintOutcome::Printed, QString()};
 }
 

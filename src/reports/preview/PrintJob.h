@@ -25,9 +25,18 @@ struct SpoolRequest
 // What the print system said: a job that exists, or why there is none.
 struct SpoolAnswer
 {
+    // Why there is no job.
+    enum class Trouble {
+        Refused,   // the print system refused it (its words in `reason`, or lp's exit code)
+        LpMissing, // no program lp on this machine
+        LpNotStarted,
+        NoAnswer, // the print system did not answer in time
+    };
     bool accepted = false;
     QString job;    // its id, when accepted
-    QString reason; // the print system's own words, when not
+    QString reason; // the print system's own words, when it refused
+    Trouble trouble = Trouble::Refused;
+    int exitCode = 0; // lp's, when it refused without words
 };
 
 // The print system behind the printer a dialog chose. The default hands the file to
@@ -89,9 +98,11 @@ int resolution(const PrintChoice &choice);
 PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn = {});
 PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn = {});
 
-// The messages of a failed print.
-QString pdfFailedText(const QString &path, const QString &reason);
-QString refusedText(const QString &queue, const QString &reason);
+// The messages of a failed print, in Indonesian; the print system's own words come
+// only after the reason, as what it said.
+QString pdfFailedText(const QString &path, const PdfFailure &failure);
+QString refusedText(const QString &queue, const SpoolAnswer &answer);
+// `reason` in Indonesian: what kept the cards from the printer.
 QString notPreparedText(const QString &reason);
 // A document that is not whole (Document::failures()) is printed nowhere: its cards that
 // could not be made, and that nothing was printed or written.
