@@ -34,13 +34,13 @@ QStringList QtCamera::devices()
 bool QtCamera::connectCamera(int index, QString *error)
 {
     if (index < 0 || index >= m_devices.size()) {
-        *error = QStringLiteral("The camera is no longer there.");
+        *error = QStringLiteral("Kamera ini sudah tidak terhubung.");
         return false;
     }
     delete m_camera;
     m_camera = new QCamera(m_devices.at(index), this);
     if (m_camera->error() != QCamera::NoError || m_devices.at(index).videoFormats().isEmpty()) {
-        *error = m_camera->errorString();
+        *error = QStringLiteral("Kamera ini tidak dapat dipakai.");
         delete m_camera;
         m_camera = nullptr;
         return false;
@@ -79,7 +79,8 @@ bool QtCamera::isRunning() const
 QImage QtCamera::currentFrame(QString *error) const
 {
     if (m_frame.isNull())
-        *error = m_camera ? m_camera->errorString() : QStringLiteral("No camera is connected.");
+        *error = m_camera ? QStringLiteral("Kamera tidak memberi gambar.")
+                          : QStringLiteral("Tidak ada kamera yang terhubung.");
     return m_frame;
 }
 

@@ -1,6 +1,7 @@
 #include "students/Workbooks.h"
 
 #include "data/SafeReplace.h"
+#include "platform/SystemFile.h"
 #include "students/XlsxWriterLibrary.h"
 
 #include <QDir>
@@ -122,12 +123,10 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
             detail += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(closeErrno)));
         return Result<bool>::failure(detail, int(error), causeOfWriter(error, closed ? closeErrno : 0));
     }
-    QFile whole(built);
-    if (!whole.open(QIODevice::ReadOnly))
-        return Result<bool>::failure(whole.errorString(), 0, Cause::IoError);
-    const QByteArray bytes = whole.readAll();
-    if (whole.error() != QFileDevice::NoError)
-        return Result<bool>::failure(whole.errorString(), 0, Cause::IoError);
+    SystemFile whole;
+    const QByteArray bytes = whole.openToRead(built) ? whole.readAll() : QByteArray();
+    if (whole.systemError() != 0)
+        return Result<bool>::systemFailure(QString::fromLocal8Bit(strerror(whole.systemError())), whole.systemError());
     return SafeReplace::writeWhole(path, bytes);
 }
 
