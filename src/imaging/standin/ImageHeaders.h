@@ -60,7 +60,24 @@ public:
     // The CRC-32 that PNG keeps after each chunk, over its type and data.
     static quint32 pngCrc(const char *typeAndData, qint64 size);
 
+    // What a PNG's header says, and whether its pixels carry transparency (an alpha channel,
+    // or a transparency chunk before the image data); an empty size for no header.
+    struct Png
+    {
+        QSize size;
+        int depth = 0;
+        int colour = 0;
+        bool interlaced = false;
+        bool transparent = false;
+    };
+
+    // Of a JPEG, the orientation is read from its first EXIF block only (as its decoder reads
+    // it), whatever later blocks say.
     static Jpeg readJpeg(const QByteArray &data);
+    // The turn a JPEG's orientation tag asks for, 1 to 8: a tag of one SHORT in its first EXIF
+    // block; 1 for none or any other.
+    static int jpegOrientation(const QByteArray &data);
+    static Png readPng(const QByteArray &data);
     static std::optional<Resolution> readPngResolution(const QByteArray &data);
     static std::optional<Resolution> readTiffResolution(const QByteArray &data);
     static Gif readGif(const QByteArray &data);
