@@ -559,6 +559,7 @@ PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QS
             return p; // the decoder tells what is wrong with it
         p.declared = p.upright = header.size;
         p.interlaced = header.interlaced;
+        p.transparent = header.transparent;
         // Read row by row and shrunk as it is read, the memory follows the picture made; an
         // interlaced file is put together whole, at its own size, and keeps the pixel cap.
         p.scale =
@@ -744,6 +745,8 @@ PictureDoor::Opened PictureDoor::open(const Plan &plan, const QByteArray &bytes,
         default: o = openWithQt(r, plan, bytes, shown, options); break;
         }
     }
+    if (o.outcome == Outcome::Picture && !o.picture.isNull())
+        o.scale = plan.scale;
     o.bytes = bytes;
     if (options.handOver && o.outcome == Outcome::Picture && !bytes.isEmpty())
         handedOver = HandedOver{bytes, o};

@@ -55,6 +55,8 @@ public:
         QSize declared;   // the size the file declares, when read
         // Of a JPEG's picture: the orientation tag's value it was turned by (1: as stored).
         int orientation = 1;
+        // The scale the picture was decoded at: 1, or 2, 4 or 8 for one decoded smaller.
+        int scale = 1;
         explicit operator bool() const { return outcome == Outcome::Picture; }
         bool refused() const { return outcome == Outcome::Refused; }
         // Refused for its size or its work (as opposed to no picture at all).
@@ -91,10 +93,11 @@ public:
         int scale = 1;           // 1, 2, 4 or 8: the decode's scale, chosen on the upright size
         qint64 workingBytes = 0; // memory the decode holds at most, at that scale
         Kind kind = Kind::None;
-        QSize upright;           // `declared` turned as the orientation asks (when asked)
-        int tag = 1;             // the orientation tag's value (JPEG), read whether or not asked
-        int components = 0;      // of a JPEG's frame
-        bool interlaced = false; // of a PNG
+        QSize upright;            // `declared` turned as the orientation asks (when asked)
+        int tag = 1;              // the orientation tag's value (JPEG), read whether or not asked
+        int components = 0;       // of a JPEG's frame
+        bool interlaced = false;  // of a PNG
+        bool transparent = false; // of a PNG: an alpha channel or a transparent colour
     };
     static Plan plan(Door door, const QByteArray &bytes, const QString &shown, const Options &options);
 

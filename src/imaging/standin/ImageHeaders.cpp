@@ -137,6 +137,16 @@ std::optional<Reader> tiffReader(const QByteArray &data, qint64 begin, qint64 en
 
 ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
 {
+    return readJpegHeaders(data, true);
+}
+
+std::optional<ImageHeaders::Resolution> ImageHeaders::readJpegDensity(const QByteArray &data)
+{
+    return readJpegHeaders(data, false).density;
+}
+
+ImageHeaders::Jpeg ImageHeaders::readJpegHeaders(const QByteArray &data, bool orientation)
+{
     Jpeg out;
     bool exifSeen = false;
     Reader r(data, 0, data.size(), true);
@@ -175,7 +185,7 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
             // The first EXIF block alone is read, as the decoder keeps it: a later one is
             // never a second opinion.
             exifSeen = true;
-            if (const auto tiff = tiffReader(data, seg + 6, seg + segLen))
+            if (const auto tiff = orientation ? tiffReader(data, seg + 6, seg + segLen) : std::nullopt)
                 out.orientation = tiffTag(*tiff, 0x112);
         } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
                    out.components == 0 && segLen >= 6) {

@@ -77,6 +77,8 @@ public:
     // The turn a JPEG's orientation tag asks for, 1 to 8: a tag of one SHORT in its first EXIF
     // block; 1 for none or any other.
     static int jpegOrientation(const QByteArray &data);
+    // A JPEG's density alone (its tags left unread).
+    static std::optional<Resolution> readJpegDensity(const QByteArray &data);
     static Png readPng(const QByteArray &data);
     static std::optional<Resolution> readPngResolution(const QByteArray &data);
     static std::optional<Resolution> readTiffResolution(const QByteArray &data);
@@ -86,6 +88,9 @@ public:
     static constexpr int MaxTiffEntries = 4096;
     static constexpr int MaxGifImages = PictureCaps::MaxGifFrames + 1;
     static constexpr int MaxTagBytes = 65536;
+
+private:
+    static Jpeg readJpegHeaders(const QByteArray &data, bool orientation);
 };
 
 } // namespace imaging::standin
