@@ -561,15 +561,19 @@ PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QS
         p.interlaced = header.interlaced;
         p.transparent = header.transparent;
         // Read row by row and shrunk as it is read, the memory follows the picture made; an
-        // interlaced file is put together whole, at its own size, and keeps the pixel cap.
-        p.scale =
-            header.interlaced ? (scaleFor(header.size, QSize()) == 1 ? 1 : 0) : scaleFor(header.size, options.cover);
+        // interlaced file is put together whole at its own size, which keeps the pixel cap,
+        // and then shrunk.
+        if (header.interlaced && scaleFor(header.size, QSize()) != 1)
+            return refuse(refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
+        p.scale = scaleFor(header.size, options.cover);
         if (p.scale == 0)
             return refuse(refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
         const qint64 w = header.size.width(), h = header.size.height(), s = p.scale;
-        // The picture made, and the rows of the file one row of it is made of (16-bit samples
-        // of four channels at most).
-        p.workingBytes = ((w + s - 1) / s) * ((h + s - 1) / s) * 4 + s * w * 8;
+        const qint64 made = ((w + s - 1) / s) * ((h + s - 1) / s) * 4;
+        // The picture made, and either the whole one an interlaced file is put together in or
+        // the row of the file (16-bit samples of four channels at most) and the row of sums a
+        // picture shrunk as it is read takes.
+        p.workingBytes = made + (header.interlaced ? (s > 1 ? w * h * 4 : 0) : w * 8 + (w + s - 1) / s * 16);
         return p;
     }
     default: {

@@ -385,6 +385,9 @@ private slots:
         QTest::newRow("within the cap") << QSize(4096, 3072) << QSize() << 1;
         QTest::newRow("16 MP") << QSize(4608, 3456) << QSize() << 2;
         QTest::newRow("64 MP") << QSize(8000, 8000) << QSize() << 4;
+        QTest::newRow("8192 x 8192") << QSize(8192, 8192) << QSize() << 4;
+        QTest::newRow("5120 x 2880") << QSize(5120, 2880) << QSize() << 2;
+        QTest::newRow("past 8192 x 8192") << QSize(8192, 8193) << QSize() << 0;
         QTest::newRow("16 MP for a card frame") << QSize(4608, 3456) << QSize(219, 292) << 8;
         QTest::newRow("for a frame it just covers") << QSize(2000, 1500) << QSize(500, 375) << 4;
         QTest::newRow("for a frame larger than 1/2") << QSize(2000, 1500) << QSize(1001, 700) << 1;
@@ -596,6 +599,44 @@ private slots:
         const qint64 picture = qint64(shown.width()) * shown.height() * 4;
         QVERIFY2(plan.workingBytes >= picture && plan.workingBytes < picture * 2,
                  qPrintable(QStringLiteral("%1 bytes for a picture of %2").arg(plan.workingBytes).arg(picture)));
+    }
+
+    // A PNG is planned at the scale its decoder reads it at: one that is not interlaced at any
+    // size to 8192 x 8192, shrunk as read; an interlaced one within the pixel cap only.
+    void pngPlannedAtItsScale_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<int>("scale"); // 0: refused as too large
+        QTest::newRow("5K wallpaper") << QSize(5120, 2880) << false << QSize() << 2;
+        QTest::newRow("5K wallpaper for a card frame") << QSize(5120, 2880) << false << QSize(219, 292) << 8;
+        QTest::newRow("8192 x 8192") << QSize(8192, 8192) << false << QSize() << 4;
+        QTest::newRow("5K wallpaper, interlaced") << QSize(5120, 2880) << true << QSize() << 0;
+        QTest::newRow("interlaced within the cap, for a frame") << QSize(2000, 1500) << true << QSize(500, 375) << 4;
+    }
+    void pngPlannedAtItsScale()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, interlaced);
+        QFETCH(QSize, cover);
+        QFETCH(int, scale);
+        const QByteArray png = fixtures::hostile::flatGreyPng(size, 8, interlaced);
+        PictureDoor::Options options;
+        options.cover = cover;
+        const PictureDoor::Plan plan = PictureDoor::plan(Door::Photo, png, QStringLiteral("lebar.png"), options);
+        QCOMPARE(plan.declared, size);
+        QCOMPARE(plan.interlaced, interlaced);
+        if (scale == 0) {
+            QCOMPARE(plan.refused.reason, PictureDoor::Reason::TooLarge);
+            QVERIFY(plan.refused.text.contains(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+            return;
+        }
+        QVERIFY2(!plan.refused.refused(), qPrintable(plan.refused.text));
+        QCOMPARE(plan.scale, scale);
+        const qint64 made = qint64((size.width() + scale - 1) / scale) * ((size.height() + scale - 1) / scale) * 4;
+        QVERIFY(plan.workingBytes >= made);
+        QVERIFY(plan.workingBytes < (interlaced ? made + qint64(size.width()) * size.height() * 4 + 1 : made * 2));
     }
 };
 
