@@ -1,7 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/FreshPicture.h"
-#include "imaging/PictureCaps.h"
 #include "imaging/standin/ImageHeaders.h"
 
 #include <csetjmp>
@@ -195,7 +194,7 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
     };
     Component components[4] = {};
     int componentCount = 0, scans = 0;
-    bool arithmetic = false, progressive = false;
+    bool arithmetic = false, progressive = false, singleScan = false;
     qint64 mcusPerRow = 0, mcuRows = 0;
     while (at + 4 <= n) {
         if (d[at] != 0xFF)
@@ -276,6 +275,7 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
                             rowBlocks = components[k].widthInBlocks * components[k].v;
                         }
                 count.passes += (inScan > 1 ? mcusPerRow * blocksInMcu : rowBlocks) * mcuRows * weight;
+                singleScan = !progressive && scans == 1 && inScan >= componentCount;
             }
         }
         at += 2 + length;
@@ -283,6 +283,13 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
             continue;
         if (!throughScans)
             return count;
+        // A sequential scan of every component is the file's only one (the decoder refuses a
+        // second) and the decode ends with its last row: the rest of the file, at most, is its
+        // coded data.
+        if (singleScan) {
+            count.bytes += (n - qMin(at, n)) * byteWeight;
+            return count;
+        }
         // The scan's coded data, up to the next marker (or the end of a file cut short), each
         // byte of its scan's weight.
         const qint64 coded = at;
@@ -522,7 +529,10 @@ bool readRows(Session &s, const Target &t)
         else
             placeRowsOf<uchar>(t, top, count, width, height);
     }
-    jpeg_finish_decompress(&s.cinfo);
+    // After the last row of a file of one scan, nothing the picture needs: what follows it
+    // is not read (a file of several scans has been read to its end already).
+    if (jpeg_has_multiple_scans(&s.cinfo))
+        jpeg_finish_decompress(&s.cinfo);
     return true;
 }
 
@@ -790,7 +800,8 @@ qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &ch
     if (!start(s, bytes))
         return 0;
     Plan plan;
-    sizePlan(s, plan, [&](const Header &h) { return qMax(1, chooseScale(h)); }, true);
+    sizePlan(
+        s, plan, [&](const Header &h) { return qMax(1, chooseScale(h)); }, true);
     return plan.workingBytes;
 }
 

@@ -9,13 +9,14 @@
 
 namespace imaging {
 
-// JPEG through libjpeg itself. Its work is counted twice over one model, and a test holds the
-// two together: before the first scan, from the scans' headers and their coded bytes (the
-// pre-count), and while the decoder reads, by its progress monitor, which counts the same
-// units as it meets them. The file is refused when its scans go over its blocks more often
-// than any common encoder's scans do; the monitor stops a decode that goes past the same
-// line, which is only a file whose bytes the pre-count could not follow (the decoder then
-// finds them damaged, or reads less than the pre-count expected).
+// JPEG through libjpeg itself. What a decode will cost is found once, before the first scan,
+// by the plan: the header as the decoder reads it, and from the file's segments, its scans'
+// headers and their coded bytes, the passes the scans make over the blocks and the bytes they
+// decode (the pre-count). A file whose scans go over its blocks more often than any common
+// encoder's do is refused there. While it decodes, libjpeg's progress monitor counts the same
+// units as the decoder meets them and ends a decode past the same line; a test holds its
+// count within the plan's over every file the tests make, so that it stops only a file whose
+// bytes the pre-count could not follow.
 class JpegDecoder
 {
 public:
@@ -46,7 +47,7 @@ public:
         // Picture when the file may be decoded; else why not (no JPEG, damaged header, too
         // large, too many scans, too much work).
         Outcome outcome = Outcome::NotJpeg;
-        QString why; // for the refusals of work: what the file asks for, in words
+        QString why;   // for the refusals of work: what the file asks for, in words
         Header header; // as stored
         // The orientation tag's value the picture is turned by (1: as stored, or not upright).
         int orientation = 1;
@@ -68,10 +69,10 @@ public:
         Outcome outcome = Outcome::NotJpeg;
         QImage image; // RGB32, or Grayscale8 for one component; upright when asked
         Header header;
-        int scans = 0;   // scans begun
-        qint64 work = 0; // work units counted by the monitor
+        int scans = 0;     // scans begun
+        qint64 work = 0;   // work units counted by the monitor
         qint64 passes = 0; // of them, the scans' passes over the blocks
-        QString why;     // for the refusals of work: what the file asks for, in words
+        QString why;       // for the refusals of work: what the file asks for, in words
 
         // The orientation tag's value the picture was turned by (1: as stored).
         int orientation = 1;

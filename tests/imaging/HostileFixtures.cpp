@@ -845,8 +845,8 @@ void photoLikeRow(QSize size, int y, unsigned char *rgb)
     for (int x = 0; x < width; ++x) {
         const float shade = float(x) / float(width) * 0.6f + float(y) / float(height) * 0.4f;
         const float objects = valueNoise(x, y, 160 * scale, 11) > 0.15f ? 1.0f : 0.0f;
-        const float texture = 30 * valueNoise(x, y, 24 * scale, 12) + 20 * valueNoise(x, y, 6, 13) +
-                              12 * valueNoise(x, y, 2, 14);
+        const float texture =
+            30 * valueNoise(x, y, 24 * scale, 12) + 20 * valueNoise(x, y, 6, 13) + 12 * valueNoise(x, y, 2, 14);
         grain ^= grain << 13;
         grain ^= grain >> 17;
         grain ^= grain << 5;

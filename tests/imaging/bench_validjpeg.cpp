@@ -194,8 +194,7 @@ int main(int argc, char **argv)
         bool read = true;
         for (int r = 0; r < rounds; ++r) {
             const Cost djpeg = programCost(
-                {"djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale), "-outfile", "/dev/null", file},
-                true);
+                {"djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale), "-outfile", "/dev/null", file}, true);
             const Cost own = programCost({self, "--read", file}, true);
             theirs.push_back(djpeg.cpuMs);
             ours.push_back(own.cpuMs);

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <optional>
 
 using namespace imaging;
 using standin::GdiHandles;
@@ -123,6 +126,32 @@ class TestPhotos : public QObject
 
 private:
     QTemporaryDir m_dir;
+    // The large photo of turnedPhotoCostsWhatUntaggedDoes, written once: its compressed data
+    // encoded once, each orientation's file the same data with its tag.
+    QByteArray m_largePhoto;
+    std::optional<ForkedCost::Cost> m_untaggedCost[2];
+
+    // The file of the 4000 x 3000 photo (a red block at its stored top left, on grey) tagged
+    // with that orientation (0: no tag); empty when it cannot be written.
+    QString largePhoto(int orientation)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("large%1.jpg").arg(orientation));
+        if (QFileInfo::exists(path))
+            return path;
+        if (m_largePhoto.isEmpty()) {
+            QImage stored(4000, 3000, QImage::Format_RGB32);
+            stored.fill(qRgb(128, 128, 128));
+            QPainter p(&stored);
+            p.fillRect(0, 0, 400, 300, Qt::red);
+            p.end();
+            m_largePhoto = fixtures::jpegWithOrientation(stored, 0);
+        }
+        QFile file(path);
+        const QByteArray bytes = orientation ? withOrientation(m_largePhoto, orientation, 3) : m_largePhoto;
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
 
 private slots:
     void initTestCase() { fixtures::installScreenFacts(); }
@@ -153,21 +182,9 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QPoint, redCorner);
         QFETCH(bool, throughLoader);
-        // 4000 x 3000, a red block at the stored top left on grey: the door decodes it whole.
-        QImage stored(4000, 3000, QImage::Format_RGB32);
-        stored.fill(qRgb(128, 128, 128));
-        {
-            QPainter p(&stored);
-            p.fillRect(0, 0, 400, 300, Qt::red);
-        }
-        const QString plain = m_dir.filePath(QStringLiteral("plain.jpg"));
-        const QString turned = m_dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
-        for (const auto &[path, tag] : {std::pair{plain, 0}, std::pair{turned, orientation}}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(fixtures::jpegWithOrientation(stored, tag)) > 0);
-        }
-        stored = QImage();
+        const QString plain = largePhoto(0);
+        const QString turned = largePhoto(orientation);
+        QVERIFY(!plain.isEmpty() && !turned.isEmpty());
         const QSize upright = orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000);
         auto read = [&](const QString &path, const QSize &size, QPoint red) {
             return ForkedCost::run([=] {
@@ -191,16 +208,19 @@ private slots:
                            : 2;
             });
         };
-        const ForkedCost::Cost untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
+        // The untagged photo's cost, once for each way of reading it.
+        std::optional<ForkedCost::Cost> &untagged = m_untaggedCost[throughLoader ? 1 : 0];
+        if (!untagged)
+            untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
         const ForkedCost::Cost tagged = read(turned, upright, redCorner);
-        QVERIFY(untagged.ran && tagged.ran);
-        QCOMPARE(untagged.code, 0);
+        QVERIFY(untagged->ran && tagged.ran);
+        QCOMPARE(untagged->code, 0);
         QCOMPARE(tagged.code, 0);
         // The turn may cost a strip of rows, never a second picture (48 MB).
         QVERIFY2(
-            tagged.peakKb <= untagged.peakKb + 8 * 1024,
+            tagged.peakKb <= untagged->peakKb + 8 * 1024,
             qPrintable(
-                QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged.peakKb / 1024)));
+                QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged->peakKb / 1024)));
     }
 
     // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
