@@ -3,10 +3,12 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
+#include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
 #include "TestMain.h"
 
+#include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
@@ -348,6 +350,48 @@ private slots:
         const QImage pixels = GdiHandles::bitmapPixels(pic->handle());
         QCOMPARE(pixels.size(), held);
         QVERIFY(near(pixels.pixelColor(10, 10), Qt::red));
+    }
+
+    // What the common encoders write is read, whatever its quality, sampling and scans:
+    // photos in libjpeg's progressive script (cjpeg -progressive, ImageMagick), wallpapers at
+    // quality 100 with their colour whole, phones' large sequential photos; each decoded at
+    // the Photo door's scale, its pixels the photo's.
+    void photosCommonEncodersWriteAreRead_data()
+    {
+        // Made when the tests were built (make_picture_fixtures.cpp), like photos of a scene.
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("held");
+        QTest::newRow("24 MP, progressive, quality 90") << "photo-24mp-progressive-q90.jpg" << QSize(2829, 2122);
+        QTest::newRow("18 MP, progressive, quality 100, colour whole")
+            << "wallpaper-18mp-progressive-q100.jpg" << QSize(2592, 1728);
+        QTest::newRow("5120 x 2880, progressive") << "wallpaper-5120x2880-progressive.jpg" << QSize(2560, 1440);
+        QTest::newRow("4096 x 4096, sequential") << "wallpaper-4096x4096-baseline.jpg" << QSize(2048, 2048);
+        QTest::newRow("48 MP, sequential") << "phone-48mp-baseline.jpg" << QSize(4000, 3000);
+        QTest::newRow("12 MP, progressive, quality 92, colour whole")
+            << "photo-12mp-progressive-q92.jpg" << QSize(4000, 3000);
+    }
+    void photosCommonEncodersWriteAreRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, held);
+        const QByteArray bytes = fixtures::madeAtBuild(qPrintable(file));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+        const JpegDecoder::Result r = JpegDecoder::decode(
+            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, true);
+        QVERIFY2(r.outcome == JpegDecoder::Outcome::Picture, qPrintable(r.why));
+        QCOMPARE(r.image.size(), held);
+        // The photo's own pixels, row for row: a row of the file at the same place.
+        const QSize stored = r.header.size;
+        std::vector<unsigned char> row(size_t(stored.width()) * 3);
+        const int scale = PictureDoor::scaleFor(stored, QSize());
+        for (const QPoint at : {QPoint(10, 10), QPoint(held.width() / 2, held.height() / 3),
+                                QPoint(held.width() - 9, held.height() - 9)}) {
+            fixtures::hostile::photoLikeRow(stored, at.y() * scale, row.data());
+            const QColor shown = r.image.pixelColor(at);
+            const int x = at.x() * scale;
+            const QColor written(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            QVERIFY2(near(shown, written, 60), qPrintable(shown.name() + QStringLiteral(" for ") + written.name()));
+        }
     }
 
     // The cap: 256 MiB of 32-bit pixels and 32768 pixels a side.
