@@ -225,6 +225,37 @@ private slots:
                 QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged->peakKb / 1024)));
     }
 
+    // A photo is budgeted at the scale it is decoded at: the scale is chosen for the size it is
+    // shown at (turned as its tag asks), and the memory the decode holds is counted at that
+    // scale, for a frame it is to cover as for none.
+    void turnedPhotoBudgetedAsDecoded_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("cover");
+        QTest::newRow("as stored, wide frame") << 0 << QSize(40, 20);
+        QTest::newRow("turned right, wide frame") << 6 << QSize(40, 20);
+        QTest::newRow("turned left, tall frame") << 8 << QSize(20, 40);
+        QTest::newRow("turned right, no frame") << 6 << QSize();
+    }
+    void turnedPhotoBudgetedAsDecoded()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, cover);
+        const QByteArray bytes = fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(400, 300)), orientation);
+        const auto chooser = [&](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, cover); };
+        const JpegDecoder::Plan plan = JpegDecoder::plan(bytes, chooser, true);
+        const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan);
+        QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+        const QSize shown = orientation >= 5 ? QSize(300, 400) : QSize(400, 300);
+        QCOMPARE(r.image.size(), shown / PictureDoor::scaleFor(shown, cover));
+        const qint64 held = qint64(r.image.width()) * r.image.height() * 4;
+        QVERIFY2(
+            JpegDecoder::workingBytes(bytes, chooser) >= held,
+            qPrintable(
+                QStringLiteral("%1 bytes budgeted, %2 held").arg(JpegDecoder::workingBytes(bytes, chooser)).arg(held)));
+        QCOMPARE(JpegDecoder::workingBytes(bytes, chooser), plan.workingBytes);
+    }
+
     // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
     // compressed data is the same; only the tag differs). Only a tag of one SHORT turns it, and
     // only a picture of style 2, also when a PreLoadPicture handler asks for another style
