@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
         {"tiff-50000-pages.tif", [] { return longTiffChain(50000); }},
-        // A camera's photos at the JPEG work budget's edge, and noise just past it.
+        // A camera's photos at quality 95, and noise in libjpeg's progressive script.
         {"camera-24mp-q95-444.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, true); }},
         {"camera-24mp-q95-420.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, false); }},
         {"camera-12mp-q95-progressive.jpg", [] { return cameraJpeg(QSize(4000, 3000), 95, true, false); }},

@@ -567,9 +567,13 @@ private slots:
         using namespace fixtures::hostile;
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("mutated"); // try the file's damaged copies too
+        QTest::addColumn<bool>("refused"); // the file itself refused by the plan (its work, or damage)
         QImage photo = fixtures::cameraPixels(QSize(61, 37));
-        const auto row = [](const char *name, const QByteArray &bytes, bool mutated = false) {
-            QTest::newRow(name) << bytes << mutated;
+        const auto row = [](const char *name, const QByteArray &bytes, bool mutated = false, bool refused = false) {
+            QTest::newRow(name) << bytes << mutated << refused;
+        };
+        const auto refusedRow = [&row](const char *name, const QByteArray &bytes, bool mutated = false) {
+            row(name, bytes, mutated, true);
         };
         row("orientation tag", fixtures::jpegWithOrientation(photo, 6), true);
         row("resolution", fixtures::jpegWithDpi(photo, 300), true);
@@ -583,31 +587,39 @@ private slots:
         row("camera, progressive 4:4:4", cameraJpeg(QSize(250, 190), 95, true, true), true);
         row("noise, arithmetic", colourNoiseJpeg(QSize(120, 90), 90, NoiseScans::Arithmetic), true);
         row("noise, sequential 4:2:0", colourNoiseJpeg(QSize(121, 91), 100, NoiseScans::Sequential, false), true);
-        row("noise refined, 24 scans", noiseJpeg24Scans(QSize(200, 150)), true);
-        row("grey noise refined", greyNoiseRefinedJpeg(QSize(200, 150)), true);
-        row("one AC scan 30 times", scanRepeatJpeg(QSize(200, 200), 30), true);
+        refusedRow("noise refined, 24 scans", noiseJpeg24Scans(QSize(200, 150)), true);
+        refusedRow("grey noise refined", greyNoiseRefinedJpeg(QSize(200, 150)), true);
+        refusedRow("one AC scan 30 times", scanRepeatJpeg(QSize(200, 200), 30), true);
         row("two scans", scanRepeatJpeg(QSize(4000, 4000), 1));
         const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
-        row("500 AC scans", repeated);
-        row("500 AC scans after an APP5 of length 0", withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)));
-        row("500 AC scans after a COM of length 1", withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)));
-        row("500 AC scans after bytes that are no segment",
-            withSegmentAfterStart(repeated, QByteArray("\xFF\0\0\0", 4)));
+        refusedRow("500 AC scans", repeated);
+        refusedRow("500 AC scans after an APP5 of length 0",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)));
+        refusedRow("500 AC scans after a COM of length 1",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)));
+        refusedRow("500 AC scans after bytes that are no segment",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\0\0\0", 4)));
         row("behind 2 MB of EXIF blocks", jpegBehindExif(2 * 1024 * 1024));
-        row("behind 2 MB of Huffman tables", jpegBehindTables(2 * 1024 * 1024));
+        refusedRow("behind 2 MB of Huffman tables", jpegBehindTables(2 * 1024 * 1024));
         row("header past its first 128 KB", jpegHeaderPastItsStart(1024 * 1024));
         for (const char *name :
-             {"cmyk-97-scans-huffman.jpg", "cmyk-97-scans-arithmetic-noise.jpg", "grey-99-scans.jpg", "halves-8000.jpg",
-              "camera-24mp-q95-444.jpg", "camera-24mp-q95-420.jpg", "camera-12mp-q95-progressive.jpg",
-              "noise-4000-q90-progressive.jpg", "halves-8000x6000-q60.jpg", "halves-4096x3072-q60.jpg"})
+             {"cmyk-97-scans-huffman.jpg", "cmyk-97-scans-arithmetic-noise.jpg", "grey-99-scans.jpg"})
+            refusedRow(name, fixtures::madeAtBuild(name));
+        for (const char *name :
+             {"halves-8000.jpg", "camera-24mp-q95-444.jpg", "camera-24mp-q95-420.jpg",
+              "camera-12mp-q95-progressive.jpg", "noise-4000-q90-progressive.jpg", "halves-8000x6000-q60.jpg",
+              "halves-4096x3072-q60.jpg", "photo-24mp-progressive-q90.jpg", "photo-12mp-progressive-q92.jpg"})
             row(name, fixtures::madeAtBuild(name));
     }
     void jpegWorkPlannedAsCounted()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, mutated);
+        QFETCH(bool, refused);
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const auto chooser = [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); };
+        const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, true);
+        QVERIFY2((own.outcome == JpegDecoder::Outcome::Picture) != refused, qPrintable(own.why));
         QList<QByteArray> files{bytes};
         if (mutated)
             files += mutants(bytes, 100, quint32(qHash(QByteArray(QTest::currentDataTag()))));
