@@ -343,17 +343,18 @@ private slots:
     }
 
     // A JPEG's work is summed from its scans' headers and their own coded bytes before the
-    // first scan: a file past the budget is refused before the decoder decodes any scan, for
-    // a small part of what decoding it costs (a second and more); a photo near the budget's
-    // edge is let through whole by the monitor that counts the same work while it decodes.
+    // first scan: a file whose scans go over its blocks more often than any encoder's do is
+    // refused before the decoder decodes any scan, whatever its size; what libjpeg's own
+    // progressive script writes, a photo or noise, is let through whole by the monitor that
+    // counts the same work while it decodes.
     void jpegWorkWeighedBeforeItsScans_data()
     {
         using namespace fixtures::hostile;
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << true;
-        QTest::newRow("colour noise, arithmetic")
-            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << true;
+        QTest::newRow("colour noise refined bit by bit") << noiseJpeg24Scans(QSize(640, 480)) << true;
+        QTest::newRow("grey noise refined bit by bit") << greyNoiseRefinedJpeg(QSize(640, 480)) << true;
+        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << false;
         QTest::newRow("photo 12 MP, progressive") << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << false;
     }
     void jpegWorkWeighedBeforeItsScans()
@@ -372,7 +373,6 @@ private slots:
             QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
         } else {
             QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
-            QVERIFY(r.work <= JpegDecoder::MaxWork);
         }
     }
 
