@@ -335,10 +335,11 @@ QByteArray firstIconPng(const QByteArray &bytes)
     return bytes.mid(offset, length);
 }
 
-PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown,
+                            const PictureDoor::Options &options)
 {
     const PngDecoder::Result r =
-        PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
+        PngDecoder::decode(bytes, [&](QSize size) { return PictureDoor::scaleFor(size, options.cover); });
     PictureDoor::Opened o;
     switch (r.outcome) {
     case PngDecoder::Outcome::Picture: o = picture(r.image); break;
@@ -349,6 +350,10 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
         o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(pngChunksText(), shown));
         break;
     case PngDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case PngDecoder::Outcome::OutOfMemory:
+        o = refusal(PictureDoor::Reason::OutOfMemory,
+                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
+        break;
     case PngDecoder::Outcome::NotPng: o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
     }
     o.declared = r.declared;
@@ -385,7 +390,7 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QBy
         return refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(excess, shown));
     if (kind == Kind::Icon && !options.ownBitmapDecoders)
         if (const QByteArray png = firstIconPng(bytes); !png.isEmpty())
-            return openPng(row, png, shown);
+            return openPng(row, png, shown, options);
     static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
     QBuffer buffer;
     buffer.setData(kind == Kind::Bmp ? bottomUp(bytes) : bytes);
@@ -566,7 +571,7 @@ PictureDoor::Opened PictureDoor::open(Door door, const QByteArray &bytes, const 
             }
             break;
         case Kind::Jpeg: o = openJpeg(r, bytes, shown, options); break;
-        case Kind::Png: o = openPng(r, bytes, shown); break;
+        case Kind::Png: o = openPng(r, bytes, shown, options); break;
         default: o = openWithQt(r, kind, bytes, shown, options); break;
         }
     }
