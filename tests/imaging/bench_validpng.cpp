@@ -47,9 +47,9 @@ struct Picture
 const Picture pictures[] = {
     {"5120x2880 8-bit RGB", QSize(5120, 2880), 8, false, 3.0},
     // Less grain, or the file is past the door's 64 MB.
-    {"8192x8192 8-bit RGB", QSize(8192, 8192), 8, false, 1.5},
-    // 40-45 MB, as a 16-bit export of a camera's photo.
-    {"4096x3072 16-bit RGBA", QSize(4096, 3072), 16, true, 0.7},
+    {"8192x8192 8-bit RGB", QSize(8192, 8192), 8, false, 1.2},
+    // About 44 MB, as a 16-bit export of a camera's photo.
+    {"4096x3072 16-bit RGBA", QSize(4096, 3072), 16, true, 0.1},
 };
 
 // Light and shade that change slowly over the picture, different for each channel, and a
