@@ -1,6 +1,6 @@
 // Large, valid PNGs as photo viewers and wallpaper packages have them, opened through the
-// photo door (PictureDoor::open) and through the PNG decoder at the scale the decode cap
-// brings them to, each in a forked child, beside pngtopnm on the same file in the same run:
+// photo door (PictureDoor::open), through the PNG decoder at the scale the decode cap brings
+// them to and through the picture loader, each in a forked child, beside pngtopnm on the same file in the same run:
 // processor time (user + system) and peak resident size (VmHWM) of each, and their ratios.
 // The files are written by libpng (its default filters and compression) from pixels like a
 // photo's: smooth light and shade with a sensor's grain.
@@ -12,6 +12,7 @@
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/PngDecoder.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,10 +258,17 @@ int main(int argc, char *argv[])
                     imaging::PngDecoder::decode(readFile(path), [scale](QSize) { return scale; });
                 return r.outcome == imaging::PngDecoder::Outcome::Picture ? sizeOf(r.image) : QStringLiteral("refused");
             });
+            const Cost loader = inChild([&] {
+                imaging::stdPicEx2 pictures;
+                qint32 dpi = 0;
+                const imaging::PicturePtr picture = pictures.LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+                return picture && !picture->isEmpty() ? sizeOf(picture->toImage()) : QStringLiteral("refused");
+            });
             print("pngtopnm", floor, floor);
             print("door", door, floor);
             print(qPrintable(QStringLiteral("decoder at 1/%1").arg(scale)), decoder, floor);
-            ok = ok && floor.ran && door.ran && decoder.ran;
+            print("loader (stdPicEx2)", loader, floor);
+            ok = ok && floor.ran && door.ran && decoder.ran && loader.ran;
         }
     }
     return ok ? 0 : 1;
