@@ -346,9 +346,9 @@ template <typename Work> auto withRoomOf(int blocks, size_t blockSize, Work work
 
 } // namespace pngcases
 
-using namespace pngcases;
-
 Q_DECLARE_METATYPE(pngcases::Layout)
+
+namespace pngcases {
 
 class TestPng : public QObject
 {
@@ -565,5 +565,8 @@ private slots:
     }
 };
 
+} // namespace pngcases
+
+using pngcases::TestPng;
 ZELVANO_TEST_MAIN(TestPng)
 #include "tst_imaging_png.moc"
