@@ -99,13 +99,15 @@ quint16 sample(const Layout &l, int x, int y, int c)
 
 QByteArray chunk(const char *type, const QByteArray &data)
 {
-    QByteArray out(4, '\0');
+    QByteArray out;
+    out.reserve(12 + data.size());
+    out.resize(4);
     qToBigEndian(quint32(data.size()), out.data());
-    out += QByteArray(type, 4) + data;
+    out.append(type, 4).append(data);
     const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + 4), uInt(out.size() - 4)));
-    QByteArray tail(4, '\0');
-    qToBigEndian(crc, tail.data());
-    return out + tail;
+    out.resize(out.size() + 4);
+    qToBigEndian(crc, out.data() + out.size() - 4);
+    return out;
 }
 
 // One row of the file: its filter byte, then the pixels' samples packed as the depth says.
@@ -126,7 +128,10 @@ QByteArray deflated(qint64 rows, const RowMaker &rowAt, int level)
             z.next_out = reinterpret_cast<Bytef *>(buffer.data());
             z.avail_out = uInt(buffer.size());
             deflate(&z, flush);
-            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
+            const qsizetype made = buffer.size() - qsizetype(z.avail_out);
+            if (out.capacity() < out.size() + made) // grown by halves, not by each piece
+                out.reserve(2 * (out.size() + made));
+            out.append(buffer.constData(), made);
         } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
     }
     deflateEnd(&z);
@@ -233,6 +238,35 @@ QByteArray writePng(const Layout &l, const Damage &damage = {}, int level = 6)
     if (damage.badChecksum)
         idat[idat.size() - 1] = char(idat[idat.size() - 1] ^ 0x5A);
     return png + idat + chunk("IEND", {});
+}
+
+// A large 8-bit RGB PNG made quickly (the samples above cost too much for tens of millions):
+// light and shade with a little grain, compressed fast.
+QByteArray largeRgbPng(QSize size)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8;
+    header[9] = Rgb;
+    quint32 grain = 0x2545F491u;
+    const QByteArray data = deflated(
+        size.height(),
+        [&](qint64 y) {
+            QByteArray row(1 + qsizetype(size.width()) * 3, '\0');
+            auto *d = reinterpret_cast<uchar *>(row.data()) + 1;
+            for (int x = 0; x < size.width(); ++x, d += 3) {
+                grain ^= grain << 13;
+                grain ^= grain >> 17;
+                grain ^= grain << 5;
+                d[0] = uchar(x * 200 / size.width() + (grain & 7));
+                d[1] = uchar(y * 180 / size.height() + (grain >> 8 & 7));
+                d[2] = uchar(120 + (x + y) % 64 + (grain >> 16 & 7));
+            }
+            return row;
+        },
+        1);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
 }
 
 int eightBits(const Layout &l, quint16 v)
@@ -507,8 +541,7 @@ private slots:
     void shrunkAsReadHoldsTheShrunkPicture()
     {
         const QSize size(5120, 2880);
-        const Layout l{size, Rgb, 8, false, false};
-        const QByteArray png = writePng(l, {}, 1);
+        const QByteArray png = largeRgbPng(size);
         const ForkedCost::Cost idle = ForkedCost::run([&] { return png.size() > 0 ? 0 : 1; });
         const ForkedCost::Cost shrunk = ForkedCost::run([&] {
             const PngDecoder::Result r = PngDecoder::decode(png, at(2));
@@ -534,8 +567,7 @@ private slots:
         QTest::addColumn<QByteArray>("png");
         QTest::addColumn<int>("blocks");
         QTest::addColumn<int>("blockKb");
-        QTest::newRow("the picture, with 4 MB to be had")
-            << writePng(Layout{QSize(4096, 3072), Rgb, 8, false, false}, {}, 1) << 4 << 1024;
+        QTest::newRow("the picture (8 MB), with 4 MB to be had") << largeRgbPng(QSize(2048, 1024)) << 4 << 1024;
         QTest::newRow("libpng's rows, with 128 KB")
             << writePng(Layout{QSize(32768, 2), Rgba, 16, false, false}) << 2 << 64;
     }
