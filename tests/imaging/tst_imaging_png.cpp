@@ -535,6 +535,40 @@ private slots:
         QCOMPARE(plain.image.pixel(2049, 1549), plain.image.pixel(0, 0));
     }
 
+    // The door decodes a PNG no larger than needed to cover the size it will be shown at, as
+    // it does a JPEG: plain or interlaced, the picture is the box average at that scale.
+    void doorCoversTheShownSize_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<QSize>("expected");
+        for (bool interlaced : {false, true}) {
+            const char *how = interlaced ? "interlaced" : "plain";
+            QTest::addRow("%s, no cover", how) << interlaced << QSize() << QSize(803, 601);
+            QTest::addRow("%s, cover 400 x 300", how) << interlaced << QSize(400, 300) << QSize(402, 301);
+            QTest::addRow("%s, cover 100 x 100", how) << interlaced << QSize(100, 100) << QSize(201, 151);
+            QTest::addRow("%s, cover 10 x 10", how) << interlaced << QSize(10, 10) << QSize(101, 76);
+        }
+    }
+    void doorCoversTheShownSize()
+    {
+        QFETCH(bool, interlaced);
+        QFETCH(QSize, cover);
+        QFETCH(QSize, expected);
+        const Layout l{QSize(803, 601), Rgba, 8, false, interlaced};
+        const QByteArray png = writePng(l);
+        PictureDoor::Options options;
+        options.cover = cover;
+        const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("foto.png"), options);
+        QVERIFY2(o, qPrintable(o.text));
+        QCOMPARE(o.declared, l.size);
+        QCOMPARE(o.picture.size(), expected);
+        const int scale = (l.size.width() + expected.width() - 1) / expected.width();
+        const QString mismatch =
+            boxAverageMismatch(o.picture, QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), scale);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     // A 5120 x 2880 picture (a 5K wallpaper) decoded at 1/2 holds the picture it makes and a
     // few rows: far less than the 59 MB of the whole, measured on the peak of a forked child
     // beside one that only holds the file.
