@@ -279,16 +279,8 @@ PictureDoor::Opened picture(const QImage &image)
 PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const PictureDoor::Plan &plan, const QByteArray &bytes,
                              const QString &shown)
 {
-    // Decoded at the plan's scale, turned only when the plan found a turn: the decoder reads
-    // the same first EXIF block the plan read its tag from.
-    const JpegDecoder::Result r = JpegDecoder::decode(
-        bytes,
-        [&](const JpegDecoder::Header &h) {
-            if (h.components != 1 && h.components != 3 && h.components != 4)
-                return 0;
-            return plan.scale;
-        },
-        plan.orientation != 1);
+    // Decoded as its decoder planned it: at the plan's scale, turned as the plan read.
+    const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan.jpeg);
     PictureDoor::Opened o;
     switch (r.outcome) {
     case JpegDecoder::Outcome::Picture:
@@ -339,10 +331,11 @@ QByteArray firstIconPng(const QByteArray &bytes)
     return bytes.mid(offset, length);
 }
 
-PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+// Decoded at the plan's scale (its header read by the plan, its chunks counted).
+PictureDoor::Opened openPng(const PictureDoor::Row &row, const PictureDoor::Plan &plan, const QByteArray &bytes,
+                            const QString &shown)
 {
-    const PngDecoder::Result r =
-        PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
+    const PngDecoder::Result r = PngDecoder::decode(bytes, [&](QSize) { return plan.scale; });
     PictureDoor::Opened o;
     switch (r.outcome) {
     case PngDecoder::Outcome::Picture: o = picture(r.image); break;
@@ -353,6 +346,10 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
         o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(pngChunksText(), shown));
         break;
     case PngDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case PngDecoder::Outcome::OutOfMemory:
+        o = refusal(PictureDoor::Reason::OutOfMemory,
+                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
+        break;
     case PngDecoder::Outcome::NotPng: o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
     }
     o.declared = r.declared;
@@ -430,7 +427,7 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, const PictureDoor::P
             const PictureDoor::Plan inner = PictureDoor::plan(row.door, png, shown, options);
             if (inner.refused.refused())
                 return inner.refused;
-            return openPng(row, png, shown);
+            return openPng(row, inner, png, shown);
         }
     if (ownDecoders) {
         PictureDoor::Opened o = picture(QImage());
@@ -533,21 +530,40 @@ PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QS
             return refuse(refusal(Reason::TooMuchWork, refused));
         return p;
     case Kind::Jpeg: {
-        if (QString why; JpegDecoder::refusedFromItsStart(bytes, bytes.size(), &why))
-            return refuse(refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown)));
-        const JpegDecoder::Header header = JpegDecoder::header(bytes);
-        p.declared = header.size;
-        p.components = header.components;
-        if (header.size.isEmpty())
-            return p; // the decoder tells what is wrong with the header
+        // The turn is the tag's of one SHORT in the first EXIF block, read here; the decoder is
+        // asked to turn only then, and reads that same block. Its own plan counts the segments
+        // and scans, chooses the scale on the size as shown and the memory at that scale.
         p.tag = standin::ImageHeaders::jpegOrientation(bytes);
-        p.orientation = options.upright ? p.tag : 1;
-        p.upright = p.orientation >= 5 ? header.size.transposed() : header.size;
-        p.scale = scaleFor(p.upright, options.cover);
-        if (p.scale == 0)
-            return refuse(refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
-        const int scale = p.scale;
-        p.workingBytes = JpegDecoder::workingBytes(bytes, [scale](const JpegDecoder::Header &) { return scale; });
+        p.jpeg = JpegDecoder::plan(
+            bytes,
+            [&](const JpegDecoder::Header &h) {
+                if (h.components != 1 && h.components != 3 && h.components != 4)
+                    return 0;
+                return scaleFor(h.size, options.cover);
+            },
+            options.upright && p.tag != 1);
+        const JpegDecoder::Plan &jp = p.jpeg;
+        p.declared = jp.header.size;
+        p.components = jp.header.components;
+        p.orientation = jp.orientation;
+        p.upright = jp.shown;
+        p.scale = jp.scale;
+        p.workingBytes = jp.workingBytes;
+        switch (jp.outcome) {
+        case JpegDecoder::Outcome::Picture: return p;
+        case JpegDecoder::Outcome::TooLarge:
+            return refuse(p.declared.isEmpty() || p.components > 4
+                              ? refusal(Reason::NotAPicture, filled(r.notAPicture, shown))
+                              : refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
+        case JpegDecoder::Outcome::TooManyScans:
+        case JpegDecoder::Outcome::TooMuchWork:
+            return refuse(refusal(Reason::TooMuchWork, tooMuchWorkText(jp.why, shown)));
+        case JpegDecoder::Outcome::Damaged: return refuse(refusal(Reason::Damaged, filled(r.damaged, shown)));
+        case JpegDecoder::Outcome::OutOfMemory:
+            return refuse(
+                refusal(Reason::OutOfMemory, QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown)));
+        case JpegDecoder::Outcome::NotJpeg: return refuse(refusal(Reason::NotAPicture, filled(r.notAPicture, shown)));
+        }
         return p;
     }
     case Kind::Png: {
@@ -745,7 +761,7 @@ PictureDoor::Opened PictureDoor::open(const Plan &plan, const QByteArray &bytes,
             o.reason = Reason::None;
             break;
         case Kind::Jpeg: o = openJpeg(r, plan, bytes, shown); break;
-        case Kind::Png: o = openPng(r, bytes, shown); break;
+        case Kind::Png: o = openPng(r, plan, bytes, shown); break;
         default: o = openWithQt(r, plan, bytes, shown, options); break;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/JpegDecoder.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -98,6 +100,7 @@ public:
         int components = 0;       // of a JPEG's frame
         bool interlaced = false;  // of a PNG
         bool transparent = false; // of a PNG: an alpha channel or a transparent colour
+        JpegDecoder::Plan jpeg;   // of a JPEG: its decoder's plan, which the decode follows
     };
     static Plan plan(Door door, const QByteArray &bytes, const QString &shown, const Options &options);
 

@@ -535,7 +535,7 @@ private slots:
         QTest::newRow("turned a quarter") << behindStart(exifBlock(3, 6)) << QSize(20, 40);
         QTest::newRow("first block unreadable, a second turned a quarter")
             << behindStart(exifBlock(3, 6, false) + exifBlock(3, 6)) << QSize(40, 20);
-        QTest::newRow("the tag a LONG") << behindStart(exifBlock(4, 6)) << QSize(20, 40);
+        QTest::newRow("the tag a LONG") << behindStart(exifBlock(4, 6)) << QSize(40, 20);
         QTest::newRow("the tag past 8") << behindStart(exifBlock(3, 9)) << QSize(40, 20);
     }
     void turnedAlikeEverywhere()

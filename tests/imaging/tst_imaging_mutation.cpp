@@ -409,14 +409,16 @@ private slots:
             QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
         QTest::newRow("jpeg, 8000 x 8000")
             << fixtures::madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
+        // Read row by row and shrunk as read, at the scale the decode cap brings them to.
         QTest::newRow("png, 8000 x 8000 grey")
-            << fixtures::madeAtBuild("grey-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize() << true;
+            << fixtures::madeAtBuild("grey-8000.png") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize() << true;
+            << fixtures::madeAtBuild("grey16-8000.png") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-5000.png") << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
+            << fixtures::madeAtBuild("grey16-5000.png") << QString() << QSize(2500, 2500) << true;
+        // Interlaced, put together whole at its own size: past the decode cap, too large.
+        QTest::newRow("png, 8000 x 8000 grey, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 8, true) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
             << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")

@@ -226,10 +226,12 @@ private slots:
             << scanRepeatJpeg(QSize(4000, 4000), 500)
             << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam "
                "lebih dari 8 scan; gambar tidak diganti:";
-        QTest::newRow("PNG, 8000 x 8000 grey")
-            << flatGreyPng(QSize(8000, 8000), 8) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
-        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits")
-            << flatGreyPng(QSize(8000, 8000), 16) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+        // Interlaced, a PNG is put together whole at its own size (one that is not is shrunk as
+        // read, and opened).
+        QTest::newRow("PNG, 8000 x 8000 grey, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 8, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 16, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
     }
 
     void addFotoRefusesWorkNoWellMadeFileAsks()

@@ -169,13 +169,6 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     if (size.isEmpty())
         return nullptr;
     int scale = plan.scale;
-    // The PNG decoder reads a picture at its own size only.
-    if (png && scale != 1) {
-        status = OutOfMemory;
-        if (declared)
-            *declared = size;
-        return nullptr;
-    }
     if (!png && !jpeg) {
         // Qt's readers decode the other formats whole, and may take more for a pixel.
         scale = PictureDoor::scaleFor(size, QSize());
@@ -393,7 +386,13 @@ bool GpImage::decodeFrame(quint32 index)
         return false;
     // JPEG and PNG (the pages of an animated PNG too) through their own bounded decoders.
     if (m_qtFormat == "png") {
-        const QImage own = PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
+        // A PNG at the scale the door planned, shrunk as it is read; the pages of an animated
+        // PNG at their own size.
+        const int scale = m_pages.isEmpty() ? m_scale : 1;
+        const QImage own =
+            PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)), [scale](QSize) {
+                return scale;
+            }).image;
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);

@@ -198,9 +198,8 @@ ImageHeaders::Jpeg ImageHeaders::readJpegHeaders(const QByteArray &data, bool or
 
 int ImageHeaders::jpegOrientation(const QByteArray &data)
 {
-    // Its first two bytes, as the decoder reads them, whatever the tag's type.
     const auto tag = readJpeg(data).orientation;
-    if (!tag || tag->value.size() < 2)
+    if (!tag || tag->type != 3 || tag->value.size() != 2)
         return 1;
     const int value = quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
     return value >= 1 && value <= 8 ? value : 1;

@@ -74,8 +74,8 @@ public:
     // Of a JPEG, the orientation is read from its first EXIF block only (as its decoder reads
     // it), whatever later blocks say.
     static Jpeg readJpeg(const QByteArray &data);
-    // The turn a JPEG's orientation tag asks for, 1 to 8: the value of the tag in its first
-    // EXIF block, read as the decoder reads it (its first two bytes); 1 for none or any other.
+    // The turn a JPEG's orientation tag asks for, 1 to 8: a tag of one SHORT in its first EXIF
+    // block; 1 for none or any other (a tag of another type turns nothing).
     static int jpegOrientation(const QByteArray &data);
     // A JPEG's density alone (its tags left unread).
     static std::optional<Resolution> readJpegDensity(const QByteArray &data);
