@@ -1,10 +1,8 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/FreshPicture.h"
-#include "imaging/PictureCaps.h"
 #include "imaging/standin/ImageHeaders.h"
 
-#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +13,6 @@
 namespace imaging {
 
 namespace {
-
-std::atomic<bool> g_monitorOn{true};
 
 // Why the decoder stopped, set by the error manager or the progress monitor before they jump.
 enum class Stop { None, Error, Scans, Work };
@@ -43,6 +39,9 @@ struct Session
     qint64 lastAt;
     int byteWeight;
     qint64 work;
+    // The scans' passes over blocks so far, and the most the file's blocks allow.
+    qint64 passes;
+    qint64 passesAllowed;
     // The first EXIF block, the one the orientation is read from; no other is kept.
     bool exifKept;
     unsigned exifLength;
@@ -156,12 +155,10 @@ QString scansRefusal(bool inAll)
                        .arg(JpegDecoder::MaxScansPerComponent);
 }
 
-// The pass from coefficients to pixels of `blocks` blocks of a picture of that size, weighed
-// at the scale the pixel cap brings it to: no door decodes it larger, so that one file weighs
-// the same at every door, and is refused or not alike at each.
-qint64 outputWork(qint64 blocks, qint64 width, qint64 height)
+// The pass from coefficients to pixels of `blocks` blocks, decoded at 1/`scale`.
+qint64 outputWork(qint64 blocks, int scale)
 {
-    return blocks * JpegDecoder::OutputWeight / PictureCaps::decodeDivisor(width, height);
+    return blocks * JpegDecoder::OutputWeight / qMax(1, scale);
 }
 
 QString workRefusal()
@@ -169,52 +166,70 @@ QString workRefusal()
     return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
 }
 
-// What the file's segments ask beyond the decoder's bounds, in words; empty when nothing.
-// The segments are counted up to the end of the image, the scans' coded data passed over, and
-// the work of every scan summed from its header and its own coded bytes as the monitor will
-// count it, so that a file asking for too much is refused before its first scan rather than
-// after the budget is spent. A file that gets lost among its bytes is left to the decoder,
-// which warns about it, and to the monitor.
-QString segmentExcess(const uchar *d, qint64 n)
+// What the scans of a file ask, summed from their headers and their coded bytes before the
+// first is decoded, as the monitor counts them while the decoder reads.
+struct PreCount
 {
+    QString refusal;   // the segments' or scans' count past a bound, in words; empty when none
+    qint64 passes = 0; // the scans' passes over blocks, each of its scan's weight
+    qint64 bytes = 0;  // the scans' coded bytes, each of its scan's weight
+};
+
+// The segments are counted up to the end of the image (up to the first scan when not
+// `throughScans`), the scans' coded data passed over, and every scan's passes over its blocks
+// counted as the decoder makes them: an interleaved scan over every MCU of each row of MCUs, a
+// scan of one component over its blocks in whole rows of the decoder's MCUs. A file that gets
+// lost among its bytes is counted up to there and left to the decoder, which warns about it,
+// and to the monitor.
+PreCount preCount(const uchar *d, qint64 n, bool throughScans)
+{
+    PreCount count;
     qint64 at = 2, segments = 0, tableBytes = 0;
     struct Component
     {
         int id;
-        qint64 blocks;
+        int h, v;
+        qint64 widthInBlocks;
         int scans;
     };
-    int scans = 0;
     Component components[4] = {};
-    int componentCount = 0;
-    bool arithmetic = false, progressive = false, keptCoefficients = false;
-    qint64 work = n / JpegDecoder::BytesPerUnit, blocks = 0, output = 0;
-    const auto tooMuch = [&] {
-        return work + output + (keptCoefficients ? blocks * JpegDecoder::KeptWeight : 0) > JpegDecoder::MaxWork;
-    };
+    int componentCount = 0, scans = 0;
+    bool arithmetic = false, progressive = false, singleScan = false;
+    qint64 mcusPerRow = 0, mcuRows = 0;
     while (at + 4 <= n) {
         if (d[at] != 0xFF)
-            return {};
+            return count;
         const uchar marker = d[at + 1];
         if (marker == 0xFF) { // fill
             ++at;
             continue;
         }
         if (marker == 0xD9) // the end of the image
-            return {};
+            return count;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             at += 2;
             continue;
         }
-        const qint64 length = d[at + 2] << 8 | d[at + 3];
-        if (length < 2)
-            return {};
-        if (++segments > JpegDecoder::MaxSegments)
-            return QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments);
+        qint64 length = d[at + 2] << 8 | d[at + 3];
+        if (length < 2) {
+            // The decoder takes a segment it skips (APPn, COM) of length 0 or 1 as the two bytes
+            // of its length, and reads on; any other it refuses as damaged.
+            if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE))
+                return count;
+            length = 2;
+        }
+        if (++segments > JpegDecoder::MaxSegments) {
+            count.refusal =
+                QStringLiteral("berkas JPEG ini terdiri atas lebih dari %1 segmen").arg(JpegDecoder::MaxSegments);
+            return count;
+        }
         if (marker == 0xC4 || marker == 0xDB || marker == 0xCC) {
             tableBytes += length;
-            if (tableBytes > JpegDecoder::MaxTableBytes)
-                return QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
+            if (tableBytes > JpegDecoder::MaxTableBytes) {
+                count.refusal =
+                    QStringLiteral("tabel berkas JPEG ini lebih dari %1 KB").arg(JpegDecoder::MaxTableBytes / 1024);
+                return count;
+            }
         }
         const uchar *body = d + at + 4;
         const qint64 bodyLength = qMin<qint64>(length - 2, n - at - 4);
@@ -223,47 +238,58 @@ QString segmentExcess(const uchar *d, qint64 n)
             arithmetic = marker >= 0xC9;
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             const qint64 height = body[1] << 8 | body[2], width = body[3] << 8 | body[4];
-            const int count = body[5];
+            const int declared = body[5];
             int maxH = 1, maxV = 1;
-            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+            for (int i = 0; i < declared && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
                 maxH = qMax(maxH, body[7 + 3 * i] >> 4);
                 maxV = qMax(maxV, body[7 + 3 * i] & 15);
             }
-            for (int i = 0; i < count && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
+            for (int i = 0; i < declared && i < 4 && 6 + 3 * i + 2 < bodyLength; ++i) {
                 const int h = qMax(1, body[7 + 3 * i] >> 4), v = qMax(1, body[7 + 3 * i] & 15);
-                const qint64 across = (width * h + 8 * maxH - 1) / (8 * maxH);
-                const qint64 down = (height * v + 8 * maxV - 1) / (8 * maxV);
-                components[componentCount++] = {body[6 + 3 * i], across * down, 0};
-                blocks += across * down;
+                components[componentCount++] = {body[6 + 3 * i], h, v, (width * h + 8 * maxH - 1) / (8 * maxH), 0};
             }
-            output = outputWork(blocks, width, height);
+            mcusPerRow = (width + 8 * maxH - 1) / (8 * maxH);
+            mcuRows = (height + 8 * maxV - 1) / (8 * maxV);
         }
         int byteWeight = 0;
         if (marker == 0xDA && bodyLength >= 1) {
             const int inScan = body[0];
-            if (inScan < componentCount || progressive)
-                keptCoefficients = true;
             if (bodyLength >= 1 + 2 * inScan + 3) {
                 const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
                 const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
                                                   : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
                 byteWeight = JpegDecoder::scanByteWeight(arithmetic, progressive, progressive ? ah : 0);
-                if (++scans > JpegDecoder::MaxScans)
-                    return scansRefusal(true);
+                if (++scans > JpegDecoder::MaxScans) {
+                    count.refusal = scansRefusal(true);
+                    return count;
+                }
+                qint64 blocksInMcu = 0, rowBlocks = 0;
                 for (int i = 0; i < inScan; ++i)
                     for (int k = 0; k < componentCount; ++k)
                         if (components[k].id == body[1 + 2 * i]) {
-                            if (++components[k].scans > JpegDecoder::MaxScansPerComponent)
-                                return scansRefusal(false);
-                            work += components[k].blocks * weight;
+                            if (++components[k].scans > JpegDecoder::MaxScansPerComponent) {
+                                count.refusal = scansRefusal(false);
+                                return count;
+                            }
+                            blocksInMcu += components[k].h * components[k].v;
+                            rowBlocks = components[k].widthInBlocks * components[k].v;
                         }
+                count.passes += (inScan > 1 ? mcusPerRow * blocksInMcu : rowBlocks) * mcuRows * weight;
+                singleScan = !progressive && scans == 1 && inScan >= componentCount;
             }
-            if (tooMuch())
-                return workRefusal();
         }
         at += 2 + length;
         if (marker != 0xDA)
             continue;
+        if (!throughScans)
+            return count;
+        // A sequential scan of every component is the file's only one (the decoder refuses a
+        // second) and the decode ends with its last row: the rest of the file, at most, is its
+        // coded data.
+        if (singleScan) {
+            count.bytes += (n - qMin(at, n)) * byteWeight;
+            return count;
+        }
         // The scan's coded data, up to the next marker (or the end of a file cut short), each
         // byte of its scan's weight.
         const qint64 coded = at;
@@ -284,13 +310,12 @@ QString segmentExcess(const uchar *d, qint64 n)
             else
                 break;
         }
-        work += (qMin(at, n) - qMin(coded, n)) * byteWeight;
-        if (tooMuch())
-            return workRefusal();
+        // With the marker that ends them: the decoder reads it as it meets it, in the scan.
+        count.bytes += (qMin(at + 2, n) - qMin(coded, n)) * byteWeight;
         if (lost)
-            return {};
+            return count;
     }
-    return {};
+    return count;
 }
 
 // The work of one iMCU row of the scan being read: its blocks, each of its scan's weight.
@@ -344,7 +369,9 @@ void monitor(j_common_ptr common)
         return;
     }
     if (c.input_iMCU_row > s->lastRow) {
-        s->work += qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
+        const qint64 passes = qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
+        s->passes += passes;
+        s->work += passes;
         s->lastRow = c.input_iMCU_row;
     }
     const qint64 at = readSoFar(*s);
@@ -352,10 +379,9 @@ void monitor(j_common_ptr common)
         s->work += (at - s->lastAt) * s->byteWeight;
         s->lastAt = at;
     }
-    // A sixteenth over the budget: the decoder's rows of blocks run to whole MCUs, a little past
-    // the blocks the count before the first scan weighs, and a file that count let through is
-    // not to be stopped half decoded.
-    if (s->work > JpegDecoder::MaxWork + JpegDecoder::MaxWork / 16) {
+    // Rows are counted as the decoder finishes them, as the pre-count counts them: a file it
+    // let through ends within its allowance.
+    if (s->passes > s->passesAllowed) {
         s->stop = Stop::Work;
         std::longjmp(s->jump, 1);
     }
@@ -503,7 +529,10 @@ bool readRows(Session &s, const Target &t)
         else
             placeRowsOf<uchar>(t, top, count, width, height);
     }
-    jpeg_finish_decompress(&s.cinfo);
+    // After the last row of a file of one scan, nothing the picture needs: what follows it
+    // is not read (a file of several scans has been read to its end already).
+    if (jpeg_has_multiple_scans(&s.cinfo))
+        jpeg_finish_decompress(&s.cinfo);
     return true;
 }
 
@@ -542,11 +571,6 @@ void cmykToRgb(QImage &image, bool inverted)
     }
 }
 
-QString bytesRefusal()
-{
-    return QStringLiteral("data berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
-}
-
 qint64 coefficientBytes(const jpeg_decompress_struct &c)
 {
     if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
@@ -557,13 +581,31 @@ qint64 coefficientBytes(const jpeg_decompress_struct &c)
     return bytes;
 }
 
-// The refusals the header alone decides; empty when it decides none.
-QString refusalFromHeader(const jpeg_decompress_struct &c, qint64 totalBytes)
+qint64 blocksOf(const jpeg_decompress_struct &c)
 {
-    if (!g_monitorOn)
-        return {};
-    if (totalBytes / JpegDecoder::BytesPerUnit > JpegDecoder::MaxWork)
-        return bytesRefusal();
+    qint64 blocks = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        blocks += qint64(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+    return blocks;
+}
+
+// The most passes over its blocks the file's scans may make.
+qint64 passesAllowedOf(const jpeg_decompress_struct &c)
+{
+    return blocksOf(c) * (c.arith_code ? JpegDecoder::PassesPerBlockArithmetic : JpegDecoder::PassesPerBlock);
+}
+
+// The work any decode of the file at 1/`scale` does whatever its scans: the file read, the
+// coefficients a file of several scans keeps, and the pass to pixels.
+qint64 fixedWorkOf(const jpeg_decompress_struct &c, qint64 fileBytes, int scale)
+{
+    return fileBytes / JpegDecoder::BytesPerUnit +
+           coefficientBytes(c) / qint64(sizeof(JBLOCK)) * JpegDecoder::KeptWeight + outputWork(blocksOf(c), scale);
+}
+
+// The refusal the header alone decides; empty when it decides none.
+QString refusalFromHeader(const jpeg_decompress_struct &c)
+{
     const qint64 coefficients = coefficientBytes(c);
     if (coefficients > JpegDecoder::MaxCoefficientBytes)
         return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
@@ -583,86 +625,114 @@ JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
     return header;
 }
 
+// The header of a session just started, its orientation (when upright), the size as shown
+// and the scale chosen for it, and the memory the decode holds at that scale.
+void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChooser &chooseScale, bool upright)
+{
+    plan.header = headerOf(s.cinfo);
+    const int tag = upright ? orientationOf(s) : 1;
+    plan.orientation = tag >= 2 && tag <= 8 ? tag : 1;
+    JpegDecoder::Header asShown = plan.header;
+    if (plan.orientation >= 5)
+        asShown.size.transpose();
+    plan.shown = asShown.size;
+    plan.scale = chooseScale(asShown);
+    if (plan.scale <= 0)
+        return;
+    qint64 held = 0;
+    if (s.cinfo.progressive_mode || s.cinfo.num_components > s.cinfo.comps_in_scan)
+        held = coefficientBytes(s.cinfo);
+    const qint64 scale = plan.scale;
+    const qint64 width = (qint64(plan.header.size.width()) + scale - 1) / scale;
+    const qint64 pixels = width * ((qint64(plan.header.size.height()) + scale - 1) / scale);
+    // The picture, and the strip of rows a turned one is decoded through.
+    plan.workingBytes = held + pixels * 4 + (plan.orientation != 1 ? qint64(StripRows) * width * 4 : 0);
+}
+
 } // namespace
 
-bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why)
+JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
 {
+    Plan plan;
+    if (bytes.size() < 4)
+        return plan;
+    // Segments and scans first: a flood of segments costs the decoder's header read more than
+    // the answer may.
+    const PreCount count = preCount(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), true);
+    if (!count.refusal.isEmpty()) {
+        plan.outcome = Outcome::TooMuchWork;
+        plan.why = count.refusal;
+        return plan;
+    }
     OwnedSession owned;
     Session &s = owned.s;
-    if (!g_monitorOn || head.size() < 4)
+    if (!start(s, bytes)) {
+        // A file that starts as a JPEG but whose header the decoder cannot read (or warns
+        // about) is a damaged one.
+        if (s.stop == Stop::Error || s.warnings > 0)
+            plan.outcome = Outcome::Damaged;
+        return plan;
+    }
+    sizePlan(s, plan, chooseScale, upright);
+    if (plan.scale <= 0) {
+        plan.outcome = Outcome::TooLarge;
+        return plan;
+    }
+    plan.passes = count.passes;
+    plan.passesAllowed = passesAllowedOf(s.cinfo);
+    plan.work = fixedWorkOf(s.cinfo, bytes.size(), plan.scale) + count.passes + count.bytes;
+    plan.why = refusalFromHeader(s.cinfo);
+    if (plan.why.isEmpty() && plan.passes > plan.passesAllowed)
+        plan.why = workRefusal();
+    plan.outcome = plan.why.isEmpty() ? Outcome::Picture : Outcome::TooMuchWork;
+    return plan;
+}
+
+bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64, QString *why)
+{
+    if (head.size() < 4)
         return false;
-    // Bytes too many to be read through are too many for any scans.
-    QString refusal = totalBytes / BytesPerUnit > MaxWork ? bytesRefusal() : QString();
-    if (refusal.isEmpty() && head.size() == totalBytes)
-        refusal = segmentExcess(reinterpret_cast<const uchar *>(head.constData()), head.size());
+    // The segments before the first scan: their flood costs the decoder's header read more
+    // than the answer may. The scans are counted once, by the plan.
+    QString refusal = preCount(reinterpret_cast<const uchar *>(head.constData()), head.size(), false).refusal;
+    OwnedSession owned;
+    Session &s = owned.s;
     if (refusal.isEmpty() && start(s, head))
-        refusal = refusalFromHeader(s.cinfo, totalBytes);
+        refusal = refusalFromHeader(s.cinfo);
     if (why)
         *why = refusal;
     return !refusal.isEmpty();
 }
 
-void JpegDecoder::setMonitorEnabled(bool on)
-{
-    g_monitorOn = on;
-}
-
 JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
 {
+    return decode(bytes, plan(bytes, chooseScale, upright));
+}
+
+JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &plan)
+{
     Result result;
-    if (bytes.size() < 4)
+    result.outcome = plan.outcome;
+    result.header = plan.header;
+    result.why = plan.why;
+    if (plan.outcome != Outcome::Picture)
         return result;
-    if (g_monitorOn) {
-        result.why = segmentExcess(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
-        if (!result.why.isEmpty()) {
-            result.outcome = Outcome::TooMuchWork;
-            return result;
-        }
-    }
     OwnedSession owned;
     Session &s = owned.s;
-    s.monitored = g_monitorOn;
-    if (!start(s, bytes)) {
-        // A file that starts as a JPEG but whose header the decoder cannot read (or warns
-        // about) is a damaged one.
-        if (s.stop == Stop::Error || s.warnings > 0)
-            result.outcome = Outcome::Damaged;
+    result.outcome = Outcome::Damaged;
+    if (!start(s, bytes))
         return result;
-    }
-    result.header = headerOf(s.cinfo);
-    const int orientation = upright ? orientationOf(s) : 1;
-    Header asShown = result.header;
-    if (orientation >= 5)
-        asShown.size.transpose();
-    const int scale = chooseScale(asShown);
-    if (scale <= 0) {
-        result.outcome = Outcome::TooLarge;
-        return result;
-    }
-    // The file read, the coefficients a file of several scans keeps and the pass to pixels
-    // cost what they cost whatever the scans: counted before any.
-    qint64 blocks = 0;
-    for (int i = 0; i < s.cinfo.num_components; ++i)
-        blocks += qint64(s.cinfo.comp_info[i].width_in_blocks) * s.cinfo.comp_info[i].height_in_blocks;
+    s.monitored = true;
     s.data = reinterpret_cast<const uchar *>(bytes.constData());
     s.size = bytes.size();
-    s.work = bytes.size() / BytesPerUnit + coefficientBytes(s.cinfo) / qint64(sizeof(JBLOCK)) * KeptWeight +
-             outputWork(blocks, s.cinfo.image_width, s.cinfo.image_height);
-    if (s.monitored) {
-        result.why = refusalFromHeader(s.cinfo, bytes.size());
-        if (!result.why.isEmpty()) {
-            result.outcome = Outcome::TooMuchWork;
-            result.work = s.work;
-            return result;
-        }
-    }
-    result.outcome = Outcome::Damaged;
-    if (!prepare(s, scale))
+    s.passesAllowed = passesAllowedOf(s.cinfo);
+    s.work = fixedWorkOf(s.cinfo, bytes.size(), plan.scale);
+    if (!prepare(s, plan.scale))
         return result;
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
     const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
     // Turned as it is decoded, after the scaled decode: the turn costs no picture of its own.
-    const int turn = orientation >= 2 && orientation <= 8 ? orientation : 1;
+    const int turn = plan.orientation;
     QSize shown(int(s.cinfo.output_width), int(s.cinfo.output_height));
     if (turn >= 5)
         shown.transpose();
@@ -685,6 +755,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
     const bool read = readRows(s, target);
     result.scans = s.cinfo.input_scan_number;
     result.work = s.work;
+    result.passes = s.passes;
     if (!read) {
         if (s.stop == Stop::Scans) {
             result.outcome = Outcome::TooManyScans;
@@ -728,19 +799,10 @@ qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &ch
     Session &s = owned.s;
     if (!start(s, bytes))
         return 0;
-    const Header header = headerOf(s.cinfo);
-    const int scale = qMax(1, chooseScale(header));
-    qint64 held = 0;
-    if (s.cinfo.progressive_mode || s.cinfo.num_components > s.cinfo.comps_in_scan) {
-        for (int c = 0; c < s.cinfo.num_components; ++c) {
-            const jpeg_component_info &comp = s.cinfo.comp_info[c];
-            held += qint64(comp.width_in_blocks) * comp.height_in_blocks * qint64(sizeof(JBLOCK));
-        }
-    }
-    const qint64 width = (qint64(header.size.width()) + scale - 1) / scale;
-    const qint64 pixels = width * ((qint64(header.size.height()) + scale - 1) / scale);
-    // The picture, and the strip of rows a turned one is decoded through.
-    return held + pixels * 4 + qint64(StripRows) * width * 4;
+    Plan plan;
+    sizePlan(
+        s, plan, [&](const Header &h) { return qMax(1, chooseScale(h)); }, true);
+    return plan.workingBytes;
 }
 
 } // namespace imaging

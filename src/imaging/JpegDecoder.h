@@ -9,11 +9,14 @@
 
 namespace imaging {
 
-// JPEG through libjpeg itself, with the work it does counted where it does it: its progress
-// monitor ends the decode past a number of scans and past a budget of work (blocks and
-// compressed bytes, scan by scan, each weighted for what its kind of scan costs), and the
-// same work is summed from the scans' headers and coded bytes before the first scan. No second parser estimates the
-// cost beside the decoder, so no arrangement of the file's bytes can disagree with it.
+// JPEG through libjpeg itself. What a decode will cost is found once, before the first scan,
+// by the plan: the header as the decoder reads it, and from the file's segments, its scans'
+// headers and their coded bytes, the passes the scans make over the blocks and the bytes they
+// decode (the pre-count). A file whose scans go over its blocks more often than any common
+// encoder's do is refused there. While it decodes, libjpeg's progress monitor counts the same
+// units as the decoder meets them and ends a decode past the same line; a test holds its
+// count within the plan's over every file the tests make, so that it stops only a file whose
+// bytes the pre-count could not follow.
 class JpegDecoder
 {
 public:
@@ -33,28 +36,56 @@ public:
         bool progressive = false;
         bool arithmetic = false;
     };
+    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the size as shown (turned as the
+    // orientation tag asks when the picture is to be upright); 0 refuses the size.
+    using ScaleChooser = std::function<int(const Header &)>;
+
+    // What a file is and what decoding it takes, found once from its header and its segments,
+    // before any scan is decoded.
+    struct Plan
+    {
+        // Picture when the file may be decoded; else why not (no JPEG, damaged header, too
+        // large, too many scans, too much work).
+        Outcome outcome = Outcome::NotJpeg;
+        QString why;   // for the refusals of work: what the file asks for, in words
+        Header header; // as stored
+        // The orientation tag's value the picture is turned by (1: as stored, or not upright).
+        int orientation = 1;
+        QSize shown; // the size as shown: the stored one, turned for orientations 5 to 8
+        int scale = 0;
+        // The memory the decode holds at once: the coefficients of every block for a file of
+        // several scans (kept until the last one), the decoded pixels, and the strip a turned
+        // picture is decoded through.
+        qint64 workingBytes = 0;
+        // The work of the decode at that scale, in the monitor's units, as the pre-count finds
+        // it; and of it, the passes of the scans over the blocks, with the most the file's
+        // blocks allow (refused past it).
+        qint64 work = 0;
+        qint64 passes = 0;
+        qint64 passesAllowed = 0;
+    };
     struct Result
     {
         Outcome outcome = Outcome::NotJpeg;
         QImage image; // RGB32, or Grayscale8 for one component; upright when asked
         Header header;
-        int scans = 0;   // scans begun
-        qint64 work = 0; // work units counted
-        QString why;     // for the refusals of work: what the file asks for, in words
+        int scans = 0;     // scans begun
+        qint64 work = 0;   // work units counted by the monitor
+        qint64 passes = 0; // of them, the scans' passes over the blocks
+        QString why;       // for the refusals of work: what the file asks for, in words
 
         // The orientation tag's value the picture was turned by (1: as stored).
         int orientation = 1;
     };
-    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the declared size (turned as
-    // the orientation tag asks when `upright`); 0 refuses the size.
-    using ScaleChooser = std::function<int(const Header &)>;
 
+    static Plan plan(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
+    // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
+    static Result decode(const QByteArray &bytes, const Plan &plan);
     static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
     // The header alone (an empty size for none the decoder reads).
     static Header header(const QByteArray &bytes);
-    // The memory a decode at the scale chosen holds at once, from the header alone: the
-    // coefficients of every block for a file of several scans (kept until the last one), the
-    // decoded pixels, and the strip a turned picture is decoded through. 0 for no JPEG header.
+    // The plan's working bytes from the header alone, the scale chosen for the size as shown
+    // (upright); 0 for no JPEG header.
     static qint64 workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
@@ -63,20 +94,23 @@ public:
     // Scans that go over the blocks of one component: libjpeg's script reads the brightness
     // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
     static constexpr int MaxScansPerComponent = 8;
+
     // The work of a decode, in units of what one compressed byte of a sequential Huffman-coded
-    // scan costs the decoder (about 10 ns): each scan's compressed bytes and its blocks, each at
-    // its scan's weight; every block once more for the pass that makes pixels of it, and again
-    // for a file of several scans, whose coefficients are all cleared, kept and read back; and
-    // the whole file once, read. Weighed so that the dearest file within the budget costs the
-    // whole process under a second on a busy machine. A camera's 24 MP baseline photo at
-    // quality 95 weighs about 25 million (4:2:0) to 41 million (4:4:4), decoded at 1/2; in
-    // libjpeg's progressive script a 12 MP one 48 million (4:2:0), a 16 MP one at quality 90
-    // 51 million. Past the budget: the 16 MP one at quality 92 and more (59 million at 95), a 12 MP
-    // progressive 4:4:4 one (78 million, 0.75 s of the decoder's own) and every 24 MP
-    // progressive one (a second and more).
-    static constexpr qint64 MaxWork = qint64(53) * 1000 * 1000;
-    // The whole file's bytes, read and passed over: one unit for this many.
-    static constexpr int BytesPerUnit = 4;
+    // scan costs the decoder (about 10 ns): each scan's compressed bytes and its passes over
+    // blocks, each at its scan's weight; every block once more for the pass that makes pixels
+    // of it, and again for a file of several scans, whose coefficients are all cleared, kept
+    // and read back; and the whole file once, read.
+    //
+    // What a file may ask: its bytes cost what they cost (a byte is at most 5 units in Huffman
+    // coding, 14 in arithmetic coding), and so do its pixels, once; what no encoder writes is
+    // scans that go over the same blocks again and again. The passes of all scans over a block,
+    // weighed as below, may come to PassesPerBlock (Huffman) or PassesPerBlockArithmetic: in
+    // libjpeg's progressive script (cjpeg -progressive, ImageMagick, most editors) the
+    // brightness takes 14 (99 in arithmetic coding), its colour 8 (66), a sequential file 1
+    // (32). Past it: scans refining every coefficient bit by bit, the same band read again and
+    // again, which cost the decoder their passes however few bytes they hold.
+    static constexpr int PassesPerBlock = 20;
+    static constexpr int PassesPerBlockArithmetic = 120;
     // One compressed byte of a scan: a sequential scan 1; a progressive first pass 2 (its
     // bits are spread over more blocks and bands); a refinement 5 (a correction bit for each
     // coefficient already set, decoded one by one); arithmetic coding 14 (each of a byte's
@@ -94,15 +128,17 @@ public:
         const qint64 band = ss == 0 ? 0 : se - ss + 1;
         return arithmetic ? 1 + band / 2 : ah > 0 ? 1 + band / 14 : 1;
     }
+    // The whole file's bytes, read and passed over: one unit for this many.
+    static constexpr int BytesPerUnit = 4;
     // The pass from coefficients to pixels, per block decoded at full size; divided by the
-    // scale the pixel cap brings the picture to (PictureCaps::decodeDivisor).
+    // scale it is decoded at.
     static constexpr int OutputWeight = 26;
     // Each block of a file of several scans, cleared, kept and read back.
     static constexpr int KeptWeight = 42;
-    // A file of several scans keeps the coefficients of every block until its last scan, and
-    // the decoder clears and goes over all of them: no more than a 21 MP photo in libjpeg's
-    // progressive script takes (a 12 MP one takes 36 MB).
-    static constexpr qint64 MaxCoefficientBytes = qint64(64) * 1024 * 1024;
+    // A file of several scans keeps the coefficients of every block until its last scan: no
+    // more than a colour picture at the largest size a door takes (8192 x 8192), every
+    // component whole, needs (a 24 MP photo in libjpeg's progressive script takes 72 MB).
+    static constexpr qint64 MaxCoefficientBytes = qint64(8192) * 8192 * 3 * 2;
 
     // Segments a file may have (a camera's or a drawing program's write a few dozen), and
     // bytes of tables (Huffman, quantization, arithmetic conditioning) in all of them: each is
@@ -110,14 +146,11 @@ public:
     static constexpr int MaxSegments = 1000;
     static constexpr qint64 MaxTableBytes = 256 * 1024;
 
-    // Whether a JPEG of `totalBytes` whose start is `head` is refused for its work before the
-    // rest is read: its compressed bytes alone are too many for any coding, its segments too
-    // many (when `head` is the whole file), or its scans need too many coefficients. False
-    // when `head` does not hold the whole header.
+    // Whether a JPEG of `totalBytes` whose start is `head` is refused before the rest is read:
+    // its segments before the first scan too many, or its scans need too many coefficients.
+    // False when `head` does not hold the whole header. The scans themselves are counted by
+    // the plan, once.
     static bool refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why);
-
-    // For the tests only: with the monitor off, the decode runs to its end, whatever it costs.
-    static void setMonitorEnabled(bool on);
 };
 
 } // namespace imaging

@@ -13,13 +13,17 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imaging {
 
@@ -140,7 +144,7 @@ QString foreignName(const QByteArray &bytes)
     return {};
 }
 
-enum class Kind { None, Bmp, Gif, Jpeg, Png, Tiff, Icon, Metafile };
+using Kind = PictureDoor::Kind;
 
 Kind kindOf(const QByteArray &d)
 {
@@ -272,19 +276,11 @@ PictureDoor::Opened picture(const QImage &image)
     return o;
 }
 
-PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown,
-                             const PictureDoor::Options &options)
+PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const PictureDoor::Plan &plan, const QByteArray &bytes,
+                             const QString &shown)
 {
-    QSize declared;
-    const JpegDecoder::Result r = JpegDecoder::decode(
-        bytes,
-        [&](const JpegDecoder::Header &h) {
-            declared = h.size;
-            if (h.components != 1 && h.components != 3 && h.components != 4)
-                return 0;
-            return PictureDoor::scaleFor(h.size, options.cover);
-        },
-        options.upright);
+    // Decoded as its decoder planned it: at the plan's scale, turned as the plan read.
+    const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan.jpeg);
     PictureDoor::Opened o;
     switch (r.outcome) {
     case JpegDecoder::Outcome::Picture:
@@ -292,9 +288,9 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
         o.orientation = r.orientation;
         break;
     case JpegDecoder::Outcome::TooLarge:
-        o = declared.isEmpty() || r.header.components > 4
+        o = plan.declared.isEmpty() || r.header.components > 4
                 ? refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown))
-                : refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(declared, shown));
+                : refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(plan.declared, shown));
         break;
     case JpegDecoder::Outcome::TooManyScans:
     case JpegDecoder::Outcome::TooMuchWork:
@@ -309,7 +305,7 @@ PictureDoor::Opened openJpeg(const PictureDoor::Row &row, const QByteArray &byte
         o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
         break;
     }
-    o.declared = declared;
+    o.declared = plan.declared;
     return o;
 }
 
@@ -335,10 +331,11 @@ QByteArray firstIconPng(const QByteArray &bytes)
     return bytes.mid(offset, length);
 }
 
-PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes, const QString &shown)
+// Decoded at the plan's scale (its header read by the plan, its chunks counted).
+PictureDoor::Opened openPng(const PictureDoor::Row &row, const PictureDoor::Plan &plan, const QByteArray &bytes,
+                            const QString &shown)
 {
-    const PngDecoder::Result r =
-        PngDecoder::decode(bytes, [](QSize size) { return PictureDoor::scaleFor(size, QSize()) == 1; });
+    const PngDecoder::Result r = PngDecoder::decode(bytes, [&](QSize) { return plan.scale; });
     PictureDoor::Opened o;
     switch (r.outcome) {
     case PngDecoder::Outcome::Picture: o = picture(r.image); break;
@@ -349,6 +346,10 @@ PictureDoor::Opened openPng(const PictureDoor::Row &row, const QByteArray &bytes
         o = refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(pngChunksText(), shown));
         break;
     case PngDecoder::Outcome::Damaged: o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown)); break;
+    case PngDecoder::Outcome::OutOfMemory:
+        o = refusal(PictureDoor::Reason::OutOfMemory,
+                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
+        break;
     case PngDecoder::Outcome::NotPng: o = refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
     }
     o.declared = r.declared;
@@ -366,50 +367,79 @@ PictureDoor::Opened unknownRefused(const PictureDoor::Row &row, const QByteArray
                      QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2").arg(name, shown));
 }
 
-// Bitmaps, GIF, TIFF and icons through Qt's readers, after the checks of their headers: the
-// GIF screen, the frames, pages, strips and images the file lists.
-PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QByteArray &bytes, const QString &shown,
-                               const PictureDoor::Options &options)
+// What Qt's reader of that format says of the header: its size and the bytes a pixel takes.
+struct QtHeader
+{
+    QSize size;
+    int bytesPerPixel = 4;
+};
+
+QtHeader qtHeader(Kind kind, const QByteArray &bytes)
+{
+    static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
+    QBuffer buffer;
+    buffer.setData(kind == Kind::Bmp ? bottomUp(bytes) : bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, formats[int(kind)]);
+    return {reader.size(), PictureCaps::bytesPerPixel(reader.imageFormat())};
+}
+
+// The refusal the header of a bitmap, GIF, TIFF or icon file gives before Qt's readers decode
+// it: the GIF screen, the frames, pages, strips and images the file lists, the size. A null
+// refusal (not refused()) when none.
+PictureDoor::Opened qtRefusal(const PictureDoor::Row &row, Kind kind, const QByteArray &bytes, const QString &shown,
+                              const PictureDoor::Options &options, QSize *declared)
 {
     if (kind == Kind::Gif) {
         // Readers draw every image on a canvas of the whole screen, whatever the first image says.
         const standin::ImageHeaders::Gif gif = standin::ImageHeaders::readGif(bytes);
         if (!gif.canvas.isEmpty() && !PictureCaps::gifCanvasWithinCaps(gif.canvas.width(), gif.canvas.height())) {
-            PictureDoor::Opened o =
-                refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(gif.canvas.size(), shown));
-            o.declared = gif.canvas.size();
-            return o;
+            *declared = gif.canvas.size();
+            return refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(gif.canvas.size(), shown));
         }
     }
     if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty())
         return refusal(PictureDoor::Reason::TooMuchWork, PictureDoor::tooMuchWorkText(excess, shown));
-    if (kind == Kind::Icon && !options.ownBitmapDecoders)
-        if (const QByteArray png = firstIconPng(bytes); !png.isEmpty())
-            return openPng(row, png, shown);
+    const bool ownDecoders = options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon);
+    if (kind == Kind::Icon && !ownDecoders && !firstIconPng(bytes).isEmpty())
+        return picture(QImage()); // the PNG inside, planned when it is opened
+    const QtHeader header = qtHeader(kind, bytes);
+    if (!header.size.isValid() || header.size.isEmpty())
+        return ownDecoders ? picture(QImage()) // left to the caller's own decoders and their checks
+                           : refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
+    *declared = header.size;
+    // Decoded whole by Qt's readers: within the pixel cap as they are.
+    if (!PictureCaps::withinCaps(header.size.width(), header.size.height(), header.bytesPerPixel) ||
+        PictureDoor::scaleFor(header.size, QSize()) != 1)
+        return refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(header.size, shown));
+    return picture(QImage());
+}
+
+// Bitmaps, GIF, TIFF and icons through Qt's readers, their headers checked by the plan.
+PictureDoor::Opened openWithQt(const PictureDoor::Row &row, const PictureDoor::Plan &plan, const QByteArray &bytes,
+                               const QString &shown, const PictureDoor::Options &options)
+{
+    const Kind kind = plan.kind;
+    const bool ownDecoders = options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon);
+    if (kind == Kind::Icon && !ownDecoders)
+        if (const QByteArray png = firstIconPng(bytes); !png.isEmpty()) {
+            // Of the PNG inside, the plan is made now: its chunks counted, its size checked.
+            const PictureDoor::Plan inner = PictureDoor::plan(row.door, png, shown, options);
+            if (inner.refused.refused())
+                return inner.refused;
+            return openPng(row, inner, png, shown);
+        }
+    if (ownDecoders) {
+        PictureDoor::Opened o = picture(QImage());
+        o.declared = plan.declared;
+        return o;
+    }
     static const char *const formats[] = {"", "bmp", "gif", "", "", "tiff", "ico", ""};
     QBuffer buffer;
     buffer.setData(kind == Kind::Bmp ? bottomUp(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formats[int(kind)]);
     reader.setAutoTransform(options.upright);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        if (options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon))
-            return picture(QImage()); // left to the caller's own decoders and their checks
-        return refusal(PictureDoor::Reason::NotAPicture, filled(row.notAPicture, shown));
-    }
-    const int bytesPerPixel = PictureCaps::bytesPerPixel(reader.imageFormat());
-    if (!PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
-        PictureDoor::scaleFor(size, QSize()) != 1) {
-        PictureDoor::Opened o = refusal(PictureDoor::Reason::TooLarge, PictureDoor::tooLargeText(size, shown));
-        o.declared = size;
-        return o;
-    }
-    if (options.ownBitmapDecoders && (kind == Kind::Bmp || kind == Kind::Icon)) {
-        PictureDoor::Opened o = picture(QImage());
-        o.declared = size;
-        return o;
-    }
     QImage image;
     int warnings = 0;
     {
@@ -424,7 +454,7 @@ PictureDoor::Opened openWithQt(const PictureDoor::Row &row, Kind kind, const QBy
         o = refusal(PictureDoor::Reason::Damaged, filled(row.damaged, shown));
     else
         o = picture(image);
-    o.declared = size;
+    o.declared = plan.declared;
     return o;
 }
 
@@ -462,22 +492,6 @@ int PictureDoor::scaleFor(QSize size, QSize cover)
     return scale;
 }
 
-qint64 PictureDoor::workingBytes(const QByteArray &bytes, const Options &options)
-{
-    const Kind kind = kindOf(bytes);
-    if (kind == Kind::Jpeg)
-        return JpegDecoder::workingBytes(bytes,
-                                         [&](const JpegDecoder::Header &h) { return scaleFor(h.size, options.cover); });
-    if (kind == Kind::None || kind == Kind::Metafile)
-        return 0;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    return size.isValid() ? qint64(size.width()) * size.height() * 4 * 2 : 0;
-}
-
 QString PictureDoor::tooLargeText(const QSize &declared, const QString &file)
 {
     return QStringLiteral("Gambar terlalu besar (%1 x %2 titik) dan tidak dibuka, gambar tidak diganti:\n%3")
@@ -491,55 +505,243 @@ QString PictureDoor::tooMuchWorkText(const QString &why, const QString &file)
     return QStringLiteral("Gambar tidak dibuka karena %1; gambar tidak diganti:\n%2").arg(why, file);
 }
 
-PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Options &options)
+PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
+{
+    const Row &r = row(door);
+    Plan p;
+    p.door = door;
+    p.refused = picture(QImage()); // nothing refused yet
+    if (bytes.size() > r.maxBytes) {
+        p.refused = refusal(Reason::OverCap, filled(r.overCap, shown));
+        return p;
+    }
+    p.kind = kindOf(bytes);
+    const auto refuse = [&](const Opened &refused) {
+        p.refused = refused;
+        p.refused.declared = p.declared;
+        return p;
+    };
+    switch (p.kind) {
+    case Kind::None: return refuse(unknownRefused(r, bytes, shown));
+    case Kind::Metafile:
+        if (!r.metafiles)
+            return refuse(refusal(Reason::NotAPicture, filled(r.notAPicture, shown)));
+        if (const QString refused = metafileRefusal(bytes, shown); !refused.isEmpty())
+            return refuse(refusal(Reason::TooMuchWork, refused));
+        return p;
+    case Kind::Jpeg: {
+        // The turn is the tag's of one SHORT in the first EXIF block, read here; the decoder is
+        // asked to turn only then, and reads that same block. Its own plan counts the segments
+        // and scans, chooses the scale on the size as shown and the memory at that scale.
+        p.tag = standin::ImageHeaders::jpegOrientation(bytes);
+        p.jpeg = JpegDecoder::plan(
+            bytes,
+            [&](const JpegDecoder::Header &h) {
+                if (h.components != 1 && h.components != 3 && h.components != 4)
+                    return 0;
+                return scaleFor(h.size, options.cover);
+            },
+            options.upright && p.tag != 1);
+        const JpegDecoder::Plan &jp = p.jpeg;
+        p.declared = jp.header.size;
+        p.components = jp.header.components;
+        p.orientation = jp.orientation;
+        p.upright = jp.shown;
+        p.scale = jp.scale;
+        p.workingBytes = jp.workingBytes;
+        switch (jp.outcome) {
+        case JpegDecoder::Outcome::Picture: return p;
+        case JpegDecoder::Outcome::TooLarge:
+            return refuse(p.declared.isEmpty() || p.components > 4
+                              ? refusal(Reason::NotAPicture, filled(r.notAPicture, shown))
+                              : refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
+        case JpegDecoder::Outcome::TooManyScans:
+        case JpegDecoder::Outcome::TooMuchWork:
+            return refuse(refusal(Reason::TooMuchWork, tooMuchWorkText(jp.why, shown)));
+        case JpegDecoder::Outcome::Damaged: return refuse(refusal(Reason::Damaged, filled(r.damaged, shown)));
+        case JpegDecoder::Outcome::OutOfMemory:
+            return refuse(
+                refusal(Reason::OutOfMemory, QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown)));
+        case JpegDecoder::Outcome::NotJpeg: return refuse(refusal(Reason::NotAPicture, filled(r.notAPicture, shown)));
+        }
+        return p;
+    }
+    case Kind::Png: {
+        if (PngDecoder::chunks(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()) >
+            PngDecoder::MaxChunks)
+            return refuse(refusal(Reason::TooMuchWork, tooMuchWorkText(pngChunksText(), shown)));
+        const standin::ImageHeaders::Png header = standin::ImageHeaders::readPng(bytes);
+        if (header.size.isEmpty())
+            return p; // the decoder tells what is wrong with it
+        p.declared = p.upright = header.size;
+        p.interlaced = header.interlaced;
+        p.transparent = header.transparent;
+        // Read row by row and shrunk as it is read, the memory follows the picture made; an
+        // interlaced file is put together whole at its own size, which keeps the pixel cap,
+        // and then shrunk.
+        if (header.interlaced && scaleFor(header.size, QSize()) != 1)
+            return refuse(refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
+        p.scale = scaleFor(header.size, options.cover);
+        if (p.scale == 0)
+            return refuse(refusal(Reason::TooLarge, tooLargeText(p.declared, shown)));
+        const qint64 w = header.size.width(), h = header.size.height(), s = p.scale;
+        const qint64 made = ((w + s - 1) / s) * ((h + s - 1) / s) * 4;
+        // The picture made, and either the whole one an interlaced file is put together in or
+        // the row of the file (16-bit samples of four channels at most) and the row of sums a
+        // picture shrunk as it is read takes.
+        p.workingBytes = made + (header.interlaced ? (s > 1 ? w * h * 4 : 0) : w * 8 + (w + s - 1) / s * 16);
+        return p;
+    }
+    default: {
+        const Opened refused = qtRefusal(r, p.kind, bytes, shown, options, &p.declared);
+        p.upright = p.declared;
+        if (refused.refused())
+            return refuse(refused);
+        if (p.declared.isValid())
+            p.workingBytes = qint64(p.declared.width()) * p.declared.height() * 4 * 2;
+        return p;
+    }
+    }
+}
+
+namespace {
+
+// Bytes read of a file's start before the rest: the headers the early checks read lie in them.
+constexpr qint64 HeadBytes = 64 * 1024;
+// A PNG's rest is read in steps, its chunks counted after each.
+constexpr qint64 PngStepBytes = 1024 * 1024;
+
+// Reads `count` bytes at `at` of the file into `out`, as many calls as it takes: what was read
+// (less at the file's end), or -1 with errno set.
+qint64 readAt(int fd, char *out, qint64 at, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, out + done, size_t(count - done), off_t(at + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+PictureDoor::FileBytes PictureDoor::readFile(Door door, const QString &path)
 {
     const Row &r = row(door);
     const QString shown = QDir::toNativeSeparators(path);
-    // Only a regular file: a pipe or a device must not hang or flood the door.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return refusal(Reason::Missing, QStringLiteral("File tidak ditemukan: %1").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusal(Reason::Unreadable,
-                       QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, SystemReason::fromFile(file)));
-    // No more than the file holds (a buffer of the whole cap would be touched for nothing),
-    // and one byte past the cap to know a file over it.
-    const qint64 size = file.size();
-    // A file that says it is over the cap is refused by its size, before the cap's worth is read.
+    FileBytes out;
+    const auto missing = [&] {
+        out.refused = refusal(Reason::Missing, QStringLiteral("File tidak ditemukan: %1").arg(shown));
+        return out;
+    };
+    const auto unreadable = [&](const QString &why) {
+        out.bytes.clear();
+        out.refused = refusal(Reason::Unreadable, QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, why));
+        return out;
+    };
+    const auto refused = [&](const Opened &o) {
+        out.bytes.clear();
+        out.refused = o;
+        return out;
+    };
+    out.refused = picture(QImage());
+    if (path.isEmpty())
+        return missing();
+    // Opened without waiting (a pipe would wait for a writer), and read only when a regular
+    // file: a device must not hang or flood the door.
+    Descriptor file;
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? missing() : unreadable(SystemReason::fromErrno(errno));
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0)
+        return unreadable(SystemReason::fromErrno(errno));
+    if (!S_ISREG(info.st_mode))
+        return missing();
+    const qint64 size = info.st_size;
+    // A file that says it is over the cap is refused by its size, before any of it is read.
     if (size > r.maxBytes)
-        return refusal(Reason::OverCap, filled(r.overCap, shown));
-    // The file is looked at where it lies before it is read: a format this program does not
-    // take, and a file whose structure already asks for too much work, are refused unread
-    // (reading tens of megabytes into fresh memory costs more than the answer may).
-    if (size > 0) {
-        if (uchar *mapped = file.map(0, size)) {
-            const QByteArray lying = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
-            Opened early = picture(QImage()); // nothing decided yet
-            const Kind kind = kindOf(lying);
-            QString why;
-            if (kind == Kind::None)
-                early = unknownRefused(r, lying, shown);
-            else if (kind == Kind::Metafile && !r.metafiles)
-                early = refusal(Reason::NotAPicture, filled(r.notAPicture, shown));
-            else if (kind == Kind::Jpeg && JpegDecoder::refusedFromItsStart(lying, size, &why))
-                early = refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown));
-            else if (kind == Kind::Png && PngDecoder::chunks(mapped, size) > PngDecoder::MaxChunks)
-                early = refusal(Reason::TooMuchWork, tooMuchWorkText(pngChunksText(), shown));
-            file.unmap(mapped);
-            if (early.refused())
-                return early;
+        return refused(refusal(Reason::OverCap, filled(r.overCap, shown)));
+    const QString changed = QStringLiteral("file berubah ketika dibaca");
+    // Room for the file's own size and one byte more, to see a file that grew; pages not yet
+    // read are not touched.
+    out.bytes = QByteArray(size + 1, Qt::Uninitialized);
+    if (out.bytes.isNull())
+        return refused(
+            refusal(Reason::OutOfMemory, QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown)));
+    char *data = out.bytes.data();
+    qint64 have = readAt(file.fd, data, 0, qMin(size + 1, HeadBytes));
+    if (have < 0)
+        return unreadable(SystemReason::fromErrno(errno));
+    if (have < qMin(size + 1, HeadBytes) && have != size)
+        return unreadable(changed);
+    // The start looked at before the rest is read: a format not taken, a JPEG whose header
+    // already asks too much, a PNG of too many chunks are refused with the rest unread.
+    {
+        const QByteArray head = QByteArray::fromRawData(data, qMin(have, size));
+        const Kind kind = kindOf(head);
+        QString why;
+        if (kind == Kind::None && head.size() > 0)
+            return refused(unknownRefused(r, head, shown));
+        if (kind == Kind::Metafile && !r.metafiles)
+            return refused(refusal(Reason::NotAPicture, filled(r.notAPicture, shown)));
+        if (kind == Kind::Jpeg && JpegDecoder::refusedFromItsStart(head, size, &why))
+            return refused(refusal(Reason::TooMuchWork, tooMuchWorkText(why, shown)));
+        while (kind == Kind::Png && have < size) {
+            if (PngDecoder::chunks(reinterpret_cast<const uchar *>(data), have) > PngDecoder::MaxChunks)
+                return refused(refusal(Reason::TooMuchWork, tooMuchWorkText(pngChunksText(), shown)));
+            const qint64 step = qMin(PngStepBytes, size + 1 - have);
+            const qint64 n = readAt(file.fd, data + have, have, step);
+            if (n < 0)
+                return unreadable(SystemReason::fromErrno(errno));
+            have += n;
+            if (n < step)
+                break;
         }
     }
-    const QByteArray bytes = file.read(size >= 0 && size <= r.maxBytes ? size + 1 : r.maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refusal(Reason::Unreadable,
-                       QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, SystemReason::fromFile(file)));
-    return open(door, bytes, shown, options);
+    if (have <= size) {
+        const qint64 n = readAt(file.fd, data + have, have, size + 1 - have);
+        if (n < 0)
+            return unreadable(SystemReason::fromErrno(errno));
+        have += n;
+    }
+    // Shorter or longer than it said when it was opened: being written, cut or replaced.
+    if (have != size)
+        return unreadable(changed);
+    out.bytes.truncate(size);
+    return out;
 }
 
-PictureDoor::Opened PictureDoor::open(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
+PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Options &options)
 {
-    const Row &r = row(door);
+    FileBytes file = readFile(door, path);
+    if (file.refused.refused())
+        return file.refused;
+    const QString shown = QDir::toNativeSeparators(path);
+    return open(plan(door, file.bytes, shown, options), file.bytes, shown, options);
+}
+
+PictureDoor::Opened PictureDoor::open(const Plan &plan, const QByteArray &bytes, const QString &shown,
+                                      const Options &options)
+{
+    const Row &r = row(plan.door);
     Opened o;
     if (!handedOver.bytes.isNull() && handedOver.bytes.constData() == bytes.constData() &&
         handedOver.bytes.size() == bytes.size() && bytes.size() <= r.maxBytes) {
@@ -549,27 +751,22 @@ PictureDoor::Opened PictureDoor::open(Door door, const QByteArray &bytes, const 
         return o;
     }
     handedOver = HandedOver();
-    if (bytes.size() > r.maxBytes) {
-        o = refusal(Reason::OverCap, filled(r.overCap, shown));
+    if (plan.refused.refused()) {
+        o = plan.refused;
     } else {
-        const Kind kind = kindOf(bytes);
-        switch (kind) {
+        switch (plan.kind) {
         case Kind::None: o = unknownRefused(r, bytes, shown); break;
         case Kind::Metafile:
-            if (!r.metafiles) {
-                o = refusal(Reason::NotAPicture, filled(r.notAPicture, shown));
-            } else if (const QString refused = metafileRefusal(bytes, shown); !refused.isEmpty()) {
-                o = refusal(Reason::TooMuchWork, refused);
-            } else {
-                o.outcome = Outcome::BeingDrawn;
-                o.reason = Reason::None;
-            }
+            o.outcome = Outcome::BeingDrawn;
+            o.reason = Reason::None;
             break;
-        case Kind::Jpeg: o = openJpeg(r, bytes, shown, options); break;
-        case Kind::Png: o = openPng(r, bytes, shown); break;
-        default: o = openWithQt(r, kind, bytes, shown, options); break;
+        case Kind::Jpeg: o = openJpeg(r, plan, bytes, shown); break;
+        case Kind::Png: o = openPng(r, plan, bytes, shown); break;
+        default: o = openWithQt(r, plan, bytes, shown, options); break;
         }
     }
+    if (o.outcome == Outcome::Picture && !o.picture.isNull())
+        o.scale = plan.scale;
     o.bytes = bytes;
     if (options.handOver && o.outcome == Outcome::Picture && !bytes.isEmpty())
         handedOver = HandedOver{bytes, o};

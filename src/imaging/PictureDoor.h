@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/JpegDecoder.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -55,6 +57,8 @@ public:
         QSize declared;   // the size the file declares, when read
         // Of a JPEG's picture: the orientation tag's value it was turned by (1: as stored).
         int orientation = 1;
+        // The scale the picture was decoded at: 1, or 2, 4 or 8 for one decoded smaller.
+        int scale = 1;
         explicit operator bool() const { return outcome == Outcome::Picture; }
         bool refused() const { return outcome == Outcome::Refused; }
         // Refused for its size or its work (as opposed to no picture at all).
@@ -77,19 +81,54 @@ public:
         bool handOver = false;
     };
 
-    // Reads the file at `path` (at most the door's bytes) and opens it.
+    // What a picture is, found once from its bytes before any pixel is decoded, and handed to
+    // whoever decodes it: its format by content, the size its header declares, its orientation
+    // tag, the scale it is decoded at and the memory that decode holds; or the refusal the
+    // early checks give (a format not taken, a size past the caps, work too much from the start).
+    enum class Kind { None, Bmp, Gif, Jpeg, Png, Tiff, Icon, Metafile };
+    struct Plan
+    {
+        Door door = Door::Loader;
+        Opened refused;          // refused() when the bytes are refused before any decode
+        QSize declared;          // the size the header declares, as stored
+        int orientation = 1;     // the orientation tag's value (JPEG), 1 when none or not asked
+        int scale = 1;           // 1, 2, 4 or 8: the decode's scale, chosen on the upright size
+        qint64 workingBytes = 0; // memory the decode holds at most, at that scale
+        Kind kind = Kind::None;
+        QSize upright;            // `declared` turned as the orientation asks (when asked)
+        int tag = 1;              // the orientation tag's value (JPEG), read whether or not asked
+        int components = 0;       // of a JPEG's frame
+        bool interlaced = false;  // of a PNG
+        bool transparent = false; // of a PNG: an alpha channel or a transparent colour
+        JpegDecoder::Plan jpeg;   // of a JPEG: its decoder's plan, which the decode follows
+    };
+    static Plan plan(Door door, const QByteArray &bytes, const QString &shown, const Options &options);
+
+    // Reads the file at `path` once into memory (at most the door's bytes, never mapped),
+    // plans it and opens it.
     static Opened read(Door door, const QString &path, const Options &options);
     static Opened read(Door door, const QString &path) { return read(door, path, Options()); }
-    // Opens bytes from elsewhere; `shown` names them in the texts.
-    static Opened open(Door door, const QByteArray &bytes, const QString &shown, const Options &options);
+    // Opens the bytes a plan was made of; `shown` names them in the texts.
+    static Opened open(const Plan &plan, const QByteArray &bytes, const QString &shown, const Options &options);
+    static Opened open(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
+    {
+        return open(plan(door, bytes, shown, options), bytes, shown, options);
+    }
     static Opened open(Door door, const QByteArray &bytes, const QString &shown)
     {
         return open(door, bytes, shown, Options());
     }
 
-    // The memory opening these bytes holds at most while it decodes (its decoder's buffers and
-    // the pictures it makes), from their header alone; 0 when no header is read.
-    static qint64 workingBytes(const QByteArray &bytes, const Options &options);
+    // A file read once for a door: its bytes, or the refusal of reading it. The file's start
+    // is looked at before the rest is read (a format not taken, a JPEG whose work is too much
+    // from its header, a PNG of too many chunks are refused with no more read); a file that
+    // changes while it is read is refused, its reason from the system's error.
+    struct FileBytes
+    {
+        QByteArray bytes;
+        Opened refused; // refused() when the file was not read whole
+    };
+    static FileBytes readFile(Door door, const QString &path);
 
     // The door's row.
     struct Row

@@ -9,24 +9,44 @@
 namespace imaging {
 
 // PNG through libpng, with its own limits on the size and on the chunks it keeps in memory,
-// decoded straight to 8 bits a channel: 16-bit samples are rounded once a transparent colour
-// has been matched on all 16 bits (as the format says; Qt's reader garbles those), and an
-// interlaced file is put together in the picture's own rows, so no 16-bit copy of the
-// picture is ever made. Of an animated PNG it reads the picture every viewer shows.
+// decoded straight to 8 bits a channel by libpng's own transformations: 16-bit samples are
+// rounded once a transparent colour has been matched on all 16 bits (as the format says; Qt's
+// reader garbles those), so no 16-bit copy of the picture is ever made. Of an animated PNG it
+// reads the picture every viewer shows.
+//
+// A file that is not interlaced is read row by row and, at a scale of 2, 4 or 8, shrunk as it
+// is read: each scale x scale box of the file is one pixel of the picture, the average of the
+// box weighted by each pixel's alpha (a transparent pixel lends the box none of its colour).
+// The memory follows the picture made, not the file: the picture, one row of the file and a
+// row of sums. An interlaced file fills each row in over seven passes, so it is decoded whole
+// at its full size, and only when that size is within PictureCaps::MaxDecodedPixels (then
+// shrunk when a smaller scale was asked): a larger one is refused as too large.
 class PngDecoder
 {
 public:
-    enum class Outcome { Picture, NotPng, Damaged, TooLarge, TooMuchWork };
+    enum class Outcome {
+        Picture,
+        NotPng,
+        Damaged,
+        TooLarge, // the scale chooser refused the declared size (or it is interlaced and past the cap)
+        TooMuchWork,
+        OutOfMemory // libpng's buffers or the picture's could not be had: the file may be fine
+    };
     struct Result
     {
         Outcome outcome = Outcome::NotPng;
-        QImage image; // ARGB32 (not premultiplied) when the file has transparency, else RGB32
+        // ARGB32 (not premultiplied) when the file has transparency, else RGB32; at 1/scale of
+        // the declared size, each side rounded up.
+        QImage image;
         QSize declared;
+        int scale = 0;     // the scale decoded at
         qint64 chunks = 0; // chunks counted before the decode (past MaxChunks: refused)
     };
-    // `sizeFits` is asked about the size the header declares before any pixel is decoded.
-    static Result decode(const QByteArray &png, const std::function<bool(QSize)> &sizeFits);
-    // Within the caps every picture from outside keeps to; null for anything else.
+    // Chooses the scale to decode at, 1, 2, 4 or 8, from the size the header declares, before
+    // any pixel is decoded; 0 (or any other value) refuses the size.
+    using ScaleChooser = std::function<int(QSize)>;
+    static Result decode(const QByteArray &png, const ScaleChooser &chooseScale);
+    // At full size, within the caps every picture from outside keeps to; null for anything else.
     static QImage decode(const QByteArray &png);
 
     // The most a chunk other than the image data may hold in memory: only the palette and

@@ -11,9 +11,6 @@
 #include "imaging/standin/Win32Math.h"
 #include "platform/OleColor.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cmath>
 #include <utility>
 
@@ -40,6 +37,20 @@ bool isObject(const QMetaType &type)
     return type.flags() &
            (QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject |
             QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject | QMetaType::PointerToGadget);
+}
+
+stdPicEx2::LoadFailure failureOf(const PictureDoor::Opened &refused)
+{
+    switch (refused.reason) {
+    case PictureDoor::Reason::Missing: return stdPicEx2::LoadFailure::Missing;
+    case PictureDoor::Reason::Unreadable: return stdPicEx2::LoadFailure::Unreadable;
+    case PictureDoor::Reason::Damaged: return stdPicEx2::LoadFailure::Damaged;
+    case PictureDoor::Reason::OverCap:
+    case PictureDoor::Reason::Foreign:
+    case PictureDoor::Reason::TooLarge:
+    case PictureDoor::Reason::TooMuchWork: return stdPicEx2::LoadFailure::TooLarge;
+    default: return stdPicEx2::LoadFailure::Undecodable;
+    }
 }
 
 } // namespace
@@ -198,21 +209,24 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     // A photo the loader will show upright is turned by its decoder, strip by strip: turned
     // afterwards it would be a second picture of the whole size. Every other picture, and a
     // photo of a style that is not turned, comes as stored.
-    doorOptions.upright = session && (style == -1 || style == 2) && stream->data().startsWith("\xFF\xD8\xFF");
+    doorOptions.upright = session && (style == -1 || style == 2);
     doorOptions.ownBitmapDecoders = true;
-    PictureDoor::Opened opened = PictureDoor::open(Door::Loader, stream->data(), QString(), doorOptions);
+    // One plan for these bytes: the door opens from it, and the image made below takes its
+    // size, scale and orientation tag from it rather than reading them again.
+    PictureDoor::Plan plan = PictureDoor::plan(Door::Loader, stream->data(), QString(), doorOptions);
+    PictureDoor::Opened opened = PictureDoor::open(plan, stream->data(), QString(), doorOptions);
     if (opened.refused()) {
-        m_lastFailure = opened.refusedForCost() || opened.reason == PictureDoor::Reason::OverCap ||
-                                opened.reason == PictureDoor::Reason::Foreign
-                            ? LoadFailure::TooLarge
-                        : opened.reason == PictureDoor::Reason::Damaged ? LoadFailure::Damaged
-                                                                        : LoadFailure::Undecodable;
+        m_lastFailure = failureOf(opened);
         opened.bytes.clear();
         m_lastRefusal = opened;
         return nullptr;
     }
     QImage decoded = std::move(opened.picture);
     const int turnedBy = opened.orientation;
+    // A picture handed over by a window that showed it smaller is kept at the scale it was
+    // decoded at.
+    if (!decoded.isNull())
+        plan.scale = opened.scale;
     opened = PictureDoor::Opened{};
     // The door's picture as stored, or as its orientation tag turns it.
     QImage upright;
@@ -256,7 +270,7 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     }
 
     GpImage::Status why = GpImage::Ok;
-    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared, decoded);
+    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared, decoded, &plan);
     if (!image) {
         if (why == GpImage::OutOfMemory) {
             m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
@@ -310,22 +324,14 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
 {
     block->clear();
     if (!path.isEmpty()) {
-        // Only regular files: a device or a pipe must not hang or flood the load.
-        if (!QFileInfo(path).isFile())
-            return LoadFailure::Missing;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return LoadFailure::Unreadable;
-        const qint64 size = file.size();
-        if (size <= 0)
-            return LoadFailure::Undecodable;
-        if (size > maxFileBytes())
-            return LoadFailure::TooLarge;
-        *block = file.read(size);
-        if (block->size() != size) {
-            block->clear();
-            return LoadFailure::Unreadable;
+        PictureDoor::FileBytes file = PictureDoor::readFile(Door::Loader, path);
+        if (file.refused.refused()) {
+            const LoadFailure failure = failureOf(file.refused);
+            if (failure == LoadFailure::TooLarge)
+                m_lastRefusal = file.refused;
+            return failure;
         }
+        *block = std::move(file.bytes);
         return LoadFailure::None;
     }
     if (bytes.isEmpty())

@@ -214,7 +214,9 @@ private:
     PicturePtr loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
                            quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
                            qint32 iconDepth, QVariant *loadPicEventParam);
-    static LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
+    // The file read once through the picture door's reader (its start looked at before the
+    // rest is read), or the bytes given; a refusal is kept as the last one.
+    LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount,
                                             const QImage &decoded = QImage());
     static PicturePtr HandleToPicture(Handle handle, int type);

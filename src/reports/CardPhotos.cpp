@@ -302,7 +302,8 @@ CardPhotos::Made CardPhotos::pictureOf(const QByteArray &bytes)
         if (m_fit != Image::Clip)
             options.cover = Image::printSize(QSize(1 << 24, 1 << 24), m_frame, Image::Stretch);
         // What the decode that runs holds: at the scale it runs at.
-        working = imaging::PictureDoor::workingBytes(bytes, options) + bytes.size();
+        working =
+            imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), options).workingBytes + bytes.size();
         beginDecode(working);
         try {
             if (g_failNext.exchange(false))

@@ -809,6 +809,66 @@ QByteArray cameraJpeg(QSize size, int quality, bool progressive, bool fullColour
                       int(script.size()), false, fullColour);
 }
 
+namespace {
+
+quint32 latticeHash(qint32 x, qint32 y, quint32 seed)
+{
+    quint32 h = quint32(x) * 0x8DA6B343u ^ quint32(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return h;
+}
+
+// Smooth noise in -1..1 of features `cell` pixels across: values at the corners of a lattice,
+// blended between them.
+float valueNoise(int x, int y, int cell, quint32 seed)
+{
+    const int cx = x / cell, cy = y / cell;
+    float fx = float(x - cx * cell) / float(cell), fy = float(y - cy * cell) / float(cell);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const auto at = [seed](int i, int j) { return float(latticeHash(i, j, seed) >> 8) / float(1 << 23) - 1.0f; };
+    const float top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * fx;
+    const float bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+} // namespace
+
+void photoLikeRow(QSize size, int y, unsigned char *rgb)
+{
+    const int width = size.width(), height = size.height();
+    // Features scale with the frame a little, as a scene's do with a camera's resolution.
+    const int scale = qMax(1, qMin(width, height) / 750);
+    quint32 grain = 0x9E3779B9u ^ quint32(y) * 0x85EBCA6Bu;
+    for (int x = 0; x < width; ++x) {
+        const float shade = float(x) / float(width) * 0.6f + float(y) / float(height) * 0.4f;
+        const float objects = valueNoise(x, y, 160 * scale, 11) > 0.15f ? 1.0f : 0.0f;
+        const float texture =
+            30 * valueNoise(x, y, 24 * scale, 12) + 20 * valueNoise(x, y, 6, 13) + 12 * valueNoise(x, y, 2, 14);
+        grain ^= grain << 13;
+        grain ^= grain >> 17;
+        grain ^= grain << 5;
+        const float noise = float(int(grain >> 27) - 16) * 0.5f;
+        const float light = 40 + 120 * shade + 45 * objects + texture + noise;
+        const float warm = 25 * valueNoise(x, y, 300 * scale, 15) + 20 * objects;
+        const float cool = 25 * valueNoise(x, y, 220 * scale, 16) - 15 * objects;
+        const auto clamp = [](float v) { return uchar(v < 0 ? 0 : v > 255 ? 255 : int(v)); };
+        rgb[3 * x] = clamp(light + warm);
+        rgb[3 * x + 1] = clamp(light);
+        rgb[3 * x + 2] = clamp(light + cool);
+    }
+}
+
+QByteArray photoLikeJpeg(QSize size, int quality, bool progressive, bool fullColour)
+{
+    const std::vector<jpeg_scan_info> script = progressive ? libjpegScript(3) : std::vector<jpeg_scan_info>();
+    return jpegOfRows(
+        size, 3, JCS_RGB, quality, [size](int y, JSAMPLE *row) { photoLikeRow(size, y, row); }, JDCT_ISLOW,
+        progressive ? script.data() : nullptr, int(script.size()), false, fullColour);
+}
+
 QByteArray photoLikePng(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);

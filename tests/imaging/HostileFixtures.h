@@ -72,6 +72,15 @@ QByteArray colourNoiseJpeg(QSize size, int quality, NoiseScans scans, bool fullC
 // And beside them a camera's photo (fixtures::cameraPixels) as cameras and editors write it:
 // sequential or in libjpeg's progressive script, its colour halved both ways or kept whole.
 QByteArray cameraJpeg(QSize size, int quality, bool progressive, bool fullColour);
+// A picture like a photo of a scene: light and shade across the frame, shapes with hard and soft
+// edges, texture at three scales and a sensor's grain, in colour. Neither flat nor noise: it
+// compresses as a photo does (about 2.5 bits a pixel at quality 90, its colour halved). Row y of
+// a picture of that size, as RGB samples; the same rows for the same size.
+void photoLikeRow(QSize size, int y, unsigned char *rgb);
+// Those rows as a JPEG written as the common encoders write it: sequential, or in libjpeg's
+// progressive script (what cjpeg -progressive and ImageMagick's progressive write), its colour
+// halved both ways or kept whole (ImageMagick at quality 90 and more).
+QByteArray photoLikeJpeg(QSize size, int quality, bool progressive, bool fullColour);
 // A 2000 x 2000 picture like a photo (shading and grain), as a PNG of about 8 MB.
 QByteArray photoLikePng(QSize size);
 

@@ -147,8 +147,8 @@ int main(int argc, char **argv)
         // The decoder's own work.
         {"jpeg-noise-3344-24-scans", [] { return noiseJpeg24Scans(QSize(3344, 3344)); }},
         {"jpeg-grey-5792-refined", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
-        // At the work budget's edge: the dearest noise it lets through, the nearest it refuses,
-        // and a camera's photos at quality 95 near it.
+        // Noise as libjpeg's own scripts write it, read at what the decoder spends on it, and a
+        // camera's photos at quality 95.
         {"jpeg-noise-3745-progressive-420",
          [] { return colourNoiseJpeg(QSize(3745, 2809), 90, NoiseScans::Progressive, false); }},
         {"jpeg-noise-2840-progressive-q75",

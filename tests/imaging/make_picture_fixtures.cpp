@@ -37,12 +37,19 @@ int main(int argc, char **argv)
         {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},
         {"tiff-50000-pages.tif", [] { return longTiffChain(50000); }},
-        // A camera's photos at the JPEG work budget's edge, and noise just past it.
+        // A camera's photos at quality 95, and noise in libjpeg's progressive script.
         {"camera-24mp-q95-444.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, true); }},
         {"camera-24mp-q95-420.jpg", [] { return cameraJpeg(QSize(5657, 4243), 95, false, false); }},
         {"camera-12mp-q95-progressive.jpg", [] { return cameraJpeg(QSize(4000, 3000), 95, true, false); }},
         {"noise-4000-q90-progressive.jpg",
          [] { return colourNoiseJpeg(QSize(4000, 3000), 90, NoiseScans::Progressive, false); }},
+        // Photos and wallpapers as the common encoders write them (tst_imaging_photos).
+        {"photo-24mp-progressive-q90.jpg", [] { return photoLikeJpeg(QSize(5657, 4243), 90, true, false); }},
+        {"wallpaper-18mp-progressive-q100.jpg", [] { return photoLikeJpeg(QSize(5184, 3456), 100, true, true); }},
+        {"wallpaper-5120x2880-progressive.jpg", [] { return photoLikeJpeg(QSize(5120, 2880), 92, true, true); }},
+        {"wallpaper-4096x4096-baseline.jpg", [] { return photoLikeJpeg(QSize(4096, 4096), 95, false, true); }},
+        {"phone-48mp-baseline.jpg", [] { return photoLikeJpeg(QSize(8000, 6000), 90, false, false); }},
+        {"photo-12mp-progressive-q92.jpg", [] { return photoLikeJpeg(QSize(4000, 3000), 92, true, true); }},
         // tst_imaging_photos' large photos.
         {"halves-8000x6000-q60.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 6000), 60); }},
         {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},

@@ -15,6 +15,15 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace imaging;
 
 namespace {
@@ -58,6 +67,66 @@ QByteArray tga(QSize size)
     out[16] = 24;
     out += QByteArray(size.width() * size.height() * 3, '\x40');
     return out;
+}
+
+// A JPEG whose picture lies behind `segments` application segments of 64 KB each: a file of
+// tens of megabytes that every reader walks from its start to its end.
+QByteArray jpegBehindSegments(int segments)
+{
+    const QByteArray jpeg = fixtures::encode(photo(QSize(64, 48)), "JPEG", 90);
+    QByteArray segment("\xFF\xEF\xFF\xFF", 4);
+    segment += QByteArray(0xFFFF - 2, 'z');
+    QByteArray out = jpeg.left(2);
+    out.reserve(jpeg.size() + qsizetype(segments) * segment.size());
+    for (int i = 0; i < segments; ++i)
+        out += segment;
+    return out + jpeg.mid(2);
+}
+
+// Shading and grain, like a photo: most of a photo's compressed bytes are its grain.
+QImage photoLike(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = 0x9E3779B9u;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = int(state >> 29); // 0..7
+            line[x] =
+                qRgb(x * 220 / size.width() + grain, y * 200 / size.height() + grain, 90 + (x + 2 * y) % 96 + grain);
+        }
+    }
+    return image;
+}
+
+// An EXIF block of one directory entry: the orientation tag of that type (3 SHORT, 4 LONG).
+QByteArray exifBlock(quint16 type, quint32 value, bool readable = true)
+{
+    QByteArray tiff = readable ? QByteArray("II*\0\x08\0\0\0", 8) : QByteArray("XX\0\0\0\0\0\0", 8);
+    tiff += QByteArray("\x01\x00\x12\x01", 4);
+    tiff += char(type & 0xFF);
+    tiff += char(type >> 8);
+    tiff += QByteArray("\x01\0\0\0", 4);
+    for (int i = 0; i < 4; ++i)
+        tiff += char((value >> (8 * i)) & 0xFF);
+    tiff += QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xFF);
+    return segment + payload;
+}
+
+QString written(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 } // namespace
@@ -274,17 +343,18 @@ private slots:
     }
 
     // A JPEG's work is summed from its scans' headers and their own coded bytes before the
-    // first scan: a file past the budget is refused before the decoder decodes any scan, for
-    // a small part of what decoding it costs (a second and more); a photo near the budget's
-    // edge is let through whole by the monitor that counts the same work while it decodes.
+    // first scan: a file whose scans go over its blocks more often than any encoder's do is
+    // refused before the decoder decodes any scan, whatever its size; what libjpeg's own
+    // progressive script writes, a photo or noise, is let through whole by the monitor that
+    // counts the same work while it decodes.
     void jpegWorkWeighedBeforeItsScans_data()
     {
         using namespace fixtures::hostile;
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << true;
-        QTest::newRow("colour noise, arithmetic")
-            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << true;
+        QTest::newRow("colour noise refined bit by bit") << noiseJpeg24Scans(QSize(640, 480)) << true;
+        QTest::newRow("grey noise refined bit by bit") << greyNoiseRefinedJpeg(QSize(640, 480)) << true;
+        QTest::newRow("colour noise, progressive") << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << false;
         QTest::newRow("photo 12 MP, progressive") << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << false;
     }
     void jpegWorkWeighedBeforeItsScans()
@@ -303,7 +373,6 @@ private slots:
             QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
         } else {
             QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
-            QVERIFY(r.work <= JpegDecoder::MaxWork);
         }
     }
 
@@ -316,6 +385,9 @@ private slots:
         QTest::newRow("within the cap") << QSize(4096, 3072) << QSize() << 1;
         QTest::newRow("16 MP") << QSize(4608, 3456) << QSize() << 2;
         QTest::newRow("64 MP") << QSize(8000, 8000) << QSize() << 4;
+        QTest::newRow("8192 x 8192") << QSize(8192, 8192) << QSize() << 4;
+        QTest::newRow("5120 x 2880") << QSize(5120, 2880) << QSize() << 2;
+        QTest::newRow("past 8192 x 8192") << QSize(8192, 8193) << QSize() << 0;
         QTest::newRow("16 MP for a card frame") << QSize(4608, 3456) << QSize(219, 292) << 8;
         QTest::newRow("for a frame it just covers") << QSize(2000, 1500) << QSize(500, 375) << 4;
         QTest::newRow("for a frame larger than 1/2") << QSize(2000, 1500) << QSize(1001, 700) << 1;
@@ -327,6 +399,244 @@ private slots:
         QFETCH(QSize, cover);
         QFETCH(int, scale);
         QCOMPARE(PictureDoor::scaleFor(size, cover), scale);
+    }
+
+    // A picture file cut short and grown back by another program while the door reads it (a
+    // camera still writing, a stick pulled, a file on a share replaced): every read ends in a
+    // picture or a refusal by name, never in a signal. Each read runs in a child of its own,
+    // so that one that ends its process is counted.
+    void fileChangingWhileRead_data()
+    {
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::newRow("photo") << int(Door::Photo);
+        QTest::newRow("designer's picture") << int(Door::DesignerImage);
+        QTest::newRow("picture loader") << -1;
+    }
+    void fileChangingWhileRead()
+    {
+        QFETCH(int, door);
+        QTemporaryDir dir;
+        const QByteArray whole = jpegBehindSegments(350);
+        const QString path = written(dir, QStringLiteral("berubah.jpg"), whole);
+        QVERIFY(!path.isEmpty());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t cutter = fork();
+        QVERIFY(cutter >= 0);
+        if (cutter == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            for (;;) {
+                if (fd < 0 || ::ftruncate(fd, 4096) != 0)
+                    _exit(1);
+                for (qint64 at = 4096; at < whole.size();) {
+                    const ssize_t n = ::pwrite(fd, whole.constData() + at, size_t(whole.size() - at), off_t(at));
+                    if (n <= 0)
+                        _exit(1);
+                    at += n;
+                }
+            }
+        }
+        constexpr int reads = 40;
+        int pictures = 0, refused = 0, signalled = 0, other = 0;
+        for (int i = 0; i < reads; ++i) {
+            const pid_t reader = fork();
+            if (reader == 0) {
+                // A signal ends the reader as it would end the program, unreported.
+                for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
+                    std::signal(fatal, SIG_DFL);
+                if (door < 0) {
+                    stdPicEx2 loader;
+                    const PicturePtr picture = loader.LoadPictureEx(path);
+                    _exit(picture ? 0 : loader.lastFailure() != stdPicEx2::LoadFailure::None ? 1 : 2);
+                }
+                const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
+                _exit(opened ? 0 : opened.refused() && opened.text.contains(QLatin1String("berubah.jpg")) ? 1 : 2);
+            }
+            int status = 0;
+            while (reader > 0 && waitpid(reader, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (reader < 0)
+                ++other;
+            else if (WIFSIGNALED(status))
+                ++signalled;
+            else if (WEXITSTATUS(status) == 0)
+                ++pictures;
+            else if (WEXITSTATUS(status) == 1)
+                ++refused;
+            else
+                ++other;
+        }
+        ::kill(cutter, SIGKILL);
+        int status = 0;
+        while (waitpid(cutter, &status, 0) < 0 && errno == EINTR) {
+        }
+        qInfo("%d reads: %d pictures, %d refused by name, %d ended by a signal, %d other", reads, pictures, refused,
+              signalled, other);
+        QCOMPARE(signalled, 0);
+        QCOMPARE(other, 0);
+    }
+
+    // The pictures phones, cameras and wallpapers are: read at every door that takes them,
+    // decoded at the door's scale. (The backgrounds take files of 1 MB at most, which these
+    // are not.)
+    void validPicturesAtEveryDoor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::addColumn<QSize>("decoded");
+        const QByteArray jpeg = fixtures::hostile::cameraJpeg(QSize(6000, 4000), 90, true, false);
+        const QByteArray png = fixtures::encode(photoLike(QSize(5120, 2880)), "PNG", 60);
+        const struct
+        {
+            const char *name;
+            int door;
+        } doors[] = {{"photo", int(Door::Photo)},
+                     {"paste", int(Door::Paste)},
+                     {"photo folder", int(Door::PhotoFolder)},
+                     {"element", int(Door::Element)},
+                     {"designer's picture", int(Door::DesignerImage)},
+                     {"loader", -1}};
+        for (const auto &d : doors) {
+            QTest::addRow("24 MP progressive photo, %s", d.name) << jpeg << d.door << QSize(3000, 2000);
+            QTest::addRow("5120 x 2880 PNG, %s", d.name) << png << d.door << QSize(2560, 1440);
+        }
+    }
+    void validPicturesAtEveryDoor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, door);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("foto"), bytes);
+        QVERIFY(!path.isEmpty());
+        if (door < 0) {
+            stdPicEx2 loader;
+            const PicturePtr picture = loader.LoadPictureEx(path);
+            QVERIFY2(picture, qPrintable(loader.lastRefusal().text));
+            QCOMPARE(picture->pixelSize(), decoded);
+            return;
+        }
+        const PictureDoor::Opened opened = Door(door) == Door::Paste
+                                               ? PictureDoor::open(Door::Paste, bytes, QStringLiteral("clipboard"))
+                                               : PictureDoor::read(Door(door), path);
+        QVERIFY2(opened, qPrintable(opened.text));
+        QCOMPARE(opened.picture.size(), decoded);
+    }
+
+    // A JPEG's orientation is read once, from its first EXIF block, and the door and the
+    // picture loader turn it alike, whatever later blocks or other readers would say.
+    void turnedAlikeEverywhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown");
+        const QByteArray jpeg = fixtures::encode(photo(QSize(40, 20)), "JPEG", 90);
+        const auto behindStart = [&](const QByteArray &segments) { return jpeg.left(2) + segments + jpeg.mid(2); };
+        QTest::newRow("turned a quarter") << behindStart(exifBlock(3, 6)) << QSize(20, 40);
+        QTest::newRow("first block unreadable, a second turned a quarter")
+            << behindStart(exifBlock(3, 6, false) + exifBlock(3, 6)) << QSize(40, 20);
+        QTest::newRow("the tag a LONG") << behindStart(exifBlock(4, 6)) << QSize(40, 20);
+        QTest::newRow("the tag past 8") << behindStart(exifBlock(3, 9)) << QSize(40, 20);
+    }
+    void turnedAlikeEverywhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("putar.jpg"), bytes);
+        const PictureDoor::Opened opened = PictureDoor::read(Door::Photo, path);
+        QVERIFY2(opened, qPrintable(opened.text));
+        QCOMPARE(opened.picture.size(), shown);
+        stdPicEx2 loader;
+        const PicturePtr upright = loader.LoadPictureEx(path, 2);
+        QVERIFY(upright);
+        QCOMPARE(upright->pixelSize(), shown);
+        const PicturePtr unmanaged = loader.LoadPictureEx(path, -1);
+        QVERIFY(unmanaged);
+        QCOMPARE(unmanaged->pixelSize(), shown);
+        PictureDoor::Options options;
+        QCOMPARE(PictureDoor::plan(Door::Photo, bytes, path, options).upright, shown);
+    }
+
+    // The scale of a turned photo is chosen on the size it is shown at, and the memory its
+    // decode holds is counted at that scale: a portrait stored on its side for a portrait
+    // frame is decoded at 1/4 where, stored as it lies, it would be at 1/2.
+    void planOnTheUprightSize_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("portrait on its side, for a portrait frame")
+            << 6 << true << QSize(600, 800) << 4 << QSize(750, 1000);
+        QTest::newRow("the same, kept as stored") << 6 << false << QSize(600, 800) << 2 << QSize(2000, 1500);
+        QTest::newRow("landscape, for a landscape frame") << 1 << true << QSize(800, 600) << 4 << QSize(1000, 750);
+        QTest::newRow("landscape, no frame") << 1 << true << QSize() << 1 << QSize(4000, 3000);
+    }
+    void planOnTheUprightSize()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, upright);
+        QFETCH(QSize, cover);
+        QFETCH(int, scale);
+        QFETCH(QSize, shown);
+        const QByteArray bytes =
+            fixtures::jpegWithOrientation(fixtures::solid(4000, 3000, qRgb(40, 90, 160)), orientation);
+        PictureDoor::Options options;
+        options.cover = cover;
+        options.upright = upright;
+        const PictureDoor::Plan plan = PictureDoor::plan(Door::CardPhoto, bytes, QString(), options);
+        QVERIFY(!plan.refused.refused());
+        QCOMPARE(plan.declared, QSize(4000, 3000));
+        QCOMPARE(plan.orientation, upright ? orientation : 1);
+        QCOMPARE(plan.scale, scale);
+        const PictureDoor::Opened opened = PictureDoor::open(plan, bytes, QString(), options);
+        QVERIFY2(opened, qPrintable(opened.text));
+        QCOMPARE(opened.picture.size(), shown);
+        QCOMPARE(opened.scale, scale);
+        // Counted for the picture made (and its strip of turned rows), not one of a larger scale.
+        const qint64 picture = qint64(shown.width()) * shown.height() * 4;
+        QVERIFY2(plan.workingBytes >= picture && plan.workingBytes < picture * 2,
+                 qPrintable(QStringLiteral("%1 bytes for a picture of %2").arg(plan.workingBytes).arg(picture)));
+    }
+
+    // A PNG is planned at the scale its decoder reads it at: one that is not interlaced at any
+    // size to 8192 x 8192, shrunk as read; an interlaced one within the pixel cap only.
+    void pngPlannedAtItsScale_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<int>("scale"); // 0: refused as too large
+        QTest::newRow("5K wallpaper") << QSize(5120, 2880) << false << QSize() << 2;
+        QTest::newRow("5K wallpaper for a card frame") << QSize(5120, 2880) << false << QSize(219, 292) << 8;
+        QTest::newRow("8192 x 8192") << QSize(8192, 8192) << false << QSize() << 4;
+        QTest::newRow("5K wallpaper, interlaced") << QSize(5120, 2880) << true << QSize() << 0;
+        QTest::newRow("interlaced within the cap, for a frame") << QSize(2000, 1500) << true << QSize(500, 375) << 4;
+    }
+    void pngPlannedAtItsScale()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, interlaced);
+        QFETCH(QSize, cover);
+        QFETCH(int, scale);
+        const QByteArray png = fixtures::hostile::flatGreyPng(size, 8, interlaced);
+        PictureDoor::Options options;
+        options.cover = cover;
+        const PictureDoor::Plan plan = PictureDoor::plan(Door::Photo, png, QStringLiteral("lebar.png"), options);
+        QCOMPARE(plan.declared, size);
+        QCOMPARE(plan.interlaced, interlaced);
+        if (scale == 0) {
+            QCOMPARE(plan.refused.reason, PictureDoor::Reason::TooLarge);
+            QVERIFY(plan.refused.text.contains(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+            return;
+        }
+        QVERIFY2(!plan.refused.refused(), qPrintable(plan.refused.text));
+        QCOMPARE(plan.scale, scale);
+        const qint64 made = qint64((size.width() + scale - 1) / scale) * ((size.height() + scale - 1) / scale) * 4;
+        QVERIFY(plan.workingBytes >= made);
+        QVERIFY(plan.workingBytes < (interlaced ? made + qint64(size.width()) * size.height() * 4 + 1 : made * 2));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "ForkedCost.h"
 #include "HostileFixtures.h"
+#include "ProcessorTime.h"
 #include "TestMain.h"
 
 #include "imaging/ImageFlags.h"
@@ -391,6 +392,54 @@ private slots:
                 QCOMPARE(e.number(), 9);
             }
         }
+    }
+
+    // A file the loader is pointed at is looked at from its start before the rest is read:
+    // one that is no picture, or whose first chunks already ask for too much work, is refused
+    // with a small part of it read, at the cost of that part, as the picture door refuses it.
+    void fileRefusedFromItsStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("60 MB of zeros") << QByteArray(60 * 1024 * 1024, '\0')
+                                        << int(stdPicEx2::LoadFailure::Undecodable);
+        QTest::newRow("30 MB of empty image data chunks")
+            << fixtures::hostile::zeroLengthIdatPng(30 * 1024 * 1024) << int(stdPicEx2::LoadFailure::TooLarge);
+    }
+    void fileRefusedFromItsStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failure);
+        const QString path = write(QStringLiteral("start.bin"), bytes);
+        bytes.clear();
+        const auto bytesRead = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : io.readAll().split('\n'))
+                if (line.startsWith("rchar:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return qint64(-1);
+        };
+        // Returns the kilobytes the load read, or a negative code when it did not refuse.
+        const ForkedCost::Cost cost = ForkedCost::run([&] {
+            stdPicEx2 loader;
+            const qint64 before = bytesRead();
+            const PicturePtr picture = loader.LoadPictureEx(path);
+            const qint64 after = bytesRead();
+            if (picture)
+                return -1;
+            if (int(loader.lastFailure()) != failure)
+                return -2;
+            return before < 0 || after < 0 ? -3 : int((after - before) / 1024);
+        });
+        QVERIFY(cost.ran);
+        QVERIFY2(cost.code >= 0, qPrintable(QStringLiteral("code %1").arg(cost.code)));
+        // Processor time in the program's own code: the kernel's share is mostly the fork's
+        // and the first touch of memory, which a crowded machine multiplies.
+        qInfo("read %d KB, %lld ms of processor time (%lld ms in the kernel)", cost.code, cost.userMs, cost.systemMs);
+        QVERIFY2(cost.code <= 2 * 1024, qPrintable(QStringLiteral("%1 KB read").arg(cost.code)));
+        QVERIFY2(cost.userMs <= ProcessorTime::onePictureMs / 10, qPrintable(QStringLiteral("%1 ms").arg(cost.userMs)));
     }
 
     // A large picture with an alpha channel, loaded and drawn small in a card's picture box,

@@ -172,10 +172,6 @@ private slots:
     {
         fixtures::installScreenFacts();
         qInstallMessageHandler(quiet);
-        // ZELVANO_JPEG_MONITOR=off: JPEG decodes run without their progress monitor, to show
-        // that the JPEG rows of hostileFiles then fail.
-        if (qgetenv("ZELVANO_JPEG_MONITOR") == "off")
-            JpegDecoder::setMonitorEnabled(false);
     }
     void cleanupTestCase()
     {
@@ -413,14 +409,16 @@ private slots:
             QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
         QTest::newRow("jpeg, 8000 x 8000")
             << fixtures::madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
+        // Read row by row and shrunk as read, at the scale the decode cap brings them to.
         QTest::newRow("png, 8000 x 8000 grey")
-            << fixtures::madeAtBuild("grey-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize() << true;
+            << fixtures::madeAtBuild("grey-8000.png") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 8000 x 8000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-8000.png") << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize() << true;
+            << fixtures::madeAtBuild("grey16-8000.png") << QString() << QSize(2000, 2000) << true;
         QTest::newRow("png, 5000 x 5000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-5000.png") << QStringLiteral("Gambar terlalu besar (5000 x 5000 titik)")
+            << fixtures::madeAtBuild("grey16-5000.png") << QString() << QSize(2500, 2500) << true;
+        // Interlaced, put together whole at its own size: past the decode cap, too large.
+        QTest::newRow("png, 8000 x 8000 grey, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 8, true) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
             << QSize() << true;
         QTest::newRow("gif, 6000 frames")
             << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
@@ -466,15 +464,16 @@ private slots:
         QTest::newRow("jpeg, grey noise 5792 x 5792, refined")
             << greyNoiseRefinedJpeg(QSize(5792, 5792))
             << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
-        // Each scan weighed by its own coded bytes too: noise just past the budget, which the
-        // blocks alone let through at a second and more of the decoder's work, and a camera's
-        // photos at quality 95 within it (a 24 MP one decoded at 1/2).
+        // What the common encoders write is read whatever it costs the decoder, which is what
+        // the standard decoder spends on it: noise in libjpeg's progressive script or in one
+        // arithmetic-coded scan costs its bytes, and its blocks no more often than a photo's.
+        // Only its load is timed: it is the dearest of its kind, not a hostile one.
         QTest::newRow("jpeg, colour noise 4000 x 3000, progressive")
-            << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg")
-            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+            << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << QString() << QSize(4000, 3000) << false;
         QTest::newRow("jpeg, colour noise 2000 x 1500, arithmetic")
-            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic)
-            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << QString() << QSize(2000, 1500)
+            << false;
+        // And a camera's photos at quality 95 (a 24 MP one decoded at 1/2).
         QTest::newRow("jpeg, photo 24 MP, 4:4:4")
             << fixtures::madeAtBuild("camera-24mp-q95-444.jpg") << QString() << QSize(2829, 2122) << false;
         QTest::newRow("jpeg, photo 24 MP, 4:2:0")
@@ -558,6 +557,94 @@ private slots:
         QVERIFY(idle.ran && cost.ran && cost.code == 0);
         const qint64 grownKb = cost.peakKb - idle.peakKb;
         QVERIFY2(grownKb < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KB").arg(grownKb)));
+    }
+
+    // One count of a JPEG's work, held together: the plan's pre-count, summed from the scans'
+    // headers and coded bytes before the first scan, is never below what the decoder's
+    // monitor counts while it decodes, so that no file the plan lets through is stopped half
+    // decoded; a file the plan refuses is refused before any scan. Over every JPEG the tests
+    // make, and the damaged ones made of the small ones.
+    void jpegWorkPlannedAsCounted_data()
+    {
+        using namespace fixtures::hostile;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mutated"); // try the file's damaged copies too
+        QTest::addColumn<bool>("refused"); // the file itself refused by the plan (its work, or damage)
+        QImage photo = fixtures::cameraPixels(QSize(61, 37));
+        const auto row = [](const char *name, const QByteArray &bytes, bool mutated = false, bool refused = false) {
+            QTest::newRow(name) << bytes << mutated << refused;
+        };
+        const auto refusedRow = [&row](const char *name, const QByteArray &bytes, bool mutated = false) {
+            row(name, bytes, mutated, true);
+        };
+        row("orientation tag", fixtures::jpegWithOrientation(photo, 6), true);
+        row("resolution", fixtures::jpegWithDpi(photo, 300), true);
+        row("progressive", fixtures::progressiveJpeg(photo), true);
+        row("cmyk", fixtures::cmykJpeg(photo, 7), true);
+        row("grey", fixtures::encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 95), true);
+        row("halves", fixtures::halvesJpeg(QSize(333, 250), 80), true);
+        row("photo-like, progressive 4:2:0", photoLikeJpeg(QSize(301, 203), 90, true, false), true);
+        row("photo-like, progressive 4:4:4", photoLikeJpeg(QSize(301, 203), 100, true, true), true);
+        row("photo-like, sequential", photoLikeJpeg(QSize(301, 203), 85, false, false), true);
+        row("camera, progressive 4:4:4", cameraJpeg(QSize(250, 190), 95, true, true), true);
+        row("noise, arithmetic", colourNoiseJpeg(QSize(120, 90), 90, NoiseScans::Arithmetic), true);
+        row("noise, sequential 4:2:0", colourNoiseJpeg(QSize(121, 91), 100, NoiseScans::Sequential, false), true);
+        refusedRow("noise refined, 24 scans", noiseJpeg24Scans(QSize(200, 150)), true);
+        refusedRow("grey noise refined", greyNoiseRefinedJpeg(QSize(200, 150)), true);
+        refusedRow("one AC scan 30 times", scanRepeatJpeg(QSize(200, 200), 30), true);
+        row("two scans", scanRepeatJpeg(QSize(4000, 4000), 1));
+        const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
+        refusedRow("500 AC scans", repeated);
+        refusedRow("500 AC scans after an APP5 of length 0",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)));
+        refusedRow("500 AC scans after a COM of length 1",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)));
+        refusedRow("500 AC scans after bytes that are no segment",
+                   withSegmentAfterStart(repeated, QByteArray("\xFF\0\0\0", 4)));
+        row("behind 2 MB of EXIF blocks", jpegBehindExif(2 * 1024 * 1024));
+        refusedRow("behind 2 MB of Huffman tables", jpegBehindTables(2 * 1024 * 1024));
+        row("header past its first 128 KB", jpegHeaderPastItsStart(1024 * 1024));
+        for (const char *name :
+             {"cmyk-97-scans-huffman.jpg", "cmyk-97-scans-arithmetic-noise.jpg", "grey-99-scans.jpg"})
+            refusedRow(name, fixtures::madeAtBuild(name));
+        for (const char *name :
+             {"halves-8000.jpg", "camera-24mp-q95-444.jpg", "camera-24mp-q95-420.jpg",
+              "camera-12mp-q95-progressive.jpg", "noise-4000-q90-progressive.jpg", "halves-8000x6000-q60.jpg",
+              "halves-4096x3072-q60.jpg", "photo-24mp-progressive-q90.jpg", "photo-12mp-progressive-q92.jpg"})
+            row(name, fixtures::madeAtBuild(name));
+    }
+    void jpegWorkPlannedAsCounted()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mutated);
+        QFETCH(bool, refused);
+        QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
+        const auto chooser = [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); };
+        const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, true);
+        QVERIFY2((own.outcome == JpegDecoder::Outcome::Picture) != refused, qPrintable(own.why));
+        QList<QByteArray> files{bytes};
+        if (mutated)
+            files += mutants(bytes, 100, quint32(qHash(QByteArray(QTest::currentDataTag()))));
+        for (const QByteArray &file : files) {
+            const JpegDecoder::Plan plan = JpegDecoder::plan(file, chooser, true);
+            const JpegDecoder::Result r = JpegDecoder::decode(file, plan);
+            const QString about = QStringLiteral("file %1 of %2: planned %3 (%4 passes), counted %5 (%6 passes), %7")
+                                      .arg(files.indexOf(file))
+                                      .arg(files.size())
+                                      .arg(plan.work)
+                                      .arg(plan.passes)
+                                      .arg(r.work)
+                                      .arg(r.passes)
+                                      .arg(r.why);
+            if (plan.outcome != JpegDecoder::Outcome::Picture) {
+                QCOMPARE(r.outcome, plan.outcome);
+                QCOMPARE(r.scans, 0);
+                continue;
+            }
+            QVERIFY2(r.outcome != JpegDecoder::Outcome::TooMuchWork && r.outcome != JpegDecoder::Outcome::TooManyScans,
+                     qPrintable(about));
+            QVERIFY2(r.work <= plan.work && r.passes <= plan.passes, qPrintable(about));
+        }
     }
 
     // Bytes that are no marker before the first one: the decoder's own warning says the file

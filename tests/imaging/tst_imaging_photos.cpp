@@ -3,10 +3,12 @@
 #include "BitmapFixtures.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
+#include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
 #include "TestMain.h"
 
+#include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
@@ -14,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -22,6 +25,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <optional>
 
 using namespace imaging;
 using standin::GdiHandles;
@@ -123,6 +128,32 @@ class TestPhotos : public QObject
 
 private:
     QTemporaryDir m_dir;
+    // The large photo of turnedPhotoCostsWhatUntaggedDoes, written once: its compressed data
+    // encoded once, each orientation's file the same data with its tag.
+    QByteArray m_largePhoto;
+    std::optional<ForkedCost::Cost> m_untaggedCost[2];
+
+    // The file of the 4000 x 3000 photo (a red block at its stored top left, on grey) tagged
+    // with that orientation (0: no tag); empty when it cannot be written.
+    QString largePhoto(int orientation)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("large%1.jpg").arg(orientation));
+        if (QFileInfo::exists(path))
+            return path;
+        if (m_largePhoto.isEmpty()) {
+            QImage stored(4000, 3000, QImage::Format_RGB32);
+            stored.fill(qRgb(128, 128, 128));
+            QPainter p(&stored);
+            p.fillRect(0, 0, 400, 300, Qt::red);
+            p.end();
+            m_largePhoto = fixtures::jpegWithOrientation(stored, 0);
+        }
+        QFile file(path);
+        const QByteArray bytes = orientation ? withOrientation(m_largePhoto, orientation, 3) : m_largePhoto;
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
 
 private slots:
     void initTestCase() { fixtures::installScreenFacts(); }
@@ -153,21 +184,9 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QPoint, redCorner);
         QFETCH(bool, throughLoader);
-        // 4000 x 3000, a red block at the stored top left on grey: the door decodes it whole.
-        QImage stored(4000, 3000, QImage::Format_RGB32);
-        stored.fill(qRgb(128, 128, 128));
-        {
-            QPainter p(&stored);
-            p.fillRect(0, 0, 400, 300, Qt::red);
-        }
-        const QString plain = m_dir.filePath(QStringLiteral("plain.jpg"));
-        const QString turned = m_dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
-        for (const auto &[path, tag] : {std::pair{plain, 0}, std::pair{turned, orientation}}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(fixtures::jpegWithOrientation(stored, tag)) > 0);
-        }
-        stored = QImage();
+        const QString plain = largePhoto(0);
+        const QString turned = largePhoto(orientation);
+        QVERIFY(!plain.isEmpty() && !turned.isEmpty());
         const QSize upright = orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000);
         auto read = [&](const QString &path, const QSize &size, QPoint red) {
             return ForkedCost::run([=] {
@@ -191,16 +210,50 @@ private slots:
                            : 2;
             });
         };
-        const ForkedCost::Cost untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
+        // The untagged photo's cost, once for each way of reading it.
+        std::optional<ForkedCost::Cost> &untagged = m_untaggedCost[throughLoader ? 1 : 0];
+        if (!untagged)
+            untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
         const ForkedCost::Cost tagged = read(turned, upright, redCorner);
-        QVERIFY(untagged.ran && tagged.ran);
-        QCOMPARE(untagged.code, 0);
+        QVERIFY(untagged->ran && tagged.ran);
+        QCOMPARE(untagged->code, 0);
         QCOMPARE(tagged.code, 0);
         // The turn may cost a strip of rows, never a second picture (48 MB).
         QVERIFY2(
-            tagged.peakKb <= untagged.peakKb + 8 * 1024,
+            tagged.peakKb <= untagged->peakKb + 8 * 1024,
             qPrintable(
-                QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged.peakKb / 1024)));
+                QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged->peakKb / 1024)));
+    }
+
+    // A photo is budgeted at the scale it is decoded at: the scale is chosen for the size it is
+    // shown at (turned as its tag asks), and the memory the decode holds is counted at that
+    // scale, for a frame it is to cover as for none.
+    void turnedPhotoBudgetedAsDecoded_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("cover");
+        QTest::newRow("as stored, wide frame") << 0 << QSize(40, 20);
+        QTest::newRow("turned right, wide frame") << 6 << QSize(40, 20);
+        QTest::newRow("turned left, tall frame") << 8 << QSize(20, 40);
+        QTest::newRow("turned right, no frame") << 6 << QSize();
+    }
+    void turnedPhotoBudgetedAsDecoded()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, cover);
+        const QByteArray bytes = fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(400, 300)), orientation);
+        const auto chooser = [&](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, cover); };
+        const JpegDecoder::Plan plan = JpegDecoder::plan(bytes, chooser, true);
+        const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan);
+        QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+        const QSize shown = orientation >= 5 ? QSize(300, 400) : QSize(400, 300);
+        QCOMPARE(r.image.size(), shown / PictureDoor::scaleFor(shown, cover));
+        const qint64 held = qint64(r.image.width()) * r.image.height() * 4;
+        QVERIFY2(
+            JpegDecoder::workingBytes(bytes, chooser) >= held,
+            qPrintable(
+                QStringLiteral("%1 bytes budgeted, %2 held").arg(JpegDecoder::workingBytes(bytes, chooser)).arg(held)));
+        QCOMPARE(JpegDecoder::workingBytes(bytes, chooser), plan.workingBytes);
     }
 
     // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
@@ -328,6 +381,48 @@ private slots:
         const QImage pixels = GdiHandles::bitmapPixels(pic->handle());
         QCOMPARE(pixels.size(), held);
         QVERIFY(near(pixels.pixelColor(10, 10), Qt::red));
+    }
+
+    // What the common encoders write is read, whatever its quality, sampling and scans:
+    // photos in libjpeg's progressive script (cjpeg -progressive, ImageMagick), wallpapers at
+    // quality 100 with their colour whole, phones' large sequential photos; each decoded at
+    // the Photo door's scale, its pixels the photo's.
+    void photosCommonEncodersWriteAreRead_data()
+    {
+        // Made when the tests were built (make_picture_fixtures.cpp), like photos of a scene.
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("held");
+        QTest::newRow("24 MP, progressive, quality 90") << "photo-24mp-progressive-q90.jpg" << QSize(2829, 2122);
+        QTest::newRow("18 MP, progressive, quality 100, colour whole")
+            << "wallpaper-18mp-progressive-q100.jpg" << QSize(2592, 1728);
+        QTest::newRow("5120 x 2880, progressive") << "wallpaper-5120x2880-progressive.jpg" << QSize(2560, 1440);
+        QTest::newRow("4096 x 4096, sequential") << "wallpaper-4096x4096-baseline.jpg" << QSize(2048, 2048);
+        QTest::newRow("48 MP, sequential") << "phone-48mp-baseline.jpg" << QSize(4000, 3000);
+        QTest::newRow("12 MP, progressive, quality 92, colour whole")
+            << "photo-12mp-progressive-q92.jpg" << QSize(4000, 3000);
+    }
+    void photosCommonEncodersWriteAreRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, held);
+        const QByteArray bytes = fixtures::madeAtBuild(qPrintable(file));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+        const JpegDecoder::Result r = JpegDecoder::decode(
+            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, true);
+        QVERIFY2(r.outcome == JpegDecoder::Outcome::Picture, qPrintable(r.why));
+        QCOMPARE(r.image.size(), held);
+        // The photo's own pixels, row for row: a row of the file at the same place.
+        const QSize stored = r.header.size;
+        std::vector<unsigned char> row(size_t(stored.width()) * 3);
+        const int scale = PictureDoor::scaleFor(stored, QSize());
+        for (const QPoint at : {QPoint(10, 10), QPoint(held.width() / 2, held.height() / 3),
+                                QPoint(held.width() - 9, held.height() - 9)}) {
+            fixtures::hostile::photoLikeRow(stored, at.y() * scale, row.data());
+            const QColor shown = r.image.pixelColor(at);
+            const int x = at.x() * scale;
+            const QColor written(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            QVERIFY2(near(shown, written, 60), qPrintable(shown.name() + QStringLiteral(" for ") + written.name()));
+        }
     }
 
     // The cap: 256 MiB of 32-bit pixels and 32768 pixels a side.

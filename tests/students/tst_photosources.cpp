@@ -226,10 +226,12 @@ private slots:
             << scanRepeatJpeg(QSize(4000, 4000), 500)
             << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam "
                "lebih dari 8 scan; gambar tidak diganti:";
-        QTest::newRow("PNG, 8000 x 8000 grey")
-            << flatGreyPng(QSize(8000, 8000), 8) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
-        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits")
-            << flatGreyPng(QSize(8000, 8000), 16) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+        // Interlaced, a PNG is put together whole at its own size (one that is not is shrunk as
+        // read, and opened).
+        QTest::newRow("PNG, 8000 x 8000 grey, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 8, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits, interlaced")
+            << flatGreyPng(QSize(8000, 8000), 16, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
     }
 
     void addFotoRefusesWorkNoWellMadeFileAsks()
@@ -407,6 +409,42 @@ private slots:
         QCOMPARE(form()->image1()->picture().size(), QSize(1011, 1011));
         QCOMPARE(QImageReader(scratch, "bmp").size(), QSize(1011, 1011));
         QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
+    // What a photo viewer puts on the clipboard for a 5K wallpaper or a phone's photo: a PNG
+    // of 5120 x 2880 with a photo's grain. It is pasted as the photo, decoded at the door's
+    // scale and kept at a stored photo's size.
+    void pasteOfAViewersLargePhoto()
+    {
+        StudentFixture fx;
+        const QSize size(5120, 2880);
+        QImage pixels(size, QImage::Format_RGB32);
+        quint32 state = 0x2545F491u;
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                const int grain = int(state >> 29);
+                line[x] = qRgb(x * 200 / size.width() + grain, 40 + y * 180 / size.height() + grain, 120 + grain);
+            }
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(pixels.save(&buffer, "PNG", 60));
+        pixels = QImage();
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        auto *offer = new QMimeData;
+        offer->setData(QStringLiteral("image/png"), png);
+        QApplication::clipboard()->setMimeData(offer);
+        click("lvButtons_H1");
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+        const QSize stored = size.scaled(1011, 1011, Qt::KeepAspectRatio);
+        QCOMPARE(form()->image1()->picture().size(), stored);
+        QVERIFY(!StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        QCOMPARE(QImageReader(fx.folder.file(QStringLiteral("temp.jpg")), "bmp").size(), stored);
     }
 
     void pasteWithoutAPictureChangesNothing()

@@ -58,20 +58,6 @@ std::optional<Sniffed> sniff(const QByteArray &d)
     return std::nullopt;
 }
 
-// A PNG whose pixels carry transparency: an alpha channel or a transparent colour.
-bool pngTransparent(const QByteArray &png)
-{
-    bool transparent = false;
-    ImageHeaders::walkPng(png, [&](const ImageHeaders::PngChunk &chunk) {
-        if (chunk.type == "IHDR" && chunk.length >= 13)
-            transparent = quint8(png[chunk.dataOffset + 9]) & 4;
-        else if (chunk.type == "tRNS")
-            transparent = true;
-        return chunk.type != "IDAT";
-    });
-    return transparent;
-}
-
 QImage normalized(const QImage &img)
 {
     if (img.isNull())
@@ -135,13 +121,13 @@ bool GpImage::gifWithinCaps(const QByteArray &data)
 }
 
 std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why, QSize *declared,
-                                                 const QImage &firstFrame)
+                                                 const QImage &firstFrame, const PictureDoor::Plan *plan)
 {
-    return loadFromData(stream.data(), why, declared, firstFrame);
+    return loadFromData(stream.data(), why, declared, firstFrame, plan);
 }
 
 std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *why, QSize *declared,
-                                               const QImage &firstFrame)
+                                               const QImage &firstFrame, const PictureDoor::Plan *given)
 {
     Status ignored;
     Status &status = why ? *why : ignored;
@@ -150,59 +136,54 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     if (!kind)
         return nullptr;
     status = GenericError;
-    // A chunk that claims more bytes than the file holds would have the decoder wait for
-    // (and allocate) all of them; more chunks than the decoder takes are refused by it.
-    const qint64 pngChunks =
-        kind->raw == RawPng ? PngDecoder::chunks(reinterpret_cast<const uchar *>(data.constData()), data.size()) : 0;
-    if (pngChunks < 0)
-        return nullptr;
-    if (pngChunks > PngDecoder::MaxChunks) {
-        status = OutOfMemory;
-        return nullptr;
-    }
     if (kind->raw == RawWmf || kind->raw == RawEmf)
         return loadMetafile(data, kind->raw, status);
-    // Qt's reader gives the first image's size, but draws on the whole screen.
-    std::optional<ImageHeaders::Gif> gif;
-    if (kind->raw == RawGif) {
-        gif = ImageHeaders::readGif(data);
-        if (!gif->canvas.isEmpty() && !gifCanvasWithinCaps(gif->canvas)) {
-            status = OutOfMemory;
-            if (declared)
-                *declared = gif->canvas.size();
-            return nullptr;
-        }
+    PictureDoor::Plan made;
+    if (!given) {
+        PictureDoor::Options asStored;
+        asStored.upright = false;
+        asStored.ownBitmapDecoders = true;
+        made = PictureDoor::plan(Door::Loader, data, QString(), asStored);
     }
+    const PictureDoor::Plan &plan = given ? *given : made;
+    if (plan.refused.refused()) {
+        // Past a cap: the size it asks for is told; anything else is a damaged file.
+        if (plan.refused.refusedForCost() || plan.refused.reason == PictureDoor::Reason::OverCap) {
+            status = OutOfMemory;
+            if (declared && !plan.declared.isEmpty())
+                *declared = plan.declared;
+        }
+        return nullptr;
+    }
+    const bool png = kind->raw == RawPng, jpeg = kind->raw == RawJpeg;
+    // A PNG's or a JPEG's size is the plan's, from its header as the decoders read it: Qt's
+    // readers would read (and inflate or parse) every chunk or segment before the image to tell it.
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    // A PNG's or a JPEG's size is its header's, as their own decoders read it: Qt's readers
-    // would read (and inflate or parse) every chunk or segment before the image to tell it.
-    const bool png = kind->raw == RawPng, jpeg = kind->raw == RawJpeg;
-    if (png ? data.size() < 24 || data.mid(12, 4) != "IHDR" : !jpeg && !reader.canRead())
+    if (!png && !jpeg && !reader.canRead())
         return nullptr;
-    const QSize size = png    ? QSize(int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 16), INT_MAX)),
-                                      int(qMin<quint32>(qFromBigEndian<quint32>(data.constData() + 20), INT_MAX)))
-                       : jpeg ? JpegDecoder::header(data).size
-                              : reader.size();
-    if (jpeg && size.isEmpty())
+    const QSize size = png || jpeg ? plan.declared : reader.size();
+    if (size.isEmpty())
         return nullptr;
-    // JPEG and PNG are decoded at 8 bits a sample by their own decoders; Qt's readers of the
-    // other formats may take more for a pixel.
-    const int bytesPerPixel =
-        kind->raw == RawJpeg || kind->raw == RawPng ? 4 : PictureCaps::bytesPerPixel(reader.imageFormat());
-    const int divisor = PictureDoor::scaleFor(size, QSize());
-    if (divisor == 0 || !PictureCaps::withinCaps(size.width(), size.height(), bytesPerPixel) ||
-        (divisor > 1 && kind->raw != RawJpeg)) {
-        if (size.isValid() && !size.isEmpty()) {
+    int scale = plan.scale;
+    if (!png && !jpeg) {
+        // Qt's readers decode the other formats whole, and may take more for a pixel.
+        scale = PictureDoor::scaleFor(size, QSize());
+        if (scale != 1 ||
+            !PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat()))) {
             status = OutOfMemory;
             if (declared)
                 *declared = size;
+            return nullptr;
         }
-        return nullptr;
     }
+    // A GIF draws on a canvas of its whole screen (the plan checked it against the cap).
+    std::optional<ImageHeaders::Gif> gif;
+    if (kind->raw == RawGif)
+        gif = ImageHeaders::readGif(data);
 
     std::shared_ptr<GpImage> img(new GpImage);
     img->m_source = data;
@@ -211,7 +192,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_size = size;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
-        img->m_pixelFormat = pngTransparent(data) ? Format32bppARGB : Format32bppRGB;
+        img->m_pixelFormat = plan.transparent ? Format32bppARGB : Format32bppRGB;
     else if (jpeg)
         img->m_pixelFormat = Format32bppRGB; // CMYK is told below
     else
@@ -234,13 +215,13 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
 
     std::optional<ImageHeaders::Resolution> dpi;
     if (kind->raw == RawJpeg) {
-        const ImageHeaders::Jpeg jpeg = ImageHeaders::readJpeg(data);
-        dpi = jpeg.density;
-        if (jpeg.components == 4)
+        dpi = ImageHeaders::readJpegDensity(data);
+        if (plan.components == 4)
             img->m_pixelFormat = Format32bppCMYK;
-        if (jpeg.orientation) {
-            PropertyItem item{PropertyTagOrientation, quint32(jpeg.orientation->value.size()), jpeg.orientation->type,
-                              jpeg.orientation->value};
+        // The turn the plan read from the file's tag, as one SHORT.
+        if (plan.tag != 1) {
+            PropertyItem item{PropertyTagOrientation, 2, 3, QByteArray(2, '\0')};
+            putLe(item.value, 0, quint32(plan.tag), 2);
             img->m_properties.insert(item.id, item);
         }
     } else if (kind->raw == RawPng) {
@@ -267,13 +248,6 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
-    // A JPEG the door has already decoded smaller, for a window that shows it small, is kept
-    // at that size: decoding it again whole would cost what the door saved.
-    int scale = divisor;
-    if (kind->raw == RawJpeg && !firstFrame.isNull())
-        for (int s = divisor * 2; s <= 8; s *= 2)
-            if (firstFrame.size() == QSize((size.width() + s - 1) / s, (size.height() + s - 1) / s))
-                scale = s;
     if (scale > 1) {
         // Decoded smaller, it keeps the size it has on paper.
         img->m_scale = scale;
@@ -412,7 +386,13 @@ bool GpImage::decodeFrame(quint32 index)
         return false;
     // JPEG and PNG (the pages of an animated PNG too) through their own bounded decoders.
     if (m_qtFormat == "png") {
-        const QImage own = PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
+        // A PNG at the scale the door planned, shrunk as it is read; the pages of an animated
+        // PNG at their own size.
+        const int scale = m_pages.isEmpty() ? m_scale : 1;
+        const QImage own =
+            PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)), [scale](QSize) {
+                return scale;
+            }).image;
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/PictureCaps.h"
+#include "imaging/PictureDoor.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -72,13 +73,16 @@ public:
     // Decodes the header of the stream's bytes (from its start); null when no known format
     // reads them (why: UnknownImageFormat), the file is damaged (GenericError) or the image
     // is larger than the caps (OutOfMemory; `declared` then receives the size it asks for).
-    // A JPEG larger than PictureCaps::MaxDecodedPixels is decoded at a fraction of its size
-    // (the scale the picture door chooses), which is then its size. `firstFrame`, when given,
-    // holds the pixels the picture door decoded from these bytes: the first frame as stored.
+    // The size, the scale, the orientation tag and the caps come from the picture door's plan
+    // of these bytes (`plan`, or one made here for bytes as stored): a picture decoded smaller
+    // has that smaller size. `firstFrame`, when given, holds the pixels the picture door
+    // decoded from these bytes at the plan's scale: the first frame as stored.
     static std::shared_ptr<GpImage> loadFromStream(const ByteStream &stream, Status *why = nullptr,
-                                                   QSize *declared = nullptr, const QImage &firstFrame = QImage());
+                                                   QSize *declared = nullptr, const QImage &firstFrame = QImage(),
+                                                   const PictureDoor::Plan *plan = nullptr);
     static std::shared_ptr<GpImage> loadFromData(const QByteArray &data, Status *why = nullptr,
-                                                 QSize *declared = nullptr, const QImage &firstFrame = QImage());
+                                                 QSize *declared = nullptr, const QImage &firstFrame = QImage(),
+                                                 const PictureDoor::Plan *plan = nullptr);
     // True when an image of that size is within the caps.
     static bool withinCaps(const QSize &size);
     // An image of several pages of one size, each held as PNG bytes and decoded when selected,

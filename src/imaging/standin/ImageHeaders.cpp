@@ -137,7 +137,18 @@ std::optional<Reader> tiffReader(const QByteArray &data, qint64 begin, qint64 en
 
 ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
 {
+    return readJpegHeaders(data, true);
+}
+
+std::optional<ImageHeaders::Resolution> ImageHeaders::readJpegDensity(const QByteArray &data)
+{
+    return readJpegHeaders(data, false).density;
+}
+
+ImageHeaders::Jpeg ImageHeaders::readJpegHeaders(const QByteArray &data, bool orientation)
+{
     Jpeg out;
+    bool exifSeen = false;
     Reader r(data, 0, data.size(), true);
     if (r.u8(0) != 0xFF || r.u8(1) != 0xD8)
         return out;
@@ -170,8 +181,11 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
                 const double f = units == 2 ? 2.54 : 1.0;
                 out.density = Resolution{x * f, y * f};
             }
-        } else if (marker == 0xE1 && !out.orientation && segLen >= 14 && r.bytes(seg, 6) == QByteArray("Exif\0\0", 6)) {
-            if (const auto tiff = tiffReader(data, seg + 6, seg + segLen))
+        } else if (marker == 0xE1 && !exifSeen && segLen >= 6 && r.bytes(seg, 6) == QByteArray("Exif\0\0", 6)) {
+            // The first EXIF block alone is read, as the decoder keeps it: a later one is
+            // never a second opinion.
+            exifSeen = true;
+            if (const auto tiff = orientation ? tiffReader(data, seg + 6, seg + segLen) : std::nullopt)
                 out.orientation = tiffTag(*tiff, 0x112);
         } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
                    out.components == 0 && segLen >= 6) {
@@ -179,6 +193,42 @@ ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
         }
         pos += 2 + qint64(len);
     }
+    return out;
+}
+
+int ImageHeaders::jpegOrientation(const QByteArray &data)
+{
+    const auto tag = readJpeg(data).orientation;
+    if (!tag || tag->type != 3 || tag->value.size() != 2)
+        return 1;
+    const int value = quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+ImageHeaders::Png ImageHeaders::readPng(const QByteArray &data)
+{
+    Png out;
+    bool first = true;
+    walkPng(data, [&](const PngChunk &chunk) {
+        if (first) {
+            first = false;
+            if (chunk.type != "IHDR" || chunk.length < 13)
+                return false;
+            Reader r(data, chunk.dataOffset, chunk.dataOffset + chunk.length, true);
+            const quint32 width = r.u32(0), height = r.u32(4);
+            if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+                return false;
+            out.size = QSize(int(width), int(height));
+            out.depth = r.u8(8);
+            out.colour = r.u8(9);
+            out.interlaced = r.u8(12) != 0;
+            out.transparent = out.colour & 4;
+            return true;
+        }
+        if (chunk.type == "tRNS")
+            out.transparent = true;
+        return chunk.type != "IDAT";
+    });
     return out;
 }
 

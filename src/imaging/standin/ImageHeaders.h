@@ -60,7 +60,26 @@ public:
     // The CRC-32 that PNG keeps after each chunk, over its type and data.
     static quint32 pngCrc(const char *typeAndData, qint64 size);
 
+    // What a PNG's header says, and whether its pixels carry transparency (an alpha channel,
+    // or a transparency chunk before the image data); an empty size for no header.
+    struct Png
+    {
+        QSize size;
+        int depth = 0;
+        int colour = 0;
+        bool interlaced = false;
+        bool transparent = false;
+    };
+
+    // Of a JPEG, the orientation is read from its first EXIF block only (as its decoder reads
+    // it), whatever later blocks say.
     static Jpeg readJpeg(const QByteArray &data);
+    // The turn a JPEG's orientation tag asks for, 1 to 8: a tag of one SHORT in its first EXIF
+    // block; 1 for none or any other (a tag of another type turns nothing).
+    static int jpegOrientation(const QByteArray &data);
+    // A JPEG's density alone (its tags left unread).
+    static std::optional<Resolution> readJpegDensity(const QByteArray &data);
+    static Png readPng(const QByteArray &data);
     static std::optional<Resolution> readPngResolution(const QByteArray &data);
     static std::optional<Resolution> readTiffResolution(const QByteArray &data);
     static Gif readGif(const QByteArray &data);
@@ -69,6 +88,9 @@ public:
     static constexpr int MaxTiffEntries = 4096;
     static constexpr int MaxGifImages = PictureCaps::MaxGifFrames + 1;
     static constexpr int MaxTagBytes = 65536;
+
+private:
+    static Jpeg readJpegHeaders(const QByteArray &data, bool orientation);
 };
 
 } // namespace imaging::standin
