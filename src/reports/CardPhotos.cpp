@@ -110,6 +110,7 @@ CardPhotos::Photo CardPhotos::take(int card, const QString &nis)
         // Not begun by any worker: made here, at once.
         std::erase(m_queue, job);
         job->state = Job::Running;
+        setOut(card);
         lock.unlock();
         runJob(card, *job);
         lock.lock();
@@ -129,6 +130,9 @@ void CardPhotos::work()
         const std::shared_ptr<Job> job = m_queue.front();
         m_queue.pop_front();
         job->state = Job::Running;
+        // On its way from the moment it leaves the queue: no later card can come to its
+        // decode before this one is counted.
+        setOut(job->card);
         lock.unlock();
         runJob(job->card, *job);
         lock.lock();
@@ -139,7 +143,6 @@ void CardPhotos::work()
 
 void CardPhotos::runJob(int card, Job &job)
 {
-    setOut(card);
     struct Arrived
     {
         CardPhotos *photos;
