@@ -229,6 +229,14 @@ int jpeg_read_header(j_decompress_ptr cinfo, boolean requireImage)
 
 namespace {
 
+// Limits this process's address space, as `ulimit -v` would, to what it has now and `room` more.
+bool limitAddressSpace(qint64 room)
+{
+    const qint64 size = statusBytes("VmSize:");
+    const rlimit limit{rlim_t(size + room), rlim_t(size + room)};
+    return size > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -459,9 +467,7 @@ void tst_card_photos::cardThatCannotBeMadeIsNamed()
                 if (!warm->run().whole())
                     return "no run";
             }
-            const qint64 size = statusBytes("VmSize:");
-            const rlimit limit{rlim_t(size + 24 * 1024 * 1024), rlim_t(size + 24 * 1024 * 1024)};
-            if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            if (!limitAddressSpace(24 * 1024 * 1024))
                 return "no limit";
             auto report = std::make_unique<aclapTemp>();
             report->setDaftarMhs(students(cards));
@@ -503,9 +509,7 @@ void tst_card_photos::addressSpaceLimit()
     QThreadPool::globalInstance()->waitForDone();
     const QByteArray words = ForkedCost::runSaying([&]() -> QByteArray {
                                  // Room for the run's own work, well under what one cap-sized read maps.
-                                 const qint64 size = statusBytes("VmSize:");
-                                 const rlimit limit{rlim_t(size + 100 * 1024 * 1024), rlim_t(size + 100 * 1024 * 1024)};
-                                 if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                                 if (!limitAddressSpace(100 * 1024 * 1024))
                                      return "no limit";
                                  auto report = std::make_unique<aclapTemp>();
                                  report->setDaftarMhs(students(cards));

@@ -162,17 +162,12 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work)
         ::close(pipeEnds[0]);
         return cost;
     }
+    QFile fromChild;
     QByteArray reported;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        reported.append(buffer, n);
-    }
-    ::close(pipeEnds[0]);
+    if (fromChild.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        reported = fromChild.readAll(); // to the child's end
+    else
+        ::close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
