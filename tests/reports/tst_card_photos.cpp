@@ -255,6 +255,24 @@ std::shared_ptr<DaftarMhs> students(int count)
     return list;
 }
 
+// A run of `cards` cards through the front report, its document written as a PDF to `pdf`.
+struct CardRun
+{
+    std::unique_ptr<aclapTemp> report = std::make_unique<aclapTemp>();
+    const Document *doc = nullptr;
+    bool written = false;
+    QString error;
+};
+
+CardRun runCards(int cards, const QString &pdf)
+{
+    CardRun run;
+    run.report->setDaftarMhs(students(cards));
+    run.doc = &run.report->run();
+    run.written = run.doc->writePdf(pdf, &run.error);
+    return run;
+}
+
 } // namespace
 
 class tst_card_photos : public cardfixtures::CardReportTest
@@ -469,11 +487,10 @@ void tst_card_photos::cardThatCannotBeMadeIsNamed()
             }
             if (!limitAddressSpace(24 * 1024 * 1024))
                 return "no limit";
-            auto report = std::make_unique<aclapTemp>();
-            report->setDaftarMhs(students(cards));
-            const Document &doc = report->run();
-            QString error;
-            const bool written = doc.writePdf(pdf, &error);
+            const CardRun run = runCards(cards, pdf);
+            const Document &doc = *run.doc;
+            const QString &error = run.error;
+            const bool written = run.written;
             const QByteArray words =
                 QByteArray::number(doc.instanceCount()) + '\n' + QByteArray::number(qint64(doc.failures().size())) +
                 '\n' + (doc.failures().empty() ? QByteArray() : doc.failures()[0].subject.toUtf8()) + '\n' +
@@ -511,11 +528,10 @@ void tst_card_photos::addressSpaceLimit()
                                  // Room for the run's own work, well under what one cap-sized read maps.
                                  if (!limitAddressSpace(100 * 1024 * 1024))
                                      return "no limit";
-                                 auto report = std::make_unique<aclapTemp>();
-                                 report->setDaftarMhs(students(cards));
-                                 const Document &doc = report->run();
-                                 QString error;
-                                 const bool written = doc.writePdf(pdf, &error);
+                                 const CardRun run = runCards(cards, pdf);
+                                 const Document &doc = *run.doc;
+                                 const QString &error = run.error;
+                                 const bool written = run.written;
                                  int withPhoto = 0;
                                  for (int i = 0; i < doc.instanceCount(); ++i)
                                      withPhoto += !doc.instance(i).picture("photo").isNull();
