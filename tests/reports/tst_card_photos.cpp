@@ -439,26 +439,27 @@ void tst_card_photos::readByItsOwnSize()
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
 
-    // In a forked child: what it read through read(2), and how far its address space grew.
+    // In a forked child, with less room for its address space to grow than the door's 64 MB
+    // cap (a buffer of that size, even left untouched, would fail the card): what it read
+    // through read(2).
     const QString placeholderPath = m_folder->file("images/temp.jpg");
-    const QByteArray said =
-        ForkedCost::runSaying([&]() -> QByteArray {
-            const qint64 before = bytesReadSoFar(), spaceBefore = statusBytes("VmPeak:");
-            CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholderPath);
-            const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
-            const qint64 read = bytesReadSoFar() - before, space = statusBytes("VmPeak:") - spaceBefore;
-            return QByteArray::number(int(photo.source)) + ' ' + QByteArray::number(int(!photo.picture.isNull())) +
-                   ' ' + QByteArray::number(read) + ' ' + QByteArray::number(space);
-        }).said;
+    const QByteArray said = ForkedCost::runSaying([&]() -> QByteArray {
+                                if (!limitAddressSpace(40 * 1024 * 1024))
+                                    return "no limit";
+                                const qint64 before = bytesReadSoFar();
+                                CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholderPath);
+                                const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
+                                return QByteArray::number(int(photo.source)) + ' ' +
+                                       QByteArray::number(int(!photo.picture.isNull())) + ' ' +
+                                       QByteArray::number(bytesReadSoFar() - before);
+                            }).said;
     const QList<QByteArray> words = said.split(' ');
-    QVERIFY2(words.size() == 4, said.constData());
+    QVERIFY2(words.size() == 3, said.constData());
     QCOMPARE(words[0].toInt(), source);
     QCOMPARE(words[1].toInt(), 1);
     // The files' bytes, and the few of /proc/self/io read at the start.
     const qint64 expected = (ownRead ? own.size() : 0) + (placeholderRead ? placeholder.size() : 0);
     QVERIFY2(words[2].toLongLong() >= expected && words[2].toLongLong() < expected + 4096, said.constData());
-    // Never a buffer of the door's 64 MB cap, not even one left untouched.
-    QVERIFY2(words[3].toLongLong() < 32 * 1024 * 1024, said.constData());
 }
 
 // A photo that cannot be made for want of memory is not a file without a picture: the card is
