@@ -7,8 +7,16 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
+    // Every thread allocates from the one arena; glibc reads the limit when a thread first
+    // needs an arena, so it is set before any thread starts. By default each thread gets an
+    // arena of its own and keeps what a decode frees there for that thread's next allocation:
+    // the card photo workers held a large photo's worth each (420 MB for fifty 16 MP
+    // progressive photos, against 64 MB in one arena). The tests' main sets the same.
+    mallopt(M_ARENA_MAX, 1);
     QApplication app(argc, argv);
     prepareProgram(app);
 

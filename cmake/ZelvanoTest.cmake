@@ -50,13 +50,16 @@ function(zelvano_add_test)
   cmake_parse_arguments(T "ALONE" "NAME;COST;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   zelvano_test_program(program)
   if(NOT TARGET ${program})
-    add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp)
+    # tst_one_arena, in every test program: its memory is measured under the program's allocator.
+    add_executable(${program} ${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp ${ZELVANO_TEST_SUPPORT_DIR}/tst_one_arena.cpp)
     target_link_libraries(${program} PRIVATE Qt6::Test zelvano_testsupport)
     # One batch a folder: the test sources of a folder share the names of their
     # helpers in one unit, so two tests can never define one name two ways.
     set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-    set_source_files_properties(${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp TARGET_DIRECTORY ${program}
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp ${ZELVANO_TEST_SUPPORT_DIR}/tst_one_arena.cpp
+                                TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    cmake_language(DEFER CALL zelvano_add_test_groups)
+    set_property(DIRECTORY APPEND PROPERTY ZELVANO_GROUPED_TESTS tst_one_arena)
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
   target_link_libraries(${program} PRIVATE ${T_LIBS})

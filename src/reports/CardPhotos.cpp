@@ -9,7 +9,6 @@
 #include <QHashFunctions>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,18 +21,7 @@ namespace reports {
 
 namespace {
 
-std::atomic<bool> g_failNext{false};
-
 const QString outOfMemory = QStringLiteral("memori tidak cukup untuk membaca foto");
-
-// Every thread allocates from the one arena. By default glibc gives each thread an arena of
-// its own and keeps what a decode frees there for that thread's next allocation: with a
-// photo's coefficients freed into each worker's arena the process held a large photo's worth
-// per worker (420 MB for fifty 16 MP progressive photos, against 64 MB in one arena), whatever
-// the decode budget says. In one arena the next decode reuses those pages; mapping them afresh
-// for each decode instead (a low mmap threshold) cost more processor time than the decodes.
-// glibc reads the limit when a thread first needs an arena, so it is set as the program loads.
-const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
 
 } // namespace
 
@@ -53,6 +41,7 @@ struct CardPhotos::Kept
 struct CardPhotos::Job
 {
     enum State { Queued, Running, Done };
+    int card = 0;
     QString nis;
     State state = Queued;
     Photo photo;
@@ -70,7 +59,6 @@ CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder, int work
     : m_frame(frameTwips), m_fit(fit), m_placeholder(std::move(placeholder)),
       m_maxWorkers(workers >= 0 ? workers : std::max(1, int(std::thread::hardware_concurrency())))
 {
-    Q_UNUSED(oneArena);
 }
 
 CardPhotos::~CardPhotos()
@@ -85,11 +73,6 @@ CardPhotos::~CardPhotos()
         t.join();
 }
 
-void CardPhotos::failNextForTests()
-{
-    g_failNext = true;
-}
-
 bool CardPhotos::requested(int card) const
 {
     std::lock_guard lock(m_jobsMutex);
@@ -102,6 +85,7 @@ void CardPhotos::request(int card, const QString &nis)
     if (m_jobs.count(card) != 0)
         return;
     auto job = std::make_shared<Job>();
+    job->card = card;
     job->nis = nis;
     m_jobs.emplace(card, job);
     m_queue.push_back(job);
@@ -126,8 +110,9 @@ CardPhotos::Photo CardPhotos::take(int card, const QString &nis)
         // Not begun by any worker: made here, at once.
         std::erase(m_queue, job);
         job->state = Job::Running;
+        setOut(card);
         lock.unlock();
-        runJob(*job);
+        runJob(card, *job);
         lock.lock();
         job->state = Job::Done;
     }
@@ -145,19 +130,28 @@ void CardPhotos::work()
         const std::shared_ptr<Job> job = m_queue.front();
         m_queue.pop_front();
         job->state = Job::Running;
+        // On its way from the moment it leaves the queue: no later card can come to its
+        // decode before this one is counted.
+        setOut(job->card);
         lock.unlock();
-        runJob(*job);
+        runJob(job->card, *job);
         lock.lock();
         job->state = Job::Done;
         m_jobDone.notify_all();
     }
 }
 
-void CardPhotos::runJob(Job &job)
+void CardPhotos::runJob(int card, Job &job)
 {
+    struct Arrived
+    {
+        CardPhotos *photos;
+        int card;
+        ~Arrived() { photos->passed(card); } // also when the photo needed no decode, or failed
+    } arrived{this, card};
     try {
         // Finding the file may list the photos folder: the worker does that too.
-        job.photo = prepare(findPhotoFile(job.nis));
+        job.photo = prepare(card, findPhotoFile(job.nis));
     } catch (const std::bad_alloc &) {
         job.photo = Photo{QImage(), Photo::Failed, outOfMemory};
     } catch (const std::exception &e) {
@@ -167,16 +161,16 @@ void CardPhotos::runJob(Job &job)
     }
 }
 
-CardPhotos::Photo CardPhotos::prepare(const QString &path)
+CardPhotos::Photo CardPhotos::prepare(int card, const QString &path)
 {
     // The picture of a file; false with `photo` failed when the job could not make it.
-    const auto pictureFrom = [this](const Read &read, Photo *photo) {
+    const auto pictureFrom = [this, card](const Read &read, Photo *photo) {
         if (read.outcome == Read::Failed) {
             *photo = Photo{QImage(), Photo::Failed, read.failure};
             return false;
         }
         if (read.outcome == Read::Bytes) {
-            const Made made = pictureOf(read.bytes);
+            const Made made = pictureOf(card, read.bytes);
             if (!made.failure.isEmpty()) {
                 *photo = Photo{QImage(), Photo::Failed, made.failure};
                 return false;
@@ -231,7 +225,6 @@ CardPhotos::Read CardPhotos::readPhoto(const QString &path)
         return read;
     }
     read.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    m_bytesRead += read.bytes.capacity();
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, read.bytes.data() + done, size_t(size - done));
@@ -252,11 +245,41 @@ CardPhotos::Read CardPhotos::readPhoto(const QString &path)
     return read;
 }
 
-void CardPhotos::beginDecode(qint64 bytes)
+void CardPhotos::setOut(int card)
+{
+    std::lock_guard lock(m_budgetMutex);
+    m_onTheirWay.insert(card);
+}
+
+void CardPhotos::passed(int card)
+{
+    {
+        std::lock_guard lock(m_budgetMutex);
+        const auto found = m_onTheirWay.find(card);
+        if (found == m_onTheirWay.end())
+            return;
+        m_onTheirWay.erase(found);
+    }
+    m_budgetFreed.notify_all(); // a later card may have waited for this one
+}
+
+void CardPhotos::beginDecode(int card, qint64 bytes)
 {
     std::unique_lock lock(m_budgetMutex);
-    m_budgetFreed.wait(lock, [&] { return m_decoding == 0 || m_decoding + bytes <= decodeBudget; });
+    if (const auto found = m_onTheirWay.find(card); found != m_onTheirWay.end())
+        m_onTheirWay.erase(found);
+    const auto waiting = m_waiting.insert(card);
+    // Its own arrival may be what a later card waited for.
+    m_budgetFreed.notify_all();
+    m_budgetFreed.wait(lock, [&] {
+        const bool first = m_waiting.begin() == waiting && (m_onTheirWay.empty() || *m_onTheirWay.begin() > card);
+        return first && (m_decoding == 0 || m_decoding + bytes <= decodeBudget);
+    });
+    m_waiting.erase(waiting);
     m_decoding += bytes;
+    // The next card may fit beside this one.
+    lock.unlock();
+    m_budgetFreed.notify_all();
 }
 
 void CardPhotos::endDecode(qint64 bytes)
@@ -268,7 +291,7 @@ void CardPhotos::endDecode(qint64 bytes)
     m_budgetFreed.notify_all();
 }
 
-CardPhotos::Made CardPhotos::pictureOf(const QByteArray &bytes)
+CardPhotos::Made CardPhotos::pictureOf(int card, const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
@@ -292,28 +315,33 @@ CardPhotos::Made CardPhotos::pictureOf(const QByteArray &bytes)
             kept.reset(); // this worker decodes it
         }
     }
-    if (kept) // the same bytes again: the first worker's picture
+    if (kept) { // the same bytes again: the first worker's picture
+        passed(card);
         return kept->picture.get();
+    }
 
     Made made;
-    qint64 working = 0;
     try {
-        imaging::PictureDoor::Options options;
-        if (m_fit != Image::Clip)
-            options.cover = Image::printSize(QSize(1 << 24, 1 << 24), m_frame, Image::Stretch);
-        // What the decode that runs holds: at the scale it runs at.
-        working =
-            imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), options).workingBytes + bytes.size();
-        beginDecode(working);
-        try {
-            if (g_failNext.exchange(false))
-                throw std::bad_alloc();
-            made = decodeMade(bytes);
-        } catch (const std::bad_alloc &) {
-            made = Made{QImage(), outOfMemory};
+        // Looked at once: the plan says what the decode holds, at the scale it runs at, and is
+        // what is opened.
+        const imaging::PictureDoor::Plan plan =
+            imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), doorOptions());
+        if (plan.refused.refused()) {
+            passed(card);
+            if (plan.refused.reason == imaging::PictureDoor::Reason::OutOfMemory)
+                made = Made{QImage(), outOfMemory};
+        } else {
+            const qint64 working = plan.workingBytes + bytes.size();
+            beginDecode(card, working);
+            try {
+                made = decodeMade(plan, bytes);
+            } catch (const std::bad_alloc &) {
+                made = Made{QImage(), outOfMemory};
+            }
+            endDecode(working);
         }
-        endDecode(working);
     } catch (const std::bad_alloc &) {
+        passed(card);
         made = Made{QImage(), outOfMemory};
     }
     ++m_decodes;
@@ -347,19 +375,25 @@ CardPhotos::Made CardPhotos::pictureOf(const QByteArray &bytes)
 QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
 {
     CardPhotos photos(frameTwips, fit, QString(), 0);
-    return photos.decodeMade(bytes).picture;
+    const imaging::PictureDoor::Plan plan =
+        imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), photos.doorOptions());
+    return plan.refused.refused() ? QImage() : photos.decodeMade(plan, bytes).picture;
 }
 
-CardPhotos::Made CardPhotos::decodeMade(const QByteArray &bytes) const
+// Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2, 1/4 or
+// 1/8 of its size, the decoder then skipping most of the work), then shrunk smoothly to its
+// print size.
+imaging::PictureDoor::Options CardPhotos::doorOptions() const
 {
-    // Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2,
-    // 1/4 or 1/8 of its size, the decoder then skipping most of the work), then shrunk
-    // smoothly to its print size.
     imaging::PictureDoor::Options options;
     if (m_fit != Image::Clip)
         options.cover = Image::printSize(QSize(1 << 24, 1 << 24), m_frame, Image::Stretch);
-    const imaging::PictureDoor::Opened opened =
-        imaging::PictureDoor::open(imaging::Door::CardPhoto, bytes, QString(), options);
+    return options;
+}
+
+CardPhotos::Made CardPhotos::decodeMade(const imaging::PictureDoor::Plan &plan, const QByteArray &bytes) const
+{
+    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::open(plan, bytes, QString(), doorOptions());
     if (opened.reason == imaging::PictureDoor::Reason::OutOfMemory)
         return Made{QImage(), outOfMemory};
     if (!opened || opened.picture.isNull())

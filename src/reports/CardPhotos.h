@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureDoor.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,7 +28,10 @@ namespace reports {
 // same QImage, so a document keeps and a PDF embeds it once. Every photo comes in through
 // the picture door (imaging::PictureDoor). A run holds at most the photos it is drawing: the
 // decodes under way together stay within decodeBudget (one larger than that runs alone), the
-// pictures kept for files seen again within keptBytes, each at its print size.
+// pictures kept for files seen again within keptBytes, each at its print size. The decodes
+// begin in card order: a card's decode waits while an earlier card being prepared has not come
+// to its own, and a share of the budget that frees goes to the earliest card waiting, so
+// the first page's photos come first however many later cards are under way.
 // A photo the workers have not begun when its card is taken is made by the caller itself,
 // so a run goes on when no worker could be started.
 //
@@ -63,9 +69,6 @@ public:
 
     // Pictures decoded so far: one per distinct file content.
     int decodeCount() const { return m_decodes.load(); }
-    // Bytes of the buffers photo files were read into (their capacity), summed over the run:
-    // each file's own size.
-    qint64 bytesRead() const { return m_bytesRead.load(); }
 
     // A picture file as it is printed in the frame; null when it cannot be read or
     // does not hold the whole picture (cut short, damaged inside).
@@ -75,9 +78,6 @@ public:
     static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
     // The decodes under way at once hold no more than this (one larger runs alone).
     static constexpr qint64 decodeBudget = qint64(64) * 1024 * 1024;
-
-    // For the tests only: the next photo made fails as memory running out would make it fail.
-    static void failNextForTests();
 
 private:
     struct ContentKey
@@ -92,13 +92,19 @@ private:
     struct Read;
 
     void work();
-    void runJob(Job &job);
-    Photo prepare(const QString &path);
-    Made pictureOf(const QByteArray &bytes);
+    void runJob(int card, Job &job);
+    Photo prepare(int card, const QString &path);
+    Made pictureOf(int card, const QByteArray &bytes);
     Read readPhoto(const QString &path);
-    Made decodeMade(const QByteArray &bytes) const;
-    // Waits until `bytes` more fit the decode budget (or nothing else is decoding), then holds them.
-    void beginDecode(qint64 bytes);
+    imaging::PictureDoor::Options doorOptions() const;
+    Made decodeMade(const imaging::PictureDoor::Plan &plan, const QByteArray &bytes) const;
+    // The decode order. A card is on its way from the moment its photo is begun until it
+    // comes to its decode or needs none (`passed`); it then waits until no earlier card is on
+    // its way or waiting, and `bytes` more fit the decode budget (or nothing else is decoding),
+    // and holds them.
+    void setOut(int card);
+    void passed(int card);
+    void beginDecode(int card, qint64 bytes);
     void endDecode(qint64 bytes);
 
     const QSizeF m_frame;
@@ -106,7 +112,6 @@ private:
     const QString m_placeholder;
     const int m_maxWorkers;
     std::atomic<int> m_decodes{0};
-    std::atomic<qint64> m_bytesRead{0};
 
     mutable std::mutex m_jobsMutex; // guards what follows
     std::condition_variable m_jobQueued;
@@ -123,7 +128,9 @@ private:
 
     std::mutex m_budgetMutex; // guards what follows
     std::condition_variable m_budgetFreed;
-    qint64 m_decoding = 0; // working bytes of the decodes under way
+    qint64 m_decoding = 0;           // working bytes of the decodes under way
+    std::multiset<int> m_onTheirWay; // cards begun that have not come to a decode yet
+    std::multiset<int> m_waiting;    // cards waiting for their decode to begin
 };
 
 } // namespace reports

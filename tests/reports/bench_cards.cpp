@@ -44,6 +44,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -147,6 +148,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    // The program's allocator: one malloc arena for every thread, as app/main.cpp sets it.
+    mallopt(M_ARENA_MAX, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "ForkedCost.h"
 #include "JpegRows.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
@@ -20,16 +21,20 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <dlfcn.h>
 #include <malloc.h>
-#include <sys/prctl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 using namespace reports;
 
@@ -111,45 +116,125 @@ qint64 statusBytes(const char *field)
     return -1;
 }
 
-// What a forked child found, as text: the child runs `work` and _exits with its words
-// written to the pipe; "" when the child could not run or ended otherwise.
-QByteArray inChild(const std::function<QByteArray()> &work)
+// A progressive JPEG of one colour in the fewest scans it can have (the DC scan, then each
+// component's AC coefficients): its decode holds every coefficient until the last scan like
+// any progressive photo's, without the work of a real photo's detail and scans.
+QByteArray fewScanProgressive(QSize size, int components)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        QByteArray words;
-        try {
-            words = work();
-        } catch (...) {
-            words = "threw";
+    static const jpeg_scan_info colour[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    static const jpeg_scan_info grey[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    const bool isColour = components == 3;
+    return fixtures::jpegOfRows(
+        size, components, isColour ? JCS_RGB : JCS_GRAYSCALE, 85,
+        [&size, components](int, JSAMPLE *row) {
+            for (int x = 0; x < size.width() * components; x += components) {
+                row[x] = 180;
+                if (components == 3) {
+                    row[x + 1] = 120;
+                    row[x + 2] = 230;
+                }
+            }
+        },
+        JDCT_ISLOW, isColour ? colour : grey, isColour ? 4 : 2);
+}
+
+// The same JPEG, its bytes made distinct by a comment after the start marker.
+QByteArray withComment(const QByteArray &jpeg, const QByteArray &comment)
+{
+    QByteArray segment("\xFF\xFE", 2);
+    segment += char(0);
+    segment += char(comment.size() + 2);
+    return jpeg.left(2) + segment + comment + jpeg.mid(2);
+}
+
+// The JPEG with its frame declaring `size`: decodable as long as every component keeps its
+// count of blocks a row and a column (a size within the last block of the written one).
+QByteArray withFrameSize(QByteArray jpeg, QSize size)
+{
+    for (qsizetype at = 2; at + 9 < jpeg.size();) {
+        if (quint8(jpeg[at]) != 0xFF)
+            return {};
+        const quint8 marker = quint8(jpeg[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[at + 5] = char(size.height() >> 8);
+            jpeg[at + 6] = char(size.height() & 0xFF);
+            jpeg[at + 7] = char(size.width() >> 8);
+            jpeg[at + 8] = char(size.width() & 0xFF);
+            return jpeg;
         }
-        qsizetype done = 0;
-        while (done < words.size()) {
-            const ssize_t n = ::write(pipeEnds[1], words.constData() + done, size_t(words.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        _exit(0);
+        at += 2 + (quint8(jpeg[at + 2]) << 8 | quint8(jpeg[at + 3]));
     }
-    ::close(pipeEnds[1]);
-    QByteArray words;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            words.append(buffer, n);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return words;
+    return {};
+}
+
+// The bytes this process has read through read(2) and its kind so far (/proc/self/io).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Every JPEG decode of the process goes through libjpeg's start of decompression and header
+// read: while a test listens, the sizes of the frames whose decodes begin are noted in order,
+// and the first header read of the frames named in `slowHeaders` is held up a little, as a
+// slow disk or a busy processor would hold up an earlier card's worker.
+namespace jpeghook {
+std::atomic<bool> listening{false};
+std::mutex mutex;
+std::vector<QSize> begun;
+std::set<std::pair<int, int>> slowHeaders;
+std::set<std::pair<int, int>> headersRead;
+} // namespace jpeghook
+
+} // namespace
+
+extern "C" {
+boolean jpeg_start_decompress(j_decompress_ptr cinfo)
+{
+    using Real = boolean (*)(j_decompress_ptr);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "jpeg_start_decompress"));
+    if (jpeghook::listening) {
+        std::lock_guard lock(jpeghook::mutex);
+        jpeghook::begun.emplace_back(int(cinfo->image_width), int(cinfo->image_height));
+    }
+    return real(cinfo);
+}
+
+int jpeg_read_header(j_decompress_ptr cinfo, boolean requireImage)
+{
+    using Real = int (*)(j_decompress_ptr, boolean);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "jpeg_read_header"));
+    const int read = real(cinfo, requireImage);
+    if (jpeghook::listening) {
+        const std::pair<int, int> frame(int(cinfo->image_width), int(cinfo->image_height));
+        bool slow = false;
+        {
+            std::lock_guard lock(jpeghook::mutex);
+            slow = jpeghook::slowHeaders.count(frame) != 0 && jpeghook::headersRead.insert(frame).second;
+        }
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return read;
+}
+}
+
+namespace {
+
+// Limits this process's address space, as `ulimit -v` would, to what it has now and `room` more.
+bool limitAddressSpace(qint64 room)
+{
+    const qint64 size = statusBytes("VmSize:");
+    const rlimit limit{rlim_t(size + room), rlim_t(size + room)};
+    return size > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -170,6 +255,24 @@ std::shared_ptr<DaftarMhs> students(int count)
     return list;
 }
 
+// A run of `cards` cards through the front report, its document written as a PDF to `pdf`.
+struct CardRun
+{
+    std::unique_ptr<aclapTemp> report = std::make_unique<aclapTemp>();
+    const Document *doc = nullptr;
+    bool written = false;
+    QString error;
+};
+
+CardRun runCards(int cards, const QString &pdf)
+{
+    CardRun run;
+    run.report->setDaftarMhs(students(cards));
+    run.doc = &run.report->run();
+    run.written = run.doc->writePdf(pdf, &run.error);
+    return run;
+}
+
 } // namespace
 
 class tst_card_photos : public cardfixtures::CardReportTest
@@ -186,6 +289,7 @@ private slots:
     void cardThatCannotBeMadeIsNamed();
     void addressSpaceLimit();
     void runHoldsWhatItDraws();
+    void decodesBeginInCardOrder();
 };
 
 // Against the plain way: the whole picture decoded, then shrunk smoothly to the same size.
@@ -335,39 +439,76 @@ void tst_card_photos::readByItsOwnSize()
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
 
-    CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), m_folder->file("images/temp.jpg"));
-    const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
-    QCOMPARE(int(photo.source), source);
-    QVERIFY(!photo.picture.isNull());
-    QCOMPARE(photos.bytesRead(), (ownRead ? own.size() : 0) + (placeholderRead ? placeholder.size() : 0));
+    // In a forked child, with less room for its address space to grow than the door's 64 MB
+    // cap (a buffer of that size, even left untouched, would fail the card): what it read
+    // through read(2).
+    const QString placeholderPath = m_folder->file("images/temp.jpg");
+    const QByteArray said = ForkedCost::runSaying([&]() -> QByteArray {
+                                if (!limitAddressSpace(40 * 1024 * 1024))
+                                    return "no limit";
+                                const qint64 before = bytesReadSoFar();
+                                CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholderPath);
+                                const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
+                                return QByteArray::number(int(photo.source)) + ' ' +
+                                       QByteArray::number(int(!photo.picture.isNull())) + ' ' +
+                                       QByteArray::number(bytesReadSoFar() - before);
+                            }).said;
+    const QList<QByteArray> words = said.split(' ');
+    QVERIFY2(words.size() == 3, said.constData());
+    QCOMPARE(words[0].toInt(), source);
+    QCOMPARE(words[1].toInt(), 1);
+    // The files' bytes, and the few of /proc/self/io read at the start.
+    const qint64 expected = (ownRead ? own.size() : 0) + (placeholderRead ? placeholder.size() : 0);
+    QVERIFY2(words[2].toLongLong() >= expected && words[2].toLongLong() < expected + 4096, said.constData());
 }
 
-// A photo that cannot be made for want of memory (made to fail here as an allocation would)
-// is not a file without a picture: the card is named as not made, and neither a PDF nor a
-// printer gets the document.
+// A photo that cannot be made for want of memory is not a file without a picture: the card is
+// named as not made, and neither a PDF nor a printer gets the document. In a forked child,
+// under an address-space limit with room for a run of cards (one run made before it), one
+// card's photo is a grey progressive 5600 x 5600 whose decode alone holds 60 MB of coefficients;
+// the other cards show the placeholder.
 void tst_card_photos::cardThatCannotBeMadeIsNamed()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
     QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
-    constexpr int cards = 12;
-    for (int k = 1; k <= cards; ++k)
-        QVERIFY(
-            writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), photoJpeg(QSize(600, 800), 20 + k)));
-    CardPhotos::failNextForTests();
-    auto report = std::make_unique<aclapTemp>();
-    report->setDaftarMhs(students(cards));
-    const Document &doc = report->run();
-    QCOMPARE(doc.instanceCount(), cards); // the other cards are all there
-    QCOMPARE(doc.failures().size(), size_t(1));
-    QVERIFY(doc.failures()[0].subject.startsWith(QStringLiteral("2024/")));
-    QVERIFY2(doc.failuresText().contains(QStringLiteral("Kartu berikut tidak dapat dibuat")) &&
-                 doc.failuresText().contains(QStringLiteral("memori tidak cukup")),
-             qPrintable(doc.failuresText()));
-
+    constexpr int cards = 4, dear = 3;
+    // Made in a child of its own: the encoder's buffers stay out of this process.
+    const QByteArray large = ForkedCost::runSaying([] { return fewScanProgressive(QSize(5600, 5600), 1); }).said;
+    QVERIFY(!large.isEmpty());
+    QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(dear)), large));
     const QString pdf = m_folder->file("cards.pdf");
-    QString error;
-    QVERIFY(!doc.writePdf(pdf, &error));
-    QCOMPARE(error, doc.failuresText());
+    const QByteArray said =
+        ForkedCost::runSaying([&]() -> QByteArray {
+            {
+                // What a run loads once (fonts, the placeholder's reading) is loaded before the limit.
+                auto warm = std::make_unique<aclapTemp>();
+                warm->setDaftarMhs(students(1));
+                if (!warm->run().whole())
+                    return "no run";
+            }
+            if (!limitAddressSpace(24 * 1024 * 1024))
+                return "no limit";
+            const CardRun run = runCards(cards, pdf);
+            const Document &doc = *run.doc;
+            const QString &error = run.error;
+            const bool written = run.written;
+            const QByteArray words =
+                QByteArray::number(doc.instanceCount()) + '\n' + QByteArray::number(qint64(doc.failures().size())) +
+                '\n' + (doc.failures().empty() ? QByteArray() : doc.failures()[0].subject.toUtf8()) + '\n' +
+                (written ? "written" : "refused") + '\n' + QByteArray::number(error == doc.failuresText());
+            return words + '\n' + doc.failuresText().toUtf8();
+        }).said;
+    const QList<QByteArray> words = said.split('\n');
+    QVERIFY2(words.size() >= 6, said.constData());
+    QCOMPARE(words[0].toInt(), cards); // the other cards are all there
+    QCOMPARE(words[1].toInt(), 1);
+    QCOMPARE(words[2], QByteArray("2024/3 Siswa 3")); // the card named by its student
+    const QString failures = QString::fromUtf8(said.mid(said.indexOf(words[5])));
+    QVERIFY2(failures.contains(QStringLiteral("Kartu berikut tidak dapat dibuat")) &&
+                 failures.contains(QStringLiteral("memori tidak cukup")),
+             said.constData());
+    QCOMPARE(words[3], QByteArray("refused"));
+    QCOMPARE(words[4], QByteArray("1")); // the refusal is the failures' text
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -384,24 +525,21 @@ void tst_card_photos::addressSpaceLimit()
                           photoJpeg(QSize(600, 800), 40 + k % 10)));
     const QString pdf = m_folder->file("cards.pdf");
     QThreadPool::globalInstance()->waitForDone();
-    const QByteArray words = inChild([&]() -> QByteArray {
-        // Room for the run's own work, well under what one cap-sized read maps.
-        const qint64 size = statusBytes("VmSize:");
-        const rlimit limit{rlim_t(size + 100 * 1024 * 1024), rlim_t(size + 100 * 1024 * 1024)};
-        if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-            return "no limit";
-        auto report = std::make_unique<aclapTemp>();
-        report->setDaftarMhs(students(cards));
-        const Document &doc = report->run();
-        QString error;
-        const bool written = doc.writePdf(pdf, &error);
-        int withPhoto = 0;
-        for (int i = 0; i < doc.instanceCount(); ++i)
-            withPhoto += !doc.instance(i).picture("photo").isNull();
-        return QByteArray::number(doc.pageCount()) + ' ' + (written ? "written" : "refused") + ' ' +
-               (doc.whole() ? "whole" : "short") + ' ' + QByteArray::number(withPhoto) + ' ' +
-               QByteArray::number(qint64(doc.notes().size())) + '\n' + error.toUtf8();
-    });
+    const QByteArray words = ForkedCost::runSaying([&]() -> QByteArray {
+                                 // Room for the run's own work, well under what one cap-sized read maps.
+                                 if (!limitAddressSpace(100 * 1024 * 1024))
+                                     return "no limit";
+                                 const CardRun run = runCards(cards, pdf);
+                                 const Document &doc = *run.doc;
+                                 const QString &error = run.error;
+                                 const bool written = run.written;
+                                 int withPhoto = 0;
+                                 for (int i = 0; i < doc.instanceCount(); ++i)
+                                     withPhoto += !doc.instance(i).picture("photo").isNull();
+                                 return QByteArray::number(doc.pageCount()) + ' ' + (written ? "written" : "refused") +
+                                        ' ' + (doc.whole() ? "whole" : "short") + ' ' + QByteArray::number(withPhoto) +
+                                        ' ' + QByteArray::number(qint64(doc.notes().size())) + '\n' + error.toUtf8();
+                             }).said;
     QVERIFY2(!words.isEmpty() && words != "no limit" && words != "threw", words.constData());
     qInfo("%s", words.constData());
     const QList<QByteArray> said = words.split('\n').value(0).split(' ');
@@ -428,34 +566,14 @@ void tst_card_photos::runHoldsWhatItDraws()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
     QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
-    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have
-    // (the DC scan, then each component's AC coefficients): its decode holds every
-    // coefficient until the last scan like any progressive photo's, without the work of
-    // a real photo's detail and scans.
-    static const jpeg_scan_info script[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
-                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
-                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
-                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have.
     const QSize size(4608, 3456);
-    QByteArray progressive = fixtures::jpegOfRows(
-        size, 3, JCS_RGB, 85,
-        [&size](int, JSAMPLE *row) {
-            for (int x = 0; x < size.width(); ++x) {
-                row[3 * x] = 180;
-                row[3 * x + 1] = 120;
-                row[3 * x + 2] = 230;
-            }
-        },
-        JDCT_ISLOW, script, 4);
+    QByteArray progressive = fewScanProgressive(size, 3);
     QVERIFY(!progressive.isEmpty());
     constexpr int cards = 50;
     for (int k = 1; k <= cards; ++k) {
         // The same photo, its bytes made distinct by a comment: fifty decodes.
-        const QByteArray comment = QByteArray("card ") + QByteArray::number(k);
-        QByteArray segment("\xFF\xFE", 2);
-        segment += char(0);
-        segment += char(comment.size() + 2);
-        const QByteArray bytes = progressive.left(2) + segment + comment + progressive.mid(2);
+        const QByteArray bytes = withComment(progressive, QByteArray("card ") + QByteArray::number(k));
         QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), bytes));
     }
     progressive.clear();
@@ -467,26 +585,27 @@ void tst_card_photos::runHoldsWhatItDraws()
     const QString placeholder = m_folder->file("images/temp.jpg");
     // Qt's own pool (smooth scaling runs on it) starts afresh in the child.
     QThreadPool::globalInstance()->waitForDone();
-    const QByteArray words = inChild([&]() -> QByteArray {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
-            return "no reset";
-        reset.close();
-        const qint64 start = statusBytes("VmHWM:");
-        int own = 0, decodes = 0;
-        {
-            CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder);
-            for (int k = 1; k <= cards; ++k)
-                photos.request(k, QStringLiteral("2024/%1").arg(k));
-            for (int k = 1; k <= cards; ++k) {
-                const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
-                own += photo.source == CardPhotos::Photo::Own && photo.picture.size() == QSize(219, 164);
+    const QByteArray words =
+        ForkedCost::runSaying([&]() -> QByteArray {
+            QFile reset(QStringLiteral("/proc/self/clear_refs"));
+            if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+                return "no reset";
+            reset.close();
+            const qint64 start = statusBytes("VmHWM:");
+            int own = 0, decodes = 0;
+            {
+                CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder);
+                for (int k = 1; k <= cards; ++k)
+                    photos.request(k, QStringLiteral("2024/%1").arg(k));
+                for (int k = 1; k <= cards; ++k) {
+                    const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
+                    own += photo.source == CardPhotos::Photo::Own && photo.picture.size() == QSize(219, 164);
+                }
+                decodes = photos.decodeCount();
             }
-            decodes = photos.decodeCount();
-        }
-        return QByteArray::number(own) + ' ' + QByteArray::number(decodes) + ' ' + QByteArray::number(start) + ' ' +
-               QByteArray::number(statusBytes("VmHWM:"));
-    });
+            return QByteArray::number(own) + ' ' + QByteArray::number(decodes) + ' ' + QByteArray::number(start) + ' ' +
+                   QByteArray::number(statusBytes("VmHWM:"));
+        }).said;
     const QList<QByteArray> said = words.split(' ');
     QVERIFY2(said.size() == 4, words.constData());
     QCOMPARE(said[0].toInt(), cards);
@@ -497,6 +616,53 @@ void tst_card_photos::runHoldsWhatItDraws()
     QVERIFY2(start > 0 && peak <= 150 * mib, qPrintable(figures));
     // The decodes were held: a progressive 16 MP photo's coefficients are some 48 MB.
     QVERIFY2(peak - start >= 40 * mib, qPrintable(figures));
+}
+
+// Twelve cards whose photos each hold more than half the decode budget, so that one decodes at
+// a time, asked for at once with four workers: the decodes begin in card order, also when the
+// first cards' workers come to their decodes last (their header reads held up here). Each
+// card's photo declares a size of its own, by which its decode is known.
+void tst_card_photos::decodesBeginInCardOrder()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    const QString placeholder = m_folder->file("images/temp.jpg");
+    QVERIFY(writeFile(placeholder, photoJpeg(QSize(300, 400), 9)));
+    const QSize written(4608, 3456);
+    const QByteArray photo = ForkedCost::runSaying([&] { return fewScanProgressive(written, 3); }).said;
+    QVERIFY(!photo.isEmpty());
+    constexpr int cards = 12;
+    const auto frameOf = [&written](int card) {
+        return QSize(written.width() - (card - 1) % 8, written.height() - (card - 1) / 8);
+    };
+    QList<QSize> expected;
+    for (int k = 1; k <= cards; ++k) {
+        const QByteArray bytes = withFrameSize(photo, frameOf(k));
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k)), bytes));
+        expected << frameOf(k);
+    }
+    {
+        std::lock_guard lock(jpeghook::mutex);
+        jpeghook::begun.clear();
+        jpeghook::headersRead.clear();
+        jpeghook::slowHeaders.clear();
+        for (int k = 1; k <= 3; ++k)
+            jpeghook::slowHeaders.emplace(frameOf(k).width(), frameOf(k).height());
+    }
+    jpeghook::listening = true;
+    auto stopListening = qScopeGuard([] { jpeghook::listening = false; });
+    int own = 0;
+    {
+        CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder, 4);
+        for (int k = 1; k <= cards; ++k)
+            photos.request(k, QStringLiteral("2024/%1").arg(k));
+        for (int k = 1; k <= cards; ++k)
+            own += photos.take(k, QStringLiteral("2024/%1").arg(k)).source == CardPhotos::Photo::Own;
+    }
+    jpeghook::listening = false;
+    QCOMPARE(own, cards);
+    std::lock_guard lock(jpeghook::mutex);
+    QCOMPARE(QList<QSize>(jpeghook::begun.begin(), jpeghook::begun.end()), expected);
 }
 
 ZELVANO_TEST_MAIN(tst_card_photos)

@@ -12,6 +12,7 @@
 #include "BenchRegister.h"
 #include "DbFiles.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "MetafileFixtures.h"
 
 #include <QCoreApplication>
@@ -19,13 +20,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -54,41 +51,12 @@ bool placeProgram(const QString &folder)
 
 constexpr int StartSeconds = 10;
 
-struct Start
+// Its processor time over its first seconds: the splash (a second), the main window's load,
+// and its idle running (the banner's timer), the same for every start.
+ForkedCost::Ended start(const QString &folder)
 {
-    double cpuMs = -1;
-    long peakMb = -1;
-    long faults = -1;    // page faults, minor and major: the memory the start touched
-    long preempted = -1; // switches forced by other processes: a start that shared the machine
-};
-
-Start start(const QString &folder)
-{
-    Start s;
-    const QByteArray program = QFile::encodeName(folder + QStringLiteral("/zelvano"));
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(program.constData(), program.constData(), "/admin", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    if (child < 0)
-        return s;
-    // Its processor time over its first seconds: the splash (a second), the main window's
-    // load, and its idle running (the banner's timer), the same for every start.
-    QThread::msleep(StartSeconds * 1000);
-    kill(child, SIGKILL);
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return s;
-    s.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    s.peakMb = usage.ru_maxrss / 1024;
-    s.faults = usage.ru_minflt + usage.ru_majflt;
-    s.preempted = usage.ru_nivcsw;
-    return s;
+    return ForkedCost::runProgram({QFile::encodeName(folder + QStringLiteral("/zelvano")), "/admin"},
+                                  {"QT_QPA_PLATFORM=offscreen"}, StartSeconds * 1000);
 }
 
 } // namespace
@@ -122,7 +90,7 @@ int main(int argc, char *argv[])
                 !QFile::copy(base, folder.filePath(QStringLiteral("database/base.db"))) ||
                 !writeFile(folder.filePath(QStringLiteral("images/logo.gif")), kind == 0 ? gif : wmf))
                 return 1;
-            const Start s = start(folder.path());
+            const ForkedCost::Ended s = start(folder.path());
             costs[kind] << s.cpuMs;
             std::printf("round %d %s logo: %7.1f ms processor time, max resident %ld MB, %ld page faults, "
                         "%ld forced switches%s%s\n",

@@ -4,17 +4,35 @@
 // peak resident size (VmHWM, reset at the fork, so the parent's past peaks are not the
 // child's) and its processor time since the fork, both read by the child at its end. A bound
 // on memory is asserted on this peak, never on a count kept by the code under test.
+//
+// A child is forked only from a process of one thread (Qt's pool is let go first; QtTest's
+// idle watchdog aside): a lock another thread held at the fork would stay held in the child
+// for good. A program is started by its path with everything prepared before the fork, so that
+// the child only calls execve.
+#include "platform/Threads.h"
+
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace ForkedCost {
 
@@ -25,6 +43,7 @@ struct Cost
     qint64 peakKb = -1;   // VmHWM at the end
     qint64 userMs = -1;   // processor time in the child's own code
     qint64 systemMs = -1; // and in the kernel for it
+    QByteArray said;      // runSaying: the words the work returned
 };
 
 inline qint64 statusKb(const char *field)
@@ -38,33 +57,104 @@ inline qint64 statusKb(const char *field)
     return -1;
 }
 
-// Runs `work` (its result the child's exit code, 0 for success) in a forked child.
-inline Cost run(const std::function<int()> &work)
+// Lets Qt's pool go (its threads end) and says whether this process then runs no thread but the
+// caller and threads known to hold nothing at this point: QtTest's watchdog (asleep while a
+// test function runs) and Qt's idle pooled threads (of Qt's own pools, which smooth scaling
+// uses: the caller, the only other thread, has waited for every task it handed them), each
+// asleep. Prints the others when there are any.
+inline QByteArray threadsInTheWay()
+{
+    const QString self = QString::number(gettid());
+    QByteArray others;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray("?");
+        const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const bool asleep = state.mid(state.lastIndexOf(')') + 2, 1) == "S";
+        if (!asleep || (name != "QtTest Watchdog" && name != "Thread (pooled)"))
+            others += ' ' + name;
+    }
+    return others;
+}
+
+inline bool readyToFork()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    if (singleThreaded())
+        return true;
+    // A pooled thread that has just handed back its task's result is asleep a moment later.
+    QByteArray others = threadsInTheWay();
+    for (int waited = 0; !others.isEmpty() && waited < 5000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        others = threadsInTheWay();
+    }
+    if (others.isEmpty())
+        return true;
+    std::fprintf(stderr, "ForkedCost: not forked, the process runs other threads:%s\n", others.constData());
+    return false;
+}
+
+namespace detail {
+
+struct Figures
+{
+    int code;
+    qint64 peakKb, userMs, systemMs;
+};
+
+inline bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The child runs `work` (its words into `said`, its result the code) and reports its figures
+// and words through a pipe; the child ends with the test.
+inline Cost forked(const std::function<int(QByteArray *said)> &work)
 {
     Cost cost;
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
+    if (!readyToFork() || pipe(pipeEnds) != 0)
         return cost;
-    std::fflush(stdout);
-    std::fflush(stderr);
+    std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         // The peak from here on: a forked child starts with its parent's.
         if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", refs);
             std::fclose(refs);
         }
-        Cost own;
-        own.code = work();
+        Figures own{};
+        QByteArray said;
+        try {
+            own.code = work(&said);
+        } catch (...) {
+            _exit(126);
+        }
         own.peakKb = statusKb("VmHWM:");
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
         own.userMs = ms(usage.ru_utime);
         own.systemMs = ms(usage.ru_stime);
-        own.ran = true;
-        const bool written = ::write(pipeEnds[1], &own, sizeof own) == ssize_t(sizeof own);
+        const bool written = writeAll(pipeEnds[1], reinterpret_cast<const char *>(&own), sizeof own) &&
+                             writeAll(pipeEnds[1], said.constData(), said.size());
         _exit(written ? 0 : 1);
     }
     ::close(pipeEnds[1]);
@@ -72,40 +162,117 @@ inline Cost run(const std::function<int()> &work)
         ::close(pipeEnds[0]);
         return cost;
     }
-    Cost reported;
-    const bool read = ::read(pipeEnds[0], &reported, sizeof reported) == ssize_t(sizeof reported);
-    ::close(pipeEnds[0]);
+    QFile fromChild;
+    QByteArray reported;
+    if (fromChild.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        reported = fromChild.readAll(); // to the child's end
+    else
+        ::close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (read && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        cost = reported;
+    if (reported.size() < qsizetype(sizeof(Figures)) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return cost;
+    Figures figures;
+    std::memcpy(&figures, reported.constData(), sizeof figures);
+    cost.ran = true;
+    cost.code = figures.code;
+    cost.peakKb = figures.peakKb;
+    cost.userMs = figures.userMs;
+    cost.systemMs = figures.systemMs;
+    cost.said = reported.mid(sizeof figures);
     return cost;
 }
 
-// This program run again with `arguments` (its own path first), and what that whole process
-// cost as the kernel counts it at its end: processor time and peak resident size. Prints
-// them on one line after `label`; false when it did not end with status 0.
-inline bool runAgain(const std::vector<QByteArray> &arguments, const char *label = "")
+} // namespace detail
+
+// Runs `work` (its result the child's exit code, 0 for success) in a forked child.
+inline Cost run(const std::function<int()> &work)
 {
-    std::fflush(stdout);
+    return detail::forked([&work](QByteArray *) { return work(); });
+}
+
+// Runs `work` in a forked child; its words come back in `said`.
+inline Cost runSaying(const std::function<QByteArray()> &work)
+{
+    return detail::forked([&work](QByteArray *said) {
+        *said = work();
+        return 0;
+    });
+}
+
+// A program run to its end, or stopped, and what its whole process cost as the kernel counts
+// it (wait4).
+struct Ended
+{
+    bool waited = false; // the process was started and waited for
+    int status = 0;      // as waitpid gives it
+    double cpuMs = -1;   // processor time, user and system
+    long peakMb = -1;    // peak resident size
+    long faults = -1;    // page faults, minor and major: the memory it touched
+    long preempted = -1; // switches forced by other processes: a run that shared the machine
+    bool succeeded() const { return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+};
+
+// Starts the program `arguments` names first, with `environment` ("NAME=value") over this
+// process's own; when `stopAfterMs` is positive, stops it with SIGKILL after that long.
+inline Ended runProgram(const std::vector<QByteArray> &arguments, const std::vector<QByteArray> &environment = {},
+                        int stopAfterMs = 0)
+{
+    Ended ended;
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const QByteArray &variable : environment)
+        envp.push_back(const_cast<char *>(variable.constData()));
+    for (char **own = environ; *own; ++own) {
+        const QByteArray own8(*own);
+        const QByteArray name = own8.left(own8.indexOf('=') + 1);
+        bool replaced = false;
+        for (const QByteArray &variable : environment)
+            replaced = replaced || variable.startsWith(name);
+        if (!replaced)
+            envp.push_back(*own);
+    }
+    envp.push_back(nullptr);
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<char *> argv;
-        for (const QByteArray &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.constData()));
-        argv.push_back(nullptr);
-        execv(argv.front(), argv.data());
+        execve(argv.front(), argv.data(), envp.data());
         _exit(127);
     }
-    int status = 0;
+    if (child < 0)
+        return ended;
+    if (stopAfterMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+        kill(child, SIGKILL);
+    }
     rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+    pid_t waited;
+    while ((waited = wait4(child, &ended.status, 0, &usage)) < 0 && errno == EINTR) {
+    }
+    if (waited != child)
+        return ended;
+    ended.waited = true;
+    ended.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    ended.peakMb = usage.ru_maxrss / 1024;
+    ended.faults = usage.ru_minflt + usage.ru_majflt;
+    ended.preempted = usage.ru_nivcsw;
+    return ended;
+}
+
+// This program run again with `arguments` (its own path first), and what that whole process
+// cost. Prints it on one line after `label`; false when it did not end with status 0.
+inline bool runAgain(const std::vector<QByteArray> &arguments, const char *label = "")
+{
+    const Ended ended = runProgram(arguments);
+    if (!ended.waited)
         return false;
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    std::printf("%s%7.1f ms processor time, max resident %4ld MB\n", label, cpu, usage.ru_maxrss / 1024);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::printf("%s%7.1f ms processor time, max resident %4ld MB\n", label, ended.cpuMs, ended.peakMb);
+    return ended.succeeded();
 }
 
 } // namespace ForkedCost

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #endif
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -215,6 +216,9 @@ int runEach(int argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    // One malloc arena for every thread, as app/main.cpp sets it before any thread: the tests
+    // measure memory under the program's own allocator (tst_one_arena holds it).
+    mallopt(M_ARENA_MAX, 1);
     if (argc < 2)
         return usage(argv[0], nullptr);
     if (std::strcmp(argv[1], "--each") == 0)
