@@ -58,7 +58,7 @@ function(zelvano_add_test)
     set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     set_source_files_properties(${ZELVANO_TEST_SUPPORT_DIR}/TestMain.cpp ${ZELVANO_TEST_SUPPORT_DIR}/tst_one_arena.cpp
                                 TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    cmake_language(DEFER CALL zelvano_add_test_groups)
+    zelvano_finish_tests_later()
     set_property(DIRECTORY APPEND PROPERTY ZELVANO_GROUPED_TESTS tst_one_arena)
   endif()
   target_sources(${program} PRIVATE ${T_SOURCES})
