@@ -1,7 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/FreshPicture.h"
-#include "imaging/standin/ImageHeaders.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -42,10 +41,6 @@ struct Session
     // The scans' passes over blocks so far, and the most the file's blocks allow.
     qint64 passes;
     qint64 passesAllowed;
-    // The first EXIF block, the one the orientation is read from; no other is kept.
-    bool exifKept;
-    unsigned exifLength;
-    unsigned char exif[65536];
 };
 
 // A session whose decoder is let go however the read or decode ends (also when it was never
@@ -93,60 +88,6 @@ void emitMessage(j_common_ptr cinfo, int level)
 }
 
 void outputMessage(j_common_ptr) {}
-
-[[noreturn]] void failWith(Session *s)
-{
-    if (s->stop == Stop::None)
-        s->stop = Stop::Error;
-    std::longjmp(s->jump, 1);
-}
-
-// Reads up to `length` bytes of the segment being read into `out` (skips them when `out` is
-// null); with a source at its end the decoder's own warning ends the decode.
-void segmentBytes(j_decompress_ptr c, unsigned char *out, long length)
-{
-    jpeg_source_mgr *src = c->src;
-    if (!out) {
-        if (length > 0)
-            src->skip_input_data(c, length);
-        return;
-    }
-    while (length > 0) {
-        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(c))
-            failWith(sessionOf(reinterpret_cast<j_common_ptr>(c)));
-        const long taken = qMin<long>(length, long(src->bytes_in_buffer));
-        std::memcpy(out, src->next_input_byte, size_t(taken));
-        src->next_input_byte += taken;
-        src->bytes_in_buffer -= size_t(taken);
-        out += taken;
-        length -= taken;
-    }
-}
-
-// APP1 segments: the first EXIF block is kept for its orientation, every other APP1 skipped
-// unread (a file may hold thousands of them).
-boolean keepFirstExif(j_decompress_ptr c)
-{
-    Session *s = sessionOf(reinterpret_cast<j_common_ptr>(c));
-    unsigned char size[2];
-    segmentBytes(c, size, 2);
-    long length = long(size[0] << 8 | size[1]) - 2;
-    if (length < 0)
-        failWith(s);
-    if (s->exifKept || length < 6) {
-        segmentBytes(c, nullptr, length);
-        return TRUE;
-    }
-    segmentBytes(c, s->exif, 6);
-    if (std::memcmp(s->exif, "Exif\0\0", 6) != 0) {
-        segmentBytes(c, nullptr, length - 6);
-        return TRUE;
-    }
-    segmentBytes(c, s->exif + 6, length - 6);
-    s->exifKept = true;
-    s->exifLength = unsigned(length);
-    return TRUE;
-}
 
 QString scansRefusal(bool inAll)
 {
@@ -404,7 +345,6 @@ bool start(Session &s, const QByteArray &bytes)
                  static_cast<unsigned long>(bytes.size()));
     s.progress.progress_monitor = monitor;
     s.cinfo.progress = &s.progress;
-    jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, keepFirstExif);
     return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -536,22 +476,6 @@ bool readRows(Session &s, const Target &t)
     return true;
 }
 
-int orientationOf(const Session &s)
-{
-    if (!s.exifKept)
-        return 1;
-    // The EXIF block as a JPEG of its own, for the one reader of its tags.
-    QByteArray wrapped("\xFF\xD8\xFF\xE1", 4);
-    const quint32 length = s.exifLength + 2;
-    wrapped += char(length >> 8);
-    wrapped += char(length & 0xFF);
-    wrapped += QByteArray(reinterpret_cast<const char *>(s.exif), qsizetype(s.exifLength));
-    const auto tag = standin::ImageHeaders::readJpeg(wrapped).orientation;
-    if (tag && tag->value.size() >= 2)
-        return quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
-    return 1;
-}
-
 // CMYK samples as RGB32, in place. Files with an Adobe marker keep their inks inverted.
 void cmykToRgb(QImage &image, bool inverted)
 {
@@ -625,13 +549,12 @@ JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
     return header;
 }
 
-// The header of a session just started, its orientation (when upright), the size as shown
+// The header of a session just started, the orientation it is turned by, the size as shown
 // and the scale chosen for it, and the memory the decode holds at that scale.
-void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChooser &chooseScale, bool upright)
+void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChooser &chooseScale, int orientation)
 {
     plan.header = headerOf(s.cinfo);
-    const int tag = upright ? orientationOf(s) : 1;
-    plan.orientation = tag >= 2 && tag <= 8 ? tag : 1;
+    plan.orientation = orientation >= 2 && orientation <= 8 ? orientation : 1;
     JpegDecoder::Header asShown = plan.header;
     if (plan.orientation >= 5)
         asShown.size.transpose();
@@ -651,7 +574,7 @@ void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChoos
 
 } // namespace
 
-JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
+JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation)
 {
     Plan plan;
     if (bytes.size() < 4)
@@ -673,7 +596,7 @@ JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser 
             plan.outcome = Outcome::Damaged;
         return plan;
     }
-    sizePlan(s, plan, chooseScale, upright);
+    sizePlan(s, plan, chooseScale, orientation);
     if (plan.scale <= 0) {
         plan.outcome = Outcome::TooLarge;
         return plan;
@@ -704,9 +627,9 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64, QString *w
     return !refusal.isEmpty();
 }
 
-JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright)
+JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation)
 {
-    return decode(bytes, plan(bytes, chooseScale, upright));
+    return decode(bytes, plan(bytes, chooseScale, orientation));
 }
 
 JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &plan)
@@ -789,20 +712,6 @@ JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
     if (!start(s, bytes))
         return header;
     return headerOf(s.cinfo);
-}
-
-qint64 JpegDecoder::workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale)
-{
-    if (bytes.size() < 4)
-        return 0;
-    OwnedSession owned;
-    Session &s = owned.s;
-    if (!start(s, bytes))
-        return 0;
-    Plan plan;
-    sizePlan(
-        s, plan, [&](const Header &h) { return qMax(1, chooseScale(h)); }, true);
-    return plan.workingBytes;
 }
 
 } // namespace imaging

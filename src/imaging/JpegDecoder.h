@@ -36,8 +36,8 @@ public:
         bool progressive = false;
         bool arithmetic = false;
     };
-    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the size as shown (turned as the
-    // orientation tag asks when the picture is to be upright); 0 refuses the size.
+    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the size as shown (turned by the
+    // orientation asked for); 0 refuses the size.
     using ScaleChooser = std::function<int(const Header &)>;
 
     // What a file is and what decoding it takes, found once from its header and its segments,
@@ -49,7 +49,7 @@ public:
         Outcome outcome = Outcome::NotJpeg;
         QString why;   // for the refusals of work: what the file asks for, in words
         Header header; // as stored
-        // The orientation tag's value the picture is turned by (1: as stored, or not upright).
+        // The orientation tag's value the picture is turned by (1: as stored).
         int orientation = 1;
         QSize shown; // the size as shown: the stored one, turned for orientations 5 to 8
         int scale = 0;
@@ -67,7 +67,7 @@ public:
     struct Result
     {
         Outcome outcome = Outcome::NotJpeg;
-        QImage image; // RGB32, or Grayscale8 for one component; upright when asked
+        QImage image; // RGB32, or Grayscale8 for one component; turned as asked
         Header header;
         int scans = 0;     // scans begun
         qint64 work = 0;   // work units counted by the monitor
@@ -78,15 +78,15 @@ public:
         int orientation = 1;
     };
 
-    static Plan plan(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
+    // `orientation` is the orientation tag's value (2 to 8) to turn the picture by, 1 to keep it
+    // as stored: the caller reads the tag once, through ImageHeaders::jpegOrientation, and the
+    // decoder keeps no EXIF block of its own.
+    static Plan plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
     // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
     static Result decode(const QByteArray &bytes, const Plan &plan);
-    static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, bool upright);
+    static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
     // The header alone (an empty size for none the decoder reads).
     static Header header(const QByteArray &bytes);
-    // The plan's working bytes from the header alone, the scale chosen for the size as shown
-    // (upright); 0 for no JPEG header.
-    static qint64 workingBytes(const QByteArray &bytes, const ScaleChooser &chooseScale);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
     // cameras and phones write one, drawing programs up to about a dozen.

@@ -530,9 +530,9 @@ PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QS
             return refuse(refusal(Reason::TooMuchWork, refused));
         return p;
     case Kind::Jpeg: {
-        // The turn is the tag's of one SHORT in the first EXIF block, read here; the decoder is
-        // asked to turn only then, and reads that same block. Its own plan counts the segments
-        // and scans, chooses the scale on the size as shown and the memory at that scale.
+        // The turn is the tag's of one SHORT in the first EXIF block, read here once and handed
+        // to the decoder, which reads no EXIF of its own. Its plan counts the segments and scans,
+        // chooses the scale on the size as shown and the memory at that scale.
         p.tag = standin::ImageHeaders::jpegOrientation(bytes);
         p.jpeg = JpegDecoder::plan(
             bytes,
@@ -541,7 +541,7 @@ PictureDoor::Plan PictureDoor::plan(Door door, const QByteArray &bytes, const QS
                     return 0;
                 return scaleFor(h.size, options.cover);
             },
-            options.upright && p.tag != 1);
+            options.upright ? p.tag : 1);
         const JpegDecoder::Plan &jp = p.jpeg;
         p.declared = jp.header.size;
         p.components = jp.header.components;

@@ -12,6 +12,7 @@
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/standin/ImageHeaders.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,7 @@ int main(int argc, char **argv)
             const QByteArray bytes = file.readAll();
             const imaging::JpegDecoder::Plan plan = imaging::JpegDecoder::plan(
                 bytes, [](const imaging::JpegDecoder::Header &h) { return imaging::PictureDoor::scaleFor(h.size, {}); },
-                true);
+                imaging::standin::ImageHeaders::jpegOrientation(bytes));
             std::printf("%-40s %5dx%-5d 1/%d passes %11lld of %11lld (%.2f) work %11lld %s\n", argv[i],
                         plan.header.size.width(), plan.header.size.height(), plan.scale, plan.passes,
                         plan.passesAllowed, plan.passesAllowed ? double(plan.passes) / double(plan.passesAllowed) : 0.0,

@@ -364,7 +364,7 @@ private slots:
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const ProcessorTime::Span work;
         const JpegDecoder::Result r = JpegDecoder::decode(
-            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, false);
+            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, 1);
         const qint64 spent = work.spent();
         if (refused) {
             QCOMPARE(r.outcome, JpegDecoder::Outcome::TooMuchWork);

@@ -488,7 +488,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, useTimed);
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
-        const qint64 limit = inputLimitMs();
+        // A refused file within one picture's time; a picture read costs what its decoder spends
+        // on it, which for one past the decode cap grows with the scale it is shrunk by.
+        const qint64 limit =
+            inputLimitMs() * (says.isEmpty() ? qMax(1, PictureDoor::plan(Door::Photo, bytes, QString(), {}).scale) : 1);
         {
             stdPicEx2 loader;
             qint64 ms = 0, loadMs = 0;
@@ -620,13 +623,14 @@ private slots:
         QFETCH(bool, refused);
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const auto chooser = [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); };
-        const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, true);
+        const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, standin::ImageHeaders::jpegOrientation(bytes));
         QVERIFY2((own.outcome == JpegDecoder::Outcome::Picture) != refused, qPrintable(own.why));
         QList<QByteArray> files{bytes};
         if (mutated)
             files += mutants(bytes, 100, quint32(qHash(QByteArray(QTest::currentDataTag()))));
         for (const QByteArray &file : files) {
-            const JpegDecoder::Plan plan = JpegDecoder::plan(file, chooser, true);
+            const JpegDecoder::Plan plan =
+                JpegDecoder::plan(file, chooser, standin::ImageHeaders::jpegOrientation(file));
             const JpegDecoder::Result r = JpegDecoder::decode(file, plan);
             const QString about = QStringLiteral("file %1 of %2: planned %3 (%4 passes), counted %5 (%6 passes), %7")
                                       .arg(files.indexOf(file))

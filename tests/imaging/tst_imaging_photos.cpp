@@ -12,6 +12,7 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
+#include "imaging/standin/ImageHeaders.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QBuffer>
@@ -243,17 +244,14 @@ private slots:
         QFETCH(QSize, cover);
         const QByteArray bytes = fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(400, 300)), orientation);
         const auto chooser = [&](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, cover); };
-        const JpegDecoder::Plan plan = JpegDecoder::plan(bytes, chooser, true);
+        const JpegDecoder::Plan plan = JpegDecoder::plan(bytes, chooser, standin::ImageHeaders::jpegOrientation(bytes));
         const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan);
         QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
         const QSize shown = orientation >= 5 ? QSize(300, 400) : QSize(400, 300);
         QCOMPARE(r.image.size(), shown / PictureDoor::scaleFor(shown, cover));
         const qint64 held = qint64(r.image.width()) * r.image.height() * 4;
-        QVERIFY2(
-            JpegDecoder::workingBytes(bytes, chooser) >= held,
-            qPrintable(
-                QStringLiteral("%1 bytes budgeted, %2 held").arg(JpegDecoder::workingBytes(bytes, chooser)).arg(held)));
-        QCOMPARE(JpegDecoder::workingBytes(bytes, chooser), plan.workingBytes);
+        QVERIFY2(plan.workingBytes >= held,
+                 qPrintable(QStringLiteral("%1 bytes budgeted, %2 held").arg(plan.workingBytes).arg(held)));
     }
 
     // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
@@ -408,7 +406,8 @@ private slots:
         const QByteArray bytes = fixtures::madeAtBuild(qPrintable(file));
         QVERIFY2(!bytes.isEmpty(), qPrintable(file));
         const JpegDecoder::Result r = JpegDecoder::decode(
-            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, true);
+            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); },
+            standin::ImageHeaders::jpegOrientation(bytes));
         QVERIFY2(r.outcome == JpegDecoder::Outcome::Picture, qPrintable(r.why));
         QCOMPARE(r.image.size(), held);
         // The photo's own pixels, row for row: a row of the file at the same place.

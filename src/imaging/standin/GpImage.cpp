@@ -400,7 +400,7 @@ bool GpImage::decodeFrame(quint32 index)
     if (m_qtFormat == "jpeg") {
         const int scale = m_scale;
         const QImage own = JpegDecoder::decode(
-                               m_source, [scale](const JpegDecoder::Header &) { return scale; }, false)
+                               m_source, [scale](const JpegDecoder::Header &) { return scale; }, 1)
                                .image;
         if (own.isNull())
             return false;

@@ -141,12 +141,12 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
                 img = decoded.isNull() ? readFirst(bytes, "gif") : decoded;
             masked = img.hasAlphaChannel();
         } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
-            img = !decoded.isNull()
-                      ? decoded
-                      : JpegDecoder::decode(
-                            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); },
-                            false)
-                            .image;
+            img =
+                !decoded.isNull()
+                    ? decoded
+                    : JpegDecoder::decode(
+                          bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, 1)
+                          .image;
             if (!acceptable(img.size()))
                 img = QImage();
         }
