@@ -439,7 +439,13 @@ private slots:
         // and the first touch of memory, which a crowded machine multiplies.
         qInfo("read %d KB, %lld ms of processor time (%lld ms in the kernel)", cost.code, cost.userMs, cost.systemMs);
         QVERIFY2(cost.code <= 2 * 1024, qPrintable(QStringLiteral("%1 KB read").arg(cost.code)));
-        QVERIFY2(cost.userMs <= ProcessorTime::onePictureMs / 10, qPrintable(QStringLiteral("%1 ms").arg(cost.userMs)));
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr qint64 slowedBy = 10; // the checkers slow our own loops about tenfold
+#else
+        constexpr qint64 slowedBy = 1;
+#endif
+        QVERIFY2(cost.userMs <= ProcessorTime::onePictureMs / 10 * slowedBy,
+                 qPrintable(QStringLiteral("%1 ms").arg(cost.userMs)));
     }
 
     // A large picture with an alpha channel, loaded and drawn small in a card's picture box,

@@ -133,6 +133,8 @@ private:
     // encoded once, each orientation's file the same data with its tag.
     QByteArray m_largePhoto;
     std::optional<ForkedCost::Cost> m_untaggedCost[2];
+    // This process's resident size when each was measured: a child starts from it.
+    qint64 m_untaggedFromKb[2] = {0, 0};
 
     // The file of the 4000 x 3000 photo (a red block at its stored top left, on grey) tagged
     // with that orientation (0: no tag); empty when it cannot be written.
@@ -213,15 +215,20 @@ private slots:
         };
         // The untagged photo's cost, once for each way of reading it.
         std::optional<ForkedCost::Cost> &untagged = m_untaggedCost[throughLoader ? 1 : 0];
-        if (!untagged)
+        qint64 &untaggedFromKb = m_untaggedFromKb[throughLoader ? 1 : 0];
+        if (!untagged) {
+            untaggedFromKb = ForkedCost::statusKb("VmRSS:");
             untagged = read(plain, QSize(4000, 3000), QPoint(0, 0));
+        }
+        // What this process has grown by since, every child holds too.
+        const qint64 grownKb = qMax<qint64>(0, ForkedCost::statusKb("VmRSS:") - untaggedFromKb);
         const ForkedCost::Cost tagged = read(turned, upright, redCorner);
         QVERIFY(untagged->ran && tagged.ran);
         QCOMPARE(untagged->code, 0);
         QCOMPARE(tagged.code, 0);
         // The turn may cost a strip of rows, never a second picture (48 MB).
         QVERIFY2(
-            tagged.peakKb <= untagged->peakKb + 8 * 1024,
+            tagged.peakKb <= untagged->peakKb + grownKb + 8 * 1024,
             qPrintable(
                 QStringLiteral("turned %1 MB, untagged %2 MB").arg(tagged.peakKb / 1024).arg(untagged->peakKb / 1024)));
     }
