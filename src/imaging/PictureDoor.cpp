@@ -22,6 +22,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -608,6 +609,7 @@ namespace {
 
 // Bytes read of a file's start before the rest: the headers the early checks read lie in them.
 constexpr qint64 HeadBytes = 64 * 1024;
+constexpr qint64 LargePage = 2 * 1024 * 1024;
 // A PNG's rest is read in steps, its chunks counted after each.
 constexpr qint64 PngStepBytes = 1024 * 1024;
 
@@ -687,6 +689,14 @@ PictureDoor::FileBytes PictureDoor::readFile(Door door, const QString &path)
         return refused(
             refusal(Reason::OutOfMemory, QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown)));
     char *data = out.bytes.data();
+    // A large file's buffer in large pages where the kernel gives them, as a large picture's
+    // pixels are (FreshPicture): a fault for each small page costs more than reading into it.
+    if (size + 1 >= 2 * LargePage) {
+        const auto first = (reinterpret_cast<quintptr>(data) + LargePage - 1) & ~quintptr(LargePage - 1);
+        const auto end = (reinterpret_cast<quintptr>(data) + quintptr(size) + 1) & ~quintptr(LargePage - 1);
+        if (end > first)
+            madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+    }
     qint64 have = readAt(file.fd, data, 0, qMin(size + 1, HeadBytes));
     if (have < 0)
         return unreadable(SystemReason::fromErrno(errno));
