@@ -869,7 +869,7 @@ QByteArray photoLikeJpeg(QSize size, int quality, bool progressive, bool fullCol
         progressive ? script.data() : nullptr, int(script.size()), false, fullColour);
 }
 
-QByteArray photoLikePng(QSize size)
+QImage grainyPicture(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     quint32 state = 0x2545F491u;
@@ -884,7 +884,12 @@ QByteArray photoLikePng(QSize size)
                            (120 + (x + y) % 64 + grain) & 0xFF);
         }
     }
-    return fixtures::encode(image, "PNG", 0); // zlib's best
+    return image;
+}
+
+QByteArray photoLikePng(QSize size, int compression)
+{
+    return fixtures::encode(grainyPicture(size), "PNG", compression);
 }
 
 } // namespace fixtures::hostile

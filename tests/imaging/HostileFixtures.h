@@ -81,7 +81,9 @@ void photoLikeRow(QSize size, int y, unsigned char *rgb);
 // progressive script (what cjpeg -progressive and ImageMagick's progressive write), its colour
 // halved both ways or kept whole (ImageMagick at quality 90 and more).
 QByteArray photoLikeJpeg(QSize size, int quality, bool progressive, bool fullColour);
-// A 2000 x 2000 picture like a photo (shading and grain), as a PNG of about 8 MB.
-QByteArray photoLikePng(QSize size);
+// A picture with a photo's shading and grain (2000 x 2000 of it about 8 MB as a PNG), and as a
+// PNG at that zlib compression (0 best, as libpng writes it; 100 fastest).
+QImage grainyPicture(QSize size);
+QByteArray photoLikePng(QSize size, int compression = 0);
 
 } // namespace fixtures::hostile

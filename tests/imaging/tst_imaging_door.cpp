@@ -83,25 +83,6 @@ QByteArray jpegBehindSegments(int segments)
     return out + jpeg.mid(2);
 }
 
-// Shading and grain, like a photo: most of a photo's compressed bytes are its grain.
-QImage photoLike(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    quint32 state = 0x9E3779B9u;
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int grain = int(state >> 29); // 0..7
-            line[x] =
-                qRgb(x * 220 / size.width() + grain, y * 200 / size.height() + grain, 90 + (x + 2 * y) % 96 + grain);
-        }
-    }
-    return image;
-}
-
 // An EXIF block of one directory entry: the orientation tag of that type (3 SHORT, 4 LONG).
 QByteArray exifBlock(quint16 type, quint32 value, bool readable = true)
 {
@@ -486,7 +467,7 @@ private slots:
         QTest::addColumn<int>("door"); // -1: the picture loader
         QTest::addColumn<QSize>("decoded");
         const QByteArray jpeg = fixtures::hostile::cameraJpeg(QSize(6000, 4000), 90, true, false);
-        const QByteArray png = fixtures::encode(photoLike(QSize(5120, 2880)), "PNG", 60);
+        const QByteArray png = fixtures::hostile::photoLikePng(QSize(5120, 2880), 60);
         const struct
         {
             const char *name;

@@ -170,18 +170,6 @@ QByteArray withFrameSize(QByteArray jpeg, QSize size)
     return {};
 }
 
-// The bytes this process has read through read(2) and its kind so far (/proc/self/io).
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // Every JPEG decode of the process goes through libjpeg's start of decompression and header
 // read: while a test listens, the sizes of the frames whose decodes begin are noted in order,
 // and the first header read of the frames named in `slowHeaders` is held up a little, as a
@@ -446,12 +434,12 @@ void tst_card_photos::readByItsOwnSize()
     const QByteArray said = ForkedCost::runSaying([&]() -> QByteArray {
                                 if (!limitAddressSpace(40 * 1024 * 1024))
                                     return "no limit";
-                                const qint64 before = bytesReadSoFar();
+                                const qint64 before = ForkedCost::bytesReadSoFar();
                                 CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholderPath);
                                 const CardPhotos::Photo photo = photos.take(1, QStringLiteral("2024/1"));
                                 return QByteArray::number(int(photo.source)) + ' ' +
                                        QByteArray::number(int(!photo.picture.isNull())) + ' ' +
-                                       QByteArray::number(bytesReadSoFar() - before);
+                                       QByteArray::number(ForkedCost::bytesReadSoFar() - before);
                             }).said;
     const QList<QByteArray> words = said.split(' ');
     QVERIFY2(words.size() == 3, said.constData());

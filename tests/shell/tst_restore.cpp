@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "ForkedCost.h"
 #include "ProcessorTime.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
@@ -78,18 +79,6 @@ class tst_Restore : public QObject
                                .entryList({QStringLiteral("base-before-restore-*.db")}, QDir::Files);
         kept.removeOne(earlier);
         return kept.size() == 1 ? m_folder->file(QStringLiteral("database/") + kept.first()) : QString();
-    }
-
-    // Bytes this process has read through the system so far (-1 where the system does not count them).
-    static qint64 bytesRead()
-    {
-        QFile io(QStringLiteral("/proc/self/io"));
-        if (!io.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : io.readAll().split('\n'))
-            if (line.startsWith("rchar:"))
-                return line.mid(6).trimmed().toLongLong();
-        return -1;
     }
 
     QStringList files(const QString &relative) const
@@ -617,13 +606,13 @@ private slots:
         record.clear();
         Frmrestore window;
         window.Text1()->setText(inBackup(QStringLiteral("base.db")));
-        const qint64 readBefore = bytesRead();
+        const qint64 readBefore = ForkedCost::bytesReadSoFar();
         const ProcessorTime::Span spent;
 
         window.cmdrestore_Click();
 
         const qint64 ms = spent.spent();
-        const qint64 read = bytesRead() - readBefore;
+        const qint64 read = ForkedCost::bytesReadSoFar() - readBefore;
         qInfo("the restore: %lld ms of processor time, %lld bytes read", ms, read);
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         QCOMPARE(m_dialogs->messages().size(), 1);

@@ -418,23 +418,7 @@ private slots:
     {
         StudentFixture fx;
         const QSize size(5120, 2880);
-        QImage pixels(size, QImage::Format_RGB32);
-        quint32 state = 0x2545F491u;
-        for (int y = 0; y < size.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(pixels.scanLine(y));
-            for (int x = 0; x < size.width(); ++x) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                const int grain = int(state >> 29);
-                line[x] = qRgb(x * 200 / size.width() + grain, 40 + y * 180 / size.height() + grain, 120 + grain);
-            }
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(pixels.save(&buffer, "PNG", 60));
-        pixels = QImage();
+        const QByteArray png = fixtures::hostile::photoLikePng(size, 60);
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         auto *offer = new QMimeData;
         offer->setData(QStringLiteral("image/png"), png);

@@ -62,6 +62,19 @@ inline qint64 statusKb(const char *field)
 // test function runs) and Qt's idle pooled threads (of Qt's own pools, which smooth scaling
 // uses: the caller, the only other thread, has waited for every task it handed them), each
 // asleep. Prints the others when there are any.
+// Bytes this process has read through the system's calls so far (rchar of /proc/self/io);
+// -1 where the kernel does not say.
+inline qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 inline QByteArray threadsInTheWay()
 {
     const QString self = QString::number(gettid());
