@@ -418,7 +418,7 @@ private slots:
                 }
             }
         }
-        constexpr int reads = 40;
+        constexpr int reads = 20; // each read of the old mapped door ended by a signal about every second time
         int pictures = 0, refused = 0, signalled = 0, other = 0;
         for (int i = 0; i < reads; ++i) {
             const pid_t reader = fork();
