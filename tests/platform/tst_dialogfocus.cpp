@@ -150,6 +150,28 @@ class tst_DialogFocus : public QObject
 
     QTemporaryDir m_folder;
 
+    // Opens a dialog of that kind ("message", "file", "folder", else colour) over `form`
+    // through the dialog layer; the file or folder it answered.
+    QString openDialog(QWidget *form, const QString &kind)
+    {
+        Dialogs &dialogs = Dialogs::instance();
+        if (kind == QLatin1String("message")) {
+            MessageBoxRequest request;
+            request.text = QStringLiteral("Data tersimpan");
+            dialogs.messageBox(form, request);
+        } else if (kind == QLatin1String("file")) {
+            FileDialogRequest request;
+            request.title = QStringLiteral("Pilih foto");
+            request.folder = m_folder.path();
+            return dialogs.fileDialog(form, request);
+        } else if (kind == QLatin1String("folder")) {
+            return dialogs.folderDialog(form, QStringLiteral("Pilih folder"), m_folder.path());
+        } else {
+            dialogs.colorDialog(form, Qt::red, QStringLiteral("Warna"));
+        }
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -222,23 +244,7 @@ private slots:
             layout->addWidget(w);
 
         QString answered;
-        connect(opener, &QLineEdit::returnPressed, &form, [&] {
-            Dialogs &dialogs = Dialogs::instance();
-            if (kind == QLatin1String("message")) {
-                MessageBoxRequest request;
-                request.text = QStringLiteral("Data tersimpan");
-                dialogs.messageBox(&form, request);
-            } else if (kind == QLatin1String("file")) {
-                FileDialogRequest request;
-                request.title = QStringLiteral("Pilih foto");
-                request.folder = m_folder.path();
-                answered = dialogs.fileDialog(&form, request);
-            } else if (kind == QLatin1String("folder")) {
-                answered = dialogs.folderDialog(&form, QStringLiteral("Pilih folder"), m_folder.path());
-            } else {
-                dialogs.colorDialog(&form, Qt::red, QStringLiteral("Warna"));
-            }
-        });
+        connect(opener, &QLineEdit::returnPressed, &form, [&] { answered = openDialog(&form, kind); });
 
         form.show();
         form.activateWindow(); // a display without a window manager activates nothing by itself
@@ -304,21 +310,7 @@ private slots:
         opener->setObjectName(QStringLiteral("opener"));
         layout->addWidget(name);
         layout->addWidget(opener);
-        connect(opener, &QLineEdit::returnPressed, &form, [&] {
-            Dialogs &dialogs = Dialogs::instance();
-            if (kind == QLatin1String("message")) {
-                MessageBoxRequest request;
-                request.text = QStringLiteral("NIS sudah ada");
-                dialogs.messageBox(&form, request);
-            } else if (kind == QLatin1String("file")) {
-                FileDialogRequest request;
-                request.title = QStringLiteral("Pilih foto");
-                request.folder = m_folder.path();
-                dialogs.fileDialog(&form, request);
-            } else {
-                dialogs.colorDialog(&form, Qt::red, QStringLiteral("Warna"));
-            }
-        });
+        connect(opener, &QLineEdit::returnPressed, &form, [&] { openDialog(&form, kind); });
 
         form.show();
         form.activateWindow();
