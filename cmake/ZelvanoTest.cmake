@@ -10,10 +10,10 @@ endif()
 # The tests make and drop many large pictures, pages and buffers, and on a virtual machine
 # the first touch of fresh memory can cost more than the work done in it (a fresh 48 MB
 # picture some 300 ms of processor time, in page faults and the kernel's clearing). malloc
-# puts its large buffers in huge pages and keeps what is freed for the next buffer instead
-# of handing it back. What the tests check is the same.
-set(ZELVANO_TEST_MALLOC
-    ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824")
+# asks for its large buffers in huge pages, as every process gets them from a kernel whose
+# transparent huge pages are "always" (the program asks for them itself for its pictures).
+# Nothing else of malloc is set: what it keeps and gives back is the program's (tst_one_arena).
+set(ZELVANO_TEST_MALLOC ";GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
 
 # Where ctest calls an entry hung, in seconds, when its registration names no TIMEOUT. An
 # entry's limit is at least fifteen times what it takes on a quiet machine: a machine whose

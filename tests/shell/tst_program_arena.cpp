@@ -9,16 +9,17 @@
 #include <unistd.h>
 
 // The program itself (the built executable, as the clerk starts it) allocates from one malloc
-// arena for every thread: started with a library preloaded that, where main hands over to the
-// event loop, has a few threads allocate at once and counts the arenas (program_arena_probe).
+// arena for every thread and gives a freed large block back, as the test programs do: started
+// with a library preloaded that, where main hands over to the event loop, has a few threads
+// allocate at once, counts the arenas and frees a large block (program_arena_probe).
 class tst_program_arena : public QObject
 {
     Q_OBJECT
 private slots:
-    void programThreadsShareOneArena();
+    void programAllocatesAsTheTestsDo();
 };
 
-void tst_program_arena::programThreadsShareOneArena()
+void tst_program_arena::programAllocatesAsTheTestsDo()
 {
     const QString built = QStringLiteral(ZELVANO_PROGRAM_DIR "/zelvano");
     QVERIFY2(QFile::exists(built), qPrintable(built));
@@ -35,7 +36,7 @@ void tst_program_arena::programThreadsShareOneArena()
     QVERIFY(ended.succeeded());
     QFile said(count);
     QVERIFY(said.open(QIODevice::ReadOnly));
-    QCOMPARE(said.readAll().trimmed(), QByteArray("1"));
+    QCOMPARE(said.readAll().trimmed(), QByteArray("arenas 1, freed large block given back 1"));
 }
 
 ZELVANO_TEST_APPLESS_MAIN(tst_program_arena)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace arenacount {
@@ -44,6 +45,42 @@ inline int afterThreads(int threads = 4)
         ++arenas;
     std::free(text);
     return written ? arenas : -1;
+}
+
+// Whether a large block, once freed, goes back to the system (1) or stays in the process for the
+// next one (0); -1 when the process's size could not be read. So it goes under malloc's own
+// settings; the memory tests measure a process's peak, which a heap that keeps what is freed
+// would make another figure than the program's.
+inline int freedLargeBlockGivenBack()
+{
+    const auto resident = [] {
+        long size = 0, pages = -1;
+        FILE *statm = std::fopen("/proc/self/statm", "r");
+        if (statm && std::fscanf(statm, "%ld %ld", &size, &pages) != 2)
+            pages = -1;
+        if (statm)
+            std::fclose(statm);
+        return pages < 0 ? -1.0 : double(pages) * double(sysconf(_SC_PAGESIZE));
+    };
+    constexpr size_t bytes = size_t(64) << 20;
+    char *block = static_cast<char *>(std::malloc(bytes));
+    if (!block)
+        return -1;
+    std::memset(block, 1, bytes);
+    asm volatile("" : : "r"(block) : "memory"); // the block is touched, not optimised away
+    const double held = resident();
+    std::free(block);
+    const double after = resident();
+    if (held < 0 || after < 0)
+        return -1;
+    return held - after >= double(bytes) * 3 / 4 ? 1 : 0;
+}
+
+// Both, as one line: what tst_one_arena checks in a test program and tst_program_arena in the
+// program itself.
+inline void describe(FILE *out)
+{
+    std::fprintf(out, "arenas %d, freed large block given back %d\n", afterThreads(4), freedLargeBlockGivenBack());
 }
 
 } // namespace arenacount
