@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -69,6 +70,18 @@ int main(int argc, char **argv)
         {"grey-8192x8192.png", [] { return flatGreyPng(QSize(8192, 8192), 8); }},
         {"grey-5120x2880-interlaced.png", [] { return flatGreyPng(QSize(5120, 2880), 8, true); }},
         {"grey-2000x1500-interlaced.png", [] { return flatGreyPng(QSize(2000, 1500), 8, true); }},
+        // tst_imaging_png's 5K picture, tst_imaging_photos' turned photo (a red block at its
+        // stored top left, on grey, untagged).
+        {"grainy-rgb-5120x2880.png", [] { return fixtures::grainyRgbPng(QSize(5120, 2880)); }},
+        {"red-corner-4000x3000.jpg",
+         [] {
+             QImage stored(4000, 3000, QImage::Format_RGB32);
+             stored.fill(qRgb(128, 128, 128));
+             QPainter p(&stored);
+             p.fillRect(0, 0, 400, 300, Qt::red);
+             p.end();
+             return fixtures::jpegWithOrientation(stored, 0);
+         }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));
