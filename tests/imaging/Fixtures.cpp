@@ -394,6 +394,28 @@ QByteArray png1Bit(const QImage &image)
     return encode(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "png");
 }
 
+QByteArray fewScanProgressiveJpeg(QSize size, int components)
+{
+    static const jpeg_scan_info colour[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    static const jpeg_scan_info grey[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    const bool isColour = components == 3;
+    return jpegOfRows(
+        size, components, isColour ? JCS_RGB : JCS_GRAYSCALE, 85,
+        [&size, components](int, JSAMPLE *row) {
+            for (int x = 0; x < size.width() * components; x += components) {
+                row[x] = 180;
+                if (components == 3) {
+                    row[x + 1] = 120;
+                    row[x + 2] = 230;
+                }
+            }
+        },
+        JDCT_ISLOW, isColour ? colour : grey, isColour ? 4 : 2);
+}
+
 QByteArray grainyRgbPng(QSize size)
 {
     QByteArray header(13, '\0');

@@ -82,6 +82,9 @@ int main(int argc, char **argv)
              p.end();
              return fixtures::jpegWithOrientation(stored, 0);
          }},
+        // tst_card_photos' progressive photos of one colour.
+        {"few-scans-4608x3456-colour.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(4608, 3456), 3); }},
+        {"few-scans-5600x5600-grey.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(5600, 5600), 1); }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));
