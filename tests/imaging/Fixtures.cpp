@@ -394,6 +394,69 @@ QByteArray png1Bit(const QImage &image)
     return encode(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "png");
 }
 
+QByteArray fewScanProgressiveJpeg(QSize size, int components)
+{
+    static const jpeg_scan_info colour[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    static const jpeg_scan_info grey[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    const bool isColour = components == 3;
+    return jpegOfRows(
+        size, components, isColour ? JCS_RGB : JCS_GRAYSCALE, 85,
+        [&size, components](int, JSAMPLE *row) {
+            for (int x = 0; x < size.width() * components; x += components) {
+                row[x] = 180;
+                if (components == 3) {
+                    row[x + 1] = 120;
+                    row[x + 2] = 230;
+                }
+            }
+        },
+        JDCT_ISLOW, isColour ? colour : grey, isColour ? 4 : 2);
+}
+
+QByteArray grainyRgbPng(QSize size)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8;
+    header[9] = 2; // RGB
+    z_stream z{};
+    deflateInit(&z, 1);
+    QByteArray data;
+    QByteArray buffer(256 * 1024, '\0');
+    QByteArray row(1 + qsizetype(size.width()) * 3, '\0');
+    quint32 grain = 0x2545F491u;
+    for (int y = 0; y <= size.height(); ++y) {
+        const bool last = y == size.height();
+        if (!last) {
+            auto *d = reinterpret_cast<uchar *>(row.data()) + 1;
+            for (int x = 0; x < size.width(); ++x, d += 3) {
+                grain ^= grain << 13;
+                grain ^= grain >> 17;
+                grain ^= grain << 5;
+                d[0] = uchar(x * 200 / size.width() + (grain & 7));
+                d[1] = uchar(y * 180 / size.height() + (grain >> 8 & 7));
+                d[2] = uchar(120 + (x + y) % 64 + (grain >> 16 & 7));
+            }
+        }
+        z.next_in = reinterpret_cast<Bytef *>(row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, flush);
+            data.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
+}
+
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 {
     QByteArray chunk(4, '\0');

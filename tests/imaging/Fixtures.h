@@ -77,6 +77,16 @@ QByteArray apng(const QSize &canvas, const QList<ApngFrame> &frames, int plays =
 // Zlib-compressed, filter-0 scanlines of an image as 8-bit RGBA (PNG image data).
 QByteArray pngImageData(const QImage &image);
 
+// A large 8-bit RGB PNG made quickly: light and shade with a little grain, compressed at
+// zlib's fastest level in one IDAT chunk. The same bytes for the same size.
+QByteArray grainyRgbPng(QSize size);
+
+// A progressive JPEG of one colour (3 components, or 1 for grey) in the fewest scans it can
+// have (the DC scan, then each component's AC coefficients): its decode holds every
+// coefficient until the last scan like any progressive photo's, without the work of a real
+// photo's detail and scans.
+QByteArray fewScanProgressiveJpeg(QSize size, int components);
+
 // A large picture file made when the tests were built (make_picture_fixtures.cpp), by its
 // name there; empty when missing.
 QByteArray madeAtBuild(const char *name);

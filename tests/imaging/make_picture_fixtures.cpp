@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -16,6 +17,9 @@ using namespace fixtures::hostile;
 
 int main(int argc, char **argv)
 {
+    // Pictures written through Qt's writers carry the resolution of the test programs' offscreen
+    // screen (96 dpi), as when the tests made them.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QCoreApplication app(argc, argv); // the image format plugins (WebP)
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_picture_fixtures FOLDER\n");
@@ -55,6 +59,32 @@ int main(int argc, char **argv)
         {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},
         {"red16-3500.png",
          [] { return fixtures::solidPng16(QSize(3500, 3500), QRgba64::fromRgba64(65535, 0, 0, 65535)); }},
+        // tst_imaging_door's valid pictures, turned photos and PNG plans.
+        {"camera-24mp-6000x4000-q90-progressive.jpg", [] { return cameraJpeg(QSize(6000, 4000), 90, true, false); }},
+        {"photo-like-5120x2880.png", [] { return photoLikePng(QSize(5120, 2880), 60); }},
+        {"solid-4000x3000-orientation-1.jpg",
+         [] { return fixtures::jpegWithOrientation(fixtures::solid(4000, 3000, qRgb(40, 90, 160)), 1); }},
+        {"solid-4000x3000-orientation-6.jpg",
+         [] { return fixtures::jpegWithOrientation(fixtures::solid(4000, 3000, qRgb(40, 90, 160)), 6); }},
+        {"grey-5120x2880.png", [] { return flatGreyPng(QSize(5120, 2880), 8); }},
+        {"grey-8192x8192.png", [] { return flatGreyPng(QSize(8192, 8192), 8); }},
+        {"grey-5120x2880-interlaced.png", [] { return flatGreyPng(QSize(5120, 2880), 8, true); }},
+        {"grey-2000x1500-interlaced.png", [] { return flatGreyPng(QSize(2000, 1500), 8, true); }},
+        // tst_imaging_png's 5K picture, tst_imaging_photos' turned photo (a red block at its
+        // stored top left, on grey, untagged).
+        {"grainy-rgb-5120x2880.png", [] { return fixtures::grainyRgbPng(QSize(5120, 2880)); }},
+        {"red-corner-4000x3000.jpg",
+         [] {
+             QImage stored(4000, 3000, QImage::Format_RGB32);
+             stored.fill(qRgb(128, 128, 128));
+             QPainter p(&stored);
+             p.fillRect(0, 0, 400, 300, Qt::red);
+             p.end();
+             return fixtures::jpegWithOrientation(stored, 0);
+         }},
+        // tst_card_photos' progressive photos of one colour.
+        {"few-scans-4608x3456-colour.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(4608, 3456), 3); }},
+        {"few-scans-5600x5600-grey.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(5600, 5600), 1); }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -400,15 +401,28 @@ private slots:
         const QByteArray whole = jpegBehindSegments(350);
         const QString path = written(dir, QStringLiteral("berubah.jpg"), whole);
         QVERIFY(!path.isEmpty());
+        // The cutter cuts the file short and grows it back each time a reader opens it: woken by
+        // the open, so that it races every read from its start and sleeps between reads.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t cutter = fork();
         QVERIFY(cutter >= 0);
         if (cutter == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            const QByteArray name = QFile::encodeName(path);
+            const int fd = ::open(name.constData(), O_WRONLY);
+            const int opens = ::inotify_init1(IN_CLOEXEC);
+            if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, name.constData(), IN_OPEN) < 0 ||
+                ::write(ready[1], "", 1) != 1)
+                _exit(1);
             for (;;) {
-                if (fd < 0 || ::ftruncate(fd, 4096) != 0)
+                char events[4096];
+                const ssize_t got = ::read(opens, events, sizeof events);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0 || ::ftruncate(fd, 4096) != 0)
                     _exit(1);
                 for (qint64 at = 4096; at < whole.size();) {
                     const ssize_t n = ::pwrite(fd, whole.constData() + at, size_t(whole.size() - at), off_t(at));
@@ -418,6 +432,12 @@ private slots:
                 }
             }
         }
+        ::close(ready[1]);
+        char watching = 1;
+        while (::read(ready[0], &watching, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        QCOMPARE(watching, '\0');
         constexpr int reads = 20; // each read of the old mapped door ended by a signal about every second time
         int pictures = 0, refused = 0, signalled = 0, other = 0;
         for (int i = 0; i < reads; ++i) {
@@ -466,8 +486,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("door"); // -1: the picture loader
         QTest::addColumn<QSize>("decoded");
-        const QByteArray jpeg = fixtures::hostile::cameraJpeg(QSize(6000, 4000), 90, true, false);
-        const QByteArray png = fixtures::hostile::photoLikePng(QSize(5120, 2880), 60);
+        const QByteArray jpeg = fixtures::madeAtBuild("camera-24mp-6000x4000-q90-progressive.jpg");
+        const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
+        QVERIFY2(!jpeg.isEmpty() && !png.isEmpty(), "a picture made at build time is missing");
         const struct
         {
             const char *name;
@@ -562,8 +583,11 @@ private slots:
         QFETCH(QSize, cover);
         QFETCH(int, scale);
         QFETCH(QSize, shown);
+        // Made at build time: fixtures::jpegWithOrientation(fixtures::solid(4000, 3000, qRgb(40, 90, 160)),
+        // orientation).
         const QByteArray bytes =
-            fixtures::jpegWithOrientation(fixtures::solid(4000, 3000, qRgb(40, 90, 160)), orientation);
+            fixtures::madeAtBuild(qPrintable(QStringLiteral("solid-4000x3000-orientation-%1.jpg").arg(orientation)));
+        QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         PictureDoor::Options options;
         options.cover = cover;
         options.upright = upright;
@@ -602,7 +626,12 @@ private slots:
         QFETCH(bool, interlaced);
         QFETCH(QSize, cover);
         QFETCH(int, scale);
-        const QByteArray png = fixtures::hostile::flatGreyPng(size, 8, interlaced);
+        // Made at build time: fixtures::hostile::flatGreyPng(size, 8, interlaced).
+        const QByteArray png = fixtures::madeAtBuild(qPrintable(QStringLiteral("grey-%1x%2%3.png")
+                                                                    .arg(size.width())
+                                                                    .arg(size.height())
+                                                                    .arg(interlaced ? "-interlaced" : "")));
+        QVERIFY2(!png.isEmpty(), "a picture made at build time is missing");
         PictureDoor::Options options;
         options.cover = cover;
         const PictureDoor::Plan plan = PictureDoor::plan(Door::Photo, png, QStringLiteral("lebar.png"), options);

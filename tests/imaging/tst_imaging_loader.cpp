@@ -461,7 +461,9 @@ private slots:
     void largeAlphaPictureDrawnSmallHoldsOnePicture()
     {
         QFETCH(bool, interlaced);
-        const QByteArray png = fixtures::hostile::rgba16Png(QSize(4096, 3072), interlaced);
+        // Made at build time: fixtures::hostile::rgba16Png(QSize(4096, 3072), interlaced).
+        const QByteArray png = fixtures::madeAtBuild(interlaced ? "rgba16-interlaced.png" : "rgba16.png");
+        QVERIFY2(!png.isEmpty(), "a picture made at build time is missing");
         const ForkedCost::Cost decoded =
             ForkedCost::run([&] { return PngDecoder::decode(png).size() == QSize(4096, 3072) ? 0 : 1; });
         const ForkedCost::Cost drawn = ForkedCost::run([&] {

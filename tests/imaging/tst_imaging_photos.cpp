@@ -129,8 +129,8 @@ class TestPhotos : public QObject
 
 private:
     QTemporaryDir m_dir;
-    // The large photo of turnedPhotoCostsWhatUntaggedDoes, written once: its compressed data
-    // encoded once, each orientation's file the same data with its tag.
+    // The large photo of turnedPhotoCostsWhatUntaggedDoes, made when the tests were built and
+    // read once, each orientation's file the same data with its tag.
     QByteArray m_largePhoto;
     std::optional<ForkedCost::Cost> m_untaggedCost[2];
     // This process's resident size when each was measured: a child starts from it.
@@ -143,14 +143,10 @@ private:
         const QString path = m_dir.filePath(QStringLiteral("large%1.jpg").arg(orientation));
         if (QFileInfo::exists(path))
             return path;
-        if (m_largePhoto.isEmpty()) {
-            QImage stored(4000, 3000, QImage::Format_RGB32);
-            stored.fill(qRgb(128, 128, 128));
-            QPainter p(&stored);
-            p.fillRect(0, 0, 400, 300, Qt::red);
-            p.end();
-            m_largePhoto = fixtures::jpegWithOrientation(stored, 0);
-        }
+        if (m_largePhoto.isEmpty())
+            m_largePhoto = fixtures::madeAtBuild("red-corner-4000x3000.jpg"); // make_picture_fixtures.cpp
+        if (m_largePhoto.isEmpty())
+            return {};
         QFile file(path);
         const QByteArray bytes = orientation ? withOrientation(m_largePhoto, orientation, 3) : m_largePhoto;
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -240,35 +240,6 @@ QByteArray writePng(const Layout &l, const Damage &damage = {}, int level = 6)
     return png + idat + chunk("IEND", {});
 }
 
-// A large 8-bit RGB PNG made quickly (the samples above cost too much for tens of millions):
-// light and shade with a little grain, compressed fast.
-QByteArray largeRgbPng(QSize size)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(size.width()), header.data());
-    qToBigEndian(quint32(size.height()), header.data() + 4);
-    header[8] = 8;
-    header[9] = Rgb;
-    quint32 grain = 0x2545F491u;
-    const QByteArray data = deflated(
-        size.height(),
-        [&](qint64 y) {
-            QByteArray row(1 + qsizetype(size.width()) * 3, '\0');
-            auto *d = reinterpret_cast<uchar *>(row.data()) + 1;
-            for (int x = 0; x < size.width(); ++x, d += 3) {
-                grain ^= grain << 13;
-                grain ^= grain >> 17;
-                grain ^= grain << 5;
-                d[0] = uchar(x * 200 / size.width() + (grain & 7));
-                d[1] = uchar(y * 180 / size.height() + (grain >> 8 & 7));
-                d[2] = uchar(120 + (x + y) % 64 + (grain >> 16 & 7));
-            }
-            return row;
-        },
-        1);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
-}
-
 int eightBits(const Layout &l, quint16 v)
 {
     return l.depth == 16 ? (v * 255 + 32767) / 65535 : l.depth == 8 ? v : v * 255 / ((1 << l.depth) - 1);
@@ -556,7 +527,13 @@ private slots:
         QFETCH(QSize, cover);
         QFETCH(QSize, expected);
         const Layout l{QSize(803, 601), Rgba, 8, false, interlaced};
-        const QByteArray png = writePng(l);
+        // The file and Qt's whole decode of it, made once for the rows of each layout.
+        static QHash<bool, std::pair<QByteArray, QImage>> made;
+        if (!made.contains(interlaced)) {
+            const QByteArray written = writePng(l);
+            made.insert(interlaced, {written, QImage::fromData(written, "PNG").convertToFormat(QImage::Format_ARGB32)});
+        }
+        const auto &[png, whole] = made[interlaced];
         PictureDoor::Options options;
         options.cover = cover;
         const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("foto.png"), options);
@@ -564,8 +541,7 @@ private slots:
         QCOMPARE(o.declared, l.size);
         QCOMPARE(o.picture.size(), expected);
         const int scale = (l.size.width() + expected.width() - 1) / expected.width();
-        const QString mismatch =
-            boxAverageMismatch(o.picture, QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), scale);
+        const QString mismatch = boxAverageMismatch(o.picture, whole, scale);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
@@ -575,7 +551,8 @@ private slots:
     void shrunkAsReadHoldsTheShrunkPicture()
     {
         const QSize size(5120, 2880);
-        const QByteArray png = largeRgbPng(size);
+        const QByteArray png = fixtures::madeAtBuild("grainy-rgb-5120x2880.png"); // fixtures::grainyRgbPng(size)
+        QVERIFY2(!png.isEmpty(), "a picture made at build time is missing");
         const ForkedCost::Cost idle = ForkedCost::run([&] { return png.size() > 0 ? 0 : 1; });
         const ForkedCost::Cost shrunk = ForkedCost::run([&] {
             const PngDecoder::Result r = PngDecoder::decode(png, at(2));
@@ -601,7 +578,8 @@ private slots:
         QTest::addColumn<QByteArray>("png");
         QTest::addColumn<int>("blocks");
         QTest::addColumn<int>("blockKb");
-        QTest::newRow("the picture (8 MB), with 4 MB to be had") << largeRgbPng(QSize(2048, 1024)) << 4 << 1024;
+        QTest::newRow("the picture (8 MB), with 4 MB to be had")
+            << fixtures::grainyRgbPng(QSize(2048, 1024)) << 4 << 1024;
         QTest::newRow("libpng's rows, with 128 KB")
             << writePng(Layout{QSize(32768, 2), Rgba, 16, false, false}) << 2 << 64;
     }

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "Fixtures.h"
 #include "ForkedCost.h"
 #include "JpegRows.h"
 #include "ReportFixtures.h"
@@ -114,31 +115,6 @@ qint64 statusBytes(const char *field)
         if (line.startsWith(field))
             return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
-}
-
-// A progressive JPEG of one colour in the fewest scans it can have (the DC scan, then each
-// component's AC coefficients): its decode holds every coefficient until the last scan like
-// any progressive photo's, without the work of a real photo's detail and scans.
-QByteArray fewScanProgressive(QSize size, int components)
-{
-    static const jpeg_scan_info colour[4] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
-                                             {1, {0, 0, 0, 0}, 1, 63, 0, 0},
-                                             {1, {1, 0, 0, 0}, 1, 63, 0, 0},
-                                             {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
-    static const jpeg_scan_info grey[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
-    const bool isColour = components == 3;
-    return fixtures::jpegOfRows(
-        size, components, isColour ? JCS_RGB : JCS_GRAYSCALE, 85,
-        [&size, components](int, JSAMPLE *row) {
-            for (int x = 0; x < size.width() * components; x += components) {
-                row[x] = 180;
-                if (components == 3) {
-                    row[x + 1] = 120;
-                    row[x + 2] = 230;
-                }
-            }
-        },
-        JDCT_ISLOW, isColour ? colour : grey, isColour ? 4 : 2);
 }
 
 // The same JPEG, its bytes made distinct by a comment after the start marker.
@@ -460,8 +436,8 @@ void tst_card_photos::cardThatCannotBeMadeIsNamed()
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
     QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
     constexpr int cards = 4, dear = 3;
-    // Made in a child of its own: the encoder's buffers stay out of this process.
-    const QByteArray large = ForkedCost::runSaying([] { return fewScanProgressive(QSize(5600, 5600), 1); }).said;
+    // fixtures::fewScanProgressiveJpeg(QSize(5600, 5600), 1), made when the tests were built.
+    const QByteArray large = fixtures::madeAtBuild("few-scans-5600x5600-grey.jpg");
     QVERIFY(!large.isEmpty());
     QVERIFY(writeFile(m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(dear)), large));
     const QString pdf = m_folder->file("cards.pdf");
@@ -554,9 +530,9 @@ void tst_card_photos::runHoldsWhatItDraws()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
     QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
-    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have.
-    const QSize size(4608, 3456);
-    QByteArray progressive = fewScanProgressive(size, 3);
+    // A 16 MP photo of one colour in the fewest scans a progressive colour file can have
+    // (fixtures::fewScanProgressiveJpeg, made when the tests were built).
+    QByteArray progressive = fixtures::madeAtBuild("few-scans-4608x3456-colour.jpg");
     QVERIFY(!progressive.isEmpty());
     constexpr int cards = 50;
     for (int k = 1; k <= cards; ++k) {
@@ -616,7 +592,8 @@ void tst_card_photos::decodesBeginInCardOrder()
     const QString placeholder = m_folder->file("images/temp.jpg");
     QVERIFY(writeFile(placeholder, photoJpeg(QSize(300, 400), 9)));
     const QSize written(4608, 3456);
-    const QByteArray photo = ForkedCost::runSaying([&] { return fewScanProgressive(written, 3); }).said;
+    // fixtures::fewScanProgressiveJpeg(written, 3), made when the tests were built.
+    const QByteArray photo = fixtures::madeAtBuild("few-scans-4608x3456-colour.jpg");
     QVERIFY(!photo.isEmpty());
     constexpr int cards = 12;
     const auto frameOf = [&written](int card) {
