@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,24 @@ void putLe(QByteArray &out, quint32 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out += char((v >> (8 * i)) & 0xFF);
+}
+
+// `piece` appended `count` times, by copying what is already there, doubling each time: a
+// file of millions of small chunks is a few copies, not millions of appends.
+void appendRepeated(QByteArray &out, const QByteArray &piece, qint64 count)
+{
+    if (count <= 0 || piece.isEmpty())
+        return;
+    const qsizetype start = out.size();
+    const qsizetype total = qsizetype(piece.size() * count);
+    out.resize(start + total);
+    char *at = out.data() + start;
+    std::memcpy(at, piece.constData(), size_t(piece.size()));
+    for (qsizetype done = piece.size(); done < total;) {
+        const qsizetype step = std::min(done, total - done);
+        std::memcpy(at + done, at, size_t(step));
+        done += step;
+    }
 }
 
 // Deflates the rows that rowAt(i) hands out, for i below count, as one zlib stream.
@@ -608,8 +627,7 @@ QByteArray pngWithChunks(const QByteArray &chunk, qint64 bytes)
     out.reserve(bytes + chunk.size());
     out += png.left(afterHeader);
     const qint64 count = room > 0 ? (room + chunk.size() - 1) / chunk.size() : 0;
-    for (qint64 i = 0; i < count; ++i)
-        out += chunk;
+    appendRepeated(out, chunk, count);
     out += png.mid(afterHeader);
     return out;
 }
@@ -640,12 +658,16 @@ QByteArray jpegWithSegments(const QByteArray &repeated, qint64 bytes)
 
 QByteArray textChunkPng(qint64 bytes)
 {
-    const QByteArray text(8 * 1024 * 1024 - 64, 'a');
-    uLongf packedSize = compressBound(uLong(text.size()));
-    QByteArray packed(qsizetype(packedSize), '\0');
-    compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(text.constData()),
-              uLong(text.size()), 9);
-    packed.resize(qsizetype(packedSize));
+    // The text is compressed once for every file made of it.
+    static const QByteArray packed = [] {
+        const QByteArray text(8 * 1024 * 1024 - 64, 'a');
+        uLongf packedSize = compressBound(uLong(text.size()));
+        QByteArray out(qsizetype(packedSize), '\0');
+        compress2(reinterpret_cast<Bytef *>(out.data()), &packedSize, reinterpret_cast<const Bytef *>(text.constData()),
+                  uLong(text.size()), 9);
+        out.resize(qsizetype(packedSize));
+        return out;
+    }();
     return pngWithChunks(fixtures::pngChunk("zTXt", QByteArray("Comment\0\0", 9) + packed), bytes);
 }
 
@@ -657,9 +679,10 @@ QByteArray zeroLengthIdatPng(qint64 bytes)
     const QByteArray empty = fixtures::pngChunk("IDAT", {});
     QByteArray out = png.left(idat);
     out.reserve(bytes + 12);
-    while (out.size() + png.size() - idat < bytes)
-        out += empty;
-    return out + png.mid(idat);
+    const qint64 room = bytes - out.size() - (png.size() - idat);
+    appendRepeated(out, empty, room > 0 ? (room + empty.size() - 1) / empty.size() : 0);
+    out += png.mid(idat);
+    return out;
 }
 
 QByteArray smallTextChunkPng(qint64 bytes)

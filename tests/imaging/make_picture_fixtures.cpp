@@ -85,6 +85,17 @@ int main(int argc, char **argv)
         // tst_card_photos' progressive photos of one colour.
         {"few-scans-4608x3456-colour.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(4608, 3456), 3); }},
         {"few-scans-5600x5600-grey.jpg", [] { return fixtures::fewScanProgressiveJpeg(QSize(5600, 5600), 1); }},
+        // tst_imaging_mutation's files that ask the decoder for too much: scans refined bit by
+        // bit over noise, a flat picture interlaced past the decode cap, one scan read again and
+        // again; and noise in one arithmetic-coded scan, which is read.
+        {"noise-3344-24-scans.jpg", [] { return noiseJpeg24Scans(QSize(3344, 3344)); }},
+        {"grey-noise-5792-refined.jpg", [] { return greyNoiseRefinedJpeg(QSize(5792, 5792)); }},
+        {"noise-2000x1500-q90-arithmetic.jpg",
+         [] { return colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic); }},
+        {"grey-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
+        {"grey-4000-ac-scan-5000-times.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 5000); }},
+        {"grey-4000-ac-scan-500-times.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 500); }},
+        {"grey-4000-2-scans.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 1); }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));

@@ -144,9 +144,10 @@ PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qi
 
 } // namespace
 
-// ZELVANO_MUTANT_SHARD "k/n": this run tries the damaged files of rows k, k+n, k+2n...
-// only, so n runs side by side share the pass, and the last of them (k = n - 1) the crafted
-// files too, while the first has the hostile files; unset, every row and every file.
+// ZELVANO_MUTANT_SHARD "k/n": this run tries rows k, k+n, k+2n... only of the damaged files,
+// the hostile files and the JPEGs whose work is planned, so n runs side by side share them, and
+// the last of them (k = n - 1) the crafted files too, while the first has the other tests;
+// unset, every row and every file.
 bool rowInShard(int row)
 {
     const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
@@ -375,111 +376,97 @@ private slots:
         // again, copied whole) costs the loader seconds whatever file it came from, so only its
         // load is timed.
         QTest::addColumn<bool>("useTimed");
+        // Whether this run tries the row: the bytes of another run's rows are not made.
+        QTest::addColumn<bool>("tried");
         using namespace fixtures::hostile;
+        int index = 0;
+        const auto row = [&index](const char *name, const QString &says, QSize size, bool useTimed,
+                                  const std::function<QByteArray()> &bytes) {
+            const bool tried = rowInShard(index++);
+            QTest::newRow(name) << (tried ? bytes() : QByteArray()) << says << size << useTimed << tried;
+        };
         // The large ones are read from the files the build made of them.
+        const auto made = [](const char *file) { return [file] { return fixtures::madeAtBuild(file); }; };
         // Too many scans, or too much work, whichever the decoder meets first.
         const QString scans = QStringLiteral("berkas JPEG ini");
         const QString work = scans;
-        QTest::newRow("jpeg, one AC scan 5000 times")
-            << scanRepeatJpeg(QSize(4000, 4000), 5000) << scans << QSize() << true;
-        QTest::newRow("jpeg, one AC scan 500 times")
-            << scanRepeatJpeg(QSize(4000, 4000), 500) << scans << QSize() << true;
+        row("jpeg, one AC scan 5000 times", scans, QSize(), true, made("grey-4000-ac-scan-5000-times.jpg"));
+        const auto repeated = made("grey-4000-ac-scan-500-times.jpg");
+        row("jpeg, one AC scan 500 times", scans, QSize(), true, repeated);
         // Segments the decoder skips, which a count of markers beside it took for damage.
-        const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
-        QTest::newRow("jpeg, 500 AC scans after an APP5 of length 0")
-            << withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)) << scans << QSize() << true;
-        QTest::newRow("jpeg, 500 AC scans after a COM of length 1")
-            << withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)) << scans << QSize() << true;
+        row("jpeg, 500 AC scans after an APP5 of length 0", scans, QSize(), true,
+            [&] { return withSegmentAfterStart(repeated(), QByteArray("\xFF\xE5\0\0", 4)); });
+        row("jpeg, 500 AC scans after a COM of length 1", scans, QSize(), true,
+            [&] { return withSegmentAfterStart(repeated(), QByteArray("\xFF\xFE\0\1", 4)); });
         // Within every size cap, honest in their structure, dear in their scans.
-        QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, huffman")
-            << fixtures::madeAtBuild("cmyk-97-scans-huffman.jpg") << work << QSize() << true;
-        QTest::newRow("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise")
-            << fixtures::madeAtBuild("cmyk-97-scans-arithmetic-noise.jpg") << work << QSize() << true;
-        QTest::newRow("jpeg, grey 4000 x 4000, 99 scans")
-            << fixtures::madeAtBuild("grey-99-scans.jpg") << work << QSize() << true;
-        QTest::newRow("jpeg, grey 4000 x 4000, 2 scans")
-            << scanRepeatJpeg(QSize(4000, 4000), 1) << QString() << QSize(2000, 2000) << true;
-        QTest::newRow("png, rgba 4096 x 3072, 16 bits")
-            << fixtures::madeAtBuild("rgba16.png") << QString() << QSize(4096, 3072) << false;
-        QTest::newRow("png, rgba 4096 x 3072, 16 bits, interlaced")
-            << fixtures::madeAtBuild("rgba16-interlaced.png") << QString() << QSize(4096, 3072) << false;
+        row("jpeg, cmyk 4096 x 3072, 97 scans, huffman", work, QSize(), true, made("cmyk-97-scans-huffman.jpg"));
+        row("jpeg, cmyk 4096 x 3072, 97 scans, arithmetic noise", work, QSize(), true,
+            made("cmyk-97-scans-arithmetic-noise.jpg"));
+        row("jpeg, grey 4000 x 4000, 99 scans", work, QSize(), true, made("grey-99-scans.jpg"));
+        row("jpeg, grey 4000 x 4000, 2 scans", QString(), QSize(2000, 2000), true, made("grey-4000-2-scans.jpg"));
+        row("png, rgba 4096 x 3072, 16 bits", QString(), QSize(4096, 3072), false, made("rgba16.png"));
+        row("png, rgba 4096 x 3072, 16 bits, interlaced", QString(), QSize(4096, 3072), false,
+            made("rgba16-interlaced.png"));
         // Empty when no WebP writer was at hand.
-        const QByteArray webp = fixtures::madeAtBuild("flat.webp");
-        if (!webp.isEmpty())
-            QTest::newRow("webp, 4096 x 3072") << webp << QStringLiteral("berformat WebP") << QSize() << true;
-        QTest::newRow("jpeg, 8000 x 8000")
-            << fixtures::madeAtBuild("halves-8000.jpg") << QString() << QSize(2000, 2000) << true;
+        if (!fixtures::madeAtBuild("flat.webp").isEmpty())
+            row("webp, 4096 x 3072", QStringLiteral("berformat WebP"), QSize(), true, made("flat.webp"));
+        row("jpeg, 8000 x 8000", QString(), QSize(2000, 2000), true, made("halves-8000.jpg"));
         // Read row by row and shrunk as read, at the scale the decode cap brings them to.
-        QTest::newRow("png, 8000 x 8000 grey")
-            << fixtures::madeAtBuild("grey-8000.png") << QString() << QSize(2000, 2000) << true;
-        QTest::newRow("png, 8000 x 8000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-8000.png") << QString() << QSize(2000, 2000) << true;
-        QTest::newRow("png, 5000 x 5000 grey, 16 bits")
-            << fixtures::madeAtBuild("grey16-5000.png") << QString() << QSize(2500, 2500) << true;
+        row("png, 8000 x 8000 grey", QString(), QSize(2000, 2000), true, made("grey-8000.png"));
+        row("png, 8000 x 8000 grey, 16 bits", QString(), QSize(2000, 2000), true, made("grey16-8000.png"));
+        row("png, 5000 x 5000 grey, 16 bits", QString(), QSize(2500, 2500), true, made("grey16-5000.png"));
         // Interlaced, put together whole at its own size: past the decode cap, too large.
-        QTest::newRow("png, 8000 x 8000 grey, interlaced")
-            << flatGreyPng(QSize(8000, 8000), 8, true) << QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)")
-            << QSize() << true;
-        QTest::newRow("gif, 6000 frames")
-            << manyFrameGif(QSize(64, 64), 6000) << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar")
-            << QSize() << true;
-        QTest::newRow("tiff, 50000 pages")
-            << fixtures::madeAtBuild("tiff-50000-pages.tif")
-            << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman") << QSize() << true;
-        QTest::newRow("tiff, 69632 tiles")
-            << manyTileTiff(QSize(4096, 4352), 16)
-            << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)") << QSize()
-            << true;
-        QTest::newRow("tiff, 32768 strips")
-            << manyStripTiff(QSize(64, 32768), 1) << QString() << QSize(64, 32768) << true;
-        QTest::newRow("ico, 65535 images")
-            << manyEntryIcon(65535, 256) << QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)")
-            << QSize() << true;
+        row("png, 8000 x 8000 grey, interlaced", QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)"), QSize(),
+            true, made("grey-8000-interlaced.png"));
+        row("gif, 6000 frames", QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar"), QSize(), true,
+            [] { return manyFrameGif(QSize(64, 64), 6000); });
+        row("tiff, 50000 pages", QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman"), QSize(), true,
+            made("tiff-50000-pages.tif"));
+        row("tiff, 69632 tiles",
+            QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)"), QSize(), true,
+            [] { return manyTileTiff(QSize(4096, 4352), 16); });
+        row("tiff, 32768 strips", QString(), QSize(64, 32768), true, [] { return manyStripTiff(QSize(64, 32768), 1); });
+        row("ico, 65535 images", QStringLiteral("berkas ikon ini memuat 65535 gambar (paling banyak 256)"), QSize(),
+            true, [] { return manyEntryIcon(65535, 256); });
         // Bytes that are not pixels: text inflating to gigabytes, read as nothing; segments and
         // chunks by the million, refused by their count before any is decoded.
-        QTest::newRow("png, 1 MB of compressed text")
-            << textChunkPng(1024 * 1024) << QString() << QSize(32, 32) << true;
-        QTest::newRow("png, 8 MB of compressed text")
-            << textChunkPng(8 * 1024 * 1024) << QString() << QSize(32, 32) << true;
-        QTest::newRow("ico, png of 1 MB of compressed text")
-            << iconOfPng(textChunkPng(1024 * 1024)) << QString() << QSize(32, 32) << true;
-        QTest::newRow("ico, png of 8 MB of compressed text")
-            << iconOfPng(textChunkPng(8 * 1024 * 1024)) << QString() << QSize(32, 32) << true;
-        QTest::newRow("png, 30 MB of empty image data chunks")
-            << zeroLengthIdatPng(30 * 1024 * 1024)
-            << QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian") << QSize() << true;
-        QTest::newRow("png, 60 MB of small text chunks")
-            << smallTextChunkPng(60 * 1024 * 1024)
-            << QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian") << QSize() << true;
-        QTest::newRow("jpeg 8 x 8 behind 22 MB of EXIF blocks")
-            << jpegBehindExif(22 * 1024 * 1024) << QString() << QSize(8, 8) << true;
-        QTest::newRow("jpeg 8 x 8 behind 22 MB of Huffman tables")
-            << jpegBehindTables(22 * 1024 * 1024) << QStringLiteral("tabel berkas JPEG ini lebih dari 256 KB")
-            << QSize() << true;
+        row("png, 1 MB of compressed text", QString(), QSize(32, 32), true, [] { return textChunkPng(1024 * 1024); });
+        row("png, 8 MB of compressed text", QString(), QSize(32, 32), true,
+            [] { return textChunkPng(8 * 1024 * 1024); });
+        row("ico, png of 1 MB of compressed text", QString(), QSize(32, 32), true,
+            [] { return iconOfPng(textChunkPng(1024 * 1024)); });
+        row("ico, png of 8 MB of compressed text", QString(), QSize(32, 32), true,
+            [] { return iconOfPng(textChunkPng(8 * 1024 * 1024)); });
+        row("png, 30 MB of empty image data chunks",
+            QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian"), QSize(), true,
+            [] { return zeroLengthIdatPng(30 * 1024 * 1024); });
+        row("png, 60 MB of small text chunks", QStringLiteral("berkas PNG ini terdiri atas lebih dari 32768 bagian"),
+            QSize(), true, [] { return smallTextChunkPng(60 * 1024 * 1024); });
+        row("jpeg 8 x 8 behind 22 MB of EXIF blocks", QString(), QSize(8, 8), true,
+            [] { return jpegBehindExif(22 * 1024 * 1024); });
+        row("jpeg 8 x 8 behind 22 MB of Huffman tables", QStringLiteral("tabel berkas JPEG ini lebih dari 256 KB"),
+            QSize(), true, [] { return jpegBehindTables(22 * 1024 * 1024); });
         // The decoder's work, weighed before the first scan: refinements of the whole band over
         // noise cost the decoder several times a first pass.
-        QTest::newRow("jpeg, noise 3344 x 3344, 24 scans")
-            << noiseJpeg24Scans(QSize(3344, 3344))
-            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
-        QTest::newRow("jpeg, grey noise 5792 x 5792, refined")
-            << greyNoiseRefinedJpeg(QSize(5792, 5792))
-            << QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto") << QSize() << true;
+        row("jpeg, noise 3344 x 3344, 24 scans",
+            QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"), QSize(), true,
+            made("noise-3344-24-scans.jpg"));
+        row("jpeg, grey noise 5792 x 5792, refined",
+            QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"), QSize(), true,
+            made("grey-noise-5792-refined.jpg"));
         // What the common encoders write is read whatever it costs the decoder, which is what
         // the standard decoder spends on it: noise in libjpeg's progressive script or in one
         // arithmetic-coded scan costs its bytes, and its blocks no more often than a photo's.
         // Only its load is timed: it is the dearest of its kind, not a hostile one.
-        QTest::newRow("jpeg, colour noise 4000 x 3000, progressive")
-            << fixtures::madeAtBuild("noise-4000-q90-progressive.jpg") << QString() << QSize(4000, 3000) << false;
-        QTest::newRow("jpeg, colour noise 2000 x 1500, arithmetic")
-            << colourNoiseJpeg(QSize(2000, 1500), 90, NoiseScans::Arithmetic) << QString() << QSize(2000, 1500)
-            << false;
+        row("jpeg, colour noise 4000 x 3000, progressive", QString(), QSize(4000, 3000), false,
+            made("noise-4000-q90-progressive.jpg"));
+        row("jpeg, colour noise 2000 x 1500, arithmetic", QString(), QSize(2000, 1500), false,
+            made("noise-2000x1500-q90-arithmetic.jpg"));
         // And a camera's photos at quality 95 (a 24 MP one decoded at 1/2).
-        QTest::newRow("jpeg, photo 24 MP, 4:4:4")
-            << fixtures::madeAtBuild("camera-24mp-q95-444.jpg") << QString() << QSize(2829, 2122) << false;
-        QTest::newRow("jpeg, photo 24 MP, 4:2:0")
-            << fixtures::madeAtBuild("camera-24mp-q95-420.jpg") << QString() << QSize(2829, 2122) << false;
-        QTest::newRow("jpeg, photo 12 MP, progressive")
-            << fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg") << QString() << QSize(4000, 3000) << false;
+        row("jpeg, photo 24 MP, 4:4:4", QString(), QSize(2829, 2122), false, made("camera-24mp-q95-444.jpg"));
+        row("jpeg, photo 24 MP, 4:2:0", QString(), QSize(2829, 2122), false, made("camera-24mp-q95-420.jpg"));
+        row("jpeg, photo 12 MP, progressive", QString(), QSize(4000, 3000), false,
+            made("camera-12mp-q95-progressive.jpg"));
     }
     void hostileFiles()
     {
@@ -487,6 +474,9 @@ private slots:
         QFETCH(QString, says);
         QFETCH(QSize, size);
         QFETCH(bool, useTimed);
+        QFETCH(bool, tried);
+        if (!tried)
+            QSKIP("another run tries this row");
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         // A refused file within one picture's time; a picture read costs what its decoder spends
         // on it, which for one past the decode cap grows with the scale it is shrunk by.
@@ -573,54 +563,69 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("mutated"); // try the file's damaged copies too
         QTest::addColumn<bool>("refused"); // the file itself refused by the plan (its work, or damage)
+        // Whether this run tries the row: the bytes of another run's rows are not made.
+        QTest::addColumn<bool>("tried");
         QImage photo = fixtures::cameraPixels(QSize(61, 37));
-        const auto row = [](const char *name, const QByteArray &bytes, bool mutated = false, bool refused = false) {
-            QTest::newRow(name) << bytes << mutated << refused;
+        int index = 0;
+        const auto add = [&index](const char *name, bool mutated, bool refused,
+                                  const std::function<QByteArray()> &bytes) {
+            const bool tried = rowInShard(index++);
+            QTest::newRow(name) << (tried ? bytes() : QByteArray()) << mutated << refused << tried;
         };
-        const auto refusedRow = [&row](const char *name, const QByteArray &bytes, bool mutated = false) {
-            row(name, bytes, mutated, true);
+        const auto row = [&add](const char *name, bool mutated, const std::function<QByteArray()> &bytes) {
+            add(name, mutated, false, bytes);
         };
-        row("orientation tag", fixtures::jpegWithOrientation(photo, 6), true);
-        row("resolution", fixtures::jpegWithDpi(photo, 300), true);
-        row("progressive", fixtures::progressiveJpeg(photo), true);
-        row("cmyk", fixtures::cmykJpeg(photo, 7), true);
-        row("grey", fixtures::encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 95), true);
-        row("halves", fixtures::halvesJpeg(QSize(333, 250), 80), true);
-        row("photo-like, progressive 4:2:0", photoLikeJpeg(QSize(301, 203), 90, true, false), true);
-        row("photo-like, progressive 4:4:4", photoLikeJpeg(QSize(301, 203), 100, true, true), true);
-        row("photo-like, sequential", photoLikeJpeg(QSize(301, 203), 85, false, false), true);
-        row("camera, progressive 4:4:4", cameraJpeg(QSize(250, 190), 95, true, true), true);
-        row("noise, arithmetic", colourNoiseJpeg(QSize(120, 90), 90, NoiseScans::Arithmetic), true);
-        row("noise, sequential 4:2:0", colourNoiseJpeg(QSize(121, 91), 100, NoiseScans::Sequential, false), true);
-        refusedRow("noise refined, 24 scans", noiseJpeg24Scans(QSize(200, 150)), true);
-        refusedRow("grey noise refined", greyNoiseRefinedJpeg(QSize(200, 150)), true);
-        refusedRow("one AC scan 30 times", scanRepeatJpeg(QSize(200, 200), 30), true);
-        row("two scans", scanRepeatJpeg(QSize(4000, 4000), 1));
-        const QByteArray repeated = scanRepeatJpeg(QSize(4000, 4000), 500);
-        refusedRow("500 AC scans", repeated);
-        refusedRow("500 AC scans after an APP5 of length 0",
-                   withSegmentAfterStart(repeated, QByteArray("\xFF\xE5\0\0", 4)));
-        refusedRow("500 AC scans after a COM of length 1",
-                   withSegmentAfterStart(repeated, QByteArray("\xFF\xFE\0\1", 4)));
-        refusedRow("500 AC scans after bytes that are no segment",
-                   withSegmentAfterStart(repeated, QByteArray("\xFF\0\0\0", 4)));
-        row("behind 2 MB of EXIF blocks", jpegBehindExif(2 * 1024 * 1024));
-        refusedRow("behind 2 MB of Huffman tables", jpegBehindTables(2 * 1024 * 1024));
-        row("header past its first 128 KB", jpegHeaderPastItsStart(1024 * 1024));
+        const auto refusedRow = [&add](const char *name, bool mutated, const std::function<QByteArray()> &bytes) {
+            add(name, mutated, true, bytes);
+        };
+        row("orientation tag", true, [&] { return fixtures::jpegWithOrientation(photo, 6); });
+        row("resolution", true, [&] { return fixtures::jpegWithDpi(photo, 300); });
+        row("progressive", true, [&] { return fixtures::progressiveJpeg(photo); });
+        row("cmyk", true, [&] { return fixtures::cmykJpeg(photo, 7); });
+        row("grey", true,
+            [&] { return fixtures::encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 95); });
+        row("halves", true, [] { return fixtures::halvesJpeg(QSize(333, 250), 80); });
+        row("photo-like, progressive 4:2:0", true, [] { return photoLikeJpeg(QSize(301, 203), 90, true, false); });
+        row("photo-like, progressive 4:4:4", true, [] { return photoLikeJpeg(QSize(301, 203), 100, true, true); });
+        row("photo-like, sequential", true, [] { return photoLikeJpeg(QSize(301, 203), 85, false, false); });
+        row("camera, progressive 4:4:4", true, [] { return cameraJpeg(QSize(250, 190), 95, true, true); });
+        row("noise, arithmetic", true, [] { return colourNoiseJpeg(QSize(120, 90), 90, NoiseScans::Arithmetic); });
+        row("noise, sequential 4:2:0", true,
+            [] { return colourNoiseJpeg(QSize(121, 91), 100, NoiseScans::Sequential, false); });
+        refusedRow("noise refined, 24 scans", true, [] { return noiseJpeg24Scans(QSize(200, 150)); });
+        refusedRow("grey noise refined", true, [] { return greyNoiseRefinedJpeg(QSize(200, 150)); });
+        refusedRow("one AC scan 30 times", true, [] { return scanRepeatJpeg(QSize(200, 200), 30); });
+        // The large ones are read from the files the build made of them.
+        const auto made = [](const char *file) { return [file] { return fixtures::madeAtBuild(file); }; };
+        row("two scans", false, made("grey-4000-2-scans.jpg"));
+        const auto repeated = made("grey-4000-ac-scan-500-times.jpg");
+        refusedRow("500 AC scans", false, repeated);
+        refusedRow("500 AC scans after an APP5 of length 0", false,
+                   [&] { return withSegmentAfterStart(repeated(), QByteArray("\xFF\xE5\0\0", 4)); });
+        refusedRow("500 AC scans after a COM of length 1", false,
+                   [&] { return withSegmentAfterStart(repeated(), QByteArray("\xFF\xFE\0\1", 4)); });
+        refusedRow("500 AC scans after bytes that are no segment", false,
+                   [&] { return withSegmentAfterStart(repeated(), QByteArray("\xFF\0\0\0", 4)); });
+        row("behind 2 MB of EXIF blocks", false, [] { return jpegBehindExif(2 * 1024 * 1024); });
+        refusedRow("behind 2 MB of Huffman tables", false, [] { return jpegBehindTables(2 * 1024 * 1024); });
+        row("header past its first 128 KB", false, [] { return jpegHeaderPastItsStart(1024 * 1024); });
         for (const char *name :
              {"cmyk-97-scans-huffman.jpg", "cmyk-97-scans-arithmetic-noise.jpg", "grey-99-scans.jpg"})
-            refusedRow(name, fixtures::madeAtBuild(name));
+            refusedRow(name, false, made(name));
         for (const char *name :
              {"halves-8000.jpg", "camera-24mp-q95-444.jpg", "camera-24mp-q95-420.jpg",
               "camera-12mp-q95-progressive.jpg", "noise-4000-q90-progressive.jpg", "halves-8000x6000-q60.jpg",
               "halves-4096x3072-q60.jpg", "photo-24mp-progressive-q90.jpg", "photo-12mp-progressive-q92.jpg"})
-            row(name, fixtures::madeAtBuild(name));
+            row(name, false, made(name));
     }
     void jpegWorkPlannedAsCounted()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, mutated);
         QFETCH(bool, refused);
+        QFETCH(bool, tried);
+        if (!tried)
+            QSKIP("another run tries this row");
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const auto chooser = [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); };
         const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, standin::ImageHeaders::jpegOrientation(bytes));
@@ -628,26 +633,32 @@ private slots:
         QList<QByteArray> files{bytes};
         if (mutated)
             files += mutants(bytes, 100, quint32(qHash(QByteArray(QTest::currentDataTag()))));
-        for (const QByteArray &file : files) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QByteArray &file = files[i];
             const JpegDecoder::Plan plan =
                 JpegDecoder::plan(file, chooser, standin::ImageHeaders::jpegOrientation(file));
             const JpegDecoder::Result r = JpegDecoder::decode(file, plan);
+            if (plan.outcome != JpegDecoder::Outcome::Picture) {
+                QCOMPARE(r.outcome, plan.outcome);
+                QCOMPARE(r.scans, 0);
+                continue;
+            }
+            const bool finished =
+                r.outcome != JpegDecoder::Outcome::TooMuchWork && r.outcome != JpegDecoder::Outcome::TooManyScans;
+            const bool withinPlan = r.work <= plan.work && r.passes <= plan.passes;
+            if (finished && withinPlan)
+                continue;
+            // Told only of a file that fails.
             const QString about = QStringLiteral("file %1 of %2: planned %3 (%4 passes), counted %5 (%6 passes), %7")
-                                      .arg(files.indexOf(file))
+                                      .arg(i)
                                       .arg(files.size())
                                       .arg(plan.work)
                                       .arg(plan.passes)
                                       .arg(r.work)
                                       .arg(r.passes)
                                       .arg(r.why);
-            if (plan.outcome != JpegDecoder::Outcome::Picture) {
-                QCOMPARE(r.outcome, plan.outcome);
-                QCOMPARE(r.scans, 0);
-                continue;
-            }
-            QVERIFY2(r.outcome != JpegDecoder::Outcome::TooMuchWork && r.outcome != JpegDecoder::Outcome::TooManyScans,
-                     qPrintable(about));
-            QVERIFY2(r.work <= plan.work && r.passes <= plan.passes, qPrintable(about));
+            QVERIFY2(finished, qPrintable(about));
+            QVERIFY2(withinPlan, qPrintable(about));
         }
     }
 
@@ -656,7 +667,8 @@ private slots:
     void jpegDamagedAtItsStartRefusedAtOnce()
     {
         const QByteArray bytes = fixtures::hostile::withSegmentAfterStart(
-            fixtures::hostile::scanRepeatJpeg(QSize(4000, 4000), 500), QByteArray("\xFF\0\0\0", 4));
+            fixtures::madeAtBuild("grey-4000-ac-scan-500-times.jpg"), QByteArray("\xFF\0\0\0", 4));
+        QVERIFY2(bytes.size() > 4, "a picture made at build time is missing");
         const qint64 started = ProcessorTime::ms();
         stdPicEx2 loader;
         QVERIFY(!load(loader, bytes, -1));
