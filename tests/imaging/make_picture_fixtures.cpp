@@ -55,6 +55,12 @@ int main(int argc, char **argv)
         {"halves-4096x3072-q60.jpg", [] { return fixtures::halvesJpeg(QSize(4096, 3072), 60); }},
         {"red16-3500.png",
          [] { return fixtures::solidPng16(QSize(3500, 3500), QRgba64::fromRgba64(65535, 0, 0, 65535)); }},
+        // What a photo viewer puts on the clipboard, and a picture interlaced so that it must be
+        // put together whole (tst_photosources).
+        {"photo-like-5120x2880.png", [] { return photoLikePng(QSize(5120, 2880), 60); }},
+        {"photo-like-2000x2000.png", [] { return photoLikePng(QSize(2000, 2000)); }},
+        {"grey-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
+        {"grey16-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 16, true); }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));
