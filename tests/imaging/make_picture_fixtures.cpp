@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -61,6 +62,17 @@ int main(int argc, char **argv)
         {"photo-like-2000x2000.png", [] { return photoLikePng(QSize(2000, 2000)); }},
         {"grey-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
         {"grey16-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 16, true); }},
+        // No picture: 50 MB of bytes 1 to 255 without a line end, a backup's damaged record of its
+        // photos (tst_restore).
+        {"noise-50mb.bin",
+         [] {
+             QByteArray bytes(50 << 20, Qt::Uninitialized);
+             QRandomGenerator random(69);
+             for (qsizetype i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char(random.bounded(1, 256));
+             bytes.replace('\n', 'n');
+             return bytes;
+         }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));

@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "Fixtures.h"
 #include "ForkedCost.h"
 #include "ProcessorTime.h"
 #include "TestFiles.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -564,20 +564,9 @@ private slots:
         QTest::addColumn<int>("names");       // names read
         QTest::addColumn<qint64>("readUpTo"); // bytes the whole restore may read, the database's included
         const QByteArray heading = "Zelvano: foto di dalam backup ini\n";
-        // 50 MB of bytes 1 to 255 as QRandomGenerator(69).bounded(1, 256) draws them one by one,
-        // drawn in blocks; a shorter noise from the same seed is the start of it.
-        const QByteArray noise = [] {
-            QByteArray bytes(50 << 20, Qt::Uninitialized);
-            QRandomGenerator random(69);
-            std::vector<quint32> block(1 << 16);
-            for (qsizetype at = 0; at < bytes.size(); at += qsizetype(block.size())) {
-                random.generate(block.begin(), block.end());
-                for (size_t i = 0; i < block.size(); ++i)
-                    bytes[at + qsizetype(i)] = char(1 + (quint64(block[i]) * 255 >> 32));
-            }
-            bytes.replace('\n', 'n'); // no line end
-            return bytes;
-        }();
+        // 50 MB of bytes 1 to 255 without a line end; a shorter noise is the start of it.
+        const QByteArray noise = fixtures::madeAtBuild("noise-50mb.bin");
+        QCOMPARE(noise.size(), qsizetype(50 << 20));
         const qint64 restoreItself = 1 << 20;
         QTest::newRow("a line of 2,000,000 characters") << heading + "7.jpg\n" + QByteArray(1999996, 'x') + ".jpg\n"
                                                         << "baris 3 lebih panjang dari nama file (255 byte)"
