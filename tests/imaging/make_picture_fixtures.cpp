@@ -62,6 +62,9 @@ int main(int argc, char **argv)
         {"photo-like-2000x2000.png", [] { return photoLikePng(QSize(2000, 2000)); }},
         {"grey-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 8, true); }},
         {"grey16-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 16, true); }},
+        // A camera's photo put in the logos' place (tst_startup).
+        {"camera-12mp-q95.jpg",
+         [] { return fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(4000, 3000)), 0); }},
         // No picture: 50 MB of bytes 1 to 255 without a line end, a backup's damaged record of its
         // photos (tst_restore).
         {"noise-50mb.bin",
