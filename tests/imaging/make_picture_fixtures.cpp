@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -96,6 +97,24 @@ int main(int argc, char **argv)
         {"grey-4000-ac-scan-5000-times.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 5000); }},
         {"grey-4000-ac-scan-500-times.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 500); }},
         {"grey-4000-2-scans.jpg", [] { return scanRepeatJpeg(QSize(4000, 4000), 1); }},
+        // What a photo viewer puts on the clipboard, and a picture interlaced so that it must be
+        // put together whole (tst_photosources).
+        {"photo-like-2000x2000.png", [] { return photoLikePng(QSize(2000, 2000)); }},
+        {"grey16-8000-interlaced.png", [] { return flatGreyPng(QSize(8000, 8000), 16, true); }},
+        // A camera's photo put in the logos' place (tst_startup).
+        {"camera-12mp-q95.jpg",
+         [] { return fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(4000, 3000)), 0); }},
+        // No picture: 50 MB of bytes 1 to 255 without a line end, a backup's damaged record of its
+        // photos (tst_restore).
+        {"noise-50mb.bin",
+         [] {
+             QByteArray bytes(50 << 20, Qt::Uninitialized);
+             QRandomGenerator random(69);
+             for (qsizetype i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char(random.bounded(1, 256));
+             bytes.replace('\n', 'n');
+             return bytes;
+         }},
     };
     for (const auto &[name, make] : files) {
         QSaveFile file(folder.filePath(QLatin1String(name)));

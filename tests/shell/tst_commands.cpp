@@ -34,6 +34,28 @@ class tst_Commands : public QObject
     ScriptedDialogs *m_dialogs = nullptr;
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<MDIForm1> m_window;
+    QByteArray m_windowFor;
+
+    // The rows of a test that only dispatches to stand-in windows, which change nothing of
+    // the main window or the register, share one main window, made for the first of them;
+    // each row starts with no window registered and nothing asked.
+    static bool onlyDispatches(const char *test)
+    {
+        for (const char *dispatching : {"dispatchOpensTheNamedWindow", "unknownIdsDoNothing"})
+            if (qstrcmp(test, dispatching) == 0)
+                return true;
+        return false;
+    }
+
+    void closeWindow()
+    {
+        m_window.reset();
+        WindowRegistry::unregisterAll();
+        BukaData::closeDatabase();
+        m_folder.reset();
+        Dialogs::install(nullptr);
+        m_windowFor.clear();
+    }
 
     static void touch(const QString &path, const QByteArray &bytes = "x")
     {
@@ -45,6 +67,14 @@ class tst_Commands : public QObject
 private slots:
     void init()
     {
+        const char *test = QTest::currentTestFunction();
+        if (m_window && m_windowFor == test && onlyDispatches(test)) {
+            WindowRegistry::unregisterAll();
+            m_dialogs = &ScriptedDialogs::install();
+            return;
+        }
+        closeWindow();
+        m_windowFor = test;
         m_dialogs = &ScriptedDialogs::install();
         m_folder = std::make_unique<TestFolder>();
         QVERIFY(m_folder->createDatabase(
@@ -59,12 +89,10 @@ private slots:
 
     void cleanup()
     {
-        m_window.reset();
-        WindowRegistry::unregisterAll();
-        BukaData::closeDatabase();
-        m_folder.reset();
-        Dialogs::install(nullptr);
+        if (!onlyDispatches(QTest::currentTestFunction()))
+            closeWindow();
     }
+    void cleanupTestCase() { closeWindow(); }
 
     // Assistive technology finds every button of the ribbon, tab by tab, by its
     // caption, and nothing that does not act: the category launchers draw but

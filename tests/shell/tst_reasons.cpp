@@ -407,11 +407,11 @@ private slots:
     void restoreOntoAFullDiskAndExportIntoAReadOnlyFolder()
     {
         // A database of some size, so that its copy cannot fit where it alone fits.
-        QString students;
-        for (int i = 1; i <= 3000; ++i)
-            students += QStringLiteral("insert into tblanggota (NIS, nama, alamat) values ('%1', 'Siswa %1', '%2');")
-                            .arg(i)
-                            .arg(QString(200, QLatin1Char('a')));
+        // Students 1 to 3000, stored in one statement.
+        const QString students =
+            QStringLiteral("insert into tblanggota (NIS, nama, alamat) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < 3000) select cast(i as text), 'Siswa ' || i, '%1' from n;")
+                .arg(QString(200, QLatin1Char('a')));
         BukaData::closeDatabase();
         QVERIFY(m_folder->execRaw(students));
         const QString database = m_folder->file(QStringLiteral("database"));

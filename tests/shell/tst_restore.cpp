@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "Fixtures.h"
 #include "ForkedCost.h"
 #include "ProcessorTime.h"
 #include "TestFiles.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -564,22 +564,17 @@ private slots:
         QTest::addColumn<int>("names");       // names read
         QTest::addColumn<qint64>("readUpTo"); // bytes the whole restore may read, the database's included
         const QByteArray heading = "Zelvano: foto di dalam backup ini\n";
-        auto noise = [](qsizetype size) {
-            QByteArray bytes(size, Qt::Uninitialized);
-            QRandomGenerator random(69);
-            for (qsizetype i = 0; i < size; ++i)
-                bytes[i] = char(random.bounded(1, 256)); // no line end: 10 is skipped below
-            bytes.replace('\n', 'n');
-            return bytes;
-        };
+        // 50 MB of bytes 1 to 255 without a line end; a shorter noise is the start of it.
+        const QByteArray noise = fixtures::madeAtBuild("noise-50mb.bin");
+        QCOMPARE(noise.size(), qsizetype(50 << 20));
         const qint64 restoreItself = 1 << 20;
         QTest::newRow("a line of 2,000,000 characters") << heading + "7.jpg\n" + QByteArray(1999996, 'x') + ".jpg\n"
                                                         << "baris 3 lebih panjang dari nama file (255 byte)"
                                                         << "" << 1 << restoreItself;
         QTest::newRow("15 MB without a line end")
-            << heading + "8.JPG\n" + noise(15 << 20) << "baris 3 lebih panjang dari nama file (255 byte)"
+            << heading + "8.JPG\n" + noise.first(15 << 20) << "baris 3 lebih panjang dari nama file (255 byte)"
             << "" << 1 << restoreItself;
-        QTest::newRow("50 MB of garbage") << noise(50 << 20) << "baris pertamanya bukan judul catatan foto"
+        QTest::newRow("50 MB of garbage") << noise << "baris pertamanya bukan judul catatan foto"
                                           << "" << 0 << restoreItself;
         QTest::newRow("cut short") << heading + "7.jpg\n12.jpg\n8.J"
                                    << "terpotong di baris 4"

@@ -118,12 +118,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("logo");
         QTest::newRow("a metafile over the logo") << fixtures::wmfWithPolygons(QSize(400, 300), 9800, 6, 5);
-        QTest::newRow("a photo over the logo")
-            << fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(4000, 3000)), 0);
+        // A camera's photo of 4000 x 3000, made when the tests were built.
+        QTest::newRow("a photo over the logo") << fixtures::madeAtBuild("camera-12mp-q95.jpg");
     }
     void startReadsNoLogo()
     {
         QFETCH(QByteArray, logo);
+        QVERIFY(!logo.isEmpty());
         TestFolder folder;
         QVERIFY(folder.createDatabase());
         const QString images = folder.file(QStringLiteral("images/"));

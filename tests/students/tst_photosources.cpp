@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "HostileFixtures.h"
 #include "ProcessorTime.h"
 #include "StudentFixture.h"
@@ -229,9 +230,11 @@ private slots:
         // Interlaced, a PNG is put together whole at its own size (one that is not is shrunk as
         // read, and opened).
         QTest::newRow("PNG, 8000 x 8000 grey, interlaced")
-            << flatGreyPng(QSize(8000, 8000), 8, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+            << fixtures::madeAtBuild("grey-8000-interlaced.png")
+            << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
         QTest::newRow("PNG, 8000 x 8000 grey, 16 bits, interlaced")
-            << flatGreyPng(QSize(8000, 8000), 16, true) << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
+            << fixtures::madeAtBuild("grey16-8000-interlaced.png")
+            << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
     }
 
     void addFotoRefusesWorkNoWellMadeFileAsks()
@@ -400,7 +403,9 @@ private slots:
         StudentFixture fx;
         const QString scratch = fx.folder.file(QStringLiteral("temp.jpg"));
         auto *offer = new QMimeData;
-        offer->setData(QStringLiteral("image/png"), fixtures::hostile::photoLikePng(QSize(2000, 2000)));
+        const QByteArray png = fixtures::madeAtBuild("photo-like-2000x2000.png");
+        QVERIFY(!png.isEmpty());
+        offer->setData(QStringLiteral("image/png"), png);
         QApplication::clipboard()->setMimeData(offer);
         const ProcessorTime::Span work;
         click("lvButtons_H1");
@@ -418,7 +423,8 @@ private slots:
     {
         StudentFixture fx;
         const QSize size(5120, 2880);
-        const QByteArray png = fixtures::hostile::photoLikePng(size, 60);
+        const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
+        QVERIFY(!png.isEmpty());
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         auto *offer = new QMimeData;
         offer->setData(QStringLiteral("image/png"), png);
