@@ -37,8 +37,9 @@ endif()
 # (English month names, Qt's untranslated texts) whatever the desktop's language. NAME is
 # the test's source file name without .cpp, the name it registers under
 # (tests/support/TestMain.h); `tests_<folder> tst_foo` runs it alone. A long test is its
-# own ctest entry: COST, about how long it takes, makes ctest start the long ones first,
-# so that none of them is left running alone at the end of a fresh build's first run.
+# own ctest entry: COST, about how many seconds it takes in a whole run on two cores (where
+# later runs take the figures ctest kept), makes ctest start the long ones first, so that
+# none of them is left running alone at the end of a fresh build's first run.
 # TIMEOUT (ZELVANO_TEST_LIMIT unless given) is where ctest calls a test hung, and QtTest's
 # own limit for one test function (QTEST_FUNCTION_TIMEOUT, 5 minutes unless set) is made
 # the same, so that QtTest never stops a test ctest would let run. The short
