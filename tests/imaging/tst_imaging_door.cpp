@@ -398,11 +398,14 @@ private slots:
     {
         QFETCH(int, door);
         QTemporaryDir dir;
-        const QByteArray whole = jpegBehindSegments(350);
+        const QByteArray whole = jpegBehindSegments(150);
         const QString path = written(dir, QStringLiteral("berubah.jpg"), whole);
         QVERIFY(!path.isEmpty());
-        // The cutter cuts the file short and grows it back each time a reader opens it: woken by
-        // the open, so that it races every read from its start and sleeps between reads.
+        // The cutter cuts the file short and grows it back each time a reader opens it, woken
+        // by the open: after a pause that lands in the reader's start or in its reading, it
+        // cuts, leaves the file short for a moment, and only then grows it back. The moment
+        // short is a sleep, so that even on one core the reader runs while the file is cut
+        // (a cut and a growth done at once would be one step to a reader on the same core).
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
         std::fflush(stdout);
@@ -417,13 +420,22 @@ private slots:
             if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, name.constData(), IN_OPEN) < 0 ||
                 ::write(ready[1], "", 1) != 1)
                 _exit(1);
-            for (;;) {
+            const auto pause = [](long microseconds) {
+                timespec left{0, microseconds * 1000};
+                while (::nanosleep(&left, &left) < 0 && errno == EINTR) {
+                }
+            };
+            for (int cut = 0;; ++cut) {
                 char events[4096];
                 const ssize_t got = ::read(opens, events, sizeof events);
                 if (got < 0 && errno == EINTR)
                     continue;
-                if (got <= 0 || ::ftruncate(fd, 4096) != 0)
+                if (got <= 0)
                     _exit(1);
+                pause(500 * (cut % 5)); // 0 to 2 ms
+                if (::ftruncate(fd, 4096) != 0)
+                    _exit(1);
+                pause(1000);
                 for (qint64 at = 4096; at < whole.size();) {
                     const ssize_t n = ::pwrite(fd, whole.constData() + at, size_t(whole.size() - at), off_t(at));
                     if (n <= 0)
@@ -438,7 +450,9 @@ private slots:
         }
         ::close(ready[0]);
         QCOMPARE(watching, '\0');
-        constexpr int reads = 20; // each read of the old mapped door ended by a signal about every second time
+        // Reading through a mapping of the file, as the old door did, ended 13 to 19 of 20 reads by a
+        // signal on one core or two, and 7 to 14 with four busy loops beside them on those cores.
+        constexpr int reads = 20;
         int pictures = 0, refused = 0, signalled = 0, other = 0;
         for (int i = 0; i < reads; ++i) {
             const pid_t reader = fork();
