@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -450,6 +451,11 @@ private slots:
         }
         ::close(ready[0]);
         QCOMPARE(watching, '\0');
+        // Each reader is a copy of this process: memory this process has freed and kept (an
+        // earlier row's file, 10 MB) would be the reader's buffer, its every page copied at a
+        // fault of its own as the read writes it. Given back first, a reader reads into fresh
+        // memory, as the program does.
+        ::malloc_trim(0);
         // Reading through a mapping of the file, as the old door did, ended 13 to 19 of 20 reads by a
         // signal on one core or two, and 7 to 14 with four busy loops beside them on those cores.
         constexpr int reads = 20;
