@@ -456,7 +456,7 @@ private slots:
         // fault of its own as the read writes it. Given back first, a reader reads into fresh
         // memory, as the program does.
         ::malloc_trim(0);
-        // Reading through a mapping of the file, as the old door did, ended 13 to 19 of 20 reads by a
+        // Reading through a mapping of the file, as the old door did, ended 13 to 17 of 20 reads by a
         // signal on one core or two, and 7 to 14 with four busy loops beside them on those cores.
         constexpr int reads = 20;
         int pictures = 0, refused = 0, signalled = 0, other = 0;
