@@ -16,8 +16,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -421,11 +423,6 @@ private slots:
             if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, name.constData(), IN_OPEN) < 0 ||
                 ::write(ready[1], "", 1) != 1)
                 _exit(1);
-            const auto pause = [](long microseconds) {
-                timespec left{0, microseconds * 1000};
-                while (::nanosleep(&left, &left) < 0 && errno == EINTR) {
-                }
-            };
             for (int cut = 0;; ++cut) {
                 char events[4096];
                 const ssize_t got = ::read(opens, events, sizeof events);
@@ -433,10 +430,10 @@ private slots:
                     continue;
                 if (got <= 0)
                     _exit(1);
-                pause(500 * (cut % 5)); // 0 to 2 ms
+                std::this_thread::sleep_for(std::chrono::microseconds(500 * (cut % 5))); // 0 to 2 ms
                 if (::ftruncate(fd, 4096) != 0)
                     _exit(1);
-                pause(1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 for (qint64 at = 4096; at < whole.size();) {
                     const ssize_t n = ::pwrite(fd, whole.constData() + at, size_t(whole.size() - at), off_t(at));
                     if (n <= 0)
@@ -456,7 +453,7 @@ private slots:
         // fault of its own as the read writes it. Given back first, a reader reads into fresh
         // memory, as the program does.
         ::malloc_trim(0);
-        // Reading through a mapping of the file, as the old door did, ended 13 to 17 of 20 reads by a
+        // Reading through a mapping of the file, as the old door did, ended 13 to 18 of 20 reads by a
         // signal on one core or two, and 7 to 14 with four busy loops beside them on those cores.
         constexpr int reads = 20;
         int pictures = 0, refused = 0, signalled = 0, other = 0;
