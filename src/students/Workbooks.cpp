@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +68,157 @@ void removeLeftovers(const QString &path)
     }
 }
 
+// The library builds the workbook in a private folder of the temporary folder: this
+// prefix and six letters and digits, mode 0700, holding the workbook under this name
+// and the library's scratch files. An export holds a lock on its folder (flock) for as
+// long as it works there, so that a folder whose lock can be taken is one an export
+// left when it was killed.
+constexpr char WorkFolderPrefix[] = "zelvano-export-";
+constexpr char BuiltName[] = "book.xlsx";
+
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isWorkFile(const char *name)
+{
+    if (std::strcmp(name, BuiltName) == 0)
+        return true;
+    const size_t length = std::strlen(name);
+    return length > 4 && std::strncmp(name, "tmp.", 4) == 0 && std::all_of(name + 4, name + length, isAlnum);
+}
+
+// What the folder open as `fd` holds of an export's: the names of the workbook and of
+// the library's scratch files ("tmp." and letters and digits), each a plain file; and
+// whether it holds anything else.
+struct WorkFiles
+{
+    QList<QByteArray> names;
+    bool others = false;
+};
+WorkFiles workFilesIn(int fd)
+{
+    WorkFiles found;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); // a listing of its own
+    DIR *folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        found.others = true;
+        return found;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (isWorkFile(name) && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            found.names.append(name);
+        else
+            found.others = true;
+    }
+    ::closedir(folder);
+    return found;
+}
+
+void removeWorkFiles(int fd, const WorkFiles &files)
+{
+    for (const QByteArray &name : files.names)
+        ::unlinkat(fd, name.constData(), 0);
+}
+
+// The folder of one export, made and locked at once, removed with the workbook in it
+// when the export ends.
+class WorkFolder
+{
+public:
+    WorkFolder()
+    {
+        // Another export's clean-up may take an unlocked folder of this name for a
+        // leftover in the moment between its making and its lock: made again then.
+        for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
+            QByteArray name = QFile::encodeName(QDir::tempPath()) + '/' + WorkFolderPrefix + "XXXXXX";
+            if (!::mkdtemp(name.data())) {
+                m_error = errno;
+                return;
+            }
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                m_error = errno;
+                continue;
+            }
+            struct stat st
+            {
+            };
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+                m_fd = fd;
+                m_path = name;
+                m_error = 0;
+            } else {
+                m_error = errno != 0 ? errno : ENOENT;
+                ::close(fd);
+            }
+        }
+    }
+    ~WorkFolder()
+    {
+        if (m_fd < 0)
+            return;
+        removeWorkFiles(m_fd, workFilesIn(m_fd));
+        ::rmdir(m_path.constData());
+        ::close(m_fd); // the lock goes with it
+    }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    int error() const { return m_error; }
+    QByteArray path() const { return m_path; }
+    QString built() const { return QFile::decodeName(m_path + '/' + BuiltName); }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+    QByteArray m_path;
+};
+
+// Removes the folders killed exports of this user left in the temporary folder: those
+// of the export's name and mode whose lock no running export holds, with the workbook
+// in them. A folder holding anything else stays whole, as does every other name.
+void removeWorkLeftovers()
+{
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    DIR *folder = ::opendir(temporary.constData());
+    if (!folder)
+        return;
+    const size_t prefixLength = std::strlen(WorkFolderPrefix);
+    while (const dirent *entry = ::readdir(folder)) {
+        const char *name = entry->d_name;
+        if (std::strncmp(name, WorkFolderPrefix, prefixLength) != 0 || std::strlen(name) != prefixLength + 6 ||
+            !std::all_of(name + prefixLength, name + prefixLength + 6, isAlnum))
+            continue;
+        const int fd = ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const WorkFiles files = workFilesIn(fd);
+            if (!files.others) {
+                removeWorkFiles(fd, files);
+                ::unlinkat(::dirfd(folder), name, AT_REMOVEDIR);
+            }
+        }
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 } // namespace
 
 Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns,
@@ -75,15 +229,22 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     if (!lxw)
         return Result<bool>::failure(unavailable);
     removeLeftovers(path);
+    removeWorkLeftovers();
     // The library writes to a name of its own choosing, in steps the program cannot
     // flush or see fail one by one: it writes into a private folder, and the whole
     // workbook then takes the place of the old one in one step.
-    const QTemporaryDir work;
+    const WorkFolder work;
     if (!work.isValid())
-        return Result<bool>::systemFailure(QDir::toNativeSeparators(QDir::tempPath()), errno);
-    const QString built = work.filePath(QStringLiteral("book.xlsx"));
+        return Result<bool>::systemFailure(QDir::toNativeSeparators(QDir::tempPath()), work.error());
+    const QString built = work.built();
     const QByteArray file = QFile::encodeName(built);
-    lxw_workbook *book = lxw->workbook_new(file.constData());
+    // The library's own scratch files, which it names and removes itself, go into the
+    // folder too, so that a kill between their making and their removal leaves them
+    // where the next export finds them.
+    QByteArray scratch = work.path();
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    lxw_workbook *book = lxw->workbook_new_opt(file.constData(), &options);
     if (!book)
         return Result<bool>::failure(QString::fromUtf8(lxw->lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, "Sheet1");

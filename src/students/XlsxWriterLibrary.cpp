@@ -45,6 +45,7 @@ Loaded load()
     }
     XlsxWriterLibrary &a = out.api;
     out.ok = resolve(handle, a.workbook_new, "workbook_new", out.error) &&
+             resolve(handle, a.workbook_new_opt, "workbook_new_opt", out.error) &&
              resolve(handle, a.workbook_add_worksheet, "workbook_add_worksheet", out.error) &&
              resolve(handle, a.workbook_add_format, "workbook_add_format", out.error) &&
              resolve(handle, a.format_set_num_format, "format_set_num_format", out.error) &&

@@ -17,6 +17,7 @@
 struct XlsxWriterLibrary
 {
     decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
     decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
     decltype(&::workbook_add_format) workbook_add_format = nullptr;
     decltype(&::format_set_num_format) format_set_num_format = nullptr;

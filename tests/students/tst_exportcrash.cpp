@@ -5,10 +5,13 @@
 #include "students/SheetReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // The export killed at any moment (SIGKILL) while it writes its workbook over an
@@ -133,6 +136,119 @@ private slots:
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         there.sort();
         QCOMPARE(there, expected);
+    }
+
+    // The workbook is built in the temporary folder, which a killed export leaves holding
+    // the students' data. The next export removes all it left there, and only that: a
+    // running export's folder (its lock held), names of another shape, other modes, a
+    // link, a folder holding more than an export puts there, another user's folder stay.
+    void theNextExportRemovesWhatKilledExportsLeftInTheTemporaryFolder()
+    {
+        QTemporaryDir temporary;
+        QTemporaryDir dir;
+        QVERIFY(temporary.isValid() && dir.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        const QString workbook = dir.filePath(QStringLiteral("Export Data.xlsx"));
+        QStringList kept; // what the test put there
+        // What an export has there: every name but those, with the bytes under it.
+        const auto exportsOwn = [&] {
+            qint64 bytes = 0;
+            QStringList names;
+            QDirIterator it(temporary.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString name = it.next().mid(temporary.path().size() + 1);
+                if (kept.contains(name))
+                    continue;
+                names.append(name);
+                QDirIterator inside(it.filePath(), QDir::Files | QDir::Hidden | QDir::System,
+                                    QDirIterator::Subdirectories);
+                while (inside.hasNext())
+                    bytes += inside.nextFileInfo().size();
+                bytes += it.fileInfo().isFile() ? it.fileInfo().size() : 0;
+            }
+            return std::pair{names, bytes};
+        };
+        // Every point where the export has something there, and those where it holds data.
+        QList<int> standing;
+        int holdingData = 0;
+        const QByteArray last = CrashRuns::runPausing(
+            QStringLiteral(EXPORTCRASH_HELPER), {workbook},
+            [&](const QByteArray &line) {
+                const auto [names, bytes] = exportsOwn();
+                if (!names.isEmpty()) {
+                    standing.append(line.split(' ').value(1).toInt());
+                    holdingData += bytes > 0 ? 1 : 0;
+                }
+                return standing.size() < CrashRuns::kMaxPoints;
+            },
+            environment);
+        QVERIFY(last.startsWith("finished "));
+        QVERIFY(holdingData > 0);
+        QCOMPARE(exportsOwn().first, QStringList());
+
+        // What is not a killed export's, each folder holding a workbook.
+        const auto makeFolder = [&](const QString &name, QFile::Permissions mode) {
+            const QString path = temporary.filePath(name);
+            QVERIFY(QDir().mkdir(path));
+            TestFiles::write(path + QStringLiteral("/book.xlsx"), "not the export's");
+            QVERIFY(QFile::setPermissions(path, mode));
+            kept.append(name);
+        };
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QString live = QStringLiteral("zelvano-export-Live12");
+        makeFolder(live, own);
+        makeFolder(QStringLiteral("zelvano-export-Mode12"), own | QFile::ReadGroup | QFile::ExeGroup);
+        makeFolder(QStringLiteral("zelvano-export-More12"), own);
+        TestFiles::write(temporary.filePath(QStringLiteral("zelvano-export-More12/notes.txt")), "someone's notes");
+        makeFolder(QStringLiteral("zelvano-export-abc12"), own);
+        makeFolder(QStringLiteral("zelvano-export-abc123.bak"), own);
+        makeFolder(QStringLiteral("other-export-abc123"), own);
+        makeFolder(QStringLiteral("target"), own);
+        QVERIFY(QFile::link(temporary.filePath(QStringLiteral("target")),
+                            temporary.filePath(QStringLiteral("zelvano-export-Link12"))));
+        kept.append(QStringLiteral("zelvano-export-Link12"));
+        if (::geteuid() == 0) {
+            makeFolder(QStringLiteral("zelvano-export-User12"), own);
+            const QByteArray path = QFile::encodeName(temporary.filePath(kept.last()));
+            QCOMPARE(::chown((path + "/book.xlsx").constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        }
+        // A running export holds the lock on its folder.
+        const int held = ::open(QFile::encodeName(temporary.filePath(live)).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        // Each export removes what the one killed before it left, then leaves its own.
+        int leftData = 0;
+        for (const int point : std::as_const(standing)) {
+            QVERIFY(CrashRuns::runTo(QStringLiteral(EXPORTCRASH_HELPER), {workbook}, point, environment)
+                        .startsWith("stopped "));
+            const auto [names, bytes] = exportsOwn();
+            QVERIFY2(names.size() <= 1, qPrintable(names.join(QStringLiteral(", "))));
+            leftData += bytes > 0 ? 1 : 0;
+        }
+        QVERIFY(leftData > 0);
+
+        const QByteArray done =
+            CrashRuns::runTo(QStringLiteral(EXPORTCRASH_HELPER), {workbook}, CrashRuns::kMaxPoints, environment);
+        ::close(held);
+        QVERIFY2(done.startsWith("finished "), done.constData());
+        const Result<QList<SheetReader::Row>> rows = SheetReader::readFirstSheet(workbook, 10);
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 301);
+        QCOMPARE(exportsOwn().first, QStringList());
+        // What the test put there is there whole.
+        QStringList there =
+            QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        there.sort();
+        kept.sort();
+        QCOMPARE(there, kept);
+        for (const QString &name : std::as_const(kept))
+            QCOMPARE(TestFiles::read(temporary.filePath(name + QStringLiteral("/book.xlsx"))),
+                     QByteArray("not the export's"));
+        QCOMPARE(TestFiles::read(temporary.filePath(QStringLiteral("zelvano-export-More12/notes.txt"))),
+                 QByteArray("someone's notes"));
     }
 };
 
