@@ -150,15 +150,19 @@ public:
                 m_error = errno;
                 continue;
             }
+            // On a file system without locks the folder stays unlocked, and no clean-up
+            // can take its lock either: nothing there is ever taken for a leftover.
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
             struct stat st
             {
             };
-            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
                 m_fd = fd;
                 m_path = name;
                 m_error = 0;
             } else {
-                m_error = errno != 0 ? errno : ENOENT;
+                m_error = ENOENT;
                 ::close(fd);
             }
         }
