@@ -76,17 +76,12 @@ void removeLeftovers(const QString &path)
 constexpr char WorkFolderPrefix[] = "zelvano-export-";
 constexpr char BuiltName[] = "book.xlsx";
 
-bool isAlnum(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
+// The names an export gives what it puts in its folder: the workbook and the library's
+// scratch files.
 bool isWorkFile(const char *name)
 {
-    if (std::strcmp(name, BuiltName) == 0)
-        return true;
-    const size_t length = std::strlen(name);
-    return length > 4 && std::strncmp(name, "tmp.", 4) == 0 && std::all_of(name + 4, name + length, isAlnum);
+    static const QRegularExpression own(QStringLiteral("^(book\\.xlsx|tmp\\.[A-Za-z0-9]+)$"));
+    return own.match(QLatin1String(name)).hasMatch();
 }
 
 // What the folder open as `fd` holds of an export's: the names of the workbook and of
@@ -124,14 +119,8 @@ WorkFiles workFilesIn(int fd)
     return found;
 }
 
-void removeWorkFiles(int fd, const WorkFiles &files)
-{
-    for (const QByteArray &name : files.names)
-        ::unlinkat(fd, name.constData(), 0);
-}
-
-// The folder of one export, made and locked at once, removed with the workbook in it
-// when the export ends.
+// The folder of one export, made and locked at once, removed with all in it when the
+// export ends.
 class WorkFolder
 {
 public:
@@ -171,8 +160,7 @@ public:
     {
         if (m_fd < 0)
             return;
-        removeWorkFiles(m_fd, workFilesIn(m_fd));
-        ::rmdir(m_path.constData());
+        SafeReplace::removeTree(QFile::decodeName(m_path));
         ::close(m_fd); // the lock goes with it
     }
     WorkFolder(const WorkFolder &) = delete;
@@ -198,11 +186,10 @@ void removeWorkLeftovers()
     DIR *folder = ::opendir(temporary.constData());
     if (!folder)
         return;
-    const size_t prefixLength = std::strlen(WorkFolderPrefix);
+    static const QRegularExpression own(QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QLatin1String(WorkFolderPrefix)));
     while (const dirent *entry = ::readdir(folder)) {
         const char *name = entry->d_name;
-        if (std::strncmp(name, WorkFolderPrefix, prefixLength) != 0 || std::strlen(name) != prefixLength + 6 ||
-            !std::all_of(name + prefixLength, name + prefixLength + 6, isAlnum))
+        if (!own.match(QLatin1String(name)).hasMatch())
             continue;
         const int fd = ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
@@ -214,7 +201,8 @@ void removeWorkLeftovers()
             ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             const WorkFiles files = workFilesIn(fd);
             if (!files.others) {
-                removeWorkFiles(fd, files);
+                for (const QByteArray &file : files.names)
+                    ::unlinkat(fd, file.constData(), 0);
                 ::unlinkat(::dirfd(folder), name, AT_REMOVEDIR);
             }
         }
