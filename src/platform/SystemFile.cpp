@@ -1,5 +1,7 @@
 #include "platform/SystemFile.h"
 
+#include "platform/SystemReason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +43,8 @@ bool SystemFile::failed(int error)
 {
     if (m_error == 0)
         m_error = error;
-    setErrorString(QString::fromLocal8Bit(std::strerror(error)));
+    setErrorString(error == SystemReason::NotARegularFile ? SystemReason::fromErrno(error)
+                                                          : QString::fromLocal8Bit(std::strerror(error)));
     return false;
 }
 
@@ -57,7 +60,11 @@ bool SystemFile::openToRead(const QString &path)
 {
     close();
     m_path = path;
-    return opened(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly);
+    int error = 0;
+    const int fd = SystemReason::openRegular(path, &error);
+    if (fd < 0)
+        return failed(error);
+    return opened(fd, QIODevice::ReadOnly);
 }
 
 bool SystemFile::openBeside(const QString &target)

@@ -18,7 +18,8 @@ public:
     SystemFile(const SystemFile &) = delete;
     SystemFile &operator=(const SystemFile &) = delete;
 
-    // An existing file, for reading.
+    // An existing regular file, for reading (SystemReason::openRegular: a pipe, a device or a
+    // folder is refused at once, never waited on).
     bool openToRead(const QString &path);
     // A new file under a hidden name beside `target` ("." + its name + "." + six
     // letters and digits), for writing and reading back; commit() renames it.

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SystemReason {
@@ -13,6 +15,8 @@ namespace {
 // The C library's own text of an errno, in the language it speaks now.
 QString systemText(int error)
 {
+    if (error == NotARegularFile)
+        return QStringLiteral("pipa, perangkat atau soket");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -32,6 +36,9 @@ Cause causeOfErrno(int error)
     case ETXTBSY:
     case EAGAIN: return Cause::InUse;
     case EIO: return Cause::IoError;
+    case EISDIR:
+    case NotARegularFile: return Cause::NotAFile;
+    case EFBIG: return Cause::TooLarge;
     default: return Cause::Other;
     }
 }
@@ -45,6 +52,8 @@ QString causeText(Cause cause)
     case Cause::ReadOnly: return QStringLiteral("Tempat penyimpanan hanya dapat dibaca");
     case Cause::InUse: return QStringLiteral("File sedang dipakai program lain");
     case Cause::IoError: return QStringLiteral("Disk gagal membaca atau menulis data");
+    case Cause::NotAFile: return QStringLiteral("Bukan file biasa");
+    case Cause::TooLarge: return QStringLiteral("File melebihi batas ukuran yang boleh ditulis");
     case Cause::Other: break;
     }
     return QString();
@@ -67,6 +76,30 @@ QString describe(Cause cause, const QString &detail)
 QString fromErrno(int error)
 {
     return describe(causeOfErrno(error), systemText(error));
+}
+
+int openRegular(const QString &path, int *error)
+{
+    *error = 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat info
+    {
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        *error = errno;
+    else if (S_ISDIR(info.st_mode))
+        *error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        *error = NotARegularFile;
+    if (*error == 0)
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 QString fromFile(const QFileDevice &file)

@@ -20,7 +20,14 @@ enum class Cause {
     ReadOnly,     // the file system (or the database file) cannot be written
     InUse,        // another program holds the file (locked, busy)
     IoError,      // the disk (or the medium) failed to read or write
+    NotAFile,     // a folder, a pipe (FIFO), a device or a socket where a file was expected
+    TooLarge,     // the file would grow past the size this process may write (EFBIG)
 };
+
+// What openRegular() gives for a pipe (FIFO), a device or a socket: the system has no errno
+// of its own for it, so this code, outside errno's range, travels in its place. A folder
+// gives EISDIR.
+constexpr int NotARegularFile = 0x10000;
 
 Cause causeOfErrno(int error);
 // The Indonesian reason of a cause, "" for Cause::Other.
@@ -33,6 +40,13 @@ QString describe(Cause cause, const QString &detail);
 
 // The detail is the C library's text of the errno (strerror).
 QString fromErrno(int error);
+
+// Opens an existing file to read without waiting on it and only when it is a regular file:
+// a pipe (FIFO) would wait for a writer for ever, a device may never end and a folder has no
+// bytes. The descriptor (blocking again, close-on-exec), or -1 with *error set: errno, or
+// NotARegularFile. Every file the program reads from a user's choice or a backup is opened
+// through here.
+int openRegular(const QString &path, int *error);
 // A QFile that failed keeps no errno: the system is asked again about its path
 // (is it there, may it be read or written), and the answer's errno gives the
 // reason; when that finds nothing, the kind of step that failed is named.

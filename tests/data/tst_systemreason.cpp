@@ -5,8 +5,18 @@
 
 #include <sqlite3.h>
 
+#include "platform/SystemFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using SystemReason::Cause;
 
@@ -33,6 +43,9 @@ private slots:
         QTest::newRow("busy") << int(EBUSY) << Cause::InUse << "File sedang dipakai program lain";
         QTest::newRow("locked") << int(EWOULDBLOCK) << Cause::InUse << "File sedang dipakai program lain";
         QTest::newRow("I/O error") << int(EIO) << Cause::IoError << "Disk gagal membaca atau menulis data";
+        QTest::newRow("a folder") << int(EISDIR) << Cause::NotAFile << "Bukan file biasa";
+        QTest::newRow("past the file size limit")
+            << int(EFBIG) << Cause::TooLarge << "File melebihi batas ukuran yang boleh ditulis";
         QTest::newRow("other") << int(EXDEV) << Cause::Other << "";
     }
     void fromErrno()
@@ -70,6 +83,61 @@ private slots:
         QFile file(dir.filePath(name));
         QVERIFY(!file.open(QIODevice::ReadOnly));
         QCOMPARE(SystemReason::fromFile(file), shown);
+    }
+
+    // A pipe, a device, a socket or a folder where a file was expected is refused at the open,
+    // at once: a pipe with no writer would hold the open (and the window) for ever.
+    void openRegular_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::newRow("file") << "file" << 0;
+        QTest::newRow("pipe without a writer") << "fifo" << SystemReason::NotARegularFile;
+        QTest::newRow("device") << "device" << SystemReason::NotARegularFile;
+        QTest::newRow("socket") << "socket" << int(ENXIO); // a socket cannot be opened at all
+        QTest::newRow("folder") << "folder" << int(EISDIR);
+        QTest::newRow("missing") << "missing" << int(ENOENT);
+    }
+    void openRegular()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QString path = dir.filePath(kind);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("isi") == 3);
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("socket")) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+            QVERIFY(s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+            ::close(s);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(kind));
+        }
+        int got = -1;
+        const int fd = SystemReason::openRegular(path, &got);
+        QCOMPARE(got, error);
+        QCOMPARE(fd >= 0, error == 0);
+        if (fd >= 0) {
+            char bytes[8];
+            QCOMPARE(::read(fd, bytes, sizeof bytes), ssize_t(3)); // blocking again, and whole
+            QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+            ::close(fd);
+        }
+        if (error == SystemReason::NotARegularFile || error == EISDIR)
+            QVERIFY(SystemReason::fromErrno(error).startsWith(QStringLiteral("Bukan file biasa (")));
+        // SystemFile, which the workbook readers open files through, refuses the same way.
+        SystemFile file;
+        QCOMPARE(file.openToRead(path), error == 0);
+        QCOMPARE(file.systemError(), error);
     }
 
     void fromSqlite_data()
