@@ -1,0 +1,96 @@
+#include "TestMain.h"
+#include "WindowProbe.h"
+#include "platform/OffThread.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <semaphore>
+
+// Work run off the window's thread: its result comes back on the window's thread, once, only to
+// the asker that still waits for it; the busy cursor shows while any work runs.
+class tst_OffThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resultComesBackOnTheAskersThread()
+    {
+        OffThread reads;
+        std::binary_semaphore go(0);
+        std::atomic<QThread *> ranOn = nullptr;
+        QThread *doneOn = nullptr;
+        int result = 0;
+        reads.start<int>(
+            1,
+            [&] {
+                ranOn = QThread::currentThread();
+                go.acquire();
+                return 42;
+            },
+            [&](int r) {
+                doneOn = QThread::currentThread();
+                result = r;
+            });
+        // Back here before the work ends: the thread that asked is free, and says it works.
+        QVERIFY(reads.running(1));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        WindowProbe probe;
+        probe.start();
+        ZWAIT_VERIFY(probe.answers() > 0); // the event loop runs while the work waits
+        QCOMPARE(result, 0);
+        go.release();
+        ZWAIT_VERIFY(!reads.running(1));
+        QCOMPARE(result, 42);
+        QCOMPARE(doneOn, QThread::currentThread());
+        QVERIFY(ranOn.load() != QThread::currentThread());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Started again under the same key, cancelled, or its asker gone: the older result is dropped.
+    void droppedResults_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("started again") << "again";
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("asker closed") << "closed";
+    }
+    void droppedResults()
+    {
+        QFETCH(QString, how);
+        auto reads = std::make_unique<OffThread>();
+        std::binary_semaphore go(0);
+        QList<int> got;
+        reads->start<int>(
+            7,
+            [&] {
+                go.acquire();
+                return 1;
+            },
+            [&](int r) { got << r; });
+        if (how == QLatin1String("again"))
+            reads->start<int>(
+                7, [] { return 2; }, [&](int r) { got << r; });
+        else if (how == QLatin1String("cancel"))
+            reads->cancel(7);
+        else
+            reads.reset();
+        go.release();
+        if (how == QLatin1String("again")) {
+            ZWAIT_VERIFY(!reads->running());
+            QCOMPARE(got, QList<int>{2});
+        }
+        // The dropped result has come back (the busy cursor goes with it), and went nowhere.
+        ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
+        QCoreApplication::processEvents();
+        QVERIFY(!got.contains(1));
+    }
+};
+
+ZELVANO_TEST_MAIN(tst_OffThread)
+#include "tst_offthread.moc"
