@@ -144,6 +144,8 @@ private slots:
     void cleanup();
     void narrowCodesAreNamed_data();
     void narrowCodesAreNamed();
+    void boxWithoutRoomIsNamedInThePreview_data();
+    void boxWithoutRoomIsNamedInThePreview();
     void printAsksBeforeNarrowCodes_data();
     void printAsksBeforeNarrowCodes();
     void cupsQueueSaysItsResolution();
@@ -224,6 +226,52 @@ void tst_card_notes::narrowCodesAreNamed()
     QCOMPARE(narrow[0].subject, student->nis() + " " + student->nama());
     QCOMPARE(narrow[0].needed, kind == "QR Code" ? CodeGrid::qrDots : CodeGrid::barDots);
     QCOMPARE(narrow[0].dots, std::max(0.0, dots));
+}
+
+void tst_card_notes::boxWithoutRoomIsNamedInThePreview_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("width"); // of the code box, twips
+    QTest::addColumn<QString>("nis");
+    QTest::addColumn<QString>("named"); // how the card is named; "": not named
+    QTest::newRow("10 digits, the shipped box") << "Code 128" << 1480 << tenDigits << "";
+    QTest::newRow("10 digits, a box of 1120") << "Code 128" << 1120 << tenDigits << "1 titik per modul, perlu 2 titik";
+    QTest::newRow("1 digit, a box of 700") << "Code 128" << 700 << "7"
+                                           << "1 titik per modul, perlu 2 titik";
+    QTest::newRow("QR 10 digits, the designer's 500")
+        << "QR Code" << 500 << tenDigits << "3 titik per modul, perlu 4 titik";
+}
+
+// The preview names, before printing, a card whose code box is too small for a code
+// a 300 dpi printer prints readably once the quiet zones are inside the box (a box
+// that holds the bars alone at 2 dots a module is not enough).
+void tst_card_notes::boxWithoutRoomIsNamedInThePreview()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, width);
+    QFETCH(QString, nis);
+    QFETCH(QString, named);
+    QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET barcode='%1', nilaibarcode='NIS', Image3_w=%2, image3_h=%3")
+                                  .arg(kind)
+                                  .arg(width)
+                                  .arg(kind == "QR Code" ? width : 800)));
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(listOf({sampleStudent(nis, "Budi")}));
+    PreviewWindow window(*report, report->run());
+    const QLabel *notes = window.findChild<QLabel *>("lblCatatan");
+    QVERIFY(notes);
+    // The cards without a photo are named in a paragraph of their own.
+    QString codes;
+    for (const QString &paragraph : notes->text().split('\n'))
+        if (paragraph.startsWith("Kode pada kartu berikut"))
+            codes = paragraph;
+    if (named.isEmpty()) {
+        QVERIFY2(codes.isEmpty(), qPrintable(codes));
+        return;
+    }
+    QVERIFY(!notes->isHidden());
+    QVERIFY2(codes.contains(": " + nis + " Budi (" + named + ")."), qPrintable(codes));
+    QVERIFY2(codes.contains("300 dpi") && codes.contains("tepi putih 10 modul"), qPrintable(codes));
 }
 
 void tst_card_notes::printAsksBeforeNarrowCodes_data()

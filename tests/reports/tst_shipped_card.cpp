@@ -7,7 +7,11 @@
 #include "reports/aclapTemp.h"
 #include "reports/engine/Document.h"
 #include "students/DaftarMhs.h"
+#include "students/mahasiswa.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -34,9 +38,93 @@ std::shared_ptr<mahasiswa> cardStudent(const QString &nama, const QString &alama
 }
 
 using cardfixtures::listOf;
+using cardfixtures::sampleStudent;
 
 const QString longName = QStringLiteral("Raden Ajeng Siti Nurhaliza Kusumawardhani Puspitasari Wulandari "
                                         "Cahyaningrum Setyowati Larasati");
+
+// A busy front background: the photo-like picture with stripes of every width
+// across the card, as bars beside a code look to a scanner. No pixel of it is white.
+// A PNG file's bytes, made once for every row.
+const QByteArray &busyBackground()
+{
+    static const QByteArray bytes = [] {
+        QImage image = cardfixtures::photoLike(QSize(750, 475), 4);
+        QPainter p(&image);
+        int x = 0;
+        for (int i = 0; x < image.width(); ++i) {
+            const int width = 1 + (i * 7) % 5;
+            p.fillRect(QRect(x, 280, width, 195), i % 2 ? QColor(20, 24, 30) : QColor(205, 190, 170));
+            x += width;
+        }
+        p.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG", 100); // stored, not compressed: quick to write and to read
+        return png;
+    }();
+    return bytes;
+}
+
+// The box around the dark pixels of `area` in `image`.
+QRect inkBox(const QImage &image, const QRect &area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// Whether every pixel of `rect` is white; false where it leaves the image.
+bool allWhite(const QImage &image, const QRect &rect)
+{
+    if (!image.rect().contains(rect))
+        return false;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+// Pixels of one module of the code whose ink is `ink`: a QR's finder pattern is
+// seven modules wide; every Code 128 symbol has a bar of one module (its stop).
+int modulePixels(const QImage &image, const QRect &ink, bool qr)
+{
+    if (qr) {
+        int x = ink.left();
+        while (x <= ink.right() && qGray(image.pixel(x, ink.top())) < 128)
+            ++x;
+        return (x - ink.left()) / 7;
+    }
+    int narrowest = ink.width();
+    int run = 0;
+    const int y = ink.center().y();
+    for (int x = ink.left(); x <= ink.right() + 1; ++x) {
+        if (x <= ink.right() && qGray(image.pixel(x, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            narrowest = std::min(narrowest, run);
+            run = 0;
+        }
+    }
+    return narrowest;
+}
+
+// Values of every length up to 20 characters, cut from `pattern`.
+QStringList everyLength(const QString &pattern)
+{
+    QStringList values;
+    for (int n = 1; n <= 20; ++n)
+        values << pattern.left(n);
+    return values;
+}
+
+// What a clerk's class and the cards carried that printed unread.
+const QStringList clerksValues{"7", "9", "98", "987", "1234567", "0024251", "0081234567"};
 } // namespace
 
 // The first card of a new school, from the shipped layout, as the printer gets it.
@@ -46,6 +134,8 @@ class tst_shipped_card : public cardfixtures::CardReportTest
 private slots:
     void codesScan_data();
     void codesScan();
+    void codesReadOnAPicture_data();
+    void codesReadOnAPicture();
     void longValueStopsAtItsRow_data();
     void longValueStopsAtItsRow();
 };
@@ -106,8 +196,9 @@ void tst_shipped_card::codesScan_data()
                .join("\r\n");
 }
 
-// With the shipped code box a 300 dpi printer gets whole dots per module, at least 3
-// for a 10-digit NIS in Code 128; a QR of any single field and of all data scans.
+// With the shipped code box a 300 dpi printer gets whole dots per module, at least 2
+// for a 10-digit NIS in Code 128 with its quiet zones inside the box; a QR of any
+// single field and of all data scans.
 void tst_shipped_card::codesScan()
 {
     QFETCH(QString, paper);
@@ -134,17 +225,113 @@ void tst_shipped_card::codesScan()
     QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, area(dpi)), qr ? "QRCode" : "Code128"), expected);
     if (qr)
         return;
-    // Bars on whole dots of a 300 dpi printer: the narrowest bar 3 dots, and in the
-    // 1200 dpi picture of the PDF every bar whole modules of 12 pixels.
+    // Bars on whole dots of a 300 dpi printer: the narrowest bar 2 dots, and in the
+    // 1200 dpi picture of the PDF every bar whole modules of 8 pixels.
     const QRect bars = area(300).adjusted(40, 40, -40, -40);
     const QImage page = fixtures::renderArea(doc, 0, 300, bars);
     const QList<int> at300 = darkRuns(page, page.height() / 2, 0, page.width() - 1);
     QCOMPARE(at300.size(), 7 * 3 + 4); // start, 5 pairs of digits, check: 3 bars each; the stop 4
-    QCOMPARE(*std::min_element(at300.begin(), at300.end()), 3);
+    QCOMPARE(*std::min_element(at300.begin(), at300.end()), 2);
     // Only the code's box of the page, drawn at 1200 dpi.
     const QImage fine = fixtures::renderArea(doc, 0, 1200, area(1200).adjusted(40, 40, -40, -40));
     for (int run : darkRuns(fine, fine.height() / 2, 0, fine.width() - 1))
-        QCOMPARE(run % 12, 0);
+        QCOMPARE(run % 8, 0);
+}
+
+void tst_shipped_card::codesReadOnAPicture_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QStringList>("values"); // one card each
+    const QStringList digits = everyLength("00812345679024681357");
+    const QStringList lettersAndDigits = everyLength("A7B2C9D4E1F6G3H8J5K0");
+    QTest::newRow("digits with leading zeros, A4") << "A4 HVS"
+                                                   << "Code 128"
+                                                   << "NIS" << 300.0 << digits;
+    QTest::newRow("letters and digits, A4") << "A4 HVS"
+                                            << "Code 128"
+                                            << "NIS" << 300.0 << lettersAndDigits;
+    QTest::newRow("a clerk's NIS, CR80") << "ID Card CR80i"
+                                         << "Code 128"
+                                         << "NIS" << 300.0 << clerksValues;
+    QTest::newRow("a clerk's NIS, tray at 600 dpi") << "Tray ID Card"
+                                                    << "Code 128"
+                                                    << "NIS" << 600.0 << clerksValues;
+    QTest::newRow("NISN, A4") << "A4 HVS"
+                              << "Code 128"
+                              << "NISN" << 300.0
+                              << QStringList{"0098765432", "0012345678", "0081234567", "1234567890", "0000000007"};
+    QTest::newRow("QR, letters and digits, A4") << "A4 HVS"
+                                                << "QR Code"
+                                                << "NIS" << 300.0 << lettersAndDigits;
+}
+
+// On a busy front background every code of the shipped layout reads back as its
+// value, with its quiet zone white inside its own box (10 modules on each side of
+// a Code 128 symbol, 4 around a QR symbol), whatever the picture shows beside it.
+void tst_shipped_card::codesReadOnAPicture()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, kind);
+    QFETCH(QString, source);
+    QFETCH(double, dpi);
+    QFETCH(QStringList, values);
+    QVERIFY(QDir(m_folder->path()).mkpath("images"));
+    QFile background(m_folder->file("images/depan.png"));
+    QVERIFY(background.open(QIODevice::WriteOnly));
+    QCOMPARE(background.write(busyBackground()), busyBackground().size());
+    background.close();
+    QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1='depan.png'"));
+    QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET barcode='%1', nilaibarcode='%2'").arg(kind, source)));
+    WriteSetting("Form12", "cmbkertas", paper);
+    QList<std::shared_ptr<mahasiswa>> students;
+    for (int i = 0; i < values.size(); ++i) {
+        auto student = sampleStudent(source == "NISN" ? QString::number(1001 + i) : values[i], "Budi");
+        if (source == "NISN")
+            student->setNisn(values[i]);
+        students << student;
+    }
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(listOf(students));
+    const Document &doc = report->run();
+    QCOMPARE(doc.instanceCount(), int(values.size()));
+    const bool qr = kind == "QR Code";
+    const int quiet = qr ? 4 : 10;
+    const double px = dpi / 1440;
+    auto pixels = [px](const QRectF &twips) {
+        return QRect(QPoint(int(std::floor(twips.left() * px)), int(std::floor(twips.top() * px))),
+                     QPoint(int(std::ceil(twips.right() * px)) - 1, int(std::ceil(twips.bottom() * px)) - 1));
+    };
+    QStringList wrong;
+    for (int k = 0; k < doc.instanceCount(); ++k) {
+        const Instance card = doc.instance(k);
+        // The code's box with the picture around it, as on the whole page.
+        const QRect area = pixels(card.rect("ImageBack").translated(card.origin))
+                               .adjusted(-40, -40, 40, 40)
+                               .intersected(pixels(card.clip));
+        const QImage image = fixtures::renderArea(doc, card.page, dpi, area);
+        const QString read = fixtures::decode(image, qr ? "QRCode" : "Code128");
+        if (read != values[k]) {
+            wrong << QString("\"%1\" read as \"%2\"").arg(values[k], read);
+            continue;
+        }
+        const QRect control =
+            pixels(card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin)).translated(-area.topLeft());
+        const QRect ink = inkBox(image, control);
+        const int zone = quiet * modulePixels(image, ink, qr);
+        const int across = qr ? zone : 0; // a linear code needs none above and below
+        const QRect ring = ink.adjusted(-zone, -across, zone, across);
+        const bool white = allWhite(image, QRect(ring.left(), ink.top(), zone, ink.height())) &&
+                           allWhite(image, QRect(ink.right() + 1, ink.top(), zone, ink.height())) &&
+                           (!qr || (allWhite(image, QRect(ring.left(), ring.top(), ring.width(), zone)) &&
+                                    allWhite(image, QRect(ring.left(), ink.bottom() + 1, ring.width(), zone))));
+        if (!white)
+            wrong << QString("\"%1\" without %2 white modules around it").arg(values[k]).arg(quiet);
+    }
+    QVERIFY2(wrong.isEmpty(),
+             qPrintable(QString("%1 of %2: %3").arg(wrong.size()).arg(values.size()).arg(wrong.join(", "))));
 }
 
 void tst_shipped_card::longValueStopsAtItsRow_data()

@@ -259,22 +259,38 @@ void tst_side_by_side::endToEndPdf()
     const QString pdf = m_folder->file("samping.pdf");
     QVERIFY(doc.writePdf(pdf));
 
-    // Enough for the colours sampled well inside their areas and for a code whose narrow
-    // bar is two pixels and more.
+    // Enough for the colours sampled well inside their areas.
     const int dpi = 200;
     const double px = dpi / 1440.0;
     const QString keep = qEnvironmentVariable("ZELVANO_KEEP_PNG"); // a folder to look at the pages in
     const auto fronts = cardsOf(doc, QStringLiteral("SubReport1"));
     const auto backs = cardsOf(doc, QStringLiteral("SubReport2"));
-    // The three pages in one run: page-1.ppm, page-2.ppm, page-3.ppm.
+    // The codes as a 300 dpi printer prints them (a module of two dots, and more): only
+    // the strip of the pages they stand in, from the top to the bottom of each page.
+    const int codeDpi = 300;
+    const double codePx = codeDpi / 1440.0;
+    const QRectF firstCode = fronts.front().rect("Barcode1").translated(fronts.front().origin);
+    const QRect strip(int(firstCode.left() * codePx) - 40, 0, int(firstCode.width() * codePx) + 80,
+                      int(doc.pageSizeTwips().height() * codePx));
+    // The three pages in one run each: page-1.ppm, page-2.ppm, page-3.ppm; code-1.ppm ...
     const QString stem = m_folder->file(QStringLiteral("page"));
-    QProcess proc;
-    proc.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), pdf, stem});
-    QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
-    QCOMPARE(proc.exitCode(), 0);
+    const QString codeStem = m_folder->file(QStringLiteral("code"));
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("-r"), QString::number(dpi), pdf, stem},
+          QStringList{QStringLiteral("-r"), QString::number(codeDpi), QStringLiteral("-x"), QString::number(strip.x()),
+                      QStringLiteral("-y"), QString::number(strip.y()), QStringLiteral("-W"),
+                      QString::number(strip.width()), QStringLiteral("-H"), QString::number(strip.height()), pdf,
+                      codeStem}}) {
+        QProcess proc;
+        proc.start(pdftoppm, arguments);
+        QVERIFY(proc.waitForFinished(-1)); // ctest's limit catches a hang
+        QCOMPARE(proc.exitCode(), 0);
+    }
     for (int page = 0; page < 3; ++page) {
         const QImage image(stem + QStringLiteral("-%1.ppm").arg(page + 1));
         QVERIFY(!image.isNull());
+        const QImage codes(codeStem + QStringLiteral("-%1.ppm").arg(page + 1));
+        QCOMPARE(codes.size(), strip.size());
         QVERIFY(qAbs(image.width() - 11904 * px) < 2);
         if (!keep.isEmpty())
             image.save(keep + QStringLiteral("/samping-%1.png").arg(page + 1));
@@ -295,10 +311,11 @@ void tst_side_by_side::endToEndPdf()
             QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 5300) * px, y * px).toPoint()), Qt::white, 16));
             // The front on this row is this student's: its barcode carries the NIS.
             const QRectF code = f.rect("Barcode1").translated(f.origin);
-            const QRect crop =
-                QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
-                    .toRect();
-            QCOMPARE(fixtures::decode(image.copy(crop), "Code128"), list->Item(QString::number(int(n) + 1))->nis());
+            const QRect crop = QRectF(code.left() * codePx - 40, code.top() * codePx - 40, code.width() * codePx + 80,
+                                      code.height() * codePx + 80)
+                                   .toRect()
+                                   .translated(-strip.topLeft());
+            QCOMPARE(fixtures::decode(codes.copy(crop), "Code128"), list->Item(QString::number(int(n) + 1))->nis());
         }
         QCOMPARE(rows, page < 2 ? 5 : 2);
         if (page == 2) { // below the last pair the page is blank

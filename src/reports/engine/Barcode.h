@@ -5,9 +5,11 @@
 
 namespace reports {
 
-// A Code 128 symbol of the caption, drawn black on a transparent background and
-// scaled to fill the control (no human-readable text). An empty caption, or one
-// Code 128 cannot carry (characters outside Latin-1), draws nothing.
+// A Code 128 symbol of the caption, as wide as the control allows with its quiet
+// zones inside it (no human-readable text): black bars on a white band that holds
+// the bars and the quiet zones, centred; the rest of the control is transparent.
+// An empty caption, or one Code 128 cannot carry (characters outside Latin-1),
+// draws nothing.
 class Barcode : public Control
 {
 public:

@@ -9,7 +9,6 @@
 
 #include <zint.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -54,7 +53,7 @@ bool encodes(const QString &text)
 int modules(const QString &text)
 {
     const Symbol symbol = encode(text);
-    return symbol ? std::max(0, symbol->width) : 0;
+    return symbol && symbol->width > 0 ? symbol->width + 2 * quietModules : 0;
 }
 
 bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi)
@@ -65,10 +64,15 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
     if (!symbol || symbol->width <= 0)
         return false;
     const zint_vector &vector = *symbol->vector;
-    const int modules = symbol->width;
-    const double unitsPerModule = vector.width / modules; // zint's vector units
+    const int bodyModules = symbol->width;
+    const int modules = bodyModules + 2 * quietModules;
+    const double unitsPerModule = vector.width / bodyModules; // zint's vector units
     const CodeGrid grid = CodeGrid::fit(deviceRect.width(), modules, dpi);
-    const double left = grid.centred(deviceRect.left(), deviceRect.width(), modules);
+    const double zoneLeft = grid.centred(deviceRect.left(), deviceRect.width(), modules);
+    // The white band is the symbol's own: whatever the card shows beside the box
+    // (a background picture, a logo) stays out of the quiet zones.
+    const QRectF band(zoneLeft, deviceRect.top(), modules * grid.module, deviceRect.height());
+    const double left = zoneLeft + quietModules * grid.module;
     QList<QRectF> bars;
     for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next) {
         if (rect->colour > 0 && rect->colour != 7) // only foreground (and black) bars
@@ -87,6 +91,8 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
         const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRect(band);
         painter.setBrush(Qt::black);
         painter.drawRects(bars);
         painter.setBrush(brush);
@@ -99,6 +105,7 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
         path.addRect(bar);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(band, Qt::white);
     painter.fillPath(path, Qt::black);
     painter.restore();
     return true;

@@ -26,8 +26,8 @@ struct CodeGrid
     static constexpr int qrDots = 4;
     // The resolution a job's PDF is drawn at (Document::writePdf).
     static constexpr double pdfDpi = 1200.0;
-    // Inches of one module of a symbol of `modules` modules across `spanTwips`, as the
-    // PDF of a job draws it; 0 for no symbol.
+    // Inches of one module of a symbol of `modules` modules (its quiet zones included)
+    // across `spanTwips`, as the PDF of a job draws it; 0 for no symbol.
     static double printedModule(double spanTwips, int modules);
 };
 

@@ -10,7 +10,6 @@
 namespace reports::QrCode {
 
 namespace {
-constexpr int quietZone = 4;
 const QString markKey = QStringLiteral("Zelvano-Symbol");
 const QString markValue = QStringLiteral("QR");
 
@@ -26,7 +25,7 @@ QImage symbolPicture(QRcode *encoded)
     if (!code)
         return {};
     const int modules = code->width;
-    const int side = modules + 2 * quietZone;
+    const int side = modules + 2 * quietModules;
     QImage image(side, side, QImage::Format_Mono);
     image.setColorCount(2);
     image.setColor(0, qRgb(255, 255, 255));
@@ -35,7 +34,7 @@ QImage symbolPicture(QRcode *encoded)
     for (int y = 0; y < modules; ++y)
         for (int x = 0; x < modules; ++x)
             if (code->data[y * modules + x] & 1)
-                image.setPixel(x + quietZone, y + quietZone, 1);
+                image.setPixel(x + quietModules, y + quietModules, 1);
     image.setText(markKey, markValue);
     return image;
 }

@@ -8,8 +8,12 @@ namespace reports {
 // QR codes through libqrencode, as pictures for an Image control.
 namespace QrCode {
 
+// White modules a scanner needs around the symbol; the picture carries them, white,
+// on every side, so that the code reads on any card background.
+constexpr int quietModules = 4;
+
 // The symbol of the text's UTF-8 bytes (line breaks kept), error correction M,
-// one pixel per module with a 4-module quiet zone, as a bilevel picture that the
+// one pixel per module with its quiet zone, as a bilevel picture that the
 // report draws crisp. A null image when the text is empty or too long.
 // The picture carries a mark that the report reads to draw it as a code: square
 // modules on whole printer dots, centred in its frame, whatever the frame's fit.

@@ -1,6 +1,8 @@
 #include "reports/preview/PrintNotes.h"
 
+#include "reports/engine/Code128.h"
 #include "reports/engine/CodeGrid.h"
+#include "reports/engine/QrCode.h"
 
 #include <QStringList>
 
@@ -63,13 +65,19 @@ QString codesText(const std::vector<Document::NarrowCode> &codes, double dpi, Li
                                       .arg(subject));
     }
     const double millimetres = CodeGrid::barDots * 25.4 / dpi;
+    // The box holds the white margins too: said, so that a box that looks wide enough
+    // for its bars is understood.
     return QStringLiteral("Kode pada kartu berikut terlalu rapat untuk dibaca pemindai bila dicetak %1 dpi "
-                          "(garis kode batang perlu %2 titik printer = %3 mm, kotak kode QR %4 titik)%5%6%7"
+                          "(garis kode batang perlu %2 titik printer = %3 mm, kotak kode QR %4 titik; kotak kode "
+                          "juga memuat tepi putih %5 modul di kiri dan kanan kode batang, %6 modul di sekeliling "
+                          "kode QR)%7%8%9"
                           "Lebarkan kotak kode di desain kartu, atau pakai nilai kode yang lebih pendek.")
         .arg(QString::number(dpi, 'f', 0))
         .arg(CodeGrid::barDots)
         .arg(QString::number(millimetres, 'f', 2))
         .arg(CodeGrid::qrDots)
+        .arg(Code128::quietModules)
+        .arg(QrCode::quietModules)
         .arg(lead(listing), listed(items, listing),
              listing == Listing::Lines ? QStringLiteral("\n") : QStringLiteral(". "));
 }
