@@ -80,6 +80,7 @@ QImage drawCode128()
     symbol->show_hrt = 0;
     symbol->height = 20;
     symbol->scale = 1;
+    symbol->whitespace_width = 10; // the white margin a printed code carries inside its box
     const auto *data = reinterpret_cast<const unsigned char *>(sampleText);
     if (ZBarcode_Encode_and_Buffer(symbol.get(), data, int(strlen(sampleText)), 0) >= ZINT_ERROR)
         return {};
@@ -97,7 +98,7 @@ QImage drawQrCode()
                                                          &QRcode_free);
     if (!code)
         return {};
-    constexpr int quiet = 2, cell = 4;
+    constexpr int quiet = 4, cell = 4; // the white margin a printed code carries inside its box
     const int size = (code->width + 2 * quiet) * cell;
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(Qt::white);

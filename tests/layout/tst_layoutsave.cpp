@@ -586,7 +586,7 @@ private slots:
         QCOMPARE(outcome.failedPictures.size(), 1);
         QCOMPARE(outcome.failedPictures.first().first, QStringLiteral("ttd2.gif"));
         QVERIFY2(outcome.message().contains(
-                     QStringLiteral("- ttd2.gif: %1: %2")
+                     QStringLiteral("- ttd2.gif: Bukan file biasa (%1: %2)")
                          .arg(QDir::toNativeSeparators(images + QStringLiteral("ttd2.gif")), qt_error_string(EISDIR))),
                  qPrintable(outcome.message()));
         QVERIFY(!outcome.message().contains(QStringLiteral("telah disimpan")));
