@@ -30,7 +30,7 @@ needed=()
 if [ ${#missing[@]} -gt 0 ]; then
   listed="${missing[*]:0:6}"
   [ ${#missing[@]} -le 6 ] || listed+=" ..."
-  needed+=("${#missing[@]} Debian packages ($listed)")
+  if [ ${#missing[@]} -eq 1 ]; then needed+=("1 Debian package ($listed)"); else needed+=("${#missing[@]} Debian packages ($listed)"); fi
 fi
 # fonts-wine (one of the packages) brings the folder; its configuration follows it.
 if [ ! -f "$CONF" ] && { [ -d /usr/share/wine/fonts ] || [ ${#missing[@]} -gt 0 ]; }; then
