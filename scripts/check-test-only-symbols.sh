@@ -35,6 +35,17 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# nm tries every object format it knows, the linker plugins' included, unless told the
+# format (see check-widget-free-symbols.sh); plain nm is the way back if that fails.
+target=$(nm --help 2>/dev/null | sed -n 's/^.*supported targets: \([^ ]*\).*$/\1/p')
+# symbols OUT PROGRAM: the program's demangled symbols, nm's exit status kept.
+symbols() {
+  if [ -n "$target" ] && nm --target="$target" -C "$2" >"$1" 2>/dev/null; then
+    return 0
+  fi
+  nm -C "$2" >"$1" 2>"$work/nm.err"
+}
+
 failed=0
 for program in "$@"; do
   if [ ! -f "$program" ]; then
@@ -43,42 +54,61 @@ for program in "$@"; do
     continue
   fi
   status=0
-  nm -C "$program" >"$work/symbols" 2>"$work/nm.err" || status=$?
+  symbols "$work/symbols" "$program" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "$program: nm failed (exit $status): $(head -c 300 "$work/nm.err")" >&2
     failed=1
     continue
   fi
-  # A program whose own main is not among its symbols was stripped: nothing would show.
-  if ! grep -qE '^[0-9a-f]+ T main$' "$work/symbols"; then
-    echo "$program: no symbol table (stripped?); it cannot be checked" >&2
+  # One pass over the symbols: each name with the symbols that hold it as a whole name,
+  # exit 1 when one does; exit 3 when the program's own main is not among them (a
+  # stripped program, on which nothing would show).
+  status=0
+  awk -v program="$program" -v names="${names[*]}" '
+    BEGIN { n = split(names, name, " ") }
+    / T main$/ { has_main = 1 }
+    {
+      for (i = 1; i <= n; i++)
+        for (from = 1; (at = index(substr($0, from), name[i])) > 0; from += at) {
+          start = from + at - 1
+          before = substr($0, start - 1, 1)
+          after = substr($0, start + length(name[i]), 1)
+          if ((start == 1 || before !~ /[A-Za-z0-9_]/) && after !~ /[A-Za-z0-9_]/) {
+            count[i]++
+            if (count[i] <= 5)
+              shown[i] = shown[i] "\n  " $0
+            break
+          }
+        }
+    }
+    END {
+      if (!has_main) {
+        print program ": no symbol table (stripped?); it cannot be checked"
+        exit 3
+      }
+      for (i = 1; i <= n; i++)
+        if (count[i]) {
+          print program " holds " name[i] ", which only the tests use (" count[i] " symbols):" shown[i]
+          found = 1
+        }
+      exit found
+    }
+  ' "$work/symbols" >&2 || status=$?
+  if [ "$status" -ne 0 ]; then
+    [ "$status" -le 3 ] || echo "$program: awk failed (exit $status) reading its symbols" >&2
     failed=1
-    continue
   fi
-  for name in "${names[@]}"; do
-    pattern="(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|\$)"
-    status=0
-    grep -E "$pattern" "$work/symbols" >"$work/found" || status=$?
-    if [ "$status" -eq 0 ]; then
-      echo "$program holds $name, which only the tests use ($(wc -l <"$work/found") symbols):" >&2
-      head -n 5 "$work/found" | sed 's/^/  /' >&2
-      failed=1
-    elif [ "$status" -ne 1 ]; then
-      echo "$program: grep failed (exit $status) looking for $name" >&2
-      failed=1
-    fi
-  done
-  for text in "${texts[@]}"; do
-    status=0
-    grep -q -a -F -- "$text" "$program" || status=$?
-    if [ "$status" -eq 0 ]; then
-      echo "$program holds the text $text, a switch of the tests" >&2
-      failed=1
-    elif [ "$status" -ne 1 ]; then
-      echo "$program: grep failed (exit $status) looking for $text" >&2
-      failed=1
-    fi
-  done
+  # Every switch in one pass over the program's bytes.
+  status=0
+  grep -a -o -F "${texts[@]/#/-e}" "$program" | sort -u >"$work/texts" || status=$?
+  if [ "$status" -gt 1 ]; then
+    echo "$program: grep failed (exit $status) looking for the switches" >&2
+    failed=1
+  fi
+  while IFS= read -r text; do
+    echo "$program holds the text $text, a switch of the tests" >&2
+    failed=1
+  done <"$work/texts"
 done
 if [ "$failed" -ne 0 ]; then
   exit 1
