@@ -35,6 +35,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -97,10 +98,23 @@ bool hasEnglish(const QString &text)
     return QString(text).remove(QLatin1Char('&')).contains(anyWord);
 }
 
+// Whether the widget shows what the print system names, in its own words: the
+// printers, a queue's driver and place, and the options the queue's driver offers
+// (their names and values come from its PPD file, as the printer's name does).
+bool showsSystemData(QWidget *w, QWidget *window)
+{
+    static const QStringList systemData = {QStringLiteral("printers"), QStringLiteral("type"),
+                                           QStringLiteral("location"), QStringLiteral("cupsPropertiesPage")};
+    for (; w && w != window; w = w->parentWidget())
+        if (systemData.contains(w->objectName()))
+            return true;
+    return false;
+}
+
 // What a window shows: its title and every visible widget's texts (tool tips,
 // labels, buttons, group titles, tabs, every item of a list box, column headers,
-// the cells of a list). What the system names (the printer, its driver's
-// description and place) and file names are shown as they are.
+// the cells of a list, a menu's items). What the print system names and file
+// names are shown as they are.
 QStringList shownTexts(QWidget *window)
 {
     QStringList texts{window->windowTitle()};
@@ -108,10 +122,8 @@ QStringList shownTexts(QWidget *window)
         for (QAction *action : menu->actions())
             if (action->isVisible())
                 texts << action->text();
-    static const QStringList systemData = {QStringLiteral("printers"), QStringLiteral("type"),
-                                           QStringLiteral("location")};
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisible() || systemData.contains(w->objectName()))
+        if (!w->isVisible() || showsSystemData(w, window))
             continue;
         texts << w->toolTip();
         if (auto *l = qobject_cast<QLabel *>(w))
@@ -462,6 +474,42 @@ private slots:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), m_content);
         }
+        dialog.reject();
+    }
+
+    // A print queue's properties, as the print dialog's "Properti" opens them: each
+    // page (the page setup, the job's options, the queue's own options) in turn.
+    void queuePropertiesNoEnglish()
+    {
+        const QString queue = qEnvironmentVariable("ZELVANO_CUPS_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no CUPS queue named in ZELVANO_CUPS_QUEUE (a cups-pdf queue accepting jobs)");
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QVERIFY(testmain::waitForWindowExposed(&dialog));
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        const int at = printers->findText(queue);
+        QVERIFY2(at >= 0, qPrintable(queue));
+        printers->setCurrentIndex(at);
+        auto *properties = dialog.findChild<QAbstractButton *>(QStringLiteral("properties"));
+        QVERIFY(properties && properties->isEnabled());
+        QStringList texts;
+        int pages = 0;
+        {
+            WhenShown<QDialog> look([&](QDialog *d) {
+                for (QTabWidget *tabs : d->findChildren<QTabWidget *>())
+                    for (int i = 0; i < tabs->count(); ++i, ++pages) {
+                        tabs->setCurrentIndex(i);
+                        texts << shownTexts(d);
+                    }
+            });
+            properties->click();
+            QVERIFY(look.ran);
+        }
+        QVERIFY(pages >= 2);
+        QVERIFY2(englishIn(texts).isEmpty(), qPrintable(englishIn(texts).join(QStringLiteral("; "))));
         dialog.reject();
     }
 
