@@ -18,8 +18,37 @@ for p in "${PACKAGES[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
+# What only root may do here: the packages, the font configuration and the locales
+# below. Asked first, so that a normal user is told in one line what to run as root
+# before anything is tried, and nothing is tried through a sudo the machine lacks.
+CONF=/etc/fonts/conf.d/60-zelvano-wine-fonts.conf
+missing_locales=()
+for l in id_ID.UTF-8 de_DE.UTF-8; do
+  locale -a 2>/dev/null | grep -qix "${l%%.*}\.utf-\?8" || missing_locales+=("$l")
+done
+needed=()
+if [ ${#missing[@]} -gt 0 ]; then
+  listed="${missing[*]:0:6}"
+  [ ${#missing[@]} -le 6 ] || listed+=" ..."
+  if [ ${#missing[@]} -eq 1 ]; then needed+=("1 Debian package ($listed)"); else needed+=("${#missing[@]} Debian packages ($listed)"); fi
+fi
+# fonts-wine (one of the packages) brings the folder; its configuration follows it.
+if [ ! -f "$CONF" ] && { [ -d /usr/share/wine/fonts ] || [ ${#missing[@]} -gt 0 ]; }; then
+  needed+=("Wine's fonts made visible to fontconfig")
+fi
+[ ${#missing_locales[@]} -eq 0 ] || needed+=("the locales ${missing_locales[*]}")
+
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ ${#needed[@]} -gt 0 ] && [ "$(id -u)" -ne 0 ]; then
+  what=$(IFS=';'; echo "${needed[*]}")
+  what=${what//;/, }
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Zelvano needs root for: $what. As root, run first: $PWD/install-deps.sh" >&2
+    exit 1
+  fi
+  echo "Zelvano needs root for: $what. Asking sudo (or, as root, run first: $PWD/install-deps.sh)" >&2
+  SUDO="sudo"
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -28,7 +57,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Wine's Tahoma lives outside fontconfig's default folders; make it visible once.
-CONF=/etc/fonts/conf.d/60-zelvano-wine-fonts.conf
 if [ -d /usr/share/wine/fonts ] && [ ! -f "$CONF" ]; then
   $SUDO tee "$CONF" >/dev/null <<'XML'
 <?xml version="1.0"?>
@@ -43,10 +71,6 @@ fi
 # The tests write the program's files under an Indonesian and a German desktop (both
 # write numbers with a decimal comma) and compare them with C.UTF-8; a clean Debian has
 # neither locale. They are listed in /etc/locale.gen, so a later locale-gen keeps them.
-missing_locales=()
-for l in id_ID.UTF-8 de_DE.UTF-8; do
-  locale -a 2>/dev/null | grep -qix "${l%%.*}\.utf-\?8" || missing_locales+=("$l")
-done
 if [ ${#missing_locales[@]} -gt 0 ]; then
   echo "Making locales: ${missing_locales[*]}"
   for l in "${missing_locales[@]}"; do

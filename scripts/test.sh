@@ -29,9 +29,9 @@ ctest_log="$ZELVANO_SKIP_LOG_DIR/ctest.log"
 ctest --test-dir build --output-on-failure --parallel "$(($(nproc) + 1))" 2>&1 | tee "$ctest_log" || status=$?
 skips_outside_the_list "$ctest_log" || status=1
 skip_log_stop
-if [ -x scripts/test-sanitize.sh ]; then
-  scripts/test-sanitize.sh || status=$?
-fi
+# The picture loader, the reusable components and the test forms again, built under the
+# address and undefined-behaviour checkers in build-asan/.
+scripts/test-sanitize.sh || status=$?
 if [ "$status" -ne 0 ]; then
   echo "scripts/test.sh: failed (see above)" >&2
 fi

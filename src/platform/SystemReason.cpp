@@ -102,30 +102,6 @@ int openRegular(const QString &path, int *error)
     return -1;
 }
 
-QString fromFile(const QFileDevice &file)
-{
-    const QByteArray path = QFile::encodeName(file.fileName());
-    const bool writing = file.openMode() & QIODevice::WriteOnly;
-    switch (file.error()) {
-    case QFileDevice::NoError: return QString();
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
-        if (!path.isEmpty() && ::access(path.constData(), F_OK) != 0)
-            return fromErrno(errno);
-        if (!path.isEmpty() && ::access(path.constData(), writing ? W_OK : R_OK) != 0)
-            return fromErrno(errno);
-        return QStringLiteral("File tidak dapat dibuka");
-    case QFileDevice::ReadError: return QStringLiteral("File tidak dapat dibaca");
-    case QFileDevice::WriteError: return QStringLiteral("File tidak dapat ditulis");
-    case QFileDevice::ResourceError: return QStringLiteral("Sumber daya sistem tidak cukup");
-    case QFileDevice::RenameError: return QStringLiteral("File tidak dapat diberi nama baru");
-    case QFileDevice::RemoveError: return QStringLiteral("File tidak dapat dihapus");
-    case QFileDevice::CopyError: return QStringLiteral("File tidak dapat disalin");
-    default: break;
-    }
-    return QStringLiteral("File tidak dapat dipakai");
-}
-
 QString fromImageReader(QImageReader::ImageReaderError error)
 {
     switch (error) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
@@ -47,10 +46,6 @@ QString fromErrno(int error);
 // NotARegularFile. Every file the program reads from a user's choice or a backup is opened
 // through here.
 int openRegular(const QString &path, int *error);
-// A QFile that failed keeps no errno: the system is asked again about its path
-// (is it there, may it be read or written), and the answer's errno gives the
-// reason; when that finds nothing, the kind of step that failed is named.
-QString fromFile(const QFileDevice &file);
 
 // What a picture reader or writer could not do, from its own code.
 QString fromImageReader(QImageReader::ImageReaderError error);

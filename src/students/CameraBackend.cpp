@@ -1,6 +1,5 @@
 #include "students/CameraBackend.h"
 
-#include "students/FakeCamera.h"
 #include "students/QtCamera.h"
 
 namespace {
@@ -20,13 +19,5 @@ std::unique_ptr<CameraBackend> CameraBackend::create()
 {
     if (factory())
         return factory()();
-    bool isNumber = false;
-    const int fakes = qEnvironmentVariableIntValue("ZELVANO_FAKE_CAMERA", &isNumber);
-    if (isNumber) {
-        QStringList names;
-        for (int i = 1; i <= fakes; ++i)
-            names.append(QStringLiteral("Kamera Uji %1").arg(i));
-        return std::make_unique<FakeCamera>(names);
-    }
     return std::make_unique<QtCamera>();
 }

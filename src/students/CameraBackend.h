@@ -10,7 +10,8 @@
 
 // A camera as the webcam window uses it: list the cameras, connect one, see its
 // frames, grab the current one, and choose among the capture formats it offers.
-// The program's cameras come through Qt Multimedia; tests and demos use a fake.
+// The program's cameras come through Qt Multimedia; tests and demos install
+// cameras of their own through setFactory.
 class CameraBackend : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,8 @@ public:
     virtual QStringList controls() const = 0;
 
     using Factory = std::function<std::unique_ptr<CameraBackend>()>;
-    // The backend the next webcam window uses; tests install a fake. By default the
-    // environment variable ZELVANO_FAKE_CAMERA=<n> gives n fake cameras (for demos),
-    // anything else the system's cameras.
+    // The backend the next webcam window uses: the system's cameras unless a factory
+    // was installed (an empty one restores them).
     static void setFactory(Factory factory);
     static std::unique_ptr<CameraBackend> create();
 

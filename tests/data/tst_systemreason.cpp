@@ -59,32 +59,6 @@ private slots:
         QCOMPARE(SystemReason::fromErrno(error), expected);
     }
 
-    // QFile keeps no errno: the system is asked again about the path, and its answer
-    // names the cause; nothing is read back from QFile's own English text.
-    void fromFile_data()
-    {
-        QTest::addColumn<QString>("name"); // inside a folder that holds the file "ada.txt"
-        QTest::addColumn<QString>("shown");
-        const QString notFound = QStringLiteral("File atau folder tidak ditemukan (%1)");
-        QTest::newRow("not there") << "nope.txt" << notFound.arg(QString::fromLocal8Bit(strerror(ENOENT)));
-        QTest::newRow("a file taken for a folder")
-            << "ada.txt/isi.txt" << notFound.arg(QString::fromLocal8Bit(strerror(ENOTDIR)));
-        QTest::newRow("a folder taken for a file") << "."
-                                                   << "File tidak dapat dibuka";
-    }
-    void fromFile()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QTemporaryDir dir;
-        QFile present(dir.filePath(QStringLiteral("ada.txt")));
-        QVERIFY(present.open(QIODevice::WriteOnly) && present.write("x") == 1);
-        present.close();
-        QFile file(dir.filePath(name));
-        QVERIFY(!file.open(QIODevice::ReadOnly));
-        QCOMPARE(SystemReason::fromFile(file), shown);
-    }
-
     // A pipe, a device, a socket or a folder where a file was expected is refused at the open,
     // at once: a pipe with no writer would hold the open (and the window) for ever.
     void openRegular_data()
