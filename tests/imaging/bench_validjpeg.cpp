@@ -8,9 +8,10 @@
 // picture the door makes. The card report's road (the picture loader, then the picture as the
 // card shows it) is the door "card".
 // Not a test: run it by hand:
-//   bench_validjpeg [--keep DIR] [--rounds N] [--doors a,b,...] [name...]
+//   bench_validjpeg [--keep DIR] [--rounds N] [--doors all|photo,paste,...,loader,card] [name...]
 //   bench_validjpeg --ppm WIDTH HEIGHT FILE   (the photo-like pixels, for other encoders)
 //   bench_validjpeg --plan FILE...            (what the decoder's plan counts of each file)
+#include "DoorNames.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
 #include "HostileFixtures.h"
@@ -66,20 +67,6 @@ const Row rows[] = {
     {"phone-9mp-baseline", QSize(4000, 2250), 90, false, false},
 };
 
-struct DoorName
-{
-    const char *name;
-    imaging::Door door;
-};
-// Every door that takes a photo; "loader" and "card" are the picture loader's roads.
-const DoorName doorNames[] = {
-    {"photo", imaging::Door::Photo},         {"paste", imaging::Door::Paste},
-    {"folder", imaging::Door::PhotoFolder},  {"wallpaper", imaging::Door::Wallpaper},
-    {"element", imaging::Door::Element},     {"designer", imaging::Door::DesignerImage},
-    {"cardphoto", imaging::Door::CardPhoto}, {"loader", imaging::Door::Loader},
-    {"card", imaging::Door::Loader},
-};
-
 // The door's read, in this process: prints the picture's size or the refusal.
 int readHere(const QByteArray &door, const QString &path)
 {
@@ -97,7 +84,7 @@ int readHere(const QByteArray &door, const QString &path)
         else
             refused = loader.lastRefusal().text;
     } else {
-        for (const DoorName &d : doorNames) {
+        for (const fixtures::DoorName &d : fixtures::photoDoors) {
             if (door != d.name)
                 continue;
             QFile file(path);
@@ -187,8 +174,10 @@ int main(int argc, char **argv)
     }
     if (doors == QList<QByteArray>{"all"}) {
         doors.clear();
-        for (const DoorName &d : doorNames)
+        for (const fixtures::DoorName &d : fixtures::photoDoors)
             doors << d.name;
+        doors << "loader"
+              << "card";
     }
     QTemporaryDir temporary;
     const QDir folder(keep.isEmpty() ? temporary.path() : keep);

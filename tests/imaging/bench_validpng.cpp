@@ -9,6 +9,7 @@
 // Not a test: run it by hand:
 //   bench_validpng [--keep DIR] [rounds [name...]]
 // 3 rounds by default; with DIR the files are kept there and written only when missing.
+#include "DoorNames.h"
 #include "ForkedCost.h"
 
 #include "imaging/PictureCaps.h"
@@ -52,18 +53,6 @@ const Picture pictures[] = {
     // About 44 MB, as a 16-bit export of a camera's photo.
     {"4096x3072 16-bit RGBA", QSize(4096, 3072), 16, true, 0.1, false},
     {"5120x2880 8-bit RGB interlaced", QSize(5120, 2880), 8, false, 3.0, true},
-};
-
-struct DoorName
-{
-    const char *name;
-    imaging::Door door;
-};
-const DoorName doors[] = {
-    {"photo", imaging::Door::Photo},         {"paste", imaging::Door::Paste},
-    {"folder", imaging::Door::PhotoFolder},  {"wallpaper", imaging::Door::Wallpaper},
-    {"element", imaging::Door::Element},     {"designer", imaging::Door::DesignerImage},
-    {"cardphoto", imaging::Door::CardPhoto},
 };
 
 // Light and shade that change slowly over the picture, different for each channel, and a
@@ -258,7 +247,7 @@ int main(int argc, char *argv[])
             std::printf("  round %d\n", round + 1);
             const Cost floor = pngtopnm(path);
             print("pngtopnm", floor, floor);
-            for (const DoorName &d : doors) {
+            for (const fixtures::DoorName &d : fixtures::photoDoors) {
                 const Cost door = inChild([&] {
                     const imaging::PictureDoor::Opened o =
                         d.door == imaging::Door::Paste

@@ -1,5 +1,6 @@
 // The picture door: one answer for one file at every door that reads it, and each door's own
 // caps and messages.
+#include "DoorNames.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
 #include "HostileFixtures.h"
@@ -649,20 +650,14 @@ private slots:
         const QByteArray jpeg = fixtures::madeAtBuild("camera-24mp-6000x4000-q90-progressive.jpg");
         const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
         QVERIFY2(!jpeg.isEmpty() && !png.isEmpty(), "a picture made at build time is missing");
-        const struct
-        {
-            const char *name;
-            int door;
-        } doors[] = {{"photo", int(Door::Photo)},
-                     {"paste", int(Door::Paste)},
-                     {"photo folder", int(Door::PhotoFolder)},
-                     {"element", int(Door::Element)},
-                     {"designer's picture", int(Door::DesignerImage)},
-                     {"loader", -1}};
-        for (const auto &d : doors) {
-            QTest::addRow("24 MP progressive photo, %s", d.name) << jpeg << d.door << QSize(3000, 2000);
-            QTest::addRow("5120 x 2880 PNG, %s", d.name) << png << d.door << QSize(2560, 1440);
+        for (const fixtures::DoorName &d : fixtures::photoDoors) {
+            if (d.door == Door::Wallpaper || d.door == Door::CardPhoto)
+                continue;
+            QTest::addRow("24 MP progressive photo, %s", d.name) << jpeg << int(d.door) << QSize(3000, 2000);
+            QTest::addRow("5120 x 2880 PNG, %s", d.name) << png << int(d.door) << QSize(2560, 1440);
         }
+        QTest::newRow("24 MP progressive photo, loader") << jpeg << -1 << QSize(3000, 2000);
+        QTest::newRow("5120 x 2880 PNG, loader") << png << -1 << QSize(2560, 1440);
     }
     void validPicturesAtEveryDoor()
     {
@@ -825,20 +820,9 @@ private slots:
         QTest::addColumn<int>("door"); // -1: the picture loader
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("decoded");
-        const struct
-        {
-            const char *name;
-            int door;
-        } doors[] = {{"photo", int(Door::Photo)},
-                     {"paste", int(Door::Paste)},
-                     {"photo folder", int(Door::PhotoFolder)},
-                     {"wallpaper", int(Door::Wallpaper)},
-                     {"element", int(Door::Element)},
-                     {"designer's picture", int(Door::DesignerImage)},
-                     {"card photo", int(Door::CardPhoto)},
-                     {"loader", -1}};
-        for (const auto &d : doors)
-            QTest::addRow("108 MP photo, %s", d.name) << d.door << QStringLiteral("108mp") << QSize(3000, 2250);
+        for (const fixtures::DoorName &d : fixtures::photoDoors)
+            QTest::addRow("108 MP photo, %s", d.name) << int(d.door) << QStringLiteral("108mp") << QSize(3000, 2250);
+        QTest::newRow("108 MP photo, loader") << -1 << QStringLiteral("108mp") << QSize(3000, 2250);
         QTest::newRow("photo of 17 MB, photo folder")
             << int(Door::PhotoFolder) << QStringLiteral("17mb") << QSize(64, 48);
         QTest::newRow("png of 65 MB, photo") << int(Door::Photo) << QStringLiteral("65mb") << QSize(32, 24);
