@@ -339,19 +339,17 @@ QImage Form12::readCardPicture(const QString &path)
         if (!pictureLoader)
             return false;
         // The file read once through the door, a photo decoded at the size the designer shows
-        // it and handed to the loader with the bytes; a file the door refuses shows nothing,
-        // as the loader would show nothing for it.
+        // it and handed to the loader with its plan and bytes; a file the door refuses shows
+        // nothing, as the loader would show nothing for it.
         imaging::PictureDoor::Options options;
         options.cover = CardPictures::shownAtMost();
-        options.upright = false; // the loader turns photos itself
         options.ownBitmapDecoders = true;
-        options.handOver = true;
         const imaging::PictureDoor::Opened opened =
             imaging::PictureDoor::read(imaging::Door::DesignerImage, path, options);
         if (opened.refused())
             return true;
         qint32 dpi = 0;
-        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(opened.bytes, -1, false, &dpi, 0x80000005);
+        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
         if (picture && !picture->isEmpty())
             image = CardPictures::shownImage(*picture);
         return true;

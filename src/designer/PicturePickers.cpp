@@ -113,13 +113,12 @@ void PicturePickers::pickElement(const Picker &picker)
     m_lastNames.insert(button, path);
 
     // Through the picture door, the file read once: the bytes checked here are the bytes the
-    // loader shows and Save stores. A raster picture decoded here is handed to the loader.
-    // Decoded no larger than the designer shows it: Save stores the file's bytes, not these pixels.
+    // loader shows and Save stores. A raster picture decoded here is handed to the loader with
+    // its plan. Decoded no larger than the designer shows it: Save stores the file's bytes, not
+    // these pixels.
     PictureDoor::Options options;
     options.cover = CardPictures::shownAtMost();
-    options.upright = false; // the loader turns photos itself
     options.ownBitmapDecoders = true;
-    options.handOver = true;
     const PictureDoor::Opened opened = PictureDoor::read(Door::Element, path, options);
     if (opened.refused()) {
         if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
@@ -132,7 +131,7 @@ void PicturePickers::pickElement(const Picker &picker)
     // The picture is shown, and the pick recorded, when it is drawn: at once, or once the
     // metafile helper has drawn it (the window does not wait for the helper).
     auto failure = std::make_shared<QString>();
-    auto load = [this, bytes, failure] {
+    auto load = [this, opened, failure] {
         QImage image;
         try {
             // The window's loader; should its making have failed at the load, one of our own.
@@ -143,7 +142,7 @@ void PicturePickers::pickElement(const Picker &picker)
                 loader = own.get();
             }
             qint32 dpi = 0;
-            const imaging::PicturePtr picture = loader->LoadPictureEx(bytes, -1, false, &dpi, 0x80000005);
+            const imaging::PicturePtr picture = loader->LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
             if (picture && !picture->isEmpty())
                 image = CardPictures::shownImage(*picture);
         } catch (const std::exception &error) {

@@ -30,6 +30,17 @@ void HookedRoutines::released(StdPicture *picture)
     m_state->removeRecord(picture);
 }
 
+bool HookedRoutines::drawsStoredPixels(const StdPicture &picture)
+{
+    // Unscaled, a picture without an image of its own, attributes, events, owner drawing or
+    // alpha draws its bitmap as it is, whatever its scaling quality.
+    const HookRecord *r = m_state->record(&picture);
+    constexpr quint32 drawnOtherwise = ImageFlag::HasGdipImage | ImageFlag::HasAttributes | ImageFlag::ForceGdiplus |
+                                       ImageFlag::CallbackMask | ImageFlag::Style3 | ImageFlag::AlphaMask |
+                                       ImageFlag::Transparent;
+    return r && !r->callback && (r->flags & drawnOtherwise) == 0;
+}
+
 bool HookedRoutines::raiseRenderEvent(StdPicture &picture, Phase phase, RenderEvent &e)
 {
     HookRecord *r = m_state->record(&picture);

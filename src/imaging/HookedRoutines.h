@@ -22,6 +22,7 @@ public:
                   int cxSrc, int cySrc) override;
     qint32 getAttributes(const standin::StdPicture &picture, quint32 *attributes) override;
     void released(standin::StdPicture *picture) override;
+    bool drawsStoredPixels(const standin::StdPicture &picture) override;
 
 private:
     enum class Phase { Pre, Post };

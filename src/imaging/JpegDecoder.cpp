@@ -31,13 +31,6 @@ struct Session
     int componentScans[MAX_COMPONENTS];
     JDIMENSION lastRow;
     qint64 rowCost;
-    // The compressed bytes, where the decoder had read to at the last call, and the weight of
-    // a byte of the scan it reads.
-    const uchar *data;
-    qint64 size;
-    qint64 lastAt;
-    int byteWeight;
-    qint64 work;
     // The scans' passes over blocks so far, and the most the file's blocks allow.
     qint64 passes;
     qint64 passesAllowed;
@@ -96,24 +89,17 @@ QString scansRefusal(bool inAll)
                        .arg(JpegDecoder::MaxScansPerComponent);
 }
 
-// The pass from coefficients to pixels of `blocks` blocks, decoded at 1/`scale`.
-qint64 outputWork(qint64 blocks, int scale)
-{
-    return blocks * JpegDecoder::OutputWeight / qMax(1, scale);
-}
-
 QString workRefusal()
 {
     return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
 }
 
-// What the scans of a file ask, summed from their headers and their coded bytes before the
-// first is decoded, as the monitor counts them while the decoder reads.
+// What the scans of a file ask, summed from their headers before the first is decoded, as
+// the monitor counts them while the decoder reads.
 struct PreCount
 {
     QString refusal;   // the segments' or scans' count past a bound, in words; empty when none
     qint64 passes = 0; // the scans' passes over blocks, each of its scan's weight
-    qint64 bytes = 0;  // the scans' coded bytes, each of its scan's weight
 };
 
 // The segments are counted up to the end of the image (up to the first scan when not
@@ -192,14 +178,12 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
             mcusPerRow = (width + 8 * maxH - 1) / (8 * maxH);
             mcuRows = (height + 8 * maxV - 1) / (8 * maxV);
         }
-        int byteWeight = 0;
         if (marker == 0xDA && bodyLength >= 1) {
             const int inScan = body[0];
             if (bodyLength >= 1 + 2 * inScan + 3) {
                 const int ss = body[1 + 2 * inScan], se = body[2 + 2 * inScan], ah = body[3 + 2 * inScan] >> 4;
                 const qint64 weight = progressive ? JpegDecoder::scanWeight(arithmetic, ss, se, ah)
                                                   : JpegDecoder::scanWeight(arithmetic, 1, 63, 0);
-                byteWeight = JpegDecoder::scanByteWeight(arithmetic, progressive, progressive ? ah : 0);
                 if (++scans > JpegDecoder::MaxScans) {
                     count.refusal = scansRefusal(true);
                     return count;
@@ -225,15 +209,11 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
         if (!throughScans)
             return count;
         // A sequential scan of every component is the file's only one (the decoder refuses a
-        // second) and the decode ends with its last row: the rest of the file, at most, is its
-        // coded data.
-        if (singleScan) {
-            count.bytes += (n - qMin(at, n)) * byteWeight;
+        // second) and the decode ends with its last row.
+        if (singleScan)
             return count;
-        }
-        // The scan's coded data, up to the next marker (or the end of a file cut short), each
-        // byte of its scan's weight.
-        const qint64 coded = at;
+        // The scan's coded data, passed over up to the next marker (or the end of a file cut
+        // short).
         bool lost = false;
         while (at < n) {
             const void *ff = std::memchr(d + at, 0xFF, size_t(n - at));
@@ -251,8 +231,6 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
             else
                 break;
         }
-        // With the marker that ends them: the decoder reads it as it meets it, in the scan.
-        count.bytes += (qMin(at + 2, n) - qMin(coded, n)) * byteWeight;
         if (lost)
             return count;
     }
@@ -272,14 +250,6 @@ qint64 rowCostOf(const jpeg_decompress_struct &c)
            JpegDecoder::scanWeight(c.arith_code, sequential ? 1 : c.Ss, sequential ? 63 : c.Se, sequential ? 0 : c.Ah);
 }
 
-// How far into the compressed bytes the decoder has read; their end once it reads the end
-// marker it makes up for a file cut short.
-qint64 readSoFar(const Session &s)
-{
-    const auto at = quintptr(s.cinfo.src->next_input_byte), from = quintptr(s.data);
-    return at >= from && at - from <= quintptr(s.size) ? qint64(at - from) : s.size;
-}
-
 // Called by libjpeg before each iMCU row it reads (every scan of a progressive file while it
 // absorbs them, the one scan of a baseline file while its rows are read out).
 void monitor(j_common_ptr common)
@@ -292,11 +262,6 @@ void monitor(j_common_ptr common)
         s->lastScan = c.input_scan_number;
         s->lastRow = c.input_iMCU_row;
         s->rowCost = rowCostOf(c);
-        // Bytes between the previous scan's last row and this one's start go uncounted, as the
-        // count before the first scan counts every byte: the monitor never stops a file that
-        // count let through.
-        s->lastAt = readSoFar(*s);
-        s->byteWeight = JpegDecoder::scanByteWeight(c.arith_code, c.progressive_mode, c.progressive_mode ? c.Ah : 0);
         bool again = s->lastScan > JpegDecoder::MaxScans;
         for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
             const int index = c.cur_comp_info[i] ? c.cur_comp_info[i]->component_index : -1;
@@ -310,15 +275,8 @@ void monitor(j_common_ptr common)
         return;
     }
     if (c.input_iMCU_row > s->lastRow) {
-        const qint64 passes = qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
-        s->passes += passes;
-        s->work += passes;
+        s->passes += qint64(c.input_iMCU_row - s->lastRow) * s->rowCost;
         s->lastRow = c.input_iMCU_row;
-    }
-    const qint64 at = readSoFar(*s);
-    if (at > s->lastAt) {
-        s->work += (at - s->lastAt) * s->byteWeight;
-        s->lastAt = at;
     }
     // Rows are counted as the decoder finishes them, as the pre-count counts them: a file it
     // let through ends within its allowance.
@@ -519,25 +477,6 @@ qint64 passesAllowedOf(const jpeg_decompress_struct &c)
     return blocksOf(c) * (c.arith_code ? JpegDecoder::PassesPerBlockArithmetic : JpegDecoder::PassesPerBlock);
 }
 
-// The work any decode of the file at 1/`scale` does whatever its scans: the file read, the
-// coefficients a file of several scans keeps, and the pass to pixels.
-qint64 fixedWorkOf(const jpeg_decompress_struct &c, qint64 fileBytes, int scale)
-{
-    return fileBytes / JpegDecoder::BytesPerUnit +
-           coefficientBytes(c) / qint64(sizeof(JBLOCK)) * JpegDecoder::KeptWeight + outputWork(blocksOf(c), scale);
-}
-
-// The refusal the header alone decides; empty when it decides none.
-QString refusalFromHeader(const jpeg_decompress_struct &c)
-{
-    const qint64 coefficients = coefficientBytes(c);
-    if (coefficients > JpegDecoder::MaxCoefficientBytes)
-        return QStringLiteral("scan berkas JPEG ini memerlukan %1 MB memori (paling banyak %2 MB)")
-            .arg((coefficients + 1024 * 1024 - 1) / (1024 * 1024))
-            .arg(JpegDecoder::MaxCoefficientBytes / (1024 * 1024));
-    return {};
-}
-
 // What a header just read says, as the scale choosers see it.
 JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
 {
@@ -562,9 +501,8 @@ void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChoos
     plan.scale = chooseScale(asShown);
     if (plan.scale <= 0)
         return;
-    qint64 held = 0;
-    if (s.cinfo.progressive_mode || s.cinfo.num_components > s.cinfo.comps_in_scan)
-        held = coefficientBytes(s.cinfo);
+    // A file of several scans keeps the coefficients of every block until its last one.
+    const qint64 held = coefficientBytes(s.cinfo);
     const qint64 scale = plan.scale;
     const qint64 width = (qint64(plan.header.size.width()) + scale - 1) / scale;
     const qint64 pixels = width * ((qint64(plan.header.size.height()) + scale - 1) / scale);
@@ -598,30 +536,24 @@ JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser 
     }
     sizePlan(s, plan, chooseScale, orientation);
     if (plan.scale <= 0) {
-        plan.outcome = Outcome::TooLarge;
+        plan.outcome = Outcome::Unusable;
         return plan;
     }
     plan.passes = count.passes;
     plan.passesAllowed = passesAllowedOf(s.cinfo);
-    plan.work = fixedWorkOf(s.cinfo, bytes.size(), plan.scale) + count.passes + count.bytes;
-    plan.why = refusalFromHeader(s.cinfo);
-    if (plan.why.isEmpty() && plan.passes > plan.passesAllowed)
+    if (plan.passes > plan.passesAllowed)
         plan.why = workRefusal();
     plan.outcome = plan.why.isEmpty() ? Outcome::Picture : Outcome::TooMuchWork;
     return plan;
 }
 
-bool JpegDecoder::refusedFromItsStart(const QByteArray &head, qint64, QString *why)
+bool JpegDecoder::refusedFromItsStart(const QByteArray &head, QString *why)
 {
     if (head.size() < 4)
         return false;
     // The segments before the first scan: their flood costs the decoder's header read more
     // than the answer may. The scans are counted once, by the plan.
-    QString refusal = preCount(reinterpret_cast<const uchar *>(head.constData()), head.size(), false).refusal;
-    OwnedSession owned;
-    Session &s = owned.s;
-    if (refusal.isEmpty() && start(s, head))
-        refusal = refusalFromHeader(s.cinfo);
+    const QString refusal = preCount(reinterpret_cast<const uchar *>(head.constData()), head.size(), false).refusal;
     if (why)
         *why = refusal;
     return !refusal.isEmpty();
@@ -646,10 +578,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &pla
     if (!start(s, bytes))
         return result;
     s.monitored = true;
-    s.data = reinterpret_cast<const uchar *>(bytes.constData());
-    s.size = bytes.size();
     s.passesAllowed = passesAllowedOf(s.cinfo);
-    s.work = fixedWorkOf(s.cinfo, bytes.size(), plan.scale);
     if (!prepare(s, plan.scale))
         return result;
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
@@ -677,7 +606,6 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &pla
                         reinterpret_cast<uchar *>(strip.data())};
     const bool read = readRows(s, target);
     result.scans = s.cinfo.input_scan_number;
-    result.work = s.work;
     result.passes = s.passes;
     if (!read) {
         if (s.stop == Stop::Scans) {
@@ -700,18 +628,6 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &pla
     result.orientation = turn;
     result.outcome = Outcome::Picture;
     return result;
-}
-
-JpegDecoder::Header JpegDecoder::header(const QByteArray &bytes)
-{
-    Header header;
-    if (bytes.size() < 4)
-        return header;
-    OwnedSession owned;
-    Session &s = owned.s;
-    if (!start(s, bytes))
-        return header;
-    return headerOf(s.cinfo);
 }
 
 } // namespace imaging

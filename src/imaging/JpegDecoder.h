@@ -10,13 +10,14 @@
 namespace imaging {
 
 // JPEG through libjpeg itself. What a decode will cost is found once, before the first scan,
-// by the plan: the header as the decoder reads it, and from the file's segments, its scans'
-// headers and their coded bytes, the passes the scans make over the blocks and the bytes they
-// decode (the pre-count). A file whose scans go over its blocks more often than any common
+// by the plan: the header as the decoder reads it, the memory the decode holds at the scale
+// chosen, and from the file's segments and its scans' headers the passes the scans make over
+// the blocks (the pre-count). A file whose scans go over its blocks more often than any common
 // encoder's do is refused there. While it decodes, libjpeg's progress monitor counts the same
-// units as the decoder meets them and ends a decode past the same line; a test holds its
+// passes as the decoder makes them and ends a decode past the same line; a test holds its
 // count within the plan's over every file the tests make, so that it stops only a file whose
-// bytes the pre-count could not follow.
+// bytes the pre-count could not follow. Reentrant: a plan and a decode keep nothing beyond
+// their own call.
 class JpegDecoder
 {
 public:
@@ -24,7 +25,7 @@ public:
         Picture,
         NotJpeg,  // no JPEG header the decoder reads
         Damaged,  // an error, or a warning (a file cut short, bad data inside)
-        TooLarge, // the size chooser refused the declared size
+        Unusable, // the scale chooser refused the header (components no picture is made of)
         TooManyScans,
         TooMuchWork,
         OutOfMemory // the decoder's buffers or the picture's could not be had
@@ -44,8 +45,8 @@ public:
     // before any scan is decoded.
     struct Plan
     {
-        // Picture when the file may be decoded; else why not (no JPEG, damaged header, too
-        // large, too many scans, too much work).
+        // Picture when the file may be decoded; else why not (no JPEG, damaged header, no
+        // picture made of its components, too many scans, too much work).
         Outcome outcome = Outcome::NotJpeg;
         QString why;   // for the refusals of work: what the file asks for, in words
         Header header; // as stored
@@ -57,10 +58,8 @@ public:
         // several scans (kept until the last one), the decoded pixels, and the strip a turned
         // picture is decoded through.
         qint64 workingBytes = 0;
-        // The work of the decode at that scale, in the monitor's units, as the pre-count finds
-        // it; and of it, the passes of the scans over the blocks, with the most the file's
-        // blocks allow (refused past it).
-        qint64 work = 0;
+        // The passes of the scans over the blocks, as the pre-count finds them, and the most
+        // the file's blocks allow (refused past it).
         qint64 passes = 0;
         qint64 passesAllowed = 0;
     };
@@ -70,8 +69,7 @@ public:
         QImage image; // RGB32, or Grayscale8 for one component; turned as asked
         Header header;
         int scans = 0;     // scans begun
-        qint64 work = 0;   // work units counted by the monitor
-        qint64 passes = 0; // of them, the scans' passes over the blocks
+        qint64 passes = 0; // the scans' passes over the blocks, counted by the monitor
         QString why;       // for the refusals of work: what the file asks for, in words
 
         // The orientation tag's value the picture was turned by (1: as stored).
@@ -85,8 +83,6 @@ public:
     // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
     static Result decode(const QByteArray &bytes, const Plan &plan);
     static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
-    // The header alone (an empty size for none the decoder reads).
-    static Header header(const QByteArray &bytes);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
     // cameras and phones write one, drawing programs up to about a dozen.
@@ -95,30 +91,15 @@ public:
     // in 6 (its first DC scan, four AC scans, the DC refinement), colour components in fewer.
     static constexpr int MaxScansPerComponent = 8;
 
-    // The work of a decode, in units of what one compressed byte of a sequential Huffman-coded
-    // scan costs the decoder (about 10 ns): each scan's compressed bytes and its passes over
-    // blocks, each at its scan's weight; every block once more for the pass that makes pixels
-    // of it, and again for a file of several scans, whose coefficients are all cleared, kept
-    // and read back; and the whole file once, read.
-    //
-    // What a file may ask: its bytes cost what they cost (a byte is at most 5 units in Huffman
-    // coding, 14 in arithmetic coding), and so do its pixels, once; what no encoder writes is
-    // scans that go over the same blocks again and again. The passes of all scans over a block,
-    // weighed as below, may come to PassesPerBlock (Huffman) or PassesPerBlockArithmetic: in
-    // libjpeg's progressive script (cjpeg -progressive, ImageMagick, most editors) the
-    // brightness takes 14 (99 in arithmetic coding), its colour 8 (66), a sequential file 1
-    // (32). Past it: scans refining every coefficient bit by bit, the same band read again and
-    // again, which cost the decoder their passes however few bytes they hold.
+    // The passes of all scans over a block, each scan weighed by scanWeight(), may come to
+    // PassesPerBlock (Huffman) or PassesPerBlockArithmetic: in libjpeg's progressive script
+    // (cjpeg -progressive, ImageMagick, most editors) the brightness takes 14 (99 in arithmetic
+    // coding), its colour 8 (66), a sequential file 1 (32). Past it: scans refining every
+    // coefficient bit by bit, the same band read again and again, which cost the decoder their
+    // passes however few bytes they hold. What a file's bytes and pixels cost is what the
+    // standard decoder spends on them, and its memory is weighed by the door.
     static constexpr int PassesPerBlock = 20;
     static constexpr int PassesPerBlockArithmetic = 120;
-    // One compressed byte of a scan: a sequential scan 1; a progressive first pass 2 (its
-    // bits are spread over more blocks and bands); a refinement 5 (a correction bit for each
-    // coefficient already set, decoded one by one); arithmetic coding 14 (each of a byte's
-    // many binary decisions decoded on its own).
-    static constexpr int scanByteWeight(bool arithmetic, bool progressive, int ah)
-    {
-        return arithmetic ? 14 : !progressive ? 1 : ah > 0 ? 5 : 2;
-    }
     // One block of a scan, whatever its bytes: 1; a Huffman refinement walks its band for
     // the coefficients already set, at a unit for 14 of them; arithmetic coding decides on
     // every coefficient of the band however few bytes it takes, at a unit for 2. A sequential
@@ -128,17 +109,6 @@ public:
         const qint64 band = ss == 0 ? 0 : se - ss + 1;
         return arithmetic ? 1 + band / 2 : ah > 0 ? 1 + band / 14 : 1;
     }
-    // The whole file's bytes, read and passed over: one unit for this many.
-    static constexpr int BytesPerUnit = 4;
-    // The pass from coefficients to pixels, per block decoded at full size; divided by the
-    // scale it is decoded at.
-    static constexpr int OutputWeight = 26;
-    // Each block of a file of several scans, cleared, kept and read back.
-    static constexpr int KeptWeight = 42;
-    // A file of several scans keeps the coefficients of every block until its last scan: no
-    // more than a colour picture at the largest size a door takes (8192 x 8192), every
-    // component whole, needs (a 24 MP photo in libjpeg's progressive script takes 72 MB).
-    static constexpr qint64 MaxCoefficientBytes = qint64(8192) * 8192 * 3 * 2;
 
     // Segments a file may have (a camera's or a drawing program's write a few dozen), and
     // bytes of tables (Huffman, quantization, arithmetic conditioning) in all of them: each is
@@ -146,11 +116,9 @@ public:
     static constexpr int MaxSegments = 1000;
     static constexpr qint64 MaxTableBytes = 256 * 1024;
 
-    // Whether a JPEG of `totalBytes` whose start is `head` is refused before the rest is read:
-    // its segments before the first scan too many, or its scans need too many coefficients.
-    // False when `head` does not hold the whole header. The scans themselves are counted by
-    // the plan, once.
-    static bool refusedFromItsStart(const QByteArray &head, qint64 totalBytes, QString *why);
+    // Whether a JPEG whose start is `head` is refused before the rest is read: its segments or
+    // tables before the first scan too many. The scans themselves are counted by the plan, once.
+    static bool refusedFromItsStart(const QByteArray &head, QString *why);
 };
 
 } // namespace imaging

@@ -7,7 +7,9 @@ namespace imaging {
 
 // The limits that every decode of a picture from outside keeps to, whoever decodes it: the
 // picture loader, the photo and background pickers, the card photos and the metafile helper.
-// A file whose header asks for more is refused before any pixel is decoded.
+// A file whose header asks for more is refused before any pixel is decoded. The sides and
+// bytes below bound the formats Qt's readers decode whole (bitmaps, GIF, TIFF, icons) and the
+// metafile drawings; a JPEG or a PNG is decoded at a scale and bounded by its memory.
 struct PictureCaps
 {
     // Largest image, in pixels per side and in bytes of decoded pixels (32-bit, or 64-bit
@@ -22,14 +24,16 @@ struct PictureCaps
     // A metafile is drawn at the size asked, never larger than this (about 44 x 33 cm at
     // 96 dpi); a frame larger than this at 96 dpi is refused.
     static constexpr qint64 MaxMetafilePixels = qint64(1664) * 1248;
-    // Pixels a picture is decoded at. Every fresh megabyte of pixels costs this class of machine
-    // some 15 ms of processor time (the memory's first touch), so a 64 MP picture held at
-    // 32 bits costs seconds before any work on it. A larger JPEG is decoded at 1/2, 1/4 or
-    // 1/8 of its size (the decoder's own scaled decode), which is still more than a card, a
-    // logo or a screen shows; a larger picture of another format is refused as too large.
+    // The most pixels a picture is decoded at when its door asks no smaller: what a screen or
+    // a print shows of it at most. Every fresh megabyte of pixels costs this class of machine
+    // some 15 ms of processor time (the memory's first touch), so a 200 MP photo held whole at
+    // 32 bits would cost seconds and 800 MB before any work on it. A larger JPEG is decoded at
+    // 1/2, 1/4 or 1/8 of its size (the decoder's own scaled decode), a larger PNG shrunk as it
+    // is read; a larger picture of a format Qt's readers decode whole is refused as too large.
+    // It refuses no JPEG or PNG: those are bounded by the memory their decode needs.
     static constexpr qint64 MaxDecodedPixels = qint64(4096) * 3072;
-    // The largest of those scales that brings a picture of that size within MaxDecodedPixels
-    // (1 when it is within already).
+    // The smallest of those scales that brings a picture of that size within MaxDecodedPixels
+    // (8 when none does, 1 when it is within already).
     static constexpr int decodeDivisor(qint64 width, qint64 height)
     {
         int d = 1;

@@ -60,13 +60,15 @@ void release(png_structp, png_voidp p)
     std::free(p);
 }
 
-// What the header says, and the transformations set to read it as 8-bit BGRA.
+// What the header says, and the transformations set to read it: as 8-bit BGRA, or (an
+// interlaced file put together whole before it is shrunk) at 8 bits in its own channels.
 struct Layout
 {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool alpha = false;
     int passes = 1;
+    int channels = 4; // of the rows read: 4 (BGRA), or 1 to 4 (grey, grey and alpha, RGB, RGBA)
 };
 
 // One row of the picture being made of `scale` rows of the file: for each box of scale x scale
@@ -110,6 +112,19 @@ void addRow(Boxes *boxes, const uchar *bgra)
     }
 }
 
+// A row of 8-bit samples in `channels` channels (grey, grey and alpha, RGB, RGBA) as BGRA.
+void toBgra(const uchar *in, int channels, int width, uchar *out)
+{
+    for (int x = 0; x < width; ++x, in += channels, out += 4) {
+        switch (channels) {
+        case 1: out[0] = out[1] = out[2] = in[0], out[3] = 0xFF; break;
+        case 2: out[0] = out[1] = out[2] = in[0], out[3] = in[1]; break;
+        case 3: out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF; break;
+        default: out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = in[3]; break;
+        }
+    }
+}
+
 // The boxes' averages as one row of the picture; the sums are cleared for the next.
 void putRow(Boxes *boxes, uchar *out)
 {
@@ -135,12 +150,13 @@ void putRow(Boxes *boxes, uchar *out)
 // The steps below each set the jump point themselves and hold no object with a destructor:
 // libpng's error handler leaves through longjmp.
 
-bool readHeader(png_structp png, png_infop info, Source *source, Layout *layout)
+bool readHeader(png_structp png, png_infop info, Source *source, bool ownChannels, Layout *layout)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, source, readFromSource);
-    png_set_user_limits(png, PictureCaps::MaxSide, PictureCaps::MaxSide);
+    // No size of libpng's own: the plan has weighed the memory the size takes.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png, PngDecoder::MaxChunkBytes);
     png_set_chunk_cache_max(png, 16);
     // Nothing that is not drawn is kept or inflated: chunks libpng does not know, and of those
@@ -163,14 +179,17 @@ bool readHeader(png_structp png, png_infop info, Source *source, Layout *layout)
         png_set_tRNS_to_alpha(png); // matched on the samples as stored, 16 bits included
     if (depth == 16)
         png_set_scale_16(png);
-    if (!(colour & PNG_COLOR_MASK_COLOR))
-        png_set_gray_to_rgb(png);
-    if (!layout->alpha)
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(png);
+    if (!ownChannels) {
+        if (!(colour & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(png);
+        if (!layout->alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+    }
     layout->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return png_get_rowbytes(png, info) == size_t(layout->width) * 4;
+    layout->channels = png_get_channels(png, info);
+    return png_get_rowbytes(png, info) == size_t(layout->width) * size_t(layout->channels);
 }
 
 // Each pass of an interlaced file fills in more of the rows it was given before; a file that
@@ -180,7 +199,7 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    if (boxes->scale == 1) {
+    if (layout.passes > 1 || boxes->scale == 1) {
         for (int pass = 0; pass < layout.passes; ++pass)
             for (png_uint_32 y = 0; y < layout.height; ++y)
                 png_read_row(png, pixels + qsizetype(y) * stride, nullptr);
@@ -224,19 +243,46 @@ qint64 PngDecoder::chunks(const uchar *data, qint64 size)
     return chunksIn(data, size, MaxChunks);
 }
 
-PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale)
+PngDecoder::Plan PngDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale)
+{
+    Plan plan;
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
+        return plan;
+    plan.outcome = Outcome::Damaged;
+    plan.chunks = chunks(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    if (plan.chunks < 0)
+        return plan;
+    if (plan.chunks > MaxChunks) {
+        plan.outcome = Outcome::TooMuchWork;
+        return plan;
+    }
+    plan.header = standin::ImageHeaders::readPng(bytes);
+    if (plan.header.size.isEmpty())
+        return plan;
+    plan.scale = chooseScale(plan.header.size);
+    if (plan.scale != 1 && plan.scale != 2 && plan.scale != 4 && plan.scale != 8)
+        return plan;
+    const qint64 w = plan.header.size.width(), h = plan.header.size.height(), s = plan.scale;
+    const qint64 made = ((w + s - 1) / s) * ((h + s - 1) / s) * 4;
+    // libpng's rows (the file's, at most 16 bits in four channels, and the one before it), and
+    // beside the picture made: the row and the sums it is shrunk through, and the whole file
+    // an interlaced one is put together in, at its own channels.
+    const qint64 channels = ((plan.header.colour & 2) ? 3 : 1) + (plan.header.transparent ? 1 : 0);
+    const qint64 shrinking = s > 1 ? w * 4 + (w + s - 1) / s * 16 : 0;
+    const qint64 whole = plan.header.interlaced && s > 1 ? w * h * channels : 0;
+    plan.workingBytes = made + 2 * w * 8 + shrinking + whole;
+    plan.outcome = Outcome::Picture;
+    return plan;
+}
+
+PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const Plan &plan)
 {
     Result result;
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
+    result.outcome = plan.outcome;
+    result.declared = plan.header.size;
+    if (plan.outcome != Outcome::Picture)
         return result;
     result.outcome = Outcome::Damaged;
-    result.chunks = chunks(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
-    if (result.chunks < 0)
-        return result;
-    if (result.chunks > MaxChunks) {
-        result.outcome = Outcome::TooMuchWork;
-        return result;
-    }
     Memory memory;
     png_structp png =
         png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, failed, quietWarning, &memory, allocate, release);
@@ -257,54 +303,45 @@ PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const ScaleChoose
     };
     if (!info)
         return outOfMemory();
+    const int scale = plan.scale;
+    // An interlaced file to be shrunk is put together whole at its own channels first.
+    const bool whole = plan.header.interlaced && scale > 1;
     Source source{reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), 0};
     Layout layout;
-    const bool header = readHeader(png, info, &source, &layout);
-    // The size as the header chunk states it, also when libpng's own limits refused it.
-    if (bytes.size() >= 24 && bytes.mid(12, 4) == "IHDR") {
-        const auto at = [&](int i) {
-            return qint64(quint8(bytes[i])) << 24 | quint8(bytes[i + 1]) << 16 | quint8(bytes[i + 2]) << 8 |
-                   quint8(bytes[i + 3]);
-        };
-        result.declared = QSize(int(qMin<qint64>(at(16), INT_MAX)), int(qMin<qint64>(at(20), INT_MAX)));
-    }
-    const int scale = result.declared.isEmpty() ? 0 : chooseScale(result.declared);
-    if (!result.declared.isEmpty() && scale != 1 && scale != 2 && scale != 4 && scale != 8) {
-        result.outcome = Outcome::TooLarge;
-        return result;
-    }
-    if (!header || QSize(int(layout.width), int(layout.height)) != result.declared)
+    if (!readHeader(png, info, &source, whole, &layout) ||
+        QSize(int(layout.width), int(layout.height)) != plan.header.size ||
+        (layout.passes > 1) != plan.header.interlaced)
         return memory.refused ? outOfMemory() : result;
-    const bool interlaced = layout.passes > 1;
-    // An interlaced file is put together whole, at a size within the decode cap.
-    if (interlaced && scale > 1 && qint64(layout.width) * layout.height > PictureCaps::MaxDecodedPixels) {
-        result.outcome = Outcome::TooLarge;
-        return result;
-    }
     const QImage::Format format = layout.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QSize shrunk((int(layout.width) + scale - 1) / scale, (int(layout.height) + scale - 1) / scale);
     QImage image = freshPicture(shrunk, format);
     if (image.isNull())
         return outOfMemory();
-    QImage whole = interlaced && scale > 1 ? freshPicture(result.declared, format) : QImage();
-    if (interlaced && scale > 1 && whole.isNull())
-        return outOfMemory();
-    Boxes boxes{int(layout.width), interlaced ? 1 : scale, layout.alpha};
+    const qsizetype wholeStride = qsizetype(layout.width) * layout.channels;
+    std::unique_ptr<uchar[]> wholeRows;
+    if (whole) {
+        wholeRows.reset(new (std::nothrow) uchar[size_t(wholeStride) * layout.height]);
+        if (!wholeRows)
+            return outOfMemory();
+    }
+    Boxes boxes{int(layout.width), whole ? 1 : scale, layout.alpha};
     const std::unique_ptr<quint32[]> sums(scale > 1 ? new (std::nothrow) quint32[size_t(shrunk.width()) * 4]()
                                                     : nullptr);
-    const std::unique_ptr<uchar[]> row(boxes.scale > 1 ? new (std::nothrow) uchar[size_t(layout.width) * 4] : nullptr);
-    if (scale > 1 && (!sums || (boxes.scale > 1 && !row)))
+    const std::unique_ptr<uchar[]> row(scale > 1 ? new (std::nothrow) uchar[size_t(layout.width) * 4] : nullptr);
+    if (scale > 1 && (!sums || !row))
         return outOfMemory();
     boxes.sums = sums.get();
-    QImage &target = whole.isNull() ? image : whole;
-    if (!readRows(png, layout, target.bits(), target.bytesPerLine(), &boxes, row.get()))
+    const bool read = whole ? readRows(png, layout, wholeRows.get(), wholeStride, &boxes, nullptr)
+                            : readRows(png, layout, image.bits(), image.bytesPerLine(), &boxes, row.get());
+    if (!read)
         return memory.refused ? outOfMemory() : result;
-    if (!whole.isNull()) {
+    if (whole) {
         boxes.scale = scale;
-        for (int y = 0; y < whole.height(); ++y) {
-            addRow(&boxes, whole.constScanLine(y));
-            if (++boxes.rows == scale || y + 1 == whole.height())
-                putRow(&boxes, image.scanLine(y / scale));
+        for (png_uint_32 y = 0; y < layout.height; ++y) {
+            toBgra(wholeRows.get() + qsizetype(y) * wholeStride, layout.channels, int(layout.width), row.get());
+            addRow(&boxes, row.get());
+            if (++boxes.rows == scale || y + 1 == layout.height)
+                putRow(&boxes, image.scanLine(int(y / png_uint_32(scale))));
         }
     }
     result.image = image;
@@ -315,6 +352,8 @@ PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const ScaleChoose
 
 QImage PngDecoder::decode(const QByteArray &png)
 {
+    // Whole, as Qt's readers decode the pictures they hold it beside (icons, animated frames):
+    // within the caps those keep.
     return decode(png, [](QSize size) { return PictureCaps::withinCaps(size.width(), size.height()) ? 1 : 0; }).image;
 }
 

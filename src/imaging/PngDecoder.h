@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/standin/ImageHeaders.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -8,19 +10,22 @@
 
 namespace imaging {
 
-// PNG through libpng, with its own limits on the size and on the chunks it keeps in memory,
-// decoded straight to 8 bits a channel by libpng's own transformations: 16-bit samples are
-// rounded once a transparent colour has been matched on all 16 bits (as the format says; Qt's
-// reader garbles those), so no 16-bit copy of the picture is ever made. Of an animated PNG it
-// reads the picture every viewer shows.
+// PNG through libpng, with its own limits on the chunks it keeps in memory, decoded straight
+// to 8 bits a channel by libpng's own transformations: 16-bit samples are rounded once a
+// transparent colour has been matched on all 16 bits (as the format says; Qt's reader garbles
+// those), so no 16-bit copy of the picture is ever made. Of an animated PNG it reads the
+// picture every viewer shows.
 //
-// A file that is not interlaced is read row by row and, at a scale of 2, 4 or 8, shrunk as it
-// is read: each scale x scale box of the file is one pixel of the picture, the average of the
-// box weighted by each pixel's alpha (a transparent pixel lends the box none of its colour).
-// The memory follows the picture made, not the file: the picture, one row of the file and a
-// row of sums. An interlaced file fills each row in over seven passes, so it is decoded whole
-// at its full size, and only when that size is within PictureCaps::MaxDecodedPixels (then
-// shrunk when a smaller scale was asked): a larger one is refused as too large.
+// What a decode takes is found once, before any pixel, by the plan: the header (read by
+// ImageHeaders::readPng, the one reader of it), the chunks counted, the scale chosen and the
+// memory the decode holds at that scale. A file that is not interlaced is read row by row and,
+// at a scale of 2, 4 or 8, shrunk as it is read: each scale x scale box of the file is one
+// pixel of the picture, the average of the box weighted by each pixel's alpha (a transparent
+// pixel lends the box none of its colour). The memory follows the picture made, not the file:
+// the picture, one row of the file and a row of sums. An interlaced file fills each row in
+// over seven passes, so it is put together whole first, at its own channels (one for grey,
+// three for colour, one more for transparency), and then shrunk: what the standard decoder
+// holds of it, and the picture made. Reentrant: nothing is kept beyond a call.
 class PngDecoder
 {
 public:
@@ -28,9 +33,17 @@ public:
         Picture,
         NotPng,
         Damaged,
-        TooLarge, // the scale chooser refused the declared size (or it is interlaced and past the cap)
-        TooMuchWork,
-        OutOfMemory // libpng's buffers or the picture's could not be had: the file may be fine
+        TooMuchWork, // more chunks than MaxChunks
+        OutOfMemory  // libpng's buffers or the picture's could not be had: the file may be fine
+    };
+    struct Plan
+    {
+        Outcome outcome = Outcome::NotPng; // Picture when the file may be decoded
+        standin::ImageHeaders::Png header;
+        qint64 chunks = 0;
+        int scale = 0; // 1, 2, 4 or 8
+        // The memory the decode holds at once, at that scale.
+        qint64 workingBytes = 0;
     };
     struct Result
     {
@@ -39,14 +52,20 @@ public:
         // the declared size, each side rounded up.
         QImage image;
         QSize declared;
-        int scale = 0;     // the scale decoded at
-        qint64 chunks = 0; // chunks counted before the decode (past MaxChunks: refused)
+        int scale = 0; // the scale decoded at
     };
     // Chooses the scale to decode at, 1, 2, 4 or 8, from the size the header declares, before
-    // any pixel is decoded; 0 (or any other value) refuses the size.
+    // any pixel is decoded; any other value refuses the file as damaged.
     using ScaleChooser = std::function<int(QSize)>;
-    static Result decode(const QByteArray &png, const ScaleChooser &chooseScale);
-    // At full size, within the caps every picture from outside keeps to; null for anything else.
+    static Plan plan(const QByteArray &png, const ScaleChooser &chooseScale);
+    // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
+    static Result decode(const QByteArray &png, const Plan &plan);
+    static Result decode(const QByteArray &png, const ScaleChooser &chooseScale)
+    {
+        return decode(png, plan(png, chooseScale));
+    }
+    // At full size, within PictureCaps::withinCaps (the pictures Qt's readers decode whole
+    // beside it: icons, animated frames); null for anything else.
     static QImage decode(const QByteArray &png);
 
     // The most a chunk other than the image data may hold in memory: only the palette and

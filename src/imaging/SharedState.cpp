@@ -12,12 +12,6 @@ using namespace standin;
 
 namespace {
 
-bool &sessionAvailable()
-{
-    static bool available = true;
-    return available;
-}
-
 std::weak_ptr<SharedState> &theState()
 {
     static std::weak_ptr<SharedState> state;
@@ -32,8 +26,6 @@ SharedState::SharedState() : m_screenDpi(SystemInfo::screenDpi()) {}
 
 std::shared_ptr<SharedState> SharedState::acquire()
 {
-    if (!sessionAvailable())
-        return nullptr;
     if (auto s = theState().lock())
         return s;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -46,11 +38,6 @@ std::shared_ptr<SharedState> SharedState::acquire()
 std::shared_ptr<SharedState> SharedState::existing()
 {
     return theState().lock();
-}
-
-void SharedState::setSessionAvailable(bool available)
-{
-    sessionAvailable() = available;
 }
 
 int SharedState::slotIndex(const StdPicture *picture) const

@@ -46,12 +46,10 @@ struct HookRecord
 class SharedState : public std::enable_shared_from_this<SharedState>
 {
 public:
-    // The registry, made on first use; null when no session can be had (no GUI application,
-    // or switched off for tests).
+    // The registry, made on first use; null when no session can be had (no GUI application).
     static std::shared_ptr<SharedState> acquire();
     // The registry if one exists, without making one.
     static std::shared_ptr<SharedState> existing();
-    static void setSessionAvailable(bool available);
 
     int hookedCount() const { return m_hooked; }
     int slotCount() const { return int(m_slots.size()); }

@@ -11,6 +11,8 @@
 #include "imaging/standin/Win32Math.h"
 #include "platform/OleColor.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <utility>
 
@@ -48,7 +50,8 @@ stdPicEx2::LoadFailure failureOf(const PictureDoor::Opened &refused)
     case PictureDoor::Reason::OverCap:
     case PictureDoor::Reason::Foreign:
     case PictureDoor::Reason::TooLarge:
-    case PictureDoor::Reason::TooMuchWork: return stdPicEx2::LoadFailure::TooLarge;
+    case PictureDoor::Reason::TooMuchWork:
+    case PictureDoor::Reason::OutOfMemory: return stdPicEx2::LoadFailure::TooLarge;
     default: return stdPicEx2::LoadFailure::Undecodable;
     }
 }
@@ -59,6 +62,8 @@ stdPicEx2::stdPicEx2(QObject *parent)
     : QObject(parent), m_shared(SharedState::acquire()), m_gdiplusVersion(m_shared ? m_shared->gdiplusVersion() : 0.f)
 {
 }
+
+stdPicEx2::stdPicEx2(WithoutSession, QObject *parent) : QObject(parent) {}
 
 stdPicEx2::~stdPicEx2()
 {
@@ -80,23 +85,52 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx,
                                     qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
+    return loadAndTell(source, nullptr, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor, iconIndex,
+                       iconCx, iconCy, iconDepth, loadPicEventParam);
+}
+
+PicturePtr stdPicEx2::LoadPictureEx(const PictureDoor::Opened &opened, qint32 manageStyle, bool keepOriginalFormat,
+                                    qint32 *imageDpi, quint32 transparencyFillColor)
+{
+    return loadAndTell(QVariant(opened.bytes), &opened, manageStyle, keepOriginalFormat, imageDpi,
+                       transparencyFillColor, 0, 0, 0, 0, nullptr);
+}
+
+PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
+                                  bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor,
+                                  qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
+                                  QVariant *loadPicEventParam)
+{
     m_lastFailure = LoadFailure::None;
     m_lastRefusal = PictureDoor::Opened{};
+    m_shown = opened && !opened->shown.isEmpty()             ? opened->shown
+              : source.metaType().id() == QMetaType::QString ? QDir::toNativeSeparators(source.toString())
+                                                             : QStringLiteral("data gambar");
     const int missingBefore = MetafileHelper::missingHelperCount();
-    PicturePtr picture = loadPicture(source, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
+    PicturePtr picture = loadPicture(source, opened, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
                                      iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
     if (picture)
         m_lastFailure = LoadFailure::None;
     else if (m_lastFailure == LoadFailure::None)
         m_lastFailure = LoadFailure::Undecodable;
+    // No picture without its reason, naming what was loaded.
+    if (!picture && !m_lastRefusal.refused()) {
+        const DoorRow &row = DoorTexts::row(Door::Loader);
+        const PictureRefusal why = m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
+                                                                         : DoorTexts::notAPicture(row, m_shown);
+        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+        m_lastRefusal.reason = why.reason;
+        m_lastRefusal.text = why.text;
+    }
     if (!picture && MetafileHelper::missingHelperCount() != missingBefore)
         emit ProgramFolderIncomplete(MetafileHelper::program());
     return picture;
 }
 
-PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
-                                  quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
-                                  qint32 iconDepth, QVariant *loadPicEventParam)
+PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
+                                  bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor,
+                                  qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
+                                  QVariant *loadPicEventParam)
 {
     qint32 style = manageStyle;
     bool keep = keepOriginalFormat;
@@ -153,6 +187,18 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
         m_lastFailure = ReadImageFile(path, {}, &block);
         if (m_lastFailure != LoadFailure::None)
             return nullptr;
+        byteCount = block.size();
+    } else if (opened) {
+        // What a door opened, with its plan: nothing read or planned again.
+        if (opened->refused()) {
+            m_lastFailure = failureOf(*opened);
+            m_lastRefusal = *opened;
+            m_lastRefusal.bytes.clear();
+            return nullptr;
+        }
+        if (opened->bytes.size() < 2)
+            return StdPicture::createEmpty();
+        block = opened->bytes;
         byteCount = block.size();
     } else if (typeId == QMetaType::QByteArray) {
         const QByteArray bytes = source.toByteArray();
@@ -211,23 +257,23 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
     // photo of a style that is not turned, comes as stored.
     doorOptions.upright = session && (style == -1 || style == 2);
     doorOptions.ownBitmapDecoders = true;
-    // One plan for these bytes: the door opens from it, and the image made below takes its
-    // size, scale and orientation tag from it rather than reading them again.
-    PictureDoor::Plan plan = PictureDoor::plan(Door::Loader, stream->data(), QString(), doorOptions);
-    PictureDoor::Opened opened = PictureDoor::open(plan, stream->data(), QString(), doorOptions);
-    if (opened.refused()) {
-        m_lastFailure = failureOf(opened);
-        opened.bytes.clear();
-        m_lastRefusal = opened;
-        return nullptr;
+    // One plan for these bytes, the door's when a door opened them: the image made below takes
+    // its size, scale and orientation tag from it rather than reading them again. A picture a
+    // window opened smaller than the loader would is kept at the scale it was decoded at.
+    PictureDoor::Opened own;
+    if (!opened) {
+        own = PictureDoor::open(Door::Loader, stream->data(), m_shown, doorOptions);
+        if (own.refused()) {
+            m_lastFailure = failureOf(own);
+            own.bytes.clear();
+            m_lastRefusal = own;
+            return nullptr;
+        }
     }
-    QImage decoded = std::move(opened.picture);
-    const int turnedBy = opened.orientation;
-    // A picture handed over by a window that showed it smaller is kept at the scale it was
-    // decoded at.
-    if (!decoded.isNull())
-        plan.scale = opened.scale;
-    opened = PictureDoor::Opened{};
+    const PictureDoor::Plan plan = opened ? opened->plan : own.plan;
+    QImage decoded = opened ? opened->picture : std::exchange(own.picture, QImage());
+    own = PictureDoor::Opened{};
+    const int turnedBy = decoded.isNull() ? 1 : plan.orientation;
     // The door's picture as stored, or as its orientation tag turns it.
     QImage upright;
     if (turnedBy != 1)
@@ -275,7 +321,7 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, qint32 manageStyle, bo
         if (why == GpImage::OutOfMemory) {
             m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
             m_lastRefusal.reason = PictureDoor::Reason::TooLarge;
-            m_lastRefusal.text = PictureDoor::tooLargeText(m_lastRefusal.declared, QString());
+            m_lastRefusal.text = PictureDoor::tooLargeText(m_lastRefusal.declared, m_shown);
         }
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
@@ -326,18 +372,23 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByte
     if (!path.isEmpty()) {
         PictureDoor::FileBytes file = PictureDoor::readFile(Door::Loader, path);
         if (file.refused.refused()) {
-            const LoadFailure failure = failureOf(file.refused);
-            if (failure == LoadFailure::TooLarge)
-                m_lastRefusal = file.refused;
-            return failure;
+            m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+            m_lastRefusal.reason = file.refused.reason;
+            m_lastRefusal.text = file.refused.text;
+            return failureOf(m_lastRefusal);
         }
         *block = std::move(file.bytes);
         return LoadFailure::None;
     }
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
-    if (bytes.size() > maxFileBytes())
+    if (bytes.size() > maxFileBytes()) {
+        const PictureRefusal why = DoorTexts::overCap(DoorTexts::row(Door::Loader), m_shown);
+        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+        m_lastRefusal.reason = why.reason;
+        m_lastRefusal.text = why.text;
         return LoadFailure::TooLarge;
+    }
     *block = bytes;
     return LoadFailure::None;
 }

@@ -51,6 +51,15 @@ public:
     explicit stdPicEx2(QObject *parent = nullptr);
     ~stdPicEx2() override;
 
+protected:
+    // A loader as a process without the session makes it (one with no GUI application): every
+    // picture plain, as the platform's own loader gives it.
+    struct WithoutSession
+    {
+    };
+    explicit stdPicEx2(WithoutSession, QObject *parent = nullptr);
+
+public:
     // Source: a path (QString), the bytes of a file (QByteArray), a picture (PicturePtr) or a
     // bitmap or icon handle (int / uint / short). manageStyle: -1 automatic, 0 plain picture,
     // 1 managed, 2 managed and drawn through the image path, 3 owner-drawn. imageDpi receives
@@ -59,19 +68,28 @@ public:
                              qint32 *imageDpi = nullptr, quint32 transparencyFillColor = 0x80000005,
                              qint32 iconIndex = 0, qint32 iconCx = 0, qint32 iconCy = 0, qint32 iconDepth = 0,
                              QVariant *loadPicEventParam = nullptr);
+    // What a door opened (PictureDoor::read or open), with its plan and bytes: loaded as the
+    // bytes would be, with nothing read, planned or decoded again. A window that opened a
+    // picture smaller than the loader would gets it at that scale; one opened upright is
+    // taken as it is where the loader turns it the same way. A refusal gives no picture, the
+    // door's refusal kept as the last.
+    PicturePtr LoadPictureEx(const PictureDoor::Opened &opened, qint32 manageStyle = -1,
+                             bool keepOriginalFormat = false, qint32 *imageDpi = nullptr,
+                             quint32 transparencyFillColor = 0x80000005);
 
     // Why the last LoadPictureEx gave no picture (None after one that gave a picture).
     enum class LoadFailure {
         None,
         Missing,    // no such file, or not a regular file
         Unreadable, // the file could not be read
-        TooLarge,   // refused by the picture door: its caps (bytes, pixels, work) or a format by name
+        TooLarge,   // refused by the picture door: its caps (bytes, sizes, work, memory) or a format by name
         Damaged,    // a known format whose structure is broken
         Undecodable // no known format, or the decoder gave up
     };
     LoadFailure lastFailure() const { return m_lastFailure; }
-    // After a load refused as TooLarge: the picture door's refusal (its reason, the size the
-    // file declares, its text; the file is named by whoever shows it).
+    // After a load that gave no picture: why, in the picture door's words naming what was
+    // loaded (its path, or "data gambar" for bytes), with its reason and, for a size past the
+    // caps, the size the file declares.
     const PictureDoor::Opened &lastRefusal() const { return m_lastRefusal; }
 
     // A bitmap (resType 0), icon (1) or cursor (2) of the program's resources, rebuilt as a file
@@ -211,9 +229,12 @@ private:
     bool EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image);
 
     // Entry helpers (stdPicEx2.cpp).
-    PicturePtr loadPicture(const QVariant &source, qint32 manageStyle, bool keepOriginalFormat, qint32 *imageDpi,
-                           quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx, qint32 iconCy,
-                           qint32 iconDepth, QVariant *loadPicEventParam);
+    PicturePtr loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
+                           bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
+                           qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
+    PicturePtr loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
+                           bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
+                           qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
     // The file read once through the picture door's reader (its start looked at before the
     // rest is read), or the bytes given; a refusal is kept as the last one.
     LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
@@ -240,6 +261,7 @@ private:
     ApngFrames m_apng; // the frame table of the PNG being loaded
     LoadFailure m_lastFailure = LoadFailure::None;
     PictureDoor::Opened m_lastRefusal;
+    QString m_shown;            // what the load under way is named in its refusals
     QUuid m_frameDimensionTime; // the GIF frame dimension, once read from a GIF
     QUuid m_frameDimensionPage; // the page dimension, once needed
     ResourceReader m_resourceReader = &stdPicEx2::readQtResource;

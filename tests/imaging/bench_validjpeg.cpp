@@ -1,18 +1,25 @@
-// Photos and wallpapers as the common encoders write them, read through the Photo door in a
-// fresh process of this program, beside the standard decoder (djpeg) on the same file at the
-// same scale in the same run: processor time (user + system) and peak resident size of each
-// whole process, from the kernel (wait4). The program's own start (the toolkit, no picture) is
-// measured too, so that the ratio is of the picture's cost alone.
+// Photos and wallpapers as the common encoders write them, and the largest phones and cameras
+// write (108 and 200 MP, 50 MP at quality 97, 48 MP progressive with its colour whole), read
+// at every door that takes a photo, each in a fresh process of this program, beside the
+// standard decoder (djpeg) on the same file at the same scale in the same run: processor time
+// (user + system) and peak resident size of each whole process, from the kernel (wait4,
+// through ForkedCost). The program's own start (the toolkit, no picture) is measured too, so
+// that the ratio is of the picture's cost alone; the memory beside djpeg's is told with the
+// picture the door makes. The card report's road (the picture loader, then the picture as the
+// card shows it) is the door "card".
 // Not a test: run it by hand:
-//   bench_validjpeg [--keep DIR] [--rounds N] [name...]
+//   bench_validjpeg [--keep DIR] [--rounds N] [--doors all|photo,paste,...,loader,card] [name...]
 //   bench_validjpeg --ppm WIDTH HEIGHT FILE   (the photo-like pixels, for other encoders)
 //   bench_validjpeg --plan FILE...            (what the decoder's plan counts of each file)
+#include "DoorNames.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "HostileFixtures.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/standin/ImageHeaders.h"
+#include "imaging/stdPicEx2.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +30,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,55 +55,57 @@ const Row rows[] = {
     {"photo-12mp-progressive-q92-im", QSize(4000, 3000), 92, true, true},
     {"phone-12mp-baseline", QSize(4000, 3000), 90, false, false},
     {"phone-50mp-baseline", QSize(8160, 6120), 92, false, false},
+    // What phones and cameras write at their largest.
+    {"phone-108mp-baseline", QSize(12000, 9000), 90, false, false},
+    {"phone-200mp-baseline", QSize(16320, 12240), 90, false, false},
+    {"phone-200mp-baseline-upright", QSize(12240, 16320), 90, false, false},
+    {"phone-50mp-baseline-q97", QSize(8160, 6120), 97, false, false},
+    {"camera-48mp-progressive-444", QSize(8000, 6000), 95, true, true},
+    // The card report's photos and backgrounds: 4 to 9 MP.
+    {"photo-4096x2304-baseline", QSize(4096, 2304), 90, false, false},
+    {"phone-8mp-baseline", QSize(3264, 2448), 90, false, false},
+    {"phone-9mp-baseline", QSize(4000, 2250), 90, false, false},
 };
 
-struct Cost
+// The door's read, in this process: prints the picture's size or the refusal.
+int readHere(const QByteArray &door, const QString &path)
 {
-    bool ok = false;
-    double cpuMs = 0;
-    long peakKb = 0;
-};
-
-// A program run to its end, and what its whole process cost.
-Cost programCost(const std::vector<QByteArray> &arguments, bool quiet)
-{
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (quiet) {
-            std::FILE *null = std::fopen("/dev/null", "w");
-            if (null)
-                dup2(fileno(null), 1);
+    QImage picture;
+    QString refused;
+    if (door == "loader" || door == "card") {
+        imaging::stdPicEx2 loader;
+        qint32 dpi = 0;
+        const imaging::PicturePtr loaded = loader.LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+        // As the card report takes it: the picture at its own size.
+        if (loaded && door == "card")
+            picture = loaded->toImage();
+        else if (loaded)
+            picture = QImage(loaded->pixelSize(), QImage::Format_Mono);
+        else
+            refused = loader.lastRefusal().text;
+    } else {
+        for (const fixtures::DoorName &d : fixtures::photoDoors) {
+            if (door != d.name)
+                continue;
+            QFile file(path);
+            const imaging::PictureDoor::Opened opened =
+                d.door == imaging::Door::Paste && file.open(QIODevice::ReadOnly)
+                    ? imaging::PictureDoor::open(d.door, file.readAll(), QStringLiteral("clipboard"))
+                    : imaging::PictureDoor::read(d.door, path);
+            picture = opened.picture;
+            refused = opened.text;
         }
-        std::vector<char *> argv;
-        for (const QByteArray &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.constData()));
-        argv.push_back(nullptr);
-        execvp(argv.front(), argv.data());
-        _exit(127);
     }
-    Cost cost;
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return cost;
-    cost.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    cost.peakKb = usage.ru_maxrss;
-    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return cost;
-}
-
-// The Photo door's read, in this process: prints the picture's size or the refusal.
-int readHere(const QString &path)
-{
-    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Photo, path);
-    if (!opened) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.text));
+    if (picture.isNull()) {
+        std::fprintf(stderr, "%s\n", qPrintable(refused));
         return 1;
     }
-    std::printf("%d %d\n", opened.picture.width(), opened.picture.height());
     return 0;
+}
+
+ForkedCost::Ended quietly(const std::vector<QByteArray> &arguments)
+{
+    return ForkedCost::runProgram(arguments, {"QT_LOGGING_RULES=*=false"});
 }
 
 double median(std::vector<double> values)
@@ -114,9 +119,9 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (argc == 3 && QByteArray(argv[1]) == "--read") {
+    if (argc == 4 && QByteArray(argv[1]) == "--read") {
         QGuiApplication app(argc, argv);
-        return readHere(QFile::decodeName(argv[2]));
+        return readHere(argv[2], QFile::decodeName(argv[3]));
     }
     if (argc == 2 && QByteArray(argv[1]) == "--start") {
         QGuiApplication app(argc, argv);
@@ -136,7 +141,7 @@ int main(int argc, char **argv)
         return std::fclose(out) == 0 ? 0 : 1;
     }
     if (argc > 2 && QByteArray(argv[1]) == "--plan") {
-        // Passes over the blocks against what the file's blocks allow, and the whole work.
+        // Passes over the blocks against what the file's blocks allow, and the memory.
         for (int i = 2; i < argc; ++i) {
             QFile file(QFile::decodeName(argv[i]));
             if (!file.open(QIODevice::ReadOnly))
@@ -145,10 +150,10 @@ int main(int argc, char **argv)
             const imaging::JpegDecoder::Plan plan = imaging::JpegDecoder::plan(
                 bytes, [](const imaging::JpegDecoder::Header &h) { return imaging::PictureDoor::scaleFor(h.size, {}); },
                 imaging::standin::ImageHeaders::jpegOrientation(bytes));
-            std::printf("%-40s %5dx%-5d 1/%d passes %11lld of %11lld (%.2f) work %11lld %s\n", argv[i],
+            std::printf("%-40s %5dx%-5d 1/%d passes %11lld of %11lld (%.2f) %lld MB %s\n", argv[i],
                         plan.header.size.width(), plan.header.size.height(), plan.scale, plan.passes,
                         plan.passesAllowed, plan.passesAllowed ? double(plan.passes) / double(plan.passesAllowed) : 0.0,
-                        plan.work, qPrintable(plan.why));
+                        plan.workingBytes / (1024 * 1024), qPrintable(plan.why));
         }
         return 0;
     }
@@ -156,25 +161,40 @@ int main(int argc, char **argv)
     QString keep;
     int rounds = 3;
     QStringList only;
+    QList<QByteArray> doors = {"photo"};
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QFile::decodeName(argv[++i]);
         else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
             rounds = qMax(1, QByteArray(argv[++i]).toInt());
+        else if (QByteArray(argv[i]) == "--doors" && i + 1 < argc)
+            doors = QByteArray(argv[++i]).split(',');
         else
             only << QString::fromLocal8Bit(argv[i]);
     }
+    if (doors == QList<QByteArray>{"all"}) {
+        doors.clear();
+        for (const fixtures::DoorName &d : fixtures::photoDoors)
+            doors << d.name;
+        doors << "loader"
+              << "card";
+    }
     QTemporaryDir temporary;
     const QDir folder(keep.isEmpty() ? temporary.path() : keep);
-    const QByteArray self = argv[0];
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     std::vector<double> starts;
-    for (int r = 0; r < rounds; ++r)
-        starts.push_back(programCost({self, "--start"}, true).cpuMs);
+    long startPeak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const ForkedCost::Ended start = quietly({self, "--start"});
+        starts.push_back(start.cpuMs);
+        startPeak = qMax(startPeak, start.peakMb);
+    }
     const double start = median(starts);
-    std::printf("toolkit start %.0f ms (median of %d); medians of %d rounds; ratio = (ours - start) / djpeg\n", start,
-                rounds, rounds);
-    std::printf("%-34s %10s %5s %9s %7s %9s %7s %6s\n", "file", "bytes", "scale", "djpeg ms", "MB", "ours ms", "MB",
-                "ratio");
+    std::printf("toolkit start %.0f ms, %ld MB (median of %d); medians of %d rounds; ratio = (ours - start) / djpeg;\n"
+                "memory: ours - djpeg's - the picture made, MB\n",
+                start, startPeak, rounds, rounds);
+    std::printf("%-30s %-9s %9s %5s %8s %6s %8s %6s %6s %6s\n", "file", "door", "bytes", "scale", "djpeg ms", "MB",
+                "ours ms", "MB", "ratio", "extra");
     for (const Row &row : rows) {
         if (!only.isEmpty() && !only.contains(QLatin1String(row.name)))
             continue;
@@ -189,25 +209,31 @@ int main(int argc, char **argv)
             bytes = jpeg.size();
         }
         const int scale = imaging::PictureDoor::scaleFor(row.size, QSize());
+        const QSize made((row.size.width() + scale - 1) / scale, (row.size.height() + scale - 1) / scale);
+        const long madeMb = long(qint64(made.width()) * made.height() * 4 / (1024 * 1024));
         const QByteArray file = QFile::encodeName(path);
-        std::vector<double> theirs, ours;
-        long theirPeak = 0, ourPeak = 0;
-        bool read = true;
-        for (int r = 0; r < rounds; ++r) {
-            const Cost djpeg = programCost(
-                {"djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale), "-outfile", "/dev/null", file}, true);
-            const Cost own = programCost({self, "--read", file}, true);
-            theirs.push_back(djpeg.cpuMs);
-            ours.push_back(own.cpuMs);
-            theirPeak = qMax(theirPeak, djpeg.peakKb);
-            ourPeak = qMax(ourPeak, own.peakKb);
-            read = read && own.ok;
+        for (const QByteArray &door : doors) {
+            std::vector<double> theirs, ours;
+            long theirPeak = 0, ourPeak = 0;
+            bool read = true;
+            for (int r = 0; r < rounds; ++r) {
+                const ForkedCost::Ended djpeg =
+                    quietly({"/usr/bin/djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale), "-outfile",
+                             "/dev/null", file});
+                const ForkedCost::Ended own = quietly({self, "--read", door, file});
+                theirs.push_back(djpeg.cpuMs);
+                ours.push_back(own.cpuMs);
+                theirPeak = qMax(theirPeak, djpeg.peakMb);
+                ourPeak = qMax(ourPeak, own.peakMb);
+                read = read && own.succeeded();
+            }
+            const double their = median(theirs), our = median(ours);
+            std::printf("%-30s %-9s %9lld %5s %8.0f %6ld %8.0f %6ld %6s %6ld\n", row.name, door.constData(), bytes,
+                        qPrintable(QStringLiteral("1/%1").arg(scale)), their, theirPeak, our, ourPeak,
+                        read ? qPrintable(QString::number((our - start) / their, 'f', 2)) : "refused",
+                        ourPeak - startPeak - theirPeak - madeMb);
+            std::fflush(stdout);
         }
-        const double their = median(theirs), our = median(ours);
-        std::printf("%-34s %10lld %5s %9.0f %7ld %9.0f %7ld %6s\n", row.name, bytes,
-                    qPrintable(QStringLiteral("1/%1").arg(scale)), their, theirPeak / 1024, our, ourPeak / 1024,
-                    read ? qPrintable(QString::number((our - start) / their, 'f', 2)) : "refused");
-        std::fflush(stdout);
     }
     return 0;
 }

@@ -1,12 +1,15 @@
-// Large, valid PNGs as photo viewers and wallpaper packages have them, opened through the
-// photo door (PictureDoor::open), through the PNG decoder at the scale the decode cap brings
-// them to and through the picture loader, each in a forked child, beside pngtopnm on the same file in the same run:
-// processor time (user + system) and peak resident size (VmHWM) of each, and their ratios.
+// Large, valid PNGs as photo viewers and wallpaper packages have them (an 8192 x 8192 photo of
+// some 88 MB, an interlaced 5K wallpaper), opened through every door that takes a picture
+// (PictureDoor::read), through the PNG decoder at the scale a screen shows and through the
+// picture loader, each in a forked child, beside pngtopnm on the same file in the same run
+// (ForkedCost, wait4): processor time (user + system) and peak resident size (VmHWM) of each,
+// and their ratios.
 // The files are written by libpng (its default filters and compression) from pixels like a
 // photo's: smooth light and shade with a sensor's grain.
 // Not a test: run it by hand:
 //   bench_validpng [--keep DIR] [rounds [name...]]
 // 3 rounds by default; with DIR the files are kept there and written only when missing.
+#include "DoorNames.h"
 #include "ForkedCost.h"
 
 #include "imaging/PictureCaps.h"
@@ -28,10 +31,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -43,14 +43,16 @@ struct Picture
     int depth;    // 8 or 16
     bool alpha;   // RGBA, else RGB
     double grain; // levels of 255 either way
+    bool interlaced;
 };
 
 const Picture pictures[] = {
-    {"5120x2880 8-bit RGB", QSize(5120, 2880), 8, false, 3.0},
-    // Less grain, or the file is past the door's 64 MB.
-    {"8192x8192 8-bit RGB", QSize(8192, 8192), 8, false, 1.2},
+    {"5120x2880 8-bit RGB", QSize(5120, 2880), 8, false, 3.0, false},
+    // A photo's grain: some 88 MB, as ImageMagick writes such a photo.
+    {"8192x8192 8-bit RGB", QSize(8192, 8192), 8, false, 3.0, false},
     // About 44 MB, as a 16-bit export of a camera's photo.
-    {"4096x3072 16-bit RGBA", QSize(4096, 3072), 16, true, 0.1},
+    {"4096x3072 16-bit RGBA", QSize(4096, 3072), 16, true, 0.1, false},
+    {"5120x2880 8-bit RGB interlaced", QSize(5120, 2880), 8, false, 3.0, true},
 };
 
 // Light and shade that change slowly over the picture, different for each channel, and a
@@ -106,12 +108,19 @@ bool writeRows(png_structp png, png_infop info, FILE *file, const Picture &p, Ph
         return false;
     png_init_io(png, file);
     png_set_IHDR(png, info, png_uint_32(p.size.width()), png_uint_32(p.size.height()), p.depth,
-                 p.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 p.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < p.size.height(); ++y) {
-        rows->row(y, row);
-        png_write_row(png, row);
+    // An interlaced file is written in seven passes over every row: the rows are made again
+    // for each, the same for the same row.
+    const int passes = p.interlaced ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        PhotoRows again(p);
+        for (int y = 0; y < p.size.height(); ++y) {
+            (pass == 0 ? rows : &again)->row(y, row);
+            png_write_row(png, row);
+        }
     }
     png_write_end(png, nullptr);
     return true;
@@ -172,31 +181,20 @@ QString sizeOf(const QImage &image)
     return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
 }
 
-// pngtopnm on the file, its output thrown away: the whole process as the kernel counts it.
+// pngtopnm on the file, its output thrown away: the whole process as the kernel counts it
+// (the shell that sends its output away becomes pngtopnm).
 Cost pngtopnm(const QString &path)
 {
+    const ForkedCost::Ended ended = ForkedCost::runProgram(
+        {"/bin/sh", "-c", "exec pngtopnm \"$1\" >/dev/null 2>&1", "sh", QFile::encodeName(path)});
     Cost cost;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        const QByteArray file = QFile::encodeName(path);
-        execlp("pngtopnm", "pngtopnm", file.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return cost;
-    cost.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    cost.processorMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    cost.peakKb = usage.ru_maxrss;
-    cost.said = cost.ran                                          ? QStringLiteral("read")
-                : WIFEXITED(status) && WEXITSTATUS(status) == 127 ? QStringLiteral("not installed")
-                                                                  : QStringLiteral("failed");
+    cost.ran = ended.succeeded();
+    cost.processorMs = qint64(ended.cpuMs);
+    cost.peakKb = qint64(ended.peakMb) * 1024;
+    cost.said = cost.ran ? QStringLiteral("read")
+                : ended.waited && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 127
+                    ? QStringLiteral("not installed")
+                    : QStringLiteral("failed");
     return cost;
 }
 
@@ -248,11 +246,18 @@ int main(int argc, char *argv[])
         for (int round = 0; round < rounds; ++round) {
             std::printf("  round %d\n", round + 1);
             const Cost floor = pngtopnm(path);
-            const Cost door = inChild([&] {
-                const imaging::PictureDoor::Opened o =
-                    imaging::PictureDoor::open(imaging::Door::Photo, readFile(path), path);
-                return o ? sizeOf(o.picture) : o.text.section(QLatin1Char('\n'), 0, 0);
-            });
+            print("pngtopnm", floor, floor);
+            for (const fixtures::DoorName &d : fixtures::photoDoors) {
+                const Cost door = inChild([&] {
+                    const imaging::PictureDoor::Opened o =
+                        d.door == imaging::Door::Paste
+                            ? imaging::PictureDoor::open(d.door, readFile(path), QStringLiteral("clipboard"))
+                            : imaging::PictureDoor::read(d.door, path);
+                    return o ? sizeOf(o.picture) : o.text.section(QLatin1Char('\n'), 0, 0);
+                });
+                print(qPrintable(QStringLiteral("door %1").arg(QLatin1String(d.name))), door, floor);
+                ok = ok && door.ran;
+            }
             const Cost decoder = inChild([&] {
                 const imaging::PngDecoder::Result r =
                     imaging::PngDecoder::decode(readFile(path), [scale](QSize) { return scale; });
@@ -264,11 +269,9 @@ int main(int argc, char *argv[])
                 const imaging::PicturePtr picture = pictures.LoadPictureEx(path, -1, false, &dpi, 0x80000005);
                 return picture && !picture->isEmpty() ? sizeOf(picture->toImage()) : QStringLiteral("refused");
             });
-            print("pngtopnm", floor, floor);
-            print("door", door, floor);
             print(qPrintable(QStringLiteral("decoder at 1/%1").arg(scale)), decoder, floor);
             print("loader (stdPicEx2)", loader, floor);
-            ok = ok && floor.ran && door.ran && decoder.ran && loader.ran;
+            ok = ok && floor.ran && decoder.ran && loader.ran;
         }
     }
     return ok ? 0 : 1;

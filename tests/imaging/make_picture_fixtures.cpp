@@ -38,6 +38,8 @@ int main(int argc, char **argv)
         // Empty when no WebP writer is at hand: the test then leaves its row out.
         {"flat.webp", [] { return flatWebp(QSize(4096, 3072)); }},
         {"halves-8000.jpg", [] { return fixtures::halvesJpeg(QSize(8000, 8000), 80); }},
+        // A 108 MP phone photo's size (its left half red, its right half blue).
+        {"halves-12000x9000.jpg", [] { return fixtures::halvesJpeg(QSize(12000, 9000), 80); }},
         {"grey-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 8); }},
         {"grey16-8000.png", [] { return flatGreyPng(QSize(8000, 8000), 16); }},
         {"grey16-5000.png", [] { return flatGreyPng(QSize(5000, 5000), 16); }},

@@ -1,6 +1,8 @@
 // The picture door: one answer for one file at every door that reads it, and each door's own
 // caps and messages.
+#include "DoorNames.h"
 #include "Fixtures.h"
+#include "ForkedCost.h"
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
@@ -23,8 +25,11 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +92,23 @@ QByteArray jpegBehindSegments(int segments)
     return out + jpeg.mid(2);
 }
 
+// A PNG whose picture lies behind `megabytes` private chunks of 1 MB each, which every
+// reader passes over: a file of megabytes that its reader walks chunk by chunk.
+QByteArray pngBehindChunks(int megabytes)
+{
+    const QByteArray png = fixtures::encode(photo(QSize(64, 48)), "PNG", 90);
+    const qsizetype afterHeader = 8 + 8 + 13 + 4;
+    QByteArray chunk("\x00\x10\x00\x00prVt", 8);
+    chunk += QByteArray(1024 * 1024, 'z');
+    chunk += QByteArray(4, '\0');
+    QByteArray out = png.left(afterHeader);
+    for (int i = 0; i < megabytes; ++i)
+        out += chunk;
+    out += png.mid(afterHeader);
+    fixtures::repairPngCrcs(out);
+    return out;
+}
+
 // An EXIF block of one directory entry: the orientation tag of that type (3 SHORT, 4 LONG).
 QByteArray exifBlock(quint16 type, quint32 value, bool readable = true)
 {
@@ -112,6 +134,103 @@ QString written(const QTemporaryDir &dir, const QString &name, const QByteArray 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+// What a child of this test gave: its exit code, or how it did not end.
+constexpr int NotForked = -1000; // the test runs threads a fork would leave holding locks
+constexpr int NotEnded = -1001;  // still running at the limit: stopped
+constexpr int Signalled = -1002; // ended by a signal, as it would end the program
+
+// `work` in a child of its own, forked only from a process of one thread (ForkedCost's check)
+// and waited for at most the suite's limit; a signal ends the child unreported, as it would
+// end the program.
+int inChild(const std::function<int()> &work)
+{
+    if (!ForkedCost::readyToFork())
+        return NotForked;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        return NotForked;
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
+            std::signal(fatal, SIG_DFL);
+        _exit(work());
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < testmain::kEventWaitMs; waited += 2) {
+        while ((ended = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (ended != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return NotEnded;
+    }
+    return WIFSIGNALED(status) ? Signalled : WEXITSTATUS(status);
+}
+
+// The picture a phone shows: `upright` as an orientation tag turns `stored` (EXIF's meaning
+// of the tags 1 to 8).
+QImage turnedBy(const QImage &stored, int tag)
+{
+    const int w = stored.width(), h = stored.height();
+    const QSize size = tag >= 5 ? QSize(h, w) : QSize(w, h);
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            QPoint to(x, y);
+            switch (tag) {
+            case 2: to = QPoint(w - 1 - x, y); break;
+            case 3: to = QPoint(w - 1 - x, h - 1 - y); break;
+            case 4: to = QPoint(x, h - 1 - y); break;
+            case 5: to = QPoint(y, x); break;
+            case 6: to = QPoint(h - 1 - y, x); break;
+            case 7: to = QPoint(h - 1 - y, w - 1 - x); break;
+            case 8: to = QPoint(y, w - 1 - x); break;
+            default: break;
+            }
+            out.setPixel(to, stored.pixel(x, y));
+        }
+    return out;
+}
+
+// An upright picture of four colours, a quarter each, so that any turn or mirror shows.
+QImage quarters(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const QRgb colours[4] = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220), qRgb(230, 220, 30)};
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, colours[(y * 2 / size.height()) * 2 + x * 2 / size.width()]);
+    return image;
+}
+
+// Whether `picture` shows `upright`'s four quarters where they are, in proportion.
+QString quartersMismatch(const QImage &picture, const QImage &upright)
+{
+    if (picture.isNull())
+        return QStringLiteral("no picture");
+    if (qint64(picture.width()) * upright.height() != qint64(picture.height()) * upright.width())
+        return QStringLiteral("%1 x %2 for %3 x %4")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(upright.width())
+            .arg(upright.height());
+    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QRgb seen = picture.pixel(int(at.x() * picture.width()), int(at.y() * picture.height()));
+        const QRgb meant = upright.pixel(int(at.x() * upright.width()), int(at.y() * upright.height()));
+        if (qAbs(qRed(seen) - qRed(meant)) + qAbs(qGreen(seen) - qGreen(meant)) + qAbs(qBlue(seen) - qBlue(meant)) > 60)
+            return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
+    }
+    return {};
 }
 
 } // namespace
@@ -249,8 +368,11 @@ private slots:
         QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
-    // Each door's cap: a file of exactly its bytes is opened, one byte more is refused with the
-    // door's own text; a file that is no picture gets the door's own words.
+    // Each door's cap: one byte more than its bytes is refused by its size with the door's own
+    // text, none of it read; a file of exactly its bytes is opened (read whole where the cap is
+    // the backgrounds' megabyte; the photo doors' cap is the largest picture a device writes,
+    // whose reading the rows of deviceFilesAtEveryDoor stand in for). A file that is no picture
+    // gets the door's own words.
     void capsAndMessages_data()
     {
         QTest::addColumn<int>("door");
@@ -259,16 +381,16 @@ private slots:
         QTest::addColumn<QString>("notAPicture");
         const QString notRead = QStringLiteral("Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)");
         const QString notPicked = QStringLiteral("File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1");
-        const qint64 mib = 1024 * 1024;
-        QTest::newRow("photo") << int(Door::Photo) << 64 * mib
-                               << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
-        QTest::newRow("photo folder") << int(Door::PhotoFolder) << 16 * mib
-                                      << QStringLiteral("File gambar lebih dari 16 MB dan tidak diimpor: %1")
+        const qint64 cap = 600 * 1024 * 1024;
+        QTest::newRow("photo") << int(Door::Photo) << cap
+                               << QStringLiteral("File gambar lebih dari 600 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("photo folder") << int(Door::PhotoFolder) << cap
+                                      << QStringLiteral("File gambar lebih dari 600 MB dan tidak diimpor: %1")
                                       << notRead;
-        QTest::newRow("wallpaper") << int(Door::Wallpaper) << 64 * mib
-                                   << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
-        QTest::newRow("element") << int(Door::Element) << 32 * mib
-                                 << QStringLiteral("File gambar lebih dari 32 MB, gambar tidak diganti:\n%1")
+        QTest::newRow("wallpaper") << int(Door::Wallpaper) << cap
+                                   << QStringLiteral("File gambar lebih dari 600 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("element") << int(Door::Element) << cap
+                                 << QStringLiteral("File gambar lebih dari 600 MB, gambar tidak diganti:\n%1")
                                  << notPicked;
         QTest::newRow("front background")
             << int(Door::FrontBackground) << qint64(1002400)
@@ -276,8 +398,11 @@ private slots:
         QTest::newRow("back background") << int(Door::BackBackground) << qint64(1002400)
                                          << QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)")
                                          << notPicked;
-        QTest::newRow("card photo") << int(Door::CardPhoto) << 64 * mib
-                                    << QStringLiteral("File gambar lebih dari 64 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("card photo") << int(Door::CardPhoto) << cap
+                                    << QStringLiteral("File gambar lebih dari 600 MB dan tidak dibuka: %1") << notRead;
+        QTest::newRow("designer's picture")
+            << int(Door::DesignerImage) << cap << QStringLiteral("File gambar lebih dari 600 MB dan tidak dibuka: %1")
+            << notRead;
     }
     void capsAndMessages()
     {
@@ -295,18 +420,18 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
         }
-        for (int extra : {0, 1}) {
-            QVERIFY(QFile::resize(path, cap + extra));
+        QCOMPARE(PictureDoor::row(Door(door)).maxBytes, cap);
+        QVERIFY(QFile::resize(path, cap + 1));
+        const PictureDoor::Opened over = PictureDoor::read(Door(door), path);
+        QCOMPARE(over.reason, PictureDoor::Reason::OverCap);
+        QVERIFY(over.bytes.isEmpty()); // refused by its size, without reading the cap's worth
+        QCOMPARE(over.text, overCap.contains(QLatin1String("%1")) ? overCap.arg(path) : overCap);
+        if (cap <= 1024 * 1024) {
+            QVERIFY(QFile::resize(path, cap));
             const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
-            if (extra) {
-                QCOMPARE(opened.reason, PictureDoor::Reason::OverCap);
-                QVERIFY(opened.bytes.isEmpty()); // refused by its size, without reading the cap's worth
-                QCOMPARE(opened.text, overCap.contains(QLatin1String("%1")) ? overCap.arg(path) : overCap);
-            } else {
-                QVERIFY2(opened, qPrintable(opened.text));
-                QCOMPARE(opened.picture.size(), QSize(32, 24));
-                QCOMPARE(opened.bytes.size(), cap);
-            }
+            QVERIFY2(opened, qPrintable(opened.text));
+            QCOMPARE(opened.picture.size(), QSize(32, 24));
+            QCOMPARE(opened.bytes.size(), cap);
         }
         const PictureDoor::Opened none = PictureDoor::open(Door(door), QByteArray("no picture"), path);
         QCOMPARE(none.text, notAPicture.arg(path));
@@ -361,7 +486,8 @@ private slots:
         }
     }
 
-    // The scaled decode, chosen once: within the decode cap, and no smaller than what it covers.
+    // The scaled decode, chosen once: within what a screen or a print shows where a scale brings
+    // it there, and no smaller than what it covers; never a refusal of a size.
     void scaleChosenOnce_data()
     {
         QTest::addColumn<QSize>("size");
@@ -372,11 +498,15 @@ private slots:
         QTest::newRow("64 MP") << QSize(8000, 8000) << QSize() << 4;
         QTest::newRow("8192 x 8192") << QSize(8192, 8192) << QSize() << 4;
         QTest::newRow("5120 x 2880") << QSize(5120, 2880) << QSize() << 2;
-        QTest::newRow("past 8192 x 8192") << QSize(8192, 8193) << QSize() << 0;
+        QTest::newRow("108 MP") << QSize(12000, 9000) << QSize() << 4;
+        QTest::newRow("200 MP") << QSize(16320, 12240) << QSize() << 4;
+        QTest::newRow("200 MP, upright") << QSize(12240, 16320) << QSize() << 4;
+        QTest::newRow("past what 1/8 brings within") << QSize(40000, 30000) << QSize() << 8;
         QTest::newRow("16 MP for a card frame") << QSize(4608, 3456) << QSize(219, 292) << 8;
         QTest::newRow("for a frame it just covers") << QSize(2000, 1500) << QSize(500, 375) << 4;
         QTest::newRow("for a frame larger than 1/2") << QSize(2000, 1500) << QSize(1001, 700) << 1;
-        QTest::newRow("past the side cap") << QSize(40000, 100) << QSize() << 0;
+        QTest::newRow("a panorama") << QSize(40000, 100) << QSize() << 1;
+        QTest::newRow("no size") << QSize() << QSize() << 0;
     }
     void scaleChosenOnce()
     {
@@ -387,40 +517,51 @@ private slots:
     }
 
     // A picture file cut short and grown back by another program while the door reads it (a
-    // camera still writing, a stick pulled, a file on a share replaced): every read ends in a
-    // picture or a refusal by name, never in a signal. Each read runs in a child of its own,
-    // so that one that ends its process is counted.
+    // camera still writing, a stick pulled, a file on a share replaced), grown back by its
+    // writes or at once with zeros that its writes then fill: every read ends in the picture
+    // or in a refusal that says the file changed while it was read, naming it, never in a
+    // signal or in a refusal of what the half-written bytes looked like (a PNG of zeros is
+    // "more than 32768 chunks"). Each read runs in a child of its own, so that one that ends
+    // its process is counted.
     void fileChangingWhileRead_data()
     {
         QTest::addColumn<int>("door"); // -1: the picture loader
-        QTest::newRow("photo") << int(Door::Photo);
-        QTest::newRow("designer's picture") << int(Door::DesignerImage);
-        QTest::newRow("picture loader") << -1;
+        QTest::addColumn<bool>("png");
+        QTest::addColumn<bool>("zeros"); // grown back with zeros first
+        QTest::newRow("photo") << int(Door::Photo) << false << false;
+        QTest::newRow("designer's picture") << int(Door::DesignerImage) << false << false;
+        QTest::newRow("picture loader") << -1 << false << false;
+        QTest::newRow("photo, png regrown with zeros") << int(Door::Photo) << true << true;
+        QTest::newRow("picture loader, png regrown with zeros") << -1 << true << true;
     }
     void fileChangingWhileRead()
     {
         QFETCH(int, door);
+        QFETCH(bool, png);
+        QFETCH(bool, zeros);
         QTemporaryDir dir;
-        const QByteArray whole = jpegBehindSegments(150);
-        const QString path = written(dir, QStringLiteral("berubah.jpg"), whole);
+        const QByteArray bytes = png ? pngBehindChunks(10) : jpegBehindSegments(150);
+        const QString name = png ? QStringLiteral("berubah.png") : QStringLiteral("berubah.jpg");
+        const QString path = written(dir, name, bytes);
         QVERIFY(!path.isEmpty());
         // The cutter cuts the file short and grows it back each time a reader opens it, woken
         // by the open: after a pause that lands in the reader's start or in its reading, it
-        // cuts, leaves the file short for a moment, and only then grows it back. The moment
-        // short is a sleep, so that even on one core the reader runs while the file is cut
-        // (a cut and a growth done at once would be one step to a reader on the same core).
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
+        // cuts, leaves the file short (or of zeros) for a moment, and only then writes it back.
+        // The moment is a sleep, so that even on one core the reader runs while the file is
+        // cut (a cut and a growth done at once would be one step to a reader on the same core).
+        int ready[2], whole[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(whole) == 0);
+        QVERIFY(ForkedCost::readyToFork());
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t cutter = fork();
         QVERIFY(cutter >= 0);
         if (cutter == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-            const QByteArray name = QFile::encodeName(path);
-            const int fd = ::open(name.constData(), O_WRONLY);
+            const QByteArray file = QFile::encodeName(path);
+            const int fd = ::open(file.constData(), O_WRONLY);
             const int opens = ::inotify_init1(IN_CLOEXEC);
-            if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, name.constData(), IN_OPEN) < 0 ||
+            if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, file.constData(), IN_OPEN) < 0 ||
                 ::write(ready[1], "", 1) != 1)
                 _exit(1);
             for (int cut = 0;; ++cut) {
@@ -431,18 +572,21 @@ private slots:
                 if (got <= 0)
                     _exit(1);
                 std::this_thread::sleep_for(std::chrono::microseconds(500 * (cut % 5))); // 0 to 2 ms
-                if (::ftruncate(fd, 4096) != 0)
+                if (::ftruncate(fd, 4096) != 0 || (zeros && ::ftruncate(fd, off_t(bytes.size())) != 0))
                     _exit(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                for (qint64 at = 4096; at < whole.size();) {
-                    const ssize_t n = ::pwrite(fd, whole.constData() + at, size_t(whole.size() - at), off_t(at));
+                for (qint64 at = 4096; at < bytes.size();) {
+                    const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
                     if (n <= 0)
                         _exit(1);
                     at += n;
                 }
+                if (::write(whole[1], "", 1) != 1) // whole again
+                    _exit(1);
             }
         }
         ::close(ready[1]);
+        ::close(whole[1]);
         char watching = 1;
         while (::read(ready[0], &watching, 1) < 0 && errno == EINTR) {
         }
@@ -453,46 +597,46 @@ private slots:
         // fault of its own as the read writes it. Given back first, a reader reads into fresh
         // memory, as the program does.
         ::malloc_trim(0);
-        // Reading through a mapping of the file, as the old door did, ended 13 to 18 of 20 reads by a
+        // Reading through a mapping of the file, as an old door did, ended 13 to 18 of 20 reads by a
         // signal on one core or two, and 7 to 14 with four busy loops beside them on those cores.
         constexpr int reads = 20;
-        int pictures = 0, refused = 0, signalled = 0, other = 0;
+        const auto says = [&](const QString &text) {
+            return text.contains(QLatin1String("file berubah ketika dibaca")) && text.contains(name);
+        };
+        int pictures = 0, named = 0, signalled = 0, otherwise = 0;
         for (int i = 0; i < reads; ++i) {
-            const pid_t reader = fork();
-            if (reader == 0) {
-                // A signal ends the reader as it would end the program, unreported.
-                for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
-                    std::signal(fatal, SIG_DFL);
+            const int ended = inChild([&] {
                 if (door < 0) {
                     stdPicEx2 loader;
                     const PicturePtr picture = loader.LoadPictureEx(path);
-                    _exit(picture ? 0 : loader.lastFailure() != stdPicEx2::LoadFailure::None ? 1 : 2);
+                    return picture ? 0 : says(loader.lastRefusal().text) ? 1 : 2;
                 }
                 const PictureDoor::Opened opened = PictureDoor::read(Door(door), path);
-                _exit(opened ? 0 : opened.refused() && opened.text.contains(QLatin1String("berubah.jpg")) ? 1 : 2);
-            }
-            int status = 0;
-            while (reader > 0 && waitpid(reader, &status, 0) < 0 && errno == EINTR) {
-            }
-            if (reader < 0)
-                ++other;
-            else if (WIFSIGNALED(status))
-                ++signalled;
-            else if (WEXITSTATUS(status) == 0)
+                return opened ? 0 : opened.refused() && says(opened.text) ? 1 : 2;
+            });
+            // The next reader opens the file whole: it is told of its own change only.
+            char again = 1;
+            pollfd back{whole[0], POLLIN, 0};
+            if (::poll(&back, 1, testmain::kEventWaitMs) != 1 || ::read(whole[0], &again, 1) != 1)
+                ++otherwise;
+            if (ended == 0)
                 ++pictures;
-            else if (WEXITSTATUS(status) == 1)
-                ++refused;
+            else if (ended == 1)
+                ++named;
+            else if (ended == Signalled)
+                ++signalled;
             else
-                ++other;
+                ++otherwise;
         }
         ::kill(cutter, SIGKILL);
+        ::close(whole[0]);
         int status = 0;
         while (waitpid(cutter, &status, 0) < 0 && errno == EINTR) {
         }
-        qInfo("%d reads: %d pictures, %d refused by name, %d ended by a signal, %d other", reads, pictures, refused,
-              signalled, other);
+        qInfo("%d reads: %d pictures, %d refused as changed, %d ended by a signal, %d otherwise", reads, pictures,
+              named, signalled, otherwise);
         QCOMPARE(signalled, 0);
-        QCOMPARE(other, 0);
+        QCOMPARE(otherwise, 0);
     }
 
     // The pictures phones, cameras and wallpapers are: read at every door that takes them,
@@ -506,20 +650,14 @@ private slots:
         const QByteArray jpeg = fixtures::madeAtBuild("camera-24mp-6000x4000-q90-progressive.jpg");
         const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
         QVERIFY2(!jpeg.isEmpty() && !png.isEmpty(), "a picture made at build time is missing");
-        const struct
-        {
-            const char *name;
-            int door;
-        } doors[] = {{"photo", int(Door::Photo)},
-                     {"paste", int(Door::Paste)},
-                     {"photo folder", int(Door::PhotoFolder)},
-                     {"element", int(Door::Element)},
-                     {"designer's picture", int(Door::DesignerImage)},
-                     {"loader", -1}};
-        for (const auto &d : doors) {
-            QTest::addRow("24 MP progressive photo, %s", d.name) << jpeg << d.door << QSize(3000, 2000);
-            QTest::addRow("5120 x 2880 PNG, %s", d.name) << png << d.door << QSize(2560, 1440);
+        for (const fixtures::DoorName &d : fixtures::photoDoors) {
+            if (d.door == Door::Wallpaper || d.door == Door::CardPhoto)
+                continue;
+            QTest::addRow("24 MP progressive photo, %s", d.name) << jpeg << int(d.door) << QSize(3000, 2000);
+            QTest::addRow("5120 x 2880 PNG, %s", d.name) << png << int(d.door) << QSize(2560, 1440);
         }
+        QTest::newRow("24 MP progressive photo, loader") << jpeg << -1 << QSize(3000, 2000);
+        QTest::newRow("5120 x 2880 PNG, loader") << png << -1 << QSize(2560, 1440);
     }
     void validPicturesAtEveryDoor()
     {
@@ -589,7 +727,8 @@ private slots:
         QTest::addColumn<QSize>("shown");
         QTest::newRow("portrait on its side, for a portrait frame")
             << 6 << true << QSize(600, 800) << 4 << QSize(750, 1000);
-        QTest::newRow("the same, kept as stored") << 6 << false << QSize(600, 800) << 2 << QSize(2000, 1500);
+        // Chosen on the size it is shown at also when the loader turns it after.
+        QTest::newRow("the same, kept as stored") << 6 << false << QSize(600, 800) << 4 << QSize(1000, 750);
         QTest::newRow("landscape, for a landscape frame") << 1 << true << QSize(800, 600) << 4 << QSize(1000, 750);
         QTest::newRow("landscape, no frame") << 1 << true << QSize() << 1 << QSize(4000, 3000);
     }
@@ -611,20 +750,23 @@ private slots:
         const PictureDoor::Plan plan = PictureDoor::plan(Door::CardPhoto, bytes, QString(), options);
         QVERIFY(!plan.refused.refused());
         QCOMPARE(plan.declared, QSize(4000, 3000));
+        QCOMPARE(plan.upright, orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000));
         QCOMPARE(plan.orientation, upright ? orientation : 1);
         QCOMPARE(plan.scale, scale);
         const PictureDoor::Opened opened = PictureDoor::open(plan, bytes, QString(), options);
         QVERIFY2(opened, qPrintable(opened.text));
         QCOMPARE(opened.picture.size(), shown);
-        QCOMPARE(opened.scale, scale);
+        QCOMPARE(opened.plan.scale, scale);
+        QCOMPARE(opened.plan.decodedSize(), shown);
         // Counted for the picture made (and its strip of turned rows), not one of a larger scale.
         const qint64 picture = qint64(shown.width()) * shown.height() * 4;
         QVERIFY2(plan.workingBytes >= picture && plan.workingBytes < picture * 2,
                  qPrintable(QStringLiteral("%1 bytes for a picture of %2").arg(plan.workingBytes).arg(picture)));
     }
 
-    // A PNG is planned at the scale its decoder reads it at: one that is not interlaced at any
-    // size to 8192 x 8192, shrunk as read; an interlaced one within the pixel cap only.
+    // A PNG is planned at the scale its decoder reads it at, whatever its size: one that is not
+    // interlaced shrunk as read; an interlaced one put together whole at its own channels first,
+    // the memory of which its plan counts.
     void pngPlannedAtItsScale_data()
     {
         QTest::addColumn<QSize>("size");
@@ -634,7 +776,7 @@ private slots:
         QTest::newRow("5K wallpaper") << QSize(5120, 2880) << false << QSize() << 2;
         QTest::newRow("5K wallpaper for a card frame") << QSize(5120, 2880) << false << QSize(219, 292) << 8;
         QTest::newRow("8192 x 8192") << QSize(8192, 8192) << false << QSize() << 4;
-        QTest::newRow("5K wallpaper, interlaced") << QSize(5120, 2880) << true << QSize() << 0;
+        QTest::newRow("5K wallpaper, interlaced") << QSize(5120, 2880) << true << QSize() << 2;
         QTest::newRow("interlaced within the cap, for a frame") << QSize(2000, 1500) << true << QSize(500, 375) << 4;
     }
     void pngPlannedAtItsScale()
@@ -663,7 +805,204 @@ private slots:
         QCOMPARE(plan.scale, scale);
         const qint64 made = qint64((size.width() + scale - 1) / scale) * ((size.height() + scale - 1) / scale) * 4;
         QVERIFY(plan.workingBytes >= made);
-        QVERIFY(plan.workingBytes < (interlaced ? made + qint64(size.width()) * size.height() * 4 + 1 : made * 2));
+        // Grey: one byte a pixel for the whole an interlaced file is put together in.
+        const qint64 whole = interlaced && scale > 1 ? qint64(size.width()) * size.height() : 0;
+        QVERIFY(plan.workingBytes >= made + whole);
+        QVERIFY(plan.workingBytes < made * 2 + whole);
+    }
+
+    // The files phones, cameras and wallpapers are, refused by lines of our own before: a 108 MP
+    // photo (12000 x 9000) at every door, and at the doors whose own line it passed a photo over
+    // 16 MB (the photo folder's), a PNG over 64 MB and an interlaced 5K PNG; each read at the
+    // size the door shows (the larger ones of the bench, 200 MP and 88 MB, alike).
+    void deviceFilesAtEveryDoor_data()
+    {
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("decoded");
+        for (const fixtures::DoorName &d : fixtures::photoDoors)
+            QTest::addRow("108 MP photo, %s", d.name) << int(d.door) << QStringLiteral("108mp") << QSize(3000, 2250);
+        QTest::newRow("108 MP photo, loader") << -1 << QStringLiteral("108mp") << QSize(3000, 2250);
+        QTest::newRow("photo of 17 MB, photo folder")
+            << int(Door::PhotoFolder) << QStringLiteral("17mb") << QSize(64, 48);
+        QTest::newRow("png of 65 MB, photo") << int(Door::Photo) << QStringLiteral("65mb") << QSize(32, 24);
+        for (int door : {int(Door::Photo), int(Door::Wallpaper), -1})
+            QTest::addRow("interlaced 5120 x 2880 png, %s", door < 0    ? "loader"
+                                                            : door == 0 ? "photo"
+                                                                        : "wallpaper")
+                << door << QStringLiteral("interlaced") << QSize(2560, 1440);
+    }
+    void deviceFilesAtEveryDoor()
+    {
+        QFETCH(int, door);
+        QFETCH(QString, file);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        QString path;
+        if (file == QLatin1String("108mp")) {
+            path = written(dir, QStringLiteral("foto.jpg"), fixtures::madeAtBuild("halves-12000x9000.jpg"));
+        } else if (file == QLatin1String("17mb")) {
+            path = written(dir, QStringLiteral("foto.jpg"), jpegBehindSegments(260));
+            QVERIFY(QFileInfo(path).size() > 17 * 1000 * 1000);
+        } else if (file == QLatin1String("65mb")) {
+            // Padded after its end by the file's own extension, as capsAndMessages' files are.
+            path = written(dir, QStringLiteral("gambar.png"), fixtures::encode(photo(QSize(32, 24)), "PNG", 90));
+            QVERIFY(QFile::resize(path, 65 * 1024 * 1024));
+        } else {
+            path = written(dir, QStringLiteral("latar.png"), fixtures::madeAtBuild("grey-5120x2880-interlaced.png"));
+        }
+        QVERIFY2(!path.isEmpty() && QFileInfo(path).size() > 1000, "a picture made at build time is missing");
+        if (door < 0) {
+            stdPicEx2 loader;
+            const PicturePtr picture = loader.LoadPictureEx(path);
+            QVERIFY2(picture, qPrintable(loader.lastRefusal().text));
+            QCOMPARE(picture->pixelSize(), decoded);
+            return;
+        }
+        QFile read(path);
+        const PictureDoor::Opened opened =
+            Door(door) == Door::Paste && read.open(QIODevice::ReadOnly)
+                ? PictureDoor::open(Door::Paste, read.readAll(), QStringLiteral("gambar dari clipboard"))
+                : PictureDoor::read(Door(door), path);
+        QVERIFY2(opened, qPrintable(opened.text));
+        QCOMPARE(opened.picture.size(), decoded);
+        QCOMPARE(opened.plan.decodedSize(), decoded);
+    }
+
+    // The bound that stays is the memory the machine can give: a 108 MP photo, whose decode at
+    // the size a door shows takes 27 MB, is refused by name where the process may take no more
+    // than 16 MB more, before any of it is decoded, in the one words of memory; where it may
+    // take 100 MB more, it is read.
+    void memoryRefusedByName()
+    {
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("besar.jpg"), fixtures::madeAtBuild("halves-12000x9000.jpg"));
+        QVERIFY2(!path.isEmpty() && QFileInfo(path).size() > 1000, "a picture made at build time is missing");
+        const int ended = inChild([&] {
+            // The limit: what this process has taken so far, and 16 MB more; then 100 MB more.
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly))
+                return 10;
+            const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+            const auto limitTo = [used](qint64 more) {
+                const rlimit limit{rlim_t(used + more * 1024 * 1024), rlim_t(used + 100 * 1024 * 1024)};
+                return ::setrlimit(RLIMIT_AS, &limit) == 0;
+            };
+            if (!limitTo(16))
+                return 11;
+            const PictureDoor::Opened refused = PictureDoor::read(Door::Photo, path);
+            if (refused.reason != PictureDoor::Reason::OutOfMemory || !refused.plan.refused.refused())
+                return 12;
+            if (refused.text != QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(path))
+                return 13;
+            if (!limitTo(100))
+                return 14;
+            const PictureDoor::Opened shown = PictureDoor::read(Door::Photo, path);
+            return shown && shown.picture.size() == QSize(3000, 2250) ? 0 : 15;
+        });
+        QCOMPARE(ended, 0);
+    }
+
+    // A pipe, a socket or a folder where a picture file was expected: refused at every door
+    // and by the loader, at once and by name with its reason, never waited on and never "not
+    // found".
+    void specialFilesRefusedByName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void specialFilesRefusedByName()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("foto.jpg"));
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        const auto named = [&](const QString &text) {
+            return text.contains(path) && text.contains(QLatin1String("Bukan file biasa")) &&
+                   !text.contains(QLatin1String("tidak ditemukan"));
+        };
+        // Each door in a child of its own: one that waits on the pipe is stopped at the limit.
+        for (Door door : everyDoor) {
+            if (door == Door::Paste)
+                continue; // reads no file
+            const int ended = inChild([&] {
+                if (door == Door::Loader) {
+                    stdPicEx2 loader;
+                    const PicturePtr picture = loader.LoadPictureEx(path);
+                    return !picture && loader.lastFailure() == stdPicEx2::LoadFailure::Unreadable &&
+                                   named(loader.lastRefusal().text)
+                               ? 0
+                               : 1;
+                }
+                const PictureDoor::Opened opened = PictureDoor::read(door, path);
+                const PictureDoor::FileBytes file = PictureDoor::readFile(door, path);
+                return opened.reason == PictureDoor::Reason::Unreadable && named(opened.text) &&
+                               file.refused.reason == PictureDoor::Reason::Unreadable && named(file.refused.text)
+                           ? 0
+                           : 1;
+            });
+            QVERIFY2(ended == 0, qPrintable(QStringLiteral("door %1: %2").arg(int(door)).arg(ended)));
+        }
+    }
+
+    // A photo a phone stored on its side, tagged 1 to 8, stands upright in proportion at every
+    // door and through the loader, whether the door turns it or the loader after it; and its
+    // plan says so: the size it stands upright at, whatever the decode makes of it.
+    void uprightAtEveryDoor_data()
+    {
+        QTest::addColumn<int>("tag");
+        for (int tag = 1; tag <= 8; ++tag)
+            QTest::addRow("orientation %d", tag) << tag;
+    }
+    void uprightAtEveryDoor()
+    {
+        QFETCH(int, tag);
+        const QImage upright = quarters(QSize(64, 96));
+        // Stored as a phone stores it: turned the other way, so that the tag turns it back.
+        const int back = tag == 6 ? 8 : tag == 8 ? 6 : tag;
+        const QByteArray bytes = fixtures::jpegWithOrientation(turnedBy(upright, back), tag == 1 ? 0 : tag);
+        QCOMPARE(turnedBy(turnedBy(upright, back), tag), upright);
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("foto.jpg"), bytes);
+        for (Door door : everyDoor) {
+            const QString at = QStringLiteral("door %1").arg(int(door));
+            const PictureDoor::Opened opened = door == Door::Paste
+                                                   ? PictureDoor::open(door, bytes, QStringLiteral("clipboard"))
+                                                   : PictureDoor::read(door, path);
+            QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
+            QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
+                     qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
+            QCOMPARE(opened.plan.upright, upright.size());
+            QCOMPARE(opened.declared, upright.size());
+            // Kept as stored for a loader that turns it after: still planned upright.
+            PictureDoor::Options asStored;
+            asStored.upright = false;
+            const PictureDoor::Plan stored = PictureDoor::plan(door, bytes, path, asStored);
+            QCOMPARE(stored.upright, upright.size());
+            QCOMPARE(stored.decodedSize(), turnedBy(upright, back).size());
+        }
+        stdPicEx2 loader;
+        for (int style : {-1, 0, 2}) {
+            const PicturePtr picture = loader.LoadPictureEx(path, style);
+            QVERIFY(picture);
+            if (style == 0)
+                continue; // a plain picture is shown as stored, as the platform's own loader shows it
+            const QString wrong = quartersMismatch(picture->toImage(), upright);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("style %1: %2").arg(style).arg(wrong)));
+        }
+        // Handed over by the designer's door, as it opens it.
+        PictureDoor::Options designer;
+        designer.cover = QSize(32, 48);
+        designer.ownBitmapDecoders = true;
+        const PictureDoor::Opened opened = PictureDoor::read(Door::DesignerImage, path, designer);
+        const PicturePtr handed = loader.LoadPictureEx(opened);
+        QVERIFY(handed);
+        const QString wrong = quartersMismatch(handed->toImage(), upright);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };
 

@@ -25,6 +25,18 @@
 using namespace imaging;
 using standin::GdiHandles;
 
+namespace {
+
+// The loader of a process that has no session (no GUI application): this test's own process
+// has one.
+class LoaderWithoutSession : public stdPicEx2
+{
+public:
+    LoaderWithoutSession() : stdPicEx2(WithoutSession{}) {}
+};
+
+} // namespace
+
 class TestLoader : public QObject
 {
     Q_OBJECT
@@ -52,7 +64,6 @@ private slots:
         write(QStringLiteral("alpha.png"), fixtures::pngPartialAlpha());
         write(QStringLiteral("empty.png"), QByteArray());
     }
-    void cleanup() { SharedState::setSessionAvailable(true); }
 
     void sources_data()
     {
@@ -200,10 +211,34 @@ private slots:
         QCOMPARE(flagsOf(copy), 0x21001303u);
     }
 
+    // A photo as the card reports load it (automatic style) and take it at its own size is the
+    // loader's bitmap itself, shared: not drawn again into a second picture of the whole size.
+    // A picture with transparency is drawn, as its alpha asks.
+    void photoTakenAsItsOwnPixels_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shared");
+        const QImage photo = fixtures::cameraPixels(QSize(320, 240));
+        QTest::newRow("jpeg") << fixtures::encode(photo, "JPEG", 90) << true;
+        QTest::newRow("jpeg, turned") << fixtures::jpegWithOrientation(photo, 6) << true;
+        QTest::newRow("png, opaque") << fixtures::encode(photo, "PNG") << true;
+        QTest::newRow("png with alpha") << fixtures::pngPartialAlpha() << false;
+    }
+    void photoTakenAsItsOwnPixels()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shared);
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(bytes, -1, false, nullptr, 0x80000005);
+        QVERIFY(picture && picture->type() == StdPicture::TypeBitmap);
+        const QImage shown = picture->toImage();
+        QCOMPARE(shown.size(), picture->pixelSize());
+        QCOMPARE(shown.constBits() == GdiHandles::bitmapPixels(picture->handle()).constBits(), shared);
+    }
+
     void withoutSession()
     {
-        SharedState::setSessionAvailable(false);
-        stdPicEx2 loader;
+        LoaderWithoutSession loader;
         QCOMPARE(loader.GdiplusVersion(), 0.f);
         QVERIFY(!loader.LoadPictureEx(fixtures::pngPartialAlpha()));
         QVERIFY(!loader.LoadPictureEx(fixtures::tiff({fixtures::solid(4, 4, qRgb(1, 2, 3))})));

@@ -415,9 +415,8 @@ private slots:
         row("png, 8000 x 8000 grey", QString(), QSize(2000, 2000), true, made("grey-8000.png"));
         row("png, 8000 x 8000 grey, 16 bits", QString(), QSize(2000, 2000), true, made("grey16-8000.png"));
         row("png, 5000 x 5000 grey, 16 bits", QString(), QSize(2500, 2500), true, made("grey16-5000.png"));
-        // Interlaced, put together whole at its own size: past the decode cap, too large.
-        row("png, 8000 x 8000 grey, interlaced", QStringLiteral("Gambar terlalu besar (8000 x 8000 titik)"), QSize(),
-            true, made("grey-8000-interlaced.png"));
+        // Interlaced, put together whole at its own channels, then shrunk.
+        row("png, 8000 x 8000 grey, interlaced", QString(), QSize(2000, 2000), true, made("grey-8000-interlaced.png"));
         row("gif, 6000 frames", QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar"), QSize(), true,
             [] { return manyFrameGif(QSize(64, 64), 6000); });
         row("tiff, 50000 pages", QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman"), QSize(), true,
@@ -645,16 +644,14 @@ private slots:
             }
             const bool finished =
                 r.outcome != JpegDecoder::Outcome::TooMuchWork && r.outcome != JpegDecoder::Outcome::TooManyScans;
-            const bool withinPlan = r.work <= plan.work && r.passes <= plan.passes;
+            const bool withinPlan = r.passes <= plan.passes;
             if (finished && withinPlan)
                 continue;
             // Told only of a file that fails.
-            const QString about = QStringLiteral("file %1 of %2: planned %3 (%4 passes), counted %5 (%6 passes), %7")
+            const QString about = QStringLiteral("file %1 of %2: planned %3 passes, counted %4, %5")
                                       .arg(i)
                                       .arg(files.size())
-                                      .arg(plan.work)
                                       .arg(plan.passes)
-                                      .arg(r.work)
                                       .arg(r.passes)
                                       .arg(r.why);
             QVERIFY2(finished, qPrintable(about));

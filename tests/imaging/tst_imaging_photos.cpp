@@ -451,10 +451,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("failure");
         QTest::newRow("missing file") << "missing" << int(Failure::Missing);
-        QTest::newRow("folder") << "folder" << int(Failure::Missing);
-        QTest::newRow("png over the cap") << "pngHuge" << int(Failure::TooLarge);
-        QTest::newRow("png just over the cap") << "pngOver" << int(Failure::TooLarge);
-        QTest::newRow("jpeg over the cap") << "jpegHuge" << int(Failure::TooLarge);
+        // A folder is no file to read: said so, not taken for a missing one.
+        QTest::newRow("folder") << "folder" << int(Failure::Unreadable);
+        // No size is too large for a JPEG or a PNG, which are decoded at a scale: one whose
+        // header claims a size its few bytes do not hold is damaged.
+        QTest::newRow("png claiming 30000 x 30000") << "pngHuge" << int(Failure::Damaged);
+        QTest::newRow("png claiming 8192 x 8193") << "pngOver" << int(Failure::Damaged);
+        QTest::newRow("jpeg claiming 20000 x 20000") << "jpegHuge" << int(Failure::Damaged);
         QTest::newRow("gif screen over the cap, small image") << "gifWideScreen" << int(Failure::TooLarge);
         QTest::newRow("gif second image far off the screen") << "gifImageOffScreen" << int(Failure::TooLarge);
         QTest::newRow("gif image past the screen, within the cap") << "gifImagePastScreen" << int(Failure::None);

@@ -491,19 +491,19 @@ private slots:
         QCOMPARE(o.reason, PictureDoor::Reason::Damaged);
     }
 
-    // An interlaced file is put together whole: past the decode cap it is refused as too
-    // large, whatever scale is asked, where the same picture not interlaced is read at 1/2.
-    void interlacedPastTheCapRefused()
+    // An interlaced file is put together whole at its own channels, then shrunk: past the size
+    // a screen shows it is read at 1/2 as the same picture not interlaced is, alike.
+    void interlacedPutTogetherThenShrunk()
     {
         const QSize size(4100, 3100);
         const PngDecoder::Result interlaced = PngDecoder::decode(fixtures::hostile::flatGreyPng(size, 8, true), at(2));
-        QCOMPARE(interlaced.outcome, PngDecoder::Outcome::TooLarge);
+        QCOMPARE(interlaced.outcome, PngDecoder::Outcome::Picture);
         QCOMPARE(interlaced.declared, size);
-        QVERIFY(interlaced.image.isNull());
         const PngDecoder::Result plain = PngDecoder::decode(fixtures::hostile::flatGreyPng(size, 8, false), at(2));
         QCOMPARE(plain.outcome, PngDecoder::Outcome::Picture);
         QCOMPARE(plain.image.size(), QSize(2050, 1550));
         QCOMPARE(plain.image.pixel(2049, 1549), plain.image.pixel(0, 0));
+        QCOMPARE(interlaced.image, plain.image);
     }
 
     // The door decodes a PNG no larger than needed to cover the size it will be shown at, as

@@ -126,8 +126,8 @@ void TestPhotoImport::storedNoLargerThanTheCardsPrint()
     QVERIFY(StudentFixture::looksLike(photo, QColor(0, 0, 220)));
 }
 
-// The import reads at most 16 MB of a file: a larger one is refused, naming it, and the
-// student's photo stays.
+// The import reads at most what the largest picture a device writes takes (600 MB): a larger
+// file is refused by its size, naming it, and the student's photo stays.
 void TestPhotoImport::fileOverTheImportsBytesIsRefused()
 {
     StudentFixture fx;
@@ -140,13 +140,13 @@ void TestPhotoImport::fileOverTheImportsBytesIsRefused()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
-        QVERIFY(file.resize(qint64(16) * 1024 * 1024 + 1));
+        QVERIFY(file.resize(qint64(600) * 1024 * 1024 + 1));
     }
     const Result<PhotoImport::Outcome> done =
         PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
     QCOMPARE(done.message(),
-             QStringLiteral("File gambar lebih dari 16 MB dan tidak diimpor: %1").arg(QDir::toNativeSeparators(path)));
+             QStringLiteral("File gambar lebih dari 600 MB dan tidak diimpor: %1").arg(QDir::toNativeSeparators(path)));
     QVERIFY(
         StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/2025000020.jpg"))), QColor(0, 200, 0)));
 }

@@ -227,14 +227,6 @@ private slots:
             << scanRepeatJpeg(QSize(4000, 4000), 500)
             << "Gambar tidak dibuka karena berkas JPEG ini membaca satu komponen warna dalam "
                "lebih dari 8 scan; gambar tidak diganti:";
-        // Interlaced, a PNG is put together whole at its own size (one that is not is shrunk as
-        // read, and opened).
-        QTest::newRow("PNG, 8000 x 8000 grey, interlaced")
-            << fixtures::madeAtBuild("grey-8000-interlaced.png")
-            << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
-        QTest::newRow("PNG, 8000 x 8000 grey, 16 bits, interlaced")
-            << fixtures::madeAtBuild("grey16-8000-interlaced.png")
-            << "Gambar terlalu besar (8000 x 8000 titik) dan tidak dibuka";
     }
 
     void addFotoRefusesWorkNoWellMadeFileAsks()

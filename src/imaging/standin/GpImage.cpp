@@ -2,6 +2,7 @@
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/PictureKind.h"
 #include "imaging/PngDecoder.h"
 
 #include "imaging/standin/ByteStream.h"
@@ -36,25 +37,19 @@ struct Sniffed
     quint32 raw = 0;
 };
 
+// The format of the bytes, by the one look at their start the door takes too.
 std::optional<Sniffed> sniff(const QByteArray &d)
 {
-    auto starts = [&](const char *s, int n) { return d.size() >= n && memcmp(d.constData(), s, n) == 0; };
-    if (starts("BM", 2))
-        return Sniffed{"bmp", RawBmp};
-    if (Metafile::looksLikeWmf(d))
-        return Sniffed{{}, RawWmf};
-    if (Metafile::looksLikeEmf(d))
-        return Sniffed{{}, RawEmf};
-    if (starts("GIF87a", 6) || starts("GIF89a", 6))
-        return Sniffed{"gif", RawGif};
-    if (starts("\xFF\xD8\xFF", 3))
-        return Sniffed{"jpeg", RawJpeg};
-    if (starts("\x89PNG\r\n\x1a\n", 8))
-        return Sniffed{"png", RawPng};
-    if (starts("II*\0", 4) || starts("MM\0*", 4))
-        return Sniffed{"tiff", RawTiff};
-    if (starts("\0\0\1\0", 4))
-        return Sniffed{"ico", RawIcon};
+    switch (pictureKind(d)) {
+    case PictureKind::Bmp: return Sniffed{"bmp", RawBmp};
+    case PictureKind::Gif: return Sniffed{"gif", RawGif};
+    case PictureKind::Jpeg: return Sniffed{"jpeg", RawJpeg};
+    case PictureKind::Png: return Sniffed{"png", RawPng};
+    case PictureKind::Tiff: return Sniffed{"tiff", RawTiff};
+    case PictureKind::Icon: return Sniffed{"ico", RawIcon};
+    case PictureKind::Metafile: return Sniffed{{}, Metafile::looksLikeWmf(d) ? RawWmf : RawEmf};
+    case PictureKind::None: break;
+    }
     return std::nullopt;
 }
 
@@ -138,6 +133,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     status = GenericError;
     if (kind->raw == RawWmf || kind->raw == RawEmf)
         return loadMetafile(data, kind->raw, status);
+    // The plan the door handed on with the bytes; bytes loaded again (a picture's kept file)
+    // are planned here, as stored.
     PictureDoor::Plan made;
     if (!given) {
         PictureDoor::Options asStored;
@@ -148,7 +145,9 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     const PictureDoor::Plan &plan = given ? *given : made;
     if (plan.refused.refused()) {
         // Past a cap: the size it asks for is told; anything else is a damaged file.
-        if (plan.refused.refusedForCost() || plan.refused.reason == PictureDoor::Reason::OverCap) {
+        const PictureDoor::Reason r = plan.refused.reason;
+        if (r == PictureDoor::Reason::TooLarge || r == PictureDoor::Reason::TooMuchWork ||
+            r == PictureDoor::Reason::OutOfMemory || r == PictureDoor::Reason::OverCap) {
             status = OutOfMemory;
             if (declared && !plan.declared.isEmpty())
                 *declared = plan.declared;
@@ -187,6 +186,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
 
     std::shared_ptr<GpImage> img(new GpImage);
     img->m_source = data;
+    img->m_plan = plan;
     img->m_qtFormat = kind->qtFormat;
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
@@ -386,22 +386,19 @@ bool GpImage::decodeFrame(quint32 index)
         return false;
     // JPEG and PNG (the pages of an animated PNG too) through their own bounded decoders.
     if (m_qtFormat == "png") {
-        // A PNG at the scale the door planned, shrunk as it is read; the pages of an animated
-        // PNG at their own size.
-        const int scale = m_pages.isEmpty() ? m_scale : 1;
-        const QImage own =
-            PngDecoder::decode(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)), [scale](QSize) {
-                return scale;
-            }).image;
+        // A PNG as the door planned it, shrunk as it is read; the pages of an animated PNG at
+        // their own size.
+        const QImage own = m_pages.isEmpty() ? PngDecoder::decode(m_source, m_plan.png).image
+                                             : PngDecoder::decode(m_pages.value(qsizetype(index)));
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);
     }
     if (m_qtFormat == "jpeg") {
-        const int scale = m_scale;
-        const QImage own = JpegDecoder::decode(
-                               m_source, [scale](const JpegDecoder::Header &) { return scale; }, 1)
-                               .image;
+        // As the door planned it, but as stored: the loader turns it itself.
+        JpegDecoder::Plan asStored = m_plan.jpeg;
+        asStored.orientation = 1;
+        const QImage own = JpegDecoder::decode(m_source, asStored).image;
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);

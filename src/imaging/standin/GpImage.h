@@ -124,6 +124,7 @@ private:
     bool keepFrame(const QImage &frame, quint32 index);
 
     QByteArray m_source;
+    PictureDoor::Plan m_plan;  // of m_source: what its decode follows
     QList<QByteArray> m_pages; // PNG bytes per page, when made from pages
     QByteArray m_qtFormat;
     QUuid m_rawFormat;

@@ -3,8 +3,8 @@
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 
-#include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/PictureKind.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
 
@@ -46,11 +46,6 @@ PicturePtr loadMetafile(const QByteArray &bytes)
     if (!pic)
         GdiHandles::deleteObject(h);
     return pic;
-}
-
-bool startsWith(const QByteArray &d, const char *s, int n)
-{
-    return d.size() >= n && memcmp(d.constData(), s, n) == 0;
 }
 
 bool acceptable(const QSize &s)
@@ -113,11 +108,12 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
         return nullptr;
 
     PicturePtr pic;
-    if (Metafile::looksLikeWmf(bytes) || Metafile::looksLikeEmf(bytes)) {
+    const PictureKind kind = pictureKind(bytes);
+    if (kind == PictureKind::Metafile) {
         pic = loadMetafile(bytes);
         if (!pic)
             return nullptr;
-    } else if (startsWith(bytes, "\0\0\1\0", 4) || startsWith(bytes, "\0\0\2\0", 4)) {
+    } else if (kind == PictureKind::Icon) {
         const QImage img = readIcon(bytes);
         if (img.isNull())
             return nullptr;
@@ -132,21 +128,19 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
         QImage img;
         bool masked = false;
         int bits = SystemInfo::screenDepth();
-        if (startsWith(bytes, "BM", 2)) {
+        if (kind == PictureKind::Bmp) {
             img = readFirst(bytes, "bmp");
             if (img.depth() == 1)
                 bits = 1;
-        } else if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6)) {
+        } else if (kind == PictureKind::Gif) {
             if (GpImage::gifWithinCaps(bytes))
                 img = decoded.isNull() ? readFirst(bytes, "gif") : decoded;
             masked = img.hasAlphaChannel();
-        } else if (startsWith(bytes, "\xFF\xD8\xFF", 3)) {
-            img =
-                !decoded.isNull()
-                    ? decoded
-                    : JpegDecoder::decode(
-                          bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, 1)
-                          .image;
+        } else if (kind == PictureKind::Jpeg) {
+            // The door's picture of these bytes; bytes no door opened yet, through the door, as stored.
+            PictureDoor::Options asStored;
+            asStored.upright = false;
+            img = !decoded.isNull() ? decoded : PictureDoor::open(Door::Loader, bytes, QString(), asStored).picture;
             if (!acceptable(img.size()))
                 img = QImage();
         }

@@ -245,6 +245,13 @@ QImage StdPicture::toImage()
     const QSize size = pixelSize();
     if (isEmpty() || size.isEmpty())
         return {};
+    // A photo's pixels drawn on a picture of their own size are those pixels: drawn again they
+    // would be a second copy of the whole picture.
+    if (m_type == TypeBitmap && !m_masked && (!m_hooks || m_hooks->drawsStoredPixels(*this))) {
+        const QImage stored = GdiHandles::bitmapPixels(m_handle);
+        if (stored.format() == QImage::Format_RGB32 && stored.size() == size)
+            return stored;
+    }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};

@@ -25,6 +25,9 @@ public:
                           int cxSrc, int cySrc) = 0;
     virtual qint32 getAttributes(const StdPicture &picture, quint32 *attributes) = 0;
     virtual void released(StdPicture *picture) = 0;
+    // Whether the hooks draw the picture at its own size as its bitmap's pixels are, with no
+    // alpha, attributes or events of their own.
+    virtual bool drawsStoredPixels(const StdPicture &) { return false; }
 };
 
 // A picture object: empty (type none), a bitmap, an icon or a metafile owning its handle. Sizes are HIMETRIC (2540 per
@@ -80,7 +83,8 @@ public:
     // Whole picture into a rectangle of the painter's coordinates (rounded to whole units),
     // through Render, so a managed picture draws with its alpha. True when drawn.
     bool render(QPainter &painter, const QRectF &target);
-    // The picture at its own pixel size on a transparent image (for widgets such as QLabel).
+    // The picture at its own pixel size on a transparent image (for widgets such as QLabel);
+    // an opaque bitmap drawn as stored is its own pixels, shared, not a copy.
     QImage toImage();
 
     const std::shared_ptr<PictureHooks> &hooks() const { return m_hooks; }

@@ -1,0 +1,161 @@
+#include "imaging/DoorTexts.h"
+
+#include "imaging/PictureKind.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+// The most a door that takes photos and pictures reads: the samples of an 8192 x 8192 picture
+// at 16 bits in four channels (512 MB), as a PNG stored without compression, with room for
+// its chunks; a phone's or a camera's largest JPEG (200 MP at its highest quality) is a
+// tenth of it. A smaller file is refused by the memory it needs, when the machine has not got it.
+constexpr qint64 PictureFileBytes = 600 * MiB;
+
+const char *const notRead = "Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)";
+const char *const damagedPhoto = "Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1";
+const char *const notPicked = "File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1";
+const char *const overOpened = "File gambar lebih dari 600 MB dan tidak dibuka: %1";
+
+// Every door, its bytes and its messages. The backgrounds keep the 1 MB their windows ask.
+const DoorRow doors[] = {
+    {Door::Photo, PictureFileBytes, overOpened, notRead, damagedPhoto, false},
+    {Door::Paste, PictureFileBytes, "Gambar dari clipboard lebih dari 600 MB dan tidak dibuka", notRead, damagedPhoto,
+     false},
+    {Door::PhotoFolder, PictureFileBytes, "File gambar lebih dari 600 MB dan tidak diimpor: %1", notRead, damagedPhoto,
+     false},
+    {Door::Wallpaper, PictureFileBytes, overOpened, notRead, notRead, false},
+    {Door::Element, PictureFileBytes, "File gambar lebih dari 600 MB, gambar tidak diganti:\n%1", notPicked, notPicked,
+     true},
+    {Door::FrontBackground, 1002400, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )", notPicked,
+     notPicked, false},
+    {Door::BackBackground, 1002400, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)", notPicked, notPicked,
+     false},
+    {Door::DesignerImage, PictureFileBytes, overOpened, notRead, notRead, true},
+    {Door::CardPhoto, PictureFileBytes, overOpened, notRead, damagedPhoto, false},
+    {Door::Loader, PictureFileBytes, overOpened, notRead, notRead, true},
+};
+
+QString filled(const char *text, const QString &shown)
+{
+    const QString t = QString::fromUtf8(text);
+    return t.contains(QLatin1String("%1")) ? t.arg(shown) : t;
+}
+
+PictureRefusal refusal(PictureReason reason, const QString &text)
+{
+    return PictureRefusal{reason, text};
+}
+
+} // namespace
+
+namespace DoorTexts {
+
+const DoorRow &row(Door door)
+{
+    for (const DoorRow &r : doors)
+        if (r.door == door)
+            return r;
+    return doors[0];
+}
+
+PictureRefusal missing(const QString &shown)
+{
+    return refusal(PictureReason::Missing, QStringLiteral("File tidak ditemukan: %1").arg(shown));
+}
+
+PictureRefusal unreadable(const QString &shown, const QString &why)
+{
+    return refusal(PictureReason::Unreadable, QStringLiteral("File tidak dapat dibuka: %1 (%2)").arg(shown, why));
+}
+
+PictureRefusal changed(const QString &shown)
+{
+    return unreadable(shown, QStringLiteral("file berubah ketika dibaca"));
+}
+
+PictureRefusal overCap(const DoorRow &row, const QString &shown)
+{
+    return refusal(PictureReason::OverCap, filled(row.overCap, shown));
+}
+
+PictureRefusal notAPicture(const DoorRow &row, const QString &shown)
+{
+    return refusal(PictureReason::NotAPicture, filled(row.notAPicture, shown));
+}
+
+PictureRefusal damaged(const DoorRow &row, const QString &shown)
+{
+    return refusal(PictureReason::Damaged, filled(row.damaged, shown));
+}
+
+PictureRefusal unknown(const DoorRow &row, const QByteArray &bytes, const QString &shown)
+{
+    const QString name = foreignPictureFormat(bytes);
+    if (name.isEmpty())
+        return notAPicture(row, shown);
+    return refusal(PictureReason::Foreign,
+                   QStringLiteral("Gambar berformat %1 tidak dapat dipakai dan tidak dibuka: %2").arg(name, shown));
+}
+
+QString tooLargeText(QSize size, const QString &shown)
+{
+    return QStringLiteral("Gambar terlalu besar (%1 x %2 titik) dan tidak dibuka, gambar tidak diganti:\n%3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(shown);
+}
+
+QString tooMuchWorkText(const QString &why, const QString &shown)
+{
+    return QStringLiteral("Gambar tidak dibuka karena %1; gambar tidak diganti:\n%2").arg(why, shown);
+}
+
+PictureRefusal tooLarge(QSize size, const QString &shown)
+{
+    return refusal(PictureReason::TooLarge, tooLargeText(size, shown));
+}
+
+PictureRefusal tooMuchWork(const QString &why, const QString &shown)
+{
+    return refusal(PictureReason::TooMuchWork, tooMuchWorkText(why, shown));
+}
+
+PictureRefusal outOfMemory(const QString &shown)
+{
+    return refusal(PictureReason::OutOfMemory,
+                   QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
+}
+
+PictureRefusal ofJpeg(const DoorRow &row, JpegDecoder::Outcome outcome, const QString &why, const QString &shown)
+{
+    switch (outcome) {
+    case JpegDecoder::Outcome::Picture: return {};
+    case JpegDecoder::Outcome::TooManyScans:
+    case JpegDecoder::Outcome::TooMuchWork: return tooMuchWork(why, shown);
+    case JpegDecoder::Outcome::Damaged: return damaged(row, shown);
+    case JpegDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
+    case JpegDecoder::Outcome::NotJpeg:
+    case JpegDecoder::Outcome::Unusable: break;
+    }
+    return notAPicture(row, shown);
+}
+
+PictureRefusal ofPng(const DoorRow &row, PngDecoder::Outcome outcome, const QString &shown)
+{
+    switch (outcome) {
+    case PngDecoder::Outcome::Picture: return {};
+    case PngDecoder::Outcome::TooMuchWork:
+        return tooMuchWork(
+            QStringLiteral("berkas PNG ini terdiri atas lebih dari %1 bagian").arg(PngDecoder::MaxChunks), shown);
+    case PngDecoder::Outcome::Damaged: return damaged(row, shown);
+    case PngDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
+    case PngDecoder::Outcome::NotPng: break;
+    }
+    return notAPicture(row, shown);
+}
+
+} // namespace DoorTexts
+
+} // namespace imaging

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/DoorTexts.h"
+
+// Every door that takes a photo or a picture file, by the name the tests and benches give it.
+namespace fixtures {
+
+struct DoorName
+{
+    const char *name;
+    imaging::Door door;
+};
+
+inline constexpr DoorName photoDoors[] = {
+    {"photo", imaging::Door::Photo},
+    {"paste", imaging::Door::Paste},
+    {"photo folder", imaging::Door::PhotoFolder},
+    {"wallpaper", imaging::Door::Wallpaper},
+    {"element", imaging::Door::Element},
+    {"designer's picture", imaging::Door::DesignerImage},
+    {"card photo", imaging::Door::CardPhoto},
+};
+
+} // namespace fixtures
