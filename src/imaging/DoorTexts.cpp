@@ -19,22 +19,24 @@ const char *const notPicked = "File ini bukan gambar yang dapat dibaca, gambar t
 const char *const overOpened = "File gambar lebih dari 600 MB dan tidak dibuka: %1";
 
 // Every door, its bytes and its messages. The backgrounds keep the 1 MB their windows ask.
+// The student photos are stored as the pictures made of them, and the card photos printed: only
+// the designer's pictures and the wallpaper keep the bytes they were read from.
 const DoorRow doors[] = {
-    {Door::Photo, PictureFileBytes, overOpened, notRead, damagedPhoto, false},
+    {Door::Photo, PictureFileBytes, overOpened, notRead, damagedPhoto, false, false},
     {Door::Paste, PictureFileBytes, "Gambar dari clipboard lebih dari 600 MB dan tidak dibuka", notRead, damagedPhoto,
-     false},
+     false, true},
     {Door::PhotoFolder, PictureFileBytes, "File gambar lebih dari 600 MB dan tidak diimpor: %1", notRead, damagedPhoto,
-     false},
-    {Door::Wallpaper, PictureFileBytes, overOpened, notRead, notRead, false},
+     false, false},
+    {Door::Wallpaper, PictureFileBytes, overOpened, notRead, notRead, false, true},
     {Door::Element, PictureFileBytes, "File gambar lebih dari 600 MB, gambar tidak diganti:\n%1", notPicked, notPicked,
-     true},
+     true, true},
     {Door::FrontBackground, 1002400, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )", notPicked,
-     notPicked, false},
+     notPicked, false, true},
     {Door::BackBackground, 1002400, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)", notPicked, notPicked,
-     false},
-    {Door::DesignerImage, PictureFileBytes, overOpened, notRead, notRead, true},
-    {Door::CardPhoto, PictureFileBytes, overOpened, notRead, damagedPhoto, false},
-    {Door::Loader, PictureFileBytes, overOpened, notRead, notRead, true},
+     false, true},
+    {Door::DesignerImage, PictureFileBytes, overOpened, notRead, notRead, true, true},
+    {Door::CardPhoto, PictureFileBytes, overOpened, notRead, damagedPhoto, false, false},
+    {Door::Loader, PictureFileBytes, overOpened, notRead, notRead, true, false},
 };
 
 QString filled(const char *text, const QString &shown)

@@ -54,6 +54,10 @@ struct DoorRow
     const char *notAPicture; // no picture (also a damaged one, where the door says no more)
     const char *damaged;     // cut short or damaged inside
     bool metafiles;          // WMF and EMF are taken (drawn by the helper)
+    // Its callers keep the file's bytes (Opened::bytes: the designer's pictures and the
+    // wallpaper are saved as they were read). At a door whose callers keep none, a JPEG or a
+    // PNG file is read as its decoder asks and never held whole.
+    bool keepsBytes;
 };
 
 // Every refusal's words, each written once; `shown` names the file (or the clipboard).

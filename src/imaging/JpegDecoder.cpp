@@ -1,10 +1,13 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/FreshPicture.h"
+#include "imaging/PictureBytes.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -12,6 +15,10 @@
 namespace imaging {
 
 namespace {
+
+// Bytes of a segment's body the pre-count reads at once: a scan's header of every component a
+// file may list (1 + 2 x 255 + 3), and a frame's of four.
+constexpr qint64 SegmentHeadBytes = 1024;
 
 // Why the decoder stopped, set by the error manager or the progress monitor before they jump.
 enum class Stop { None, Error, Scans, Work };
@@ -36,11 +43,64 @@ struct Session
     qint64 passesAllowed;
 };
 
+// A file's bytes handed to the decoder a buffer at a time, as it asks for them: libjpeg's
+// own sources do the same from a stdio file. At the file's end it is given an end marker
+// and warned (a file cut short), as its memory source does.
+constexpr size_t SourceBufferBytes = 64 * 1024;
+
+struct FileSource
+{
+    jpeg_source_mgr manager;
+    const PictureBytes *bytes;
+    qint64 position; // of the next byte read into the buffer
+    JOCTET *buffer;
+};
+
+void initSource(j_decompress_ptr) {}
+
+void termSource(j_decompress_ptr) {}
+
+boolean fillInput(j_decompress_ptr cinfo)
+{
+    auto *source = reinterpret_cast<FileSource *>(cinfo->src);
+    qint64 n = source->bytes->readAt(source->position, source->buffer, qint64(SourceBufferBytes));
+    if (n <= 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->buffer[0] = JOCTET(0xFF);
+        source->buffer[1] = JOCTET(JPEG_EOI);
+        n = 2;
+    } else {
+        source->position += n;
+    }
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+// Segments the decoder passes over (EXIF blocks, profiles, comments) are not read at all.
+void skipInput(j_decompress_ptr cinfo, long count)
+{
+    auto *source = reinterpret_cast<FileSource *>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (size_t(count) <= source->manager.bytes_in_buffer) {
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    source->position += qint64(count) - qint64(source->manager.bytes_in_buffer);
+    source->manager.bytes_in_buffer = 0;
+    if (source->position > source->bytes->size())
+        fillInput(cinfo);
+}
+
 // A session whose decoder is let go however the read or decode ends (also when it was never
 // made: libjpeg lets go of a struct it has not set up as of nothing).
 struct OwnedSession
 {
     Session s{};
+    FileSource file{};
+    std::unique_ptr<JOCTET[]> buffer;
     OwnedSession() = default;
     OwnedSession(const OwnedSession &) = delete;
     OwnedSession &operator=(const OwnedSession &) = delete;
@@ -108,9 +168,11 @@ struct PreCount
 // scan of one component over its blocks in whole rows of the decoder's MCUs. A file that gets
 // lost among its bytes is counted up to there and left to the decoder, which warns about it,
 // and to the monitor.
-PreCount preCount(const uchar *d, qint64 n, bool throughScans)
+PreCount preCount(const PictureBytes &bytes, bool throughScans)
 {
     PreCount count;
+    ByteWindow window(bytes);
+    const qint64 n = bytes.size();
     qint64 at = 2, segments = 0, tableBytes = 0;
     struct Component
     {
@@ -124,9 +186,13 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
     bool arithmetic = false, progressive = false, singleScan = false;
     qint64 mcusPerRow = 0, mcuRows = 0;
     while (at + 4 <= n) {
-        if (d[at] != 0xFF)
+        // A segment's marker, its length and as much of its body as a frame or a scan header
+        // can hold.
+        qint64 available = 0;
+        const uchar *d = window.at(at, 4 + SegmentHeadBytes, &available);
+        if (!d || available < 4 || d[0] != 0xFF)
             return count;
-        const uchar marker = d[at + 1];
+        const uchar marker = d[1];
         if (marker == 0xFF) { // fill
             ++at;
             continue;
@@ -137,7 +203,7 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
             at += 2;
             continue;
         }
-        qint64 length = d[at + 2] << 8 | d[at + 3];
+        qint64 length = d[2] << 8 | d[3];
         if (length < 2) {
             // The decoder takes a segment it skips (APPn, COM) of length 0 or 1 as the two bytes
             // of its length, and reads on; any other it refuses as damaged.
@@ -158,8 +224,8 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
                 return count;
             }
         }
-        const uchar *body = d + at + 4;
-        const qint64 bodyLength = qMin<qint64>(length - 2, n - at - 4);
+        const uchar *body = d + 4;
+        const qint64 bodyLength = qMin<qint64>(length - 2, available - 4);
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
             componentCount == 0 && bodyLength >= 6) {
             arithmetic = marker >= 0xC9;
@@ -213,17 +279,21 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
         if (singleScan)
             return count;
         // The scan's coded data, passed over up to the next marker (or the end of a file cut
-        // short).
-        bool lost = false;
-        while (at < n) {
-            const void *ff = std::memchr(d + at, 0xFF, size_t(n - at));
-            if (!ff || static_cast<const uchar *>(ff) + 1 >= d + n) {
-                at = n;
-                lost = true;
-                break;
+        // short), a window at a time.
+        while (true) {
+            const uchar *data = window.at(at, 2, &available);
+            if (!data)
+                return count;
+            const void *ff = std::memchr(data, 0xFF, size_t(available));
+            if (!ff) {
+                at += available;
+                continue;
             }
-            at = static_cast<const uchar *>(ff) - d;
-            const uchar next = d[at + 1];
+            at += static_cast<const uchar *>(ff) - data;
+            const uchar *pair = window.at(at, 2, &available);
+            if (!pair || available < 2)
+                return count;
+            const uchar next = pair[1];
             if (next == 0xFF)
                 ++at;
             else if (next == 0 || (next >= 0xD0 && next <= 0xD7))
@@ -231,8 +301,6 @@ PreCount preCount(const uchar *d, qint64 n, bool throughScans)
             else
                 break;
         }
-        if (lost)
-            return count;
     }
     return count;
 }
@@ -289,7 +357,8 @@ void monitor(j_common_ptr common)
 // The steps below each set the jump point themselves and hold no object with a destructor,
 // so that a longjmp out of libjpeg skips nothing that needed to run.
 
-bool start(Session &s, const QByteArray &bytes)
+// The bytes in memory are read where they are; a file's through `file`, a buffer at a time.
+bool start(Session &s, const PictureBytes &bytes, FileSource *file)
 {
     s.cinfo.err = jpeg_std_error(&s.err);
     s.err.error_exit = errorExit;
@@ -299,11 +368,36 @@ bool start(Session &s, const QByteArray &bytes)
     if (setjmp(s.jump))
         return false;
     jpeg_create_decompress(&s.cinfo);
-    jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
+    if (bytes.inMemory()) {
+        jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char *>(bytes.header().constData()),
+                     static_cast<unsigned long>(bytes.size()));
+    } else {
+        file->manager.init_source = initSource;
+        file->manager.fill_input_buffer = fillInput;
+        file->manager.skip_input_data = skipInput;
+        file->manager.resync_to_restart = jpeg_resync_to_restart;
+        file->manager.term_source = termSource;
+        file->manager.bytes_in_buffer = 0;
+        file->manager.next_input_byte = nullptr;
+        file->bytes = &bytes;
+        file->position = 0;
+        s.cinfo.src = &file->manager;
+    }
     s.progress.progress_monitor = monitor;
     s.cinfo.progress = &s.progress;
     return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+// A session started on the bytes, with the buffer a file is read through.
+bool begin(OwnedSession &owned, const PictureBytes &bytes)
+{
+    if (!bytes.inMemory()) {
+        owned.buffer.reset(new (std::nothrow) JOCTET[SourceBufferBytes]);
+        if (!owned.buffer)
+            return false;
+        owned.file.buffer = owned.buffer.get();
+    }
+    return start(owned.s, bytes, &owned.file);
 }
 
 bool prepare(Session &s, int scale)
@@ -514,12 +608,17 @@ void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChoos
 
 JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation)
 {
+    return plan(PictureBytes(bytes), chooseScale, orientation);
+}
+
+JpegDecoder::Plan JpegDecoder::plan(const PictureBytes &bytes, const ScaleChooser &chooseScale, int orientation)
+{
     Plan plan;
     if (bytes.size() < 4)
         return plan;
     // Segments and scans first: a flood of segments costs the decoder's header read more than
     // the answer may.
-    const PreCount count = preCount(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), true);
+    const PreCount count = preCount(bytes, true);
     if (!count.refusal.isEmpty()) {
         plan.outcome = Outcome::TooMuchWork;
         plan.why = count.refusal;
@@ -527,7 +626,7 @@ JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser 
     }
     OwnedSession owned;
     Session &s = owned.s;
-    if (!start(s, bytes)) {
+    if (!begin(owned, bytes)) {
         // A file that starts as a JPEG but whose header the decoder cannot read (or warns
         // about) is a damaged one.
         if (s.stop == Stop::Error || s.warnings > 0)
@@ -553,7 +652,7 @@ bool JpegDecoder::refusedFromItsStart(const QByteArray &head, QString *why)
         return false;
     // The segments before the first scan: their flood costs the decoder's header read more
     // than the answer may. The scans are counted once, by the plan.
-    const QString refusal = preCount(reinterpret_cast<const uchar *>(head.constData()), head.size(), false).refusal;
+    const QString refusal = preCount(PictureBytes(head), false).refusal;
     if (why)
         *why = refusal;
     return !refusal.isEmpty();
@@ -566,6 +665,11 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChoo
 
 JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &plan)
 {
+    return decode(PictureBytes(bytes), plan);
+}
+
+JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Plan &plan)
+{
     Result result;
     result.outcome = plan.outcome;
     result.header = plan.header;
@@ -575,7 +679,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &pla
     OwnedSession owned;
     Session &s = owned.s;
     result.outcome = Outcome::Damaged;
-    if (!start(s, bytes))
+    if (!begin(owned, bytes))
         return result;
     s.monitored = true;
     s.passesAllowed = passesAllowedOf(s.cinfo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureBytes.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -80,8 +82,13 @@ public:
     // as stored: the caller reads the tag once, through ImageHeaders::jpegOrientation, and the
     // decoder keeps no EXIF block of its own.
     static Plan plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
+    // The same of bytes in memory or read from their file as the decoder asks (PictureBytes):
+    // the pre-count walks the file a window at a time, and the decode reads it a buffer at a
+    // time, so that a file decoded holds none of itself in memory.
+    static Plan plan(const PictureBytes &bytes, const ScaleChooser &chooseScale, int orientation);
     // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
     static Result decode(const QByteArray &bytes, const Plan &plan);
+    static Result decode(const PictureBytes &bytes, const Plan &plan);
     static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),

@@ -26,10 +26,12 @@ PictureDoor::Opened picture(const QImage &image)
     return o;
 }
 
-PictureDoor::Opened decoded(const PicturePlan &plan, const QByteArray &bytes, const QString &shown,
+PictureDoor::Opened decoded(const PicturePlan &plan, const PictureBytes &file, const QString &shown,
                             const PictureDoor::Options &options)
 {
     const DoorRow &row = DoorTexts::row(plan.door);
+    // Whole in memory for every kind but a JPEG's or a PNG's read as their decoders ask.
+    const QByteArray &bytes = file.header();
     switch (plan.kind) {
     case PictureKind::None: return refusal(DoorTexts::unknown(row, bytes, shown));
     case PictureKind::Metafile: {
@@ -40,12 +42,12 @@ PictureDoor::Opened decoded(const PicturePlan &plan, const QByteArray &bytes, co
     }
     case PictureKind::Jpeg: {
         // Decoded as its plan says: at its scale, turned as it read.
-        const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan.jpeg);
+        const JpegDecoder::Result r = JpegDecoder::decode(file, plan.jpeg);
         return r.outcome == JpegDecoder::Outcome::Picture ? picture(r.image)
                                                           : refusal(DoorTexts::ofJpeg(row, r.outcome, r.why, shown));
     }
     case PictureKind::Png: {
-        const PngDecoder::Result r = PngDecoder::decode(bytes, plan.png);
+        const PngDecoder::Result r = PngDecoder::decode(file, plan.png);
         return r.outcome == PngDecoder::Outcome::Picture ? picture(r.image)
                                                          : refusal(DoorTexts::ofPng(row, r.outcome, shown));
     }
@@ -73,23 +75,50 @@ PictureDoor::Opened decoded(const PicturePlan &plan, const QByteArray &bytes, co
 
 PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Options &options)
 {
-    PictureFile file = PictureFile::read(door, path);
+    const QString shown = QDir::toNativeSeparators(path);
+    PictureFile file = PictureFile::open(door, path);
+    const bool keep = options.keepBytes.value_or(DoorTexts::row(door).keepsBytes);
+    const bool stream = !keep && (file.kind == PictureKind::Jpeg || file.kind == PictureKind::Png);
+    if (!file.refused.refused() && !stream)
+        file.readRest();
     if (file.refused.refused()) {
         Opened o = refusal(file.refused);
-        o.shown = QDir::toNativeSeparators(path);
+        o.shown = shown;
         return o;
     }
-    const QString shown = QDir::toNativeSeparators(path);
-    return open(PicturePlan::of(door, file.bytes, shown, options), file.bytes, shown, options);
+    if (!stream)
+        return open(PicturePlan::of(door, file.bytes, shown, options), file.bytes, shown, options);
+    // Planned and decoded from the file as the decoder reads it: whatever came of it stands only
+    // for a file that held still all through.
+    const PictureBytes bytes = file.stream();
+    Opened o = open(PicturePlan::of(door, bytes, shown, options), bytes, shown, options);
+    const PictureRefusal held = bytes.cutShort() ? DoorTexts::changed(shown) : file.held();
+    if (held.refused()) {
+        Opened changed = refusal(held);
+        changed.plan = o.plan;
+        changed.declared = o.declared;
+        changed.shown = shown;
+        return changed;
+    }
+    return o;
 }
 
 PictureDoor::Opened PictureDoor::open(const Plan &plan, const QByteArray &bytes, const QString &shown,
                                       const Options &options)
 {
+    return open(plan, PictureBytes(bytes), shown, options);
+}
+
+PictureDoor::Opened PictureDoor::open(const Plan &plan, const PictureBytes &bytes, const QString &shown,
+                                      const Options &options)
+{
     Opened o = plan.refused.refused() ? refusal(plan.refused) : decoded(plan, bytes, shown, options);
     o.plan = plan;
     o.declared = plan.upright;
-    o.bytes = bytes;
+    if (bytes.inMemory())
+        o.bytes = bytes.header();
+    else
+        o.header = bytes.header();
     o.shown = shown;
     return o;
 }

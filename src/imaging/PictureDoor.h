@@ -18,8 +18,9 @@ namespace imaging {
 // upright, the shapes whose work no encoder asks refused by the decoders' own counts, the
 // scale decoded at, the memory that takes, refused by name when the machine has not got it;
 // the decode as planned (JpegDecoder, PngDecoder, QtPictures for the formats Qt's readers
-// decode whole); the file whole. Gives a picture, a refusal with its text (DoorTexts), or
-// "being drawn" for a metafile (drawn by the helper, through the picture loader).
+// decode whole); the file whole when its caller keeps it (a JPEG or a PNG is otherwise read as
+// its decoder asks: the read costs the decode and the picture, never the file). Gives a picture, a refusal with its
+// text (DoorTexts), or "being drawn" for a metafile (drawn by the helper, through the picture loader).
 //
 // Reentrant and safe from any thread: the reader, the sniffer, the plan and the decoders keep
 // nothing between calls and share nothing that changes, so windows may read pictures on
@@ -42,9 +43,12 @@ public:
         Reason reason = Reason::NotAPicture;
         QImage picture;   // for Picture (null when the caller decodes that format itself)
         QString text;     // for Refused: what the user is told, naming the file
-        QByteArray bytes; // what was read: a caller that keeps the file keeps exactly these
-        QString shown;    // what the texts name it: its path, or what the door calls the bytes
-        Plan plan;        // the one record of the picture, as its decode followed it
+        QByteArray bytes; // what was read whole: a caller that keeps the file keeps exactly these
+        // Of a file read as its decoder asked (no bytes kept): its header alone, as
+        // PictureBytes::header gives it (its kind, size, density and turn).
+        QByteArray header;
+        QString shown; // what the texts name it: its path, or what the door calls the bytes
+        Plan plan;     // the one record of the picture, as its decode followed it
         // The size the picture stands upright at (plan.upright), for those that size it.
         QSize declared;
         explicit operator bool() const { return outcome == Outcome::Picture; }
@@ -62,11 +66,14 @@ public:
         return PicturePlan::of(door, bytes, shown, options);
     }
 
-    // Reads the file at `path` once into memory, plans it and opens it.
+    // Reads the file at `path` once, plans it and opens it. Read whole into memory when its
+    // bytes are kept (Options::keepBytes, else the door's row); else a JPEG or a PNG is read as
+    // its decoder asks, and Opened::bytes stays empty.
     static Opened read(Door door, const QString &path, const Options &options);
     static Opened read(Door door, const QString &path) { return read(door, path, Options()); }
     // Opens the bytes a plan was made of; `shown` names them in the texts.
     static Opened open(const Plan &plan, const QByteArray &bytes, const QString &shown, const Options &options);
+    static Opened open(const Plan &plan, const PictureBytes &bytes, const QString &shown, const Options &options);
     static Opened open(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
     {
         return open(plan(door, bytes, shown, options), bytes, shown, options);

@@ -17,7 +17,7 @@ QSize turned(QSize size, int orientation)
 }
 
 // A PNG's plan (alone, or the one inside an icon file) made part of the picture's.
-void takePng(PicturePlan &p, const QByteArray &png, const DoorRow &row, const QString &shown,
+void takePng(PicturePlan &p, const PictureBytes &png, const DoorRow &row, const QString &shown,
              const PictureOptions &options)
 {
     p.png = PngDecoder::plan(png, [&](QSize size) { return PicturePlan::scaleFor(size, options.cover); });
@@ -49,7 +49,7 @@ PictureRefusal qtRefusal(PicturePlan &p, const DoorRow &row, const QByteArray &b
     const bool ownDecoders = options.ownBitmapDecoders && (kind == PictureKind::Bmp || kind == PictureKind::Icon);
     if (kind == PictureKind::Icon && !ownDecoders)
         if (const QByteArray png = QtPictures::firstIconPng(bytes); !png.isEmpty()) {
-            takePng(p, png, row, shown, options);
+            takePng(p, PictureBytes(png), row, shown, options);
             return p.refused;
         }
     const QtPictures::Header header = QtPictures::header(kind, bytes);
@@ -90,14 +90,26 @@ int PicturePlan::scaleFor(QSize upright, QSize cover)
 
 PicturePlan PicturePlan::of(Door door, const QByteArray &bytes, const QString &shown, const PictureOptions &options)
 {
+    return of(door, PictureBytes(bytes), shown, options);
+}
+
+PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &shown, const PictureOptions &options)
+{
     const DoorRow &row = DoorTexts::row(door);
     PicturePlan p;
     p.door = door;
-    if (bytes.size() > row.maxBytes) {
+    if (file.size() > row.maxBytes) {
         p.refused = DoorTexts::overCap(row, shown);
         return p;
     }
+    // The bytes whole, or the header of a file read as its decoder asks: its header tells its
+    // kind, its orientation and its size; only a JPEG and a PNG are read so.
+    const QByteArray &bytes = file.header();
     p.kind = pictureKind(bytes);
+    if (!file.inMemory() && p.kind != PictureKind::Jpeg && p.kind != PictureKind::Png) {
+        p.refused = DoorTexts::notAPicture(row, shown);
+        return p;
+    }
     switch (p.kind) {
     case PictureKind::None: p.refused = DoorTexts::unknown(row, bytes, shown); return p;
     case PictureKind::Metafile:
@@ -114,7 +126,7 @@ PicturePlan PicturePlan::of(Door door, const QByteArray &bytes, const QString &s
         const QSize cover = options.cover;
         const int tag = p.tag;
         p.jpeg = JpegDecoder::plan(
-            bytes,
+            file,
             [cover, tag, &options](const JpegDecoder::Header &h) {
                 if (h.components != 1 && h.components != 3 && h.components != 4)
                     return 0;
@@ -132,7 +144,7 @@ PicturePlan PicturePlan::of(Door door, const QByteArray &bytes, const QString &s
         p.refused = DoorTexts::ofJpeg(row, jp.outcome, jp.why, shown);
         break;
     }
-    case PictureKind::Png: takePng(p, bytes, row, shown, options); break;
+    case PictureKind::Png: takePng(p, file, row, shown, options); break;
     default: p.refused = qtRefusal(p, row, bytes, shown, options); break;
     }
     // What stays bounded of a picture that is whole and within the work the decoders allow:

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace imaging {
 
 // How a door wants a picture.
@@ -22,6 +24,10 @@ struct PictureOptions
     bool upright = true;
     // Bitmaps and icons are only checked, not decoded: the caller has decoders of its own.
     bool ownBitmapDecoders = false;
+    // Whether PictureDoor::read gives the file's bytes with the picture (Opened::bytes); unset,
+    // as the door's row says (DoorRow::keepsBytes). Without them a JPEG or a PNG file is read
+    // as its decoder asks, and the read holds no more than the decode and the picture.
+    std::optional<bool> keepBytes;
 };
 
 // What a picture is, found once from its bytes before any pixel is decoded, and handed on
@@ -52,6 +58,8 @@ struct PicturePlan
     // Reentrant: plans the bytes with nothing kept beyond the call. `shown` names them in the
     // refusals' texts.
     static PicturePlan of(Door door, const QByteArray &bytes, const QString &shown, const PictureOptions &options);
+    // The same of bytes in memory or of a JPEG or PNG file read as the plan asks (PictureBytes).
+    static PicturePlan of(Door door, const PictureBytes &bytes, const QString &shown, const PictureOptions &options);
     // The scale a picture standing `upright` that large is decoded at (1, 2, 4 or 8): no larger
     // than a screen or a print shows (PictureCaps::MaxDecodedPixels) where a scale brings it
     // there, and when `cover` is valid, no larger than needed to cover it; 0 for no size.

@@ -16,20 +16,44 @@ namespace imaging {
 
 namespace {
 
+// The bytes libpng reads, in order: in memory where they are, a file's through a buffer.
+constexpr qint64 SourceBufferBytes = 64 * 1024;
+
 struct Source
 {
-    const uchar *data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
+    const PictureBytes *bytes = nullptr;
+    qint64 position = 0; // of the next byte libpng reads
+    uchar *buffer = nullptr;
+    qint64 bufferStart = 0;
+    qint64 bufferLength = 0;
 };
 
 void readFromSource(png_structp png, png_bytep out, size_t length)
 {
     auto *source = static_cast<Source *>(png_get_io_ptr(png));
-    if (!source || length > source->size - source->position)
+    if (!source || qint64(length) > source->bytes->size() - source->position)
         png_error(png, "read past the end");
-    std::memcpy(out, source->data + source->position, length);
-    source->position += length;
+    if (source->bytes->inMemory()) {
+        std::memcpy(out, source->bytes->header().constData() + source->position, length);
+        source->position += qint64(length);
+        return;
+    }
+    while (length > 0) {
+        const qint64 inBuffer = source->bufferStart + source->bufferLength - source->position;
+        if (inBuffer <= 0) {
+            const qint64 n = source->bytes->readAt(source->position, source->buffer, SourceBufferBytes);
+            if (n <= 0)
+                png_error(png, "read past the end");
+            source->bufferStart = source->position;
+            source->bufferLength = n;
+            continue;
+        }
+        const size_t part = size_t(qMin<qint64>(inBuffer, qint64(length)));
+        std::memcpy(out, source->buffer + (source->position - source->bufferStart), part);
+        out += part;
+        length -= part;
+        source->position += qint64(part);
+    }
 }
 
 void quietWarning(png_structp, png_const_charp) {}
@@ -217,17 +241,21 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
 
 // Chunks up to IEND, each whole within the bytes; -1 for a chunk that claims more bytes than
 // the file holds (libpng would make room for all of them before it found the file short), or
-// a file with no IEND.
-qint64 chunksIn(const uchar *d, qint64 size, qint64 most)
+// a file with no IEND. Only the chunks' own headers are read.
+qint64 chunksIn(const PictureBytes &bytes, qint64 most)
 {
+    const qint64 size = bytes.size();
     qint64 chunks = 0;
     for (qint64 at = 8; at + 12 <= size;) {
-        const quint32 length = quint32(d[at]) << 24 | quint32(d[at + 1]) << 16 | quint32(d[at + 2]) << 8 | d[at + 3];
+        uchar d[8];
+        if (bytes.readAt(at, d, 8) != 8)
+            return -1;
+        const quint32 length = quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
         if (length > 0x7FFFFFFFu || qint64(length) + 12 > size - at)
             return -1;
         if (++chunks > most)
             return chunks;
-        if (std::memcmp(d + at + 4, "IEND", 4) == 0)
+        if (std::memcmp(d + 4, "IEND", 4) == 0)
             return chunks;
         at += 12 + qint64(length);
     }
@@ -240,23 +268,31 @@ qint64 PngDecoder::chunks(const uchar *data, qint64 size)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return -1;
-    return chunksIn(data, size, MaxChunks);
+    return chunksIn(PictureBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))),
+                    MaxChunks);
 }
 
 PngDecoder::Plan PngDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale)
 {
+    return plan(PictureBytes(bytes), chooseScale);
+}
+
+PngDecoder::Plan PngDecoder::plan(const PictureBytes &bytes, const ScaleChooser &chooseScale)
+{
     Plan plan;
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
+    const QByteArray &header = bytes.header();
+    if (bytes.size() < 8 || header.size() < 8 ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(header.constData()), 0, 8) != 0)
         return plan;
     plan.outcome = Outcome::Damaged;
-    plan.chunks = chunks(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    plan.chunks = chunksIn(bytes, MaxChunks);
     if (plan.chunks < 0)
         return plan;
     if (plan.chunks > MaxChunks) {
         plan.outcome = Outcome::TooMuchWork;
         return plan;
     }
-    plan.header = standin::ImageHeaders::readPng(bytes);
+    plan.header = standin::ImageHeaders::readPng(header);
     if (plan.header.size.isEmpty())
         return plan;
     plan.scale = chooseScale(plan.header.size);
@@ -276,6 +312,11 @@ PngDecoder::Plan PngDecoder::plan(const QByteArray &bytes, const ScaleChooser &c
 }
 
 PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const Plan &plan)
+{
+    return decode(PictureBytes(bytes), plan);
+}
+
+PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Plan &plan)
 {
     Result result;
     result.outcome = plan.outcome;
@@ -306,7 +347,13 @@ PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const Plan &plan)
     const int scale = plan.scale;
     // An interlaced file to be shrunk is put together whole at its own channels first.
     const bool whole = plan.header.interlaced && scale > 1;
-    Source source{reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), 0};
+    std::unique_ptr<uchar[]> buffer;
+    if (!bytes.inMemory()) {
+        buffer.reset(new (std::nothrow) uchar[size_t(SourceBufferBytes)]);
+        if (!buffer)
+            return outOfMemory();
+    }
+    Source source{&bytes, 0, buffer.get(), 0, 0};
     Layout layout;
     if (!readHeader(png, info, &source, whole, &layout) ||
         QSize(int(layout.width), int(layout.height)) != plan.header.size ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/PictureBytes.h"
 #include "imaging/standin/ImageHeaders.h"
 
 #include <QByteArray>
@@ -58,8 +59,13 @@ public:
     // any pixel is decoded; any other value refuses the file as damaged.
     using ScaleChooser = std::function<int(QSize)>;
     static Plan plan(const QByteArray &png, const ScaleChooser &chooseScale);
+    // The same of bytes in memory or read from their file as the decoder asks (PictureBytes):
+    // the chunks are counted by their headers alone, and the decode reads the file a buffer at
+    // a time, so that a file decoded holds none of itself in memory.
+    static Plan plan(const PictureBytes &png, const ScaleChooser &chooseScale);
     // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
     static Result decode(const QByteArray &png, const Plan &plan);
+    static Result decode(const PictureBytes &png, const Plan &plan);
     static Result decode(const QByteArray &png, const ScaleChooser &chooseScale)
     {
         return decode(png, plan(png, chooseScale));

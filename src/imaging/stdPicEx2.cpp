@@ -12,6 +12,7 @@
 #include "platform/OleColor.h"
 
 #include <QDir>
+#include <QMetaMethod>
 
 #include <cmath>
 #include <utility>
@@ -39,6 +40,20 @@ bool isObject(const QMetaType &type)
     return type.flags() &
            (QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject |
             QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject | QMetaType::PointerToGadget);
+}
+
+// Through the picture door: a format taken here, within the caps, decoded with its work
+// bounded (bitmaps and icons are decoded by the loader's own decoders, after its checks). A
+// photo the loader will show upright is turned by its decoder, strip by strip: turned
+// afterwards it would be a second picture of the whole size. Every other picture, and a photo
+// of a style that is not turned, comes as stored.
+PictureDoor::Options doorOptions(bool session, qint32 style, bool keepsNothing)
+{
+    PictureDoor::Options options;
+    options.upright = session && (style == -1 || style == 2);
+    options.ownBitmapDecoders = true;
+    options.keepBytes = !keepsNothing;
+    return options;
 }
 
 stdPicEx2::LoadFailure failureOf(const PictureDoor::Opened &refused)
@@ -145,6 +160,7 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     }
 
     QByteArray block;
+    PictureDoor::Opened readThrough; // what the door read of a file named by its path
     StreamPtr stream;
     qint64 byteCount = 0;
     Handle pictureHandle = 0;
@@ -180,15 +196,23 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
             break;
         default: return pic;
         }
-    } else if (typeId == QMetaType::QString) {
-        const QString path = source.toString();
-        if (path.trimmed().isEmpty())
-            return StdPicture::createEmpty();
-        m_lastFailure = ReadImageFile(path, {}, &block);
-        if (m_lastFailure != LoadFailure::None)
-            return nullptr;
-        byteCount = block.size();
-    } else if (opened) {
+    } else if (typeId == QMetaType::QString || opened) {
+        PictureDoor::Opened fromFile;
+        if (!opened) {
+            const QString path = source.toString();
+            if (path.trimmed().isEmpty())
+                return StdPicture::createEmpty();
+            // Read through the door as the loader opens it. A JPEG, or a still PNG, of which
+            // nothing is kept (no original bytes, no frames, and no one asked before the load
+            // who could want them kept) is read as its decoder asks: the loader makes its
+            // picture of the door's and takes only the file's header, which tells the kind,
+            // the density and the turn.
+            // (Style -1 keeps no JPEG's or PNG's bytes whatever it was asked.)
+            const bool keepsNothing = !(keep && style != -1) && !m_apngSupport &&
+                                      !isSignalConnected(QMetaMethod::fromSignal(&stdPicEx2::PreLoadPicture));
+            fromFile = PictureDoor::read(Door::Loader, path, doorOptions(session, style, keepsNothing));
+            opened = &fromFile;
+        }
         // What a door opened, with its plan: nothing read or planned again.
         if (opened->refused()) {
             m_lastFailure = failureOf(*opened);
@@ -196,15 +220,20 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
             m_lastRefusal.bytes.clear();
             return nullptr;
         }
-        if (opened->bytes.size() < 2)
+        block = opened->bytes.isEmpty() ? opened->header : opened->bytes;
+        if (block.size() < 2)
             return StdPicture::createEmpty();
-        block = opened->bytes;
         byteCount = block.size();
+        // The door's plan and picture, taken below, live past this branch.
+        if (opened == &fromFile) {
+            readThrough = std::move(fromFile);
+            opened = &readThrough;
+        }
     } else if (typeId == QMetaType::QByteArray) {
         const QByteArray bytes = source.toByteArray();
         if (bytes.size() < 2)
             return StdPicture::createEmpty();
-        m_lastFailure = ReadImageFile({}, bytes, &block);
+        m_lastFailure = ReadImageFile(bytes, &block);
         if (m_lastFailure != LoadFailure::None)
             return nullptr;
         byteCount = block.size();
@@ -249,20 +278,12 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     if (!stream)
         stream = std::make_shared<ByteStream>(block);
     block.clear();
-    // Through the picture door: a format taken here, within the caps, decoded with its work
-    // bounded (bitmaps and icons are decoded by the loader's own decoders, after its checks).
-    PictureDoor::Options doorOptions;
-    // A photo the loader will show upright is turned by its decoder, strip by strip: turned
-    // afterwards it would be a second picture of the whole size. Every other picture, and a
-    // photo of a style that is not turned, comes as stored.
-    doorOptions.upright = session && (style == -1 || style == 2);
-    doorOptions.ownBitmapDecoders = true;
     // One plan for these bytes, the door's when a door opened them: the image made below takes
     // its size, scale and orientation tag from it rather than reading them again. A picture a
     // window opened smaller than the loader would is kept at the scale it was decoded at.
     PictureDoor::Opened own;
     if (!opened) {
-        own = PictureDoor::open(Door::Loader, stream->data(), m_shown, doorOptions);
+        own = PictureDoor::open(Door::Loader, stream->data(), m_shown, doorOptions(session, style, false));
         if (own.refused()) {
             m_lastFailure = failureOf(own);
             own.bytes.clear();
@@ -366,20 +387,9 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     }
 }
 
-stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block)
+stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteArray *block)
 {
     block->clear();
-    if (!path.isEmpty()) {
-        PictureDoor::FileBytes file = PictureDoor::readFile(Door::Loader, path);
-        if (file.refused.refused()) {
-            m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-            m_lastRefusal.reason = file.refused.reason;
-            m_lastRefusal.text = file.refused.text;
-            return failureOf(m_lastRefusal);
-        }
-        *block = std::move(file.bytes);
-        return LoadFailure::None;
-    }
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
     if (bytes.size() > maxFileBytes()) {

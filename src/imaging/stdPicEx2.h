@@ -235,9 +235,9 @@ private:
     PicturePtr loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
                            bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
                            qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
-    // The file read once through the picture door's reader (its start looked at before the
-    // rest is read), or the bytes given; a refusal is kept as the last one.
-    LoadFailure ReadImageFile(const QString &path, const QByteArray &bytes, QByteArray *block);
+    // The bytes given, within the door's cap; a refusal is kept as the last one. (A file named
+    // by its path is read through the picture door.)
+    LoadFailure ReadImageFile(const QByteArray &bytes, QByteArray *block);
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount,
                                             const QImage &decoded = QImage());
     static PicturePtr HandleToPicture(Handle handle, int type);
