@@ -524,9 +524,14 @@ QByteArray interlacedPng(const QImage &image)
            pngChunk("IEND", {});
 }
 
+QString madeAtBuildPath(const char *name)
+{
+    return QStringLiteral(ZELVANO_PICTURE_FIXTURES "/") + QLatin1String(name);
+}
+
 QByteArray madeAtBuild(const char *name)
 {
-    QFile file(QStringLiteral(ZELVANO_PICTURE_FIXTURES "/") + QLatin1String(name));
+    QFile file(madeAtBuildPath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -90,6 +90,8 @@ QByteArray fewScanProgressiveJpeg(QSize size, int components);
 // A large picture file made when the tests were built (make_picture_fixtures.cpp), by its
 // name there; empty when missing.
 QByteArray madeAtBuild(const char *name);
+// Where that file is, for a test that reads it as a door does.
+QString madeAtBuildPath(const char *name);
 
 // Puts right the CRC of every complete chunk of a PNG (so an edited file reaches the decoder).
 void repairPngCrcs(QByteArray &png);

@@ -483,7 +483,20 @@ private slots:
             QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
         } else {
             QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+            return;
         }
+        // The same from a file at a door that keeps no bytes, its scans counted as it is read.
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("derau.jpg"), bytes);
+        QVERIFY(!path.isEmpty());
+        const ProcessorTime::Span read;
+        const PictureDoor::Opened opened = PictureDoor::read(Door::Photo, path);
+        const qint64 readSpent = read.spent();
+        QCOMPARE(opened.reason, PictureDoor::Reason::TooMuchWork);
+        QVERIFY2(opened.text.contains(QLatin1String("scan berkas JPEG ini meminta kerja lebih dari batas")) &&
+                     opened.text.contains(path),
+                 qPrintable(opened.text));
+        QVERIFY2(readSpent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(readSpent)));
     }
 
     // The scaled decode, chosen once: within what a screen or a print shows where a scale brings
@@ -901,6 +914,55 @@ private slots:
             return shown && shown.picture.size() == QSize(3000, 2250) ? 0 : 15;
         });
         QCOMPARE(ended, 0);
+    }
+
+    // A door whose caller keeps no bytes reads a JPEG or a PNG file as its decoder asks: the
+    // whole process grows by what the decode holds at its scale (the picture made and the
+    // decoder's rows), never by the file. A 20 MB photo made a picture of 24 MB and held the
+    // file beside it (44 MB); a 14 MB PNG wallpaper, one of 14 MB beside the file (28 MB).
+    void streamedReadsHoldNoFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("door"); // -1: the picture loader, as the card report calls it
+        QTest::addColumn<QSize>("decoded");
+        const QString jpeg = fixtures::madeAtBuildPath("camera-24mp-q95-444.jpg");
+        const QString png = fixtures::madeAtBuildPath("photo-like-5120x2880.png");
+        QTest::newRow("24 MP photo, 20 MB, photo") << jpeg << int(Door::Photo) << QSize(2829, 2122);
+        QTest::newRow("24 MP photo, 20 MB, loader") << jpeg << -1 << QSize(2829, 2122);
+        QTest::newRow("5120 x 2880 png, 14 MB, photo folder") << png << int(Door::PhotoFolder) << QSize(2560, 1440);
+    }
+    void streamedReadsHoldNoFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, door);
+        QFETCH(QSize, decoded);
+        QVERIFY2(QFileInfo(file).size() > 10 * 1000 * 1000, "a picture made at build time is missing");
+        // What the decode holds, as the door plans it: the picture, and a JPEG's strips or a
+        // PNG's rows. libjpeg's and libpng's own buffers are a megabyte or two more, and a
+        // large picture is laid in pages of 2 MB where the kernel gives them.
+        QFile read(file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const qint64 holds = PictureDoor::plan(Door::Photo, read.readAll(), file, {}).workingBytes;
+        read.close();
+        QVERIFY(holds > 0);
+        ::malloc_trim(0);
+        const ForkedCost::Cost idle = ForkedCost::run([] { return 0; });
+        const ForkedCost::Cost cost = ForkedCost::run([&] {
+            if (door < 0) {
+                stdPicEx2 loader;
+                qint32 dpi = 0;
+                const PicturePtr picture = loader.LoadPictureEx(file, -1, false, &dpi, 0x80000005);
+                return picture && picture->pixelSize() == decoded ? 0 : 1;
+            }
+            const PictureDoor::Opened opened = PictureDoor::read(Door(door), file);
+            return opened && opened.picture.size() == decoded && opened.bytes.isEmpty() ? 0 : 1;
+        });
+        QVERIFY(idle.ran && cost.ran);
+        QCOMPARE(cost.code, 0);
+        const qint64 grewMb = (cost.peakKb - idle.peakKb) / 1024;
+        qInfo("the read grew the process by %lld MB; the decode holds %lld MB, the file is %lld MB", grewMb,
+              holds / (1024 * 1024), QFileInfo(file).size() / (1024 * 1024));
+        QVERIFY2(grewMb <= holds / (1024 * 1024) + 6, qPrintable(QString::number(grewMb)));
     }
 
     // A pipe, a socket or a folder where a picture file was expected: refused at every door
