@@ -1,7 +1,8 @@
 // The card designer opened with a WMF logo of small polygons (2,900, and the most the
 // measure of its records accepts, about 5,800: 95 KB and 190 KB, as a drawing program writes
 // a detailed logo): how long the window takes to open and to show the logo, the processor
-// time of the program and of the metafile helper, and how many times the helper starts; then
+// time of the program and of the metafile helper, and how many drawings the helper made (kept
+// on disk, one for each start that drew); then
 // the same for a second opening, and for an opening after a restart (the drawings kept on
 // disk, the memory forgotten). For comparison, the designer with its stock pictures.
 // Not a test: run it by hand:
@@ -52,14 +53,20 @@ struct Opening
 {
     double shownWall = 0, shownOwn = 0;             // until the window is shown and has painted
     double drawnWall = 0, drawnOwn = 0, helper = 0; // until the logo is on it
-    int starts = 0;
+    int drawings = 0;
     bool drawn = false;
 };
 
-Opening open(bool logo = true)
+// The drawings kept in `folder` (none without one).
+int drawingsIn(const QString &folder)
+{
+    return folder.isEmpty() ? 0 : int(QDir(folder).entryList(QDir::Files).size());
+}
+
+Opening open(bool logo = true, const QString &drawings = QString())
 {
     Opening o;
-    const int runs = MetafileHelper::runs();
+    const int before = drawingsIn(drawings);
     const double own = ownMs(), children = childrenMs();
     QElapsedTimer wall;
     wall.start();
@@ -84,7 +91,7 @@ Opening open(bool logo = true)
     o.drawnWall = double(wall.nsecsElapsed()) / 1e6;
     o.drawnOwn = ownMs() - own;
     o.helper = childrenMs() - children;
-    o.starts = MetafileHelper::runs() - runs;
+    o.drawings = drawingsIn(drawings) - before;
     DesignerFixture::closeDesigner();
     return o;
 }
@@ -92,9 +99,9 @@ Opening open(bool logo = true)
 void print(const char *what, const Opening &o)
 {
     std::printf("  %-22s shown %7.1f ms wall %7.1f ms program | logo %s %7.1f ms wall %7.1f ms program %7.1f ms "
-                "helper | helper starts %d\n",
+                "helper | drawings made %d\n",
                 what, o.shownWall, o.shownOwn, o.drawn ? "drawn" : "NONE ", o.drawnWall, o.drawnOwn, o.helper,
-                o.starts);
+                o.drawings);
 }
 
 } // namespace
@@ -135,17 +142,21 @@ int main(int argc, char *argv[])
 #ifdef ZELVANO_DRAWINGS_ON_DISK
             if (argc > 3) {
                 // A fresh process whose drawings are kept in a folder of the caller's.
-                imaging::keepMetafileDrawingsIn(QString::fromLocal8Bit(argv[3]));
-                print("fresh process", open());
+                const QString kept = QString::fromLocal8Bit(argv[3]);
+                imaging::keepMetafileDrawingsIn(kept);
+                print("fresh process", open(true, kept));
                 return 0;
             }
-            imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
+            const QString kept = fixture.folder.file(QStringLiteral("cache/metafile"));
+            imaging::keepMetafileDrawingsIn(kept);
+#else
+            const QString kept;
 #endif
-            print("first opening", open());
-            print("second opening", open());
+            print("first opening", open(true, kept));
+            print("second opening", open(true, kept));
 #ifdef ZELVANO_DRAWINGS_ON_DISK
             MetafileHelper::clearCache();
-            print("after a restart", open());
+            print("after a restart", open(true, kept));
             imaging::keepMetafileDrawingsIn(QString());
 #endif
         }

@@ -3,6 +3,7 @@
 // drawings are made once, and a metafile past the bounds is refused with its reason.
 #include "DesignerFixture.h"
 #include "MetafileFixtures.h"
+#include "MetafileGate.h"
 #include "TestMain.h"
 
 #include "imaging/Metafiles.h"
@@ -150,10 +151,11 @@ private slots:
         DesignerFixture fixture;
         imaging::keepMetafileDrawingsIn(fixture.folder.file(QStringLiteral("cache/metafile")));
         const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         QVERIFY(openWithLogo(fixture));
         ZWAIT_VERIFY(redOnTheLeft(form()->logo().picture()));
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
         DesignerFixture::closeDesigner();
         QVERIFY(redOnTheLeft(form()->logo().picture()));
         DesignerFixture::closeDesigner();
@@ -165,7 +167,7 @@ private slots:
         const imaging::PicturePtr printed =
             loader.LoadPictureEx(fixture.folder.file(QStringLiteral("images/logo.gif")), -1, false, &dpi, 0x80000005);
         QVERIFY(printed && redOnTheLeft(printed->toImage()));
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
     }
 
     // A stored logo whose records ask more work than the bound (a detailed logo of 20,000
@@ -177,7 +179,8 @@ private slots:
         DesignerFixture fixture;
         const QByteArray logo = fixtures::wmfWithPolygons(QSize(400, 300), 20000, 6, 5);
         QVERIFY(fixture.ok && saveBytes(fixture.folder.file(QStringLiteral("images/logo.gif")), logo));
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         Form12 *f = form();
         auto *loads = f->findChild<imaging::PictureLoads *>();
         QVERIFY(loads);
@@ -185,7 +188,7 @@ private slots:
         f->show();
         QCoreApplication::processEvents();
         QVERIFY(f->logo().picture().isNull());
-        QCOMPARE(MetafileHelper::runs(), runs);
+        QCOMPARE(gate.starts(), 0);
         QVERIFY(!imaging::metafileRefusal(logo, QStringLiteral("logo.gif")).isEmpty());
         QVERIFY(fixture.dialogs->asked.isEmpty());
     }
@@ -263,7 +266,8 @@ private slots:
         const QString path = fixture.folder.file(QStringLiteral("pilihan/rumit.wmf"));
         QVERIFY(saveBytes(path, bytes));
         Form12 *f = form();
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
         ZWAIT_COMPARE(fixture.dialogs->messages().size(), 1);
         const QString text = fixture.dialogs->messages().first().text;
@@ -272,7 +276,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(f->logo().picture().isNull());
         QVERIFY(!f->pickedPictures().picked(PictureSlot::Logo));
-        QCOMPARE(MetafileHelper::runs(), runs + starts);
+        QCOMPARE(gate.starts(), starts);
     }
 };
 

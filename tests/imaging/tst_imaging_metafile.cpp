@@ -5,6 +5,7 @@
 #include "MetafileFixtures.h"
 #include "TestMain.h"
 
+#include "MetafileGate.h"
 #include "ProcessorTime.h"
 
 #include "imaging/ImageFlags.h"
@@ -36,6 +37,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace imaging;
@@ -104,16 +106,14 @@ ProcessorUse processorUse()
     return {ms(own), ms(children)};
 }
 
-// A stand-in for the helper: a shell script that counts its starts in `runs`, then does as
-// `script` says.
+// A stand-in for the helper: a shell script that does as `script` says.
 QString standInHelper(const QTemporaryDir &dir, const QByteArray &script, bool takesInput = true)
 {
     const QString path = dir.filePath(QStringLiteral("helper"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    f.write(QByteArray("#!/bin/sh\n") + (takesInput ? "cat > /dev/null\n" : "") + "echo run >> '" +
-            dir.filePath(QStringLiteral("runs")).toLocal8Bit() + "'\n" + script + "\n");
+    f.write(QByteArray("#!/bin/sh\n") + (takesInput ? "cat > /dev/null\n" : "") + script + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -145,40 +145,6 @@ private:
     QTemporaryDir m_dir;
     MetafileHelper::Limits m_saved;
     bool m_ready = false;
-};
-
-// What the started hook does to each helper as soon as its process id is known: sends it
-// `signalAtStart` (0: nothing), or ends the prepared helper (`endServerAtStart`).
-std::atomic<int> signalAtStart{0};
-std::atomic<bool> endServerAtStart{false};
-
-void atStart(qint64 pid)
-{
-    // The helper is the program's child until the program waits for it: the pid is its own.
-    if (const int signal = signalAtStart.load())
-        kill(pid_t(pid), signal);
-    if (endServerAtStart.load())
-        kill(pid_t(MetafileHelper::serverProcessId()), SIGKILL);
-}
-
-// The hook above while this lives.
-class AtStart
-{
-public:
-    explicit AtStart(int signal, bool endServer = false)
-    {
-        signalAtStart = signal;
-        endServerAtStart = endServer;
-        MetafileHelper::setStartedHook(atStart);
-    }
-    ~AtStart()
-    {
-        MetafileHelper::setStartedHook(nullptr);
-        signalAtStart = 0;
-        endServerAtStart = false;
-    }
-    AtStart(const AtStart &) = delete;
-    AtStart &operator=(const AtStart &) = delete;
 };
 
 // A drawing not kept yet, through the prepared helper: the left half of a WMF of `width`
@@ -577,7 +543,10 @@ private slots:
         QFETCH(bool, drawn);
         QFETCH(int, touched);
         MetafileHelper::clearCache();
-        const int runs = MetafileHelper::runs();
+        // A file refused for its records starts no helper: the gate counts those started.
+        std::optional<MetafileGate> gate;
+        if (!drawn)
+            gate.emplace();
         const ProcessorUse before = processorUse();
         stdPicEx2 loader;
         const PicturePtr pic = loader.LoadPictureEx(bytes);
@@ -595,7 +564,8 @@ private slots:
         if (!drawn) {
             QVERIFY(!pic);
             QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
-            QCOMPARE(MetafileHelper::runs(), runs);
+            QVERIFY(gate->ready());
+            QCOMPARE(gate->starts(), 0);
             return;
         }
         QVERIFY(pic);
@@ -714,13 +684,14 @@ private slots:
             QVERIFY2(refusal.startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(refusal));
         }
         // Refused at once, without a helper: the same on any machine.
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         MetafileHelper::clearCache();
         stdPicEx2 loader;
         QVERIFY(!loader.LoadPictureEx(bytes));
         QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::TooLarge);
         QVERIFY(Metafile::draw(bytes, QSize(40, 30)).isNull());
-        QCOMPARE(MetafileHelper::runs(), runs);
+        QCOMPARE(gate.starts(), 0);
     }
 
     // The dearest files both measures let through, each kind of work at its bound, are drawn
@@ -846,12 +817,13 @@ private slots:
         QVERIFY2(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))
                      .startsWith(QLatin1String("Gambar WMF/EMF terlalu rumit")),
                  qPrintable(imaging::metafileRefusal(bytes, QStringLiteral("garis.wmf"))));
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Refused;
         const QImage small = MetafileHelper::draw(bytes, QSize(100, 75), QRectF(0, 0, 1, 1), &seen);
         QCOMPARE(int(seen), int(MetafileHelper::Outcome::Converted));
         QVERIFY(!small.isNull());
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
     }
 
     // A helper that sleeps without using processor time is stalled and ended; one that
@@ -884,72 +856,76 @@ private slots:
 
     // The helper found by default is prepared once and forks a child for each drawing; a child
     // that crashes, reaches a limit or stalls is a refusal, ended on its own: the prepared
-    // helper goes on, and the next drawing is made by it, without a new start.
+    // helper goes on, and the next drawing is made by it, without a new start. The prepared
+    // helper is the gate's, whose child crashes or stops itself the moment it starts, before
+    // it reads a byte, or becomes the real helper, which meets its limits.
     void childEndsAloneServerGoesOn_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("memoryMiB"); // 0: the limits as they are
         QTest::addColumn<int>("cpuMs");
-        QTest::addColumn<int>("signal"); // sent to the child as soon as it is known
+        QTest::addColumn<int>("act"); // what the child does as soon as it starts; -1 nothing
         QTest::addColumn<QList<int>>("outcomes");
         using O = MetafileHelper::Outcome;
+        using Act = MetafileGate::Act;
         // Aborts, as on a failed check (not a fault: that the address checker would report).
-        QTest::newRow("crashes") << leftHalfEmf() << 0 << 0 << int(SIGABRT) << QList<int>{int(O::Crashed)};
+        QTest::newRow("crashes") << leftHalfEmf() << 0 << 0 << int(Act::Abort) << QList<int>{int(O::Crashed)};
         // Stopped for good before it reads: it uses no processor time, and is ended for it.
-        QTest::newRow("stalls") << leftHalfEmf() << 0 << 0 << int(SIGSTOP) << QList<int>{int(O::TimedOut)};
+        QTest::newRow("stalls") << leftHalfEmf() << 0 << 0 << int(Act::Stop) << QList<int>{int(O::TimedOut)};
         // Hundreds of milliseconds of work against one of processor time.
-        QTest::newRow("processor limit") << fixtures::emfWithRectangles(QSize(400, 300), 20000, 4) << 0 << 1 << 0
+        QTest::newRow("processor limit") << fixtures::emfWithRectangles(QSize(400, 300), 20000, 4) << 0 << 1 << -1
                                          << QList<int>{int(O::Crashed)};
         // A comment of 8 MiB that the child must hold, in 1 MiB.
         QByteArray big =
             fixtures::emfWithPlus(QSize(120, 60), QRect(0, 0, 60, 60), FillRed, QByteArray(8 * 1024 * 1024, 'x'));
         big.replace(88 + 12, 4, "GDIC");
-        QTest::newRow("memory limit") << big << 1 << 0 << 0 << QList<int>{int(O::Refused), int(O::Crashed)};
+        QTest::newRow("memory limit") << big << 1 << 0 << -1 << QList<int>{int(O::Refused), int(O::Crashed)};
     }
     void childEndsAloneServerGoesOn()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, memoryMiB);
         QFETCH(int, cpuMs);
-        QFETCH(int, signal);
+        QFETCH(int, act);
         QFETCH(QList<int>, outcomes);
 #if defined(__SANITIZE_ADDRESS__)
         if (memoryMiB > 0)
             QSKIP("the address checker needs unlimited address space");
 #endif
         MetafileHelper::clearCache();
+        MetafileGate gate;
+        QVERIFY(gate.ready());
         QVERIFY(drawsRedPart(100, 30)); // the prepared helper runs
         const qint64 server = MetafileHelper::serverProcessId();
         QVERIFY(server > 0);
         const int starts = MetafileHelper::serverStarts();
-        const int runs = MetafileHelper::runs();
+        QCOMPARE(gate.starts(), 1);
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
         if (memoryMiB > 0)
             limits.memoryMiB = memoryMiB;
         if (cpuMs > 0)
             limits.cpuMs = cpuMs;
-        if (signal == SIGSTOP)
+        if (act == int(MetafileGate::Act::Stop))
             limits.stallMs = 100;
         MetafileHelper::setLimits(limits);
+        if (act >= 0)
+            gate.next(MetafileGate::Act(act));
         MetafileHelper::Outcome seen = MetafileHelper::Outcome::Converted;
-        QImage drawn;
-        {
-            const AtStart hook(signal);
-            drawn = MetafileHelper::draw(bytes, QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
-        }
+        const QImage drawn = MetafileHelper::draw(bytes, QSize(120, 60), QRectF(0, 0, 1, 1), &seen);
         MetafileHelper::setLimits(saved);
         QVERIFY(drawn.isNull());
         QVERIFY2(outcomes.contains(int(seen)), qPrintable(QString::number(int(seen))));
         QVERIFY(drawsRedPart(100, 70));
-        QCOMPARE(MetafileHelper::runs(), runs + 2);
+        QCOMPARE(gate.starts(), 3);
         QCOMPARE(MetafileHelper::serverStarts(), starts);
         QCOMPARE(MetafileHelper::serverProcessId(), server);
     }
 
     // A prepared helper ended from outside is started again at the next drawing. The child of
     // a drawing is the program's own, not the prepared helper's: a drawing in progress when
-    // the prepared helper ends is still waited for, its status known, and its pixels whole.
+    // the prepared helper ends (the gate's child ends it as it starts) is still waited for, its
+    // status known, and its pixels whole.
     void endedServerIsReplaced_data()
     {
         QTest::addColumn<bool>("duringDrawing");
@@ -960,12 +936,15 @@ private slots:
     {
         QFETCH(bool, duringDrawing);
         MetafileHelper::clearCache();
+        std::optional<MetafileGate> gate;
+        if (duringDrawing)
+            QVERIFY(gate.emplace().ready());
         QVERIFY(drawsRedPart(100, 40));
         const qint64 server = MetafileHelper::serverProcessId();
         QVERIFY(server > 0);
         const int starts = MetafileHelper::serverStarts();
         if (duringDrawing) {
-            const AtStart hook(0, true);
+            gate->next(MetafileGate::Act::EndPreparedHelper);
             QVERIFY(drawsRedPart(100, 50));
             QCOMPARE(MetafileHelper::serverStarts(), starts);
         } else {
@@ -980,13 +959,15 @@ private slots:
     }
 
     // Drawings asked for by several threads at once each come back right, from one prepared
-    // helper.
+    // helper, each drawn once.
     void drawingsFromSeveralThreads()
     {
         MetafileHelper::clearCache();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         QVERIFY(drawsRedPart(100, 20));
         const int starts = MetafileHelper::serverStarts();
-        const int runs = MetafileHelper::runs();
+        QCOMPARE(gate.starts(), 1);
         constexpr int Threads = 4;
         std::atomic<int> right{0};
         std::vector<std::thread> threads;
@@ -998,7 +979,7 @@ private slots:
         for (std::thread &thread : threads)
             thread.join();
         QCOMPARE(right.load(), Threads * 2);
-        QCOMPARE(MetafileHelper::runs(), runs + Threads * 2);
+        QCOMPARE(gate.starts(), 1 + Threads * 2);
         QCOMPARE(MetafileHelper::serverStarts(), starts);
     }
 
@@ -1011,16 +992,17 @@ private slots:
         imaging::keepMetafileDrawingsIn(dir.path());
         const auto restore = qScopeGuard([] { imaging::keepMetafileDrawingsIn(QString()); });
         MetafileHelper::clearCache();
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         const QImage first = Metafile::draw(leftHalfWmf(), QSize(200, 100));
         QVERIFY(!first.isNull());
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         MetafileHelper::clearCache();
         QCOMPARE(Metafile::draw(leftHalfWmf(), QSize(200, 100)), first);
         stdPicEx2 loader;
         checkLeftHalfRed(leftHalfWmf());
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
     }
 
     // A kept drawing that was cut, damaged or belongs to other bytes is never used: the
@@ -1087,58 +1069,50 @@ private slots:
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
         MetafileHelper::clearCache();
-        const int runs = MetafileHelper::runs();
+        const MetafileGate gate;
+        QVERIFY(gate.ready());
         QCOMPARE(Metafile::draw(leftHalfWmf(), size), drawn);
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
         // Made anew: read back after the next restart.
         MetafileHelper::clearCache();
         QCOMPARE(Metafile::draw(leftHalfWmf(), size), drawn);
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
+        QCOMPARE(gate.starts(), 1);
     }
 
     // A helper that stalls or floods is a refusal remembered for the file's content: loading
-    // the file again starts no helper again. The stalled one sleeps for good, so it is ended
-    // for its stall however long a busy machine takes to start it; the starts are counted by
-    // the program, not by what the stand-in managed to write before it was ended.
+    // the file again starts no helper again. The helper, started for the drawing, stops for
+    // good or floods its output the moment it starts; its start is noted before either, so
+    // that however long a busy machine takes to start it, the stalled one is counted.
     void refusalIsRemembered_data()
     {
-        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("act");
         QTest::addColumn<int>("stallMs");
         // Ended for its stall whenever that is seen: the limit only sets how long the row waits.
-        QTest::newRow("stalls") << QByteArray("exec sleep 600") << 100;
-        QTest::newRow("floods") << QByteArray("exec yes '<svg>'") << 0; // the limit as it is
+        QTest::newRow("stalls") << int(MetafileGate::Act::Stop) << 100;
+        QTest::newRow("floods") << int(MetafileGate::Act::Flood) << 0; // the limit as it is
     }
     void refusalIsRemembered()
     {
-        QFETCH(QByteArray, script);
+        QFETCH(int, act);
         QFETCH(int, stallMs);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = standInHelper(dir, script);
-        QVERIFY(!path.isEmpty());
+        MetafileHelper::clearCache();
         const MetafileHelper::Limits saved = MetafileHelper::limits();
         MetafileHelper::Limits limits = saved;
         if (stallMs > 0)
             limits.stallMs = stallMs;
         MetafileHelper::setLimits(limits);
-        MetafileHelper::setProgram(path);
+        const auto restore = qScopeGuard([&] { MetafileHelper::setLimits(saved); });
+        const MetafileGate gate(MetafileGate::Mode::StartedEach);
+        QVERIFY(gate.ready());
+        gate.next(MetafileGate::Act(act));
         const QByteArray emf = leftHalfEmf();
-        const int runs = MetafileHelper::runs();
         bool loaded = false;
         for (int round = 0; round < 3; ++round) {
             stdPicEx2 loader;
             loaded = loaded || loader.LoadPictureEx(emf);
         }
-        MetafileHelper::setProgram({});
-        MetafileHelper::setLimits(saved);
         QVERIFY(!loaded);
-        QCOMPARE(MetafileHelper::runs(), runs + 1);
-        // The stand-in wrote at most its one line (a stalled one may be ended before it does).
-        QFile written(dir.filePath(QStringLiteral("runs")));
-        if (written.exists()) {
-            QVERIFY(written.open(QIODevice::ReadOnly));
-            QVERIFY(written.readAll().count('\n') <= 1);
-        }
+        QCOMPARE(gate.starts(), 1);
     }
 
     // A file of megabytes goes through the pipe whole while the helper answers.

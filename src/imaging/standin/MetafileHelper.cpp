@@ -112,7 +112,6 @@ struct State
     QList<Drawing> drawings; // most recent first
     QList<Refusal> refusals;
     QSet<Key> drawing; // being drawn by some thread
-    std::atomic<int> runs{0};
     std::atomic<int> missing{0};
     std::atomic<bool> abandoned{false};
     // One request to the server at a time; the drawings themselves run side by side.
@@ -120,7 +119,6 @@ struct State
     Server server;
     bool serverRefused = false; // the helper cannot serve: it is started for each drawing
     std::atomic<int> serverStarts{0};
-    std::atomic<void (*)(qint64)> startedHook{nullptr};
 };
 
 State &state()
@@ -456,9 +454,6 @@ std::optional<MetafileHelper::Outcome> runServed(const QString &path, const Meta
             return Outcome::NotStarted;
         return std::nullopt;
     }
-    if (const auto hook = s.startedHook.load())
-        hook(pid);
-
     std::optional<int> status;
     auto finish = [&](Outcome why) {
         closeDescriptor(toChild);
@@ -572,8 +567,6 @@ MetafileHelper::Outcome run(const QString &path, const MetafileHelper::Limits &l
     helper.start(QIODevice::ReadWrite);
     if (!helper.waitForStarted(limits.wallMs))
         return MetafileHelper::Outcome::NotStarted;
-    if (const auto hook = state().startedHook.load())
-        hook(helper.processId());
     QByteArray pixels;
     auto stop = [&](MetafileHelper::Outcome why) {
         helper.kill();
@@ -706,7 +699,6 @@ QImage MetafileHelper::draw(const QByteArray &metafile, const QSize &pixels, con
         s.drawing.insert(key);
     }
     QImage drawn;
-    ++s.runs;
     const std::optional<Outcome> served =
         standIn ? std::nullopt : runServed(path, limits, metafile, pixels, view, &drawn);
     result = served ? *served : run(path, limits, metafile, pixels, view, &drawn);
@@ -832,11 +824,6 @@ int MetafileHelper::missingHelperCount()
     return state().missing.load();
 }
 
-int MetafileHelper::runs()
-{
-    return state().runs.load();
-}
-
 int MetafileHelper::serverStarts()
 {
     return state().serverStarts.load();
@@ -847,11 +834,6 @@ qint64 MetafileHelper::serverProcessId()
     State &s = state();
     QMutexLocker lock(&s.serverMutex);
     return s.server.pid;
-}
-
-void MetafileHelper::setStartedHook(void (*hook)(qint64 pid))
-{
-    state().startedHook = hook;
 }
 
 } // namespace imaging::standin

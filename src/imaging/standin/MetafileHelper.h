@@ -104,15 +104,9 @@ public:
     static void setDrawingsFolder(const QString &folder);
     // Forgets the drawings and refusals kept in memory (those on disk stay).
     static void clearCache();
-    // Drawings tried through a helper, prepared or started for them, for tests that count
-    // them.
-    static int runs();
     // Times the prepared helper was started, and its process id (0 while none runs).
     static int serverStarts();
     static qint64 serverProcessId();
-    // Called on the drawing's thread with each helper's process id as soon as it is known,
-    // before the helper is given its input: for tests that stop or end it there.
-    static void setStartedHook(void (*hook)(qint64 pid));
     // Ends every helper still running, the prepared one too, and starts none any more: for
     // the program's end.
     static void abandon();

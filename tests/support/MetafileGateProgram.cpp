@@ -1,0 +1,179 @@
+// zelvano-metafile-gate: the metafile helper behind a gate of the tests', put where the
+// program finds its helper (MetafileGate). Each drawing's helper, once it starts and before it
+// reads a byte, notes its start and does what the test asked of the next drawing: it crashes,
+// stops for good, floods its output, ends the prepared helper that made it, or nothing; then it
+// becomes the real helper (exec), which draws. So a test proves what the program does with a
+// helper at the very moment it starts, without a hook in the program.
+//
+//   zelvano-metafile-gate --serve      as the helper's --serve: a prepared helper whose children
+//                                      are the program's own (CLONE_PARENT), as the real one's
+//   zelvano-metafile-gate ARGUMENTS    one drawing, as the helper started for it
+//
+// From the environment: ZELVANO_GATE_HELPER, the real helper; ZELVANO_GATE_NOTES, a folder where
+// `starts` gets a line for each drawing's helper started (its process id), and `act` holds what
+// the next one does ("abort", "stop", "flood" or "end-server"), taken by the first to start.
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/sched.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+std::string notes(const char *name)
+{
+    const char *folder = std::getenv("ZELVANO_GATE_NOTES");
+    return std::string(folder ? folder : ".") + "/" + name;
+}
+
+// The start noted in one write, before anything that could wait: a helper ended for a stall is
+// never one whose start went unnoted.
+void noteStart()
+{
+    const int fd = open(notes("starts").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        _exit(120);
+    const std::string line = std::to_string(getpid()) + "\n";
+    if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
+        _exit(121);
+    close(fd);
+}
+
+// What the test asked of this drawing, taken from `act` so that no other drawing does it too;
+// empty for nothing.
+std::string takeAct()
+{
+    const std::string asked = notes("act"), taken = notes("act.taken") + std::to_string(getpid());
+    if (rename(asked.c_str(), taken.c_str()) != 0)
+        return {};
+    char word[64] = {};
+    const int fd = open(taken.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? read(fd, word, sizeof word - 1) : -1;
+    if (fd >= 0)
+        close(fd);
+    unlink(taken.c_str());
+    std::string act(word, size_t(n > 0 ? n : 0));
+    while (!act.empty() && (act.back() == '\n' || act.back() == ' '))
+        act.pop_back();
+    return act;
+}
+
+// One drawing: noted, the act done, then the real helper with the drawing's arguments.
+[[noreturn]] void drawing(std::vector<std::string> arguments, pid_t server)
+{
+    noteStart();
+    const std::string act = takeAct();
+    if (act == "abort")
+        std::abort();
+    if (act == "stop")
+        raise(SIGSTOP);
+    if (act == "flood") {
+        static const char svg[] = "<svg><svg><svg><svg>";
+        while (write(STDOUT_FILENO, svg, sizeof svg - 1) > 0) {
+        }
+        _exit(1);
+    }
+    if (act == "end-server" && server > 0)
+        kill(server, SIGKILL);
+    const char *real = std::getenv("ZELVANO_GATE_HELPER");
+    if (!real)
+        _exit(122);
+    arguments.front() = real;
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(real, argv.data());
+    _exit(123);
+}
+
+void answer(std::int64_t pid, int pidfd)
+{
+    iovec part{&pid, sizeof pid};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (pidfd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &pidfd, sizeof(int));
+    }
+    while (sendmsg(STDIN_FILENO, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+// The requests of the program on standard input, each answered with a child of the program's
+// that is the drawing's helper, as the real prepared helper answers them.
+int serve()
+{
+    const pid_t self = getpid();
+    while (true) {
+        char payload[4096];
+        iovec part{payload, sizeof payload};
+        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t length;
+        while ((length = recvmsg(STDIN_FILENO, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+        }
+        if (length <= 0)
+            return 0;
+        int given[2] = {-1, -1};
+        cmsghdr *c = CMSG_FIRSTHDR(&message);
+        if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof given))
+            std::memcpy(given, CMSG_DATA(c), sizeof given);
+        if (given[0] < 0 || given[1] < 0 || payload[length - 1] != '\0') {
+            for (int fd : given)
+                if (fd >= 0)
+                    close(fd);
+            answer(0, -1);
+            continue;
+        }
+        std::vector<std::string> arguments{"zelvano-metafile"};
+        for (ssize_t at = 0; at < length; at += ssize_t(arguments.back().size()) + 1)
+            arguments.emplace_back(payload + at);
+        int pidfd = -1;
+        clone_args how{};
+        how.flags = CLONE_PARENT | CLONE_PIDFD;
+        how.pidfd = std::uint64_t(reinterpret_cast<std::uintptr_t>(&pidfd));
+        const long child = syscall(SYS_clone3, &how, sizeof how);
+        if (child == 0) {
+            dup2(given[0], STDIN_FILENO);
+            dup2(given[1], STDOUT_FILENO);
+            close(given[0]);
+            close(given[1]);
+            drawing(arguments, self);
+        }
+        close(given[0]);
+        close(given[1]);
+        answer(child > 0 ? child : 0, child > 0 ? pidfd : -1);
+        if (pidfd >= 0)
+            close(pidfd);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--serve") == 0)
+        return serve();
+    drawing(std::vector<std::string>(argv, argv + argc), 0);
+}
