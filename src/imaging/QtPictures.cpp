@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace imaging::QtPictures {
 
@@ -63,41 +64,53 @@ private:
     int m_count = 0;
 };
 
+// What a bitmap's headers say of its rows: read once for the checks below. Only an
+// uncompressed layout (or one of bit fields) with a header of 40 bytes or more is laid out so.
+struct BitmapRows
+{
+    qint64 offset = 0; // of the first row
+    qint64 width = 0;
+    qint64 height = 0; // negative for rows stored from the top down
+    qint64 rowBytes = 0;
+};
+
+std::optional<BitmapRows> bitmapRows(const QByteArray &bytes)
+{
+    if (bytes.size() < 34)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    if (headerSize < 40 || (compression != 0 && compression != 3))
+        return std::nullopt;
+    BitmapRows rows;
+    rows.offset = qFromLittleEndian<quint32>(p + 10);
+    rows.width = qFromLittleEndian<qint32>(p + 18);
+    rows.height = qFromLittleEndian<qint32>(p + 22);
+    rows.rowBytes = (rows.width * qFromLittleEndian<quint16>(p + 28) + 31) / 32 * 4;
+    return rows;
+}
+
 // An uncompressed bitmap shorter than its rows need was cut short.
 bool bitmapComplete(const QByteArray &bytes)
 {
     if (bytes.size() < 34)
         return false;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
-    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
-    if (headerSize < 40 || (compression != 0 && compression != 3))
-        return true; // other layouts are left to the decoder
-    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
-    const qint64 width = qFromLittleEndian<qint32>(p + 18);
-    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(p + 22)));
-    const qint64 bits = qFromLittleEndian<quint16>(p + 28);
-    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    return bytes.size() >= offset + height * rowBytes;
+    const std::optional<BitmapRows> rows = bitmapRows(bytes);
+    // Other layouts are left to the decoder.
+    return !rows || bytes.size() >= rows->offset + qAbs(rows->height) * rows->rowBytes;
 }
 
 // A bitmap stored from its top row down (a negative height, as many programs write it) laid
 // out from the bottom up as Qt's reader wants it; the bytes as they are for any other.
 QByteArray bottomUp(const QByteArray &bytes)
 {
-    if (bytes.size() < 34)
+    const std::optional<BitmapRows> layout = bitmapRows(bytes);
+    if (!layout || layout->height >= 0 || layout->height < -PictureCaps::MaxSide)
         return bytes;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
-    const qint64 height = qFromLittleEndian<qint32>(p + 22);
-    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
-    if (headerSize < 40 || height >= 0 || height < -PictureCaps::MaxSide || (compression != 0 && compression != 3))
-        return bytes;
-    const qint64 offset = qFromLittleEndian<quint32>(p + 10);
-    const qint64 width = qFromLittleEndian<qint32>(p + 18);
-    const qint64 rowBytes = (width * qFromLittleEndian<quint16>(p + 28) + 31) / 32 * 4;
-    const qint64 rows = -height;
-    if (width <= 0 || width > PictureCaps::MaxSide || offset > bytes.size() || rowBytes * rows > bytes.size() - offset)
+    const qint64 offset = layout->offset, rowBytes = layout->rowBytes, rows = -layout->height;
+    if (layout->width <= 0 || layout->width > PictureCaps::MaxSide || offset > bytes.size() ||
+        rowBytes * rows > bytes.size() - offset)
         return bytes; // left to the reader and the completeness check
     QByteArray flipped = bytes;
     char *out = flipped.data() + offset;

@@ -136,6 +136,40 @@ QString written(const QTemporaryDir &dir, const QString &name, const QByteArray 
     return path;
 }
 
+// The file at `path` through `door`: read from the file, or for the clipboard, its bytes given
+// as a paste gives them.
+PictureDoor::Opened throughDoor(Door door, const QString &path)
+{
+    if (door != Door::Paste)
+        return PictureDoor::read(door, path);
+    QFile file(path);
+    return PictureDoor::open(Door::Paste, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+                             QStringLiteral("gambar dari clipboard"));
+}
+
+// Empty when `door` (-1: the picture loader) makes a picture of `size` of the file at `path`,
+// as planned; else what it made or why not.
+QString missedAt(int door, const QString &path, QSize size)
+{
+    QSize made;
+    QString refused;
+    if (door < 0) {
+        stdPicEx2 loader;
+        const PicturePtr picture = loader.LoadPictureEx(path);
+        made = picture ? picture->pixelSize() : QSize();
+        refused = loader.lastRefusal().text;
+    } else {
+        const PictureDoor::Opened opened = throughDoor(Door(door), path);
+        made = opened ? opened.picture.size() : QSize();
+        refused = opened.text;
+        if (opened && opened.plan.decodedSize() != made)
+            return QStringLiteral("planned at another size");
+    }
+    if (!made.isValid())
+        return refused;
+    return made == size ? QString() : QStringLiteral("%1 x %2").arg(made.width()).arg(made.height());
+}
+
 // What a child of this test gave: its exit code, or how it did not end.
 constexpr int NotForked = -1000; // the test runs threads a fork would leave holding locks
 constexpr int NotEnded = -1001;  // still running at the limit: stopped
@@ -680,18 +714,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = written(dir, QStringLiteral("foto"), bytes);
         QVERIFY(!path.isEmpty());
-        if (door < 0) {
-            stdPicEx2 loader;
-            const PicturePtr picture = loader.LoadPictureEx(path);
-            QVERIFY2(picture, qPrintable(loader.lastRefusal().text));
-            QCOMPARE(picture->pixelSize(), decoded);
-            return;
-        }
-        const PictureDoor::Opened opened = Door(door) == Door::Paste
-                                               ? PictureDoor::open(Door::Paste, bytes, QStringLiteral("clipboard"))
-                                               : PictureDoor::read(Door(door), path);
-        QVERIFY2(opened, qPrintable(opened.text));
-        QCOMPARE(opened.picture.size(), decoded);
+        const QString missed = missedAt(door, path, decoded);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
     }
 
     // A JPEG's orientation is read once, from its first EXIF block, and the door and the
@@ -865,21 +889,8 @@ private slots:
             path = written(dir, QStringLiteral("latar.png"), fixtures::madeAtBuild("grey-5120x2880-interlaced.png"));
         }
         QVERIFY2(!path.isEmpty() && QFileInfo(path).size() > 1000, "a picture made at build time is missing");
-        if (door < 0) {
-            stdPicEx2 loader;
-            const PicturePtr picture = loader.LoadPictureEx(path);
-            QVERIFY2(picture, qPrintable(loader.lastRefusal().text));
-            QCOMPARE(picture->pixelSize(), decoded);
-            return;
-        }
-        QFile read(path);
-        const PictureDoor::Opened opened =
-            Door(door) == Door::Paste && read.open(QIODevice::ReadOnly)
-                ? PictureDoor::open(Door::Paste, read.readAll(), QStringLiteral("gambar dari clipboard"))
-                : PictureDoor::read(Door(door), path);
-        QVERIFY2(opened, qPrintable(opened.text));
-        QCOMPARE(opened.picture.size(), decoded);
-        QCOMPARE(opened.plan.decodedSize(), decoded);
+        const QString missed = missedAt(door, path, decoded);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
     }
 
     // The bound that stays is the memory the machine can give: a 108 MP photo, whose decode at
@@ -1032,9 +1043,7 @@ private slots:
         const QString path = written(dir, QStringLiteral("foto.jpg"), bytes);
         for (Door door : everyDoor) {
             const QString at = QStringLiteral("door %1").arg(int(door));
-            const PictureDoor::Opened opened = door == Door::Paste
-                                                   ? PictureDoor::open(door, bytes, QStringLiteral("clipboard"))
-                                                   : PictureDoor::read(door, path);
+            const PictureDoor::Opened opened = throughDoor(door, path);
             QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));

@@ -12,19 +12,15 @@
 // From the environment: ZELVANO_GATE_HELPER, the real helper; ZELVANO_GATE_NOTES, a folder where
 // `starts` gets a line for each drawing's helper started (its process id), and `act` holds what
 // the next one does ("abort", "stop", "flood" or "end-server"), taken by the first to start.
-#include <cerrno>
+#include "imaging/metafileworker/ServeProtocol.h"
+
 #include <csignal>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/sched.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -96,74 +92,30 @@ std::string takeAct()
     _exit(123);
 }
 
-void answer(std::int64_t pid, int pidfd)
-{
-    iovec part{&pid, sizeof pid};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (pidfd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *c = CMSG_FIRSTHDR(&message);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &pidfd, sizeof(int));
-    }
-    while (sendmsg(STDIN_FILENO, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-}
-
 // The requests of the program on standard input, each answered with a child of the program's
 // that is the drawing's helper, as the real prepared helper answers them.
 int serve()
 {
     const pid_t self = getpid();
     while (true) {
-        char payload[4096];
-        iovec part{payload, sizeof payload};
-        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        ssize_t length;
-        while ((length = recvmsg(STDIN_FILENO, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
-        }
-        if (length <= 0)
+        serveprotocol::Request request;
+        const serveprotocol::Took took = serveprotocol::takeRequest(STDIN_FILENO, "zelvano-metafile", &request);
+        if (took == serveprotocol::Took::Closed)
             return 0;
-        int given[2] = {-1, -1};
-        cmsghdr *c = CMSG_FIRSTHDR(&message);
-        if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof given))
-            std::memcpy(given, CMSG_DATA(c), sizeof given);
-        if (given[0] < 0 || given[1] < 0 || payload[length - 1] != '\0') {
-            for (int fd : given)
-                if (fd >= 0)
-                    close(fd);
-            answer(0, -1);
-            continue;
-        }
-        std::vector<std::string> arguments{"zelvano-metafile"};
-        for (ssize_t at = 0; at < length; at += ssize_t(arguments.back().size()) + 1)
-            arguments.emplace_back(payload + at);
         int pidfd = -1;
-        clone_args how{};
-        how.flags = CLONE_PARENT | CLONE_PIDFD;
-        how.pidfd = std::uint64_t(reinterpret_cast<std::uintptr_t>(&pidfd));
-        const long child = syscall(SYS_clone3, &how, sizeof how);
+        const long child = took == serveprotocol::Took::Request ? serveprotocol::cloneForProgram(&pidfd) : -1;
         if (child == 0) {
-            dup2(given[0], STDIN_FILENO);
-            dup2(given[1], STDOUT_FILENO);
-            close(given[0]);
-            close(given[1]);
-            drawing(arguments, self);
+            dup2(request.input, STDIN_FILENO);
+            dup2(request.output, STDOUT_FILENO);
+            close(request.input);
+            close(request.output);
+            drawing(request.arguments, self);
         }
-        close(given[0]);
-        close(given[1]);
-        answer(child > 0 ? child : 0, child > 0 ? pidfd : -1);
+        if (took == serveprotocol::Took::Request) {
+            close(request.input);
+            close(request.output);
+        }
+        serveprotocol::answer(STDIN_FILENO, child > 0 ? child : 0, child > 0 ? pidfd : -1);
         if (pidfd >= 0)
             close(pidfd);
     }

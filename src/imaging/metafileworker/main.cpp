@@ -41,6 +41,7 @@
 // its descriptors are all closed on exec). No death signal: Linux sends it when the thread
 // that started us ends, and a drawing may well start us from a pool's thread.
 #include "DrawingWork.h"
+#include "ServeProtocol.h"
 #include "imaging/PictureCaps.h"
 #include "platform/FileNumbers.h"
 #include "platform/Threads.h"
@@ -453,30 +454,6 @@ int drawing(int argc, char **argv)
 
 // The server's requests and answers, on its standard input.
 constexpr int Channel = STDIN_FILENO;
-constexpr std::size_t MaxRequestBytes = 4096;
-
-// The answer to a request: the child's process id and a pidfd of it, or 0 and no descriptor
-// when no child was made.
-void answer(std::int64_t pid, int pidfd)
-{
-    iovec part{&pid, sizeof pid};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (pidfd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *c = CMSG_FIRSTHDR(&message);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &pidfd, sizeof(int));
-    }
-    // A program gone is seen at the next read.
-    while (sendmsg(Channel, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-}
 
 // In the child: the request's descriptors become standard input and output (the server's
 // socket goes with them), signals are as a new process has them, and the drawing is made.
@@ -505,61 +482,29 @@ void answer(std::int64_t pid, int pidfd)
 // Takes one request: false when the program has closed its end.
 bool serveOne()
 {
-    char payload[MaxRequestBytes];
-    iovec part{payload, sizeof payload};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t length;
-    while ((length = recvmsg(Channel, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
-    }
-    if (length <= 0)
+    serveprotocol::Request request;
+    const serveprotocol::Took took = serveprotocol::takeRequest(Channel, "zelvano-metafile", &request);
+    if (took == serveprotocol::Took::Closed)
         return false;
-    std::vector<int> descriptors;
-    for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
-            continue;
-        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t k = 0; k < count; ++k) {
-            int fd;
-            std::memcpy(&fd, CMSG_DATA(c) + k * sizeof(int), sizeof fd);
-            descriptors.push_back(fd);
+    if (took == serveprotocol::Took::Malformed || !singleThreaded()) {
+        if (took == serveprotocol::Took::Request) {
+            close(request.input);
+            close(request.output);
         }
-    }
-    auto closeAll = [&descriptors] {
-        for (int fd : descriptors)
-            close(fd);
-    };
-    if ((message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || descriptors.size() != 2 || payload[length - 1] != '\0' ||
-        !singleThreaded()) {
-        closeAll();
-        answer(0, -1);
+        serveprotocol::answer(Channel, 0, -1);
         return true;
     }
-    std::vector<std::string> arguments{"zelvano-metafile"};
-    for (ssize_t at = 0; at < length; at += ssize_t(arguments.back().size()) + 1)
-        arguments.emplace_back(payload + at);
     int pidfd = -1;
-    clone_args how{};
-    how.flags = CLONE_PARENT | CLONE_PIDFD;
-    how.pidfd = std::uint64_t(reinterpret_cast<std::uintptr_t>(&pidfd));
-    // With CLONE_PARENT the child's exit signal is ours, SIGCHLD, to the program. Made by
-    // the system call, not fork(): the C library's fork handlers do not run (we have no
-    // thread whose locks they would mend), and the child's record of its thread id stays
-    // ours, which nothing it does relies on (raise() and abort() ask
-    // the kernel for the id).
-    const long child = syscall(SYS_clone3, &how, sizeof how);
+    const long child = serveprotocol::cloneForProgram(&pidfd);
     if (child == 0)
-        drawRequest(arguments, descriptors[0], descriptors[1]);
-    closeAll();
+        drawRequest(request.arguments, request.input, request.output);
+    close(request.input);
+    close(request.output);
     if (child < 0) {
-        answer(0, -1);
+        serveprotocol::answer(Channel, 0, -1);
         return true;
     }
-    answer(child, pidfd);
+    serveprotocol::answer(Channel, child, pidfd);
     close(pidfd);
     return true;
 }
