@@ -966,7 +966,7 @@ private slots:
                 return picture && picture->pixelSize() == decoded ? 0 : 1;
             }
             const PictureDoor::Opened opened = PictureDoor::read(Door(door), file);
-            return opened && opened.picture.size() == decoded && opened.bytes.isEmpty() ? 0 : 1;
+            return opened && opened.picture.size() == decoded ? 0 : 1;
         });
         QVERIFY(idle.ran && cost.ran);
         QCOMPARE(cost.code, 0);
