@@ -5,8 +5,8 @@
 //   bench_card_photos [--photos DIR] [--size WxH] [--quality Q] [--cards 1,3,50] [--limit-mb 600]
 //
 // The photo is a photo-like picture (fixtures::hostile::photoLikeJpeg) of WxH (default 8000 x
-// 6000, 48 MP) at quality Q (default 95), progressive in libjpeg's script with its colour kept
-// whole (4:4:4), as phones' and editors' large photos are: about 30 MB. It is made once into DIR
+// 6000, 48 MP) at quality Q (default 98), progressive in libjpeg's script with its colour kept
+// whole (4:4:4), as phones' and editors' large photos are: 27 MB. It is made once into DIR
 // (default: a folder in the temporary folder) and kept there for the next run. Each card's file
 // is that photo with a comment naming the card, so that no two files hold the same bytes.
 // Each count of --cards runs in a forked child of its own (the folder is laid out before), whose
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     QString photos = QDir::temp().filePath(QStringLiteral("zelvano-card-photos"));
     QSize size(8000, 6000);
-    int quality = 95;
+    int quality = 98;
     QList<int> counts{1, 3, 50};
     long limitMb = 0;
     for (int i = 1; i < args.size(); ++i) {

@@ -961,8 +961,8 @@ void tst_card_photos::fileChangingWhileReadIsNamed()
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(students(1));
     const Document &doc = report->run();
+    QVERIFY2(!doc.whole(), "the card was made of the file as it was read");
     QCOMPARE(growhook::watched.load(), ino_t(0)); // the file grew while read
-    QVERIFY(!doc.whole());
     QCOMPARE(doc.failures().size(), size_t(1));
     QCOMPARE(doc.failures()[0].subject, QStringLiteral("2024/1 Siswa 1"));
     QVERIFY2(doc.failures()[0].reason.contains(QStringLiteral("file berubah ketika dibaca")),
