@@ -1,6 +1,6 @@
 // bench_card_photos: the front cards of students whose photos are a phone's large photos, each
 // card its own file, printed through the card report; one line a run:
-//   cards=50 laid_out=50 failed=0 without_own_photo=0 peak_mb=352 cpu_seconds=61.2 limit_mb=none
+//   cards=50 laid_out=50 failed=0 without_own_photo=0 peak_mb=330 cpu_seconds=191.5 limit_mb=none
 //
 //   bench_card_photos [--photos DIR] [--size WxH] [--quality Q] [--cards 1,3,50] [--limit-mb 600]
 //
