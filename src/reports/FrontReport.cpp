@@ -396,7 +396,6 @@ QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const
 void FrontReport::reportEnd()
 {
     m_runCaptions.reset();
-    m_lastDecodeCount = photoDecodeCount();
     m_photos.reset();
     CardSideReport::reportEnd();
 }
@@ -470,11 +469,6 @@ void FrontReport::loadPhoto(int card, const QString &nis)
         noteDetail(QStringLiteral("Kartu berikut dicetak tanpa foto siswanya"),
                    taken.source == CardPhotos::Photo::Missing ? QStringLiteral("belum ada file foto")
                                                               : QStringLiteral("file foto rusak atau terpotong"));
-}
-
-int FrontReport::photoDecodeCount() const
-{
-    return m_photos ? m_photos->decodeCount() : m_lastDecodeCount;
 }
 
 } // namespace reports
