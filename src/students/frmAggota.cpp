@@ -8,6 +8,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
+#include "platform/OffThread.h"
 #include "platform/OleColor.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
@@ -41,6 +42,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 LoadedWindow<frmAggota> loadedForm;
 
@@ -57,6 +60,7 @@ QString onlinePhotoPage()
 }
 
 const QString velmora = Maker::name();
+constexpr int photoRead = 0; // the photo box's one read, under its key
 const QString simpanTitle = QStringLiteral("Simpan");
 
 // A chosen picture file may be at most this long; the message says "300kb".
@@ -139,7 +143,7 @@ void frmAggota::setLocalWebcamOpener(std::function<void()> opener)
     webcamOpener() = std::move(opener);
 }
 
-frmAggota::frmAggota() : QWidget(nullptr)
+frmAggota::frmAggota() : QWidget(nullptr), m_reads(new OffThread(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
@@ -384,18 +388,55 @@ void frmAggota::ShowSelectedStudent(bool byClick)
 
 void frmAggota::ShowStudentPhoto()
 {
+    showPhotoOf(TextNis()->text());
+}
+
+// The placeholder at once, the student's photo once its file has been read. A photo that cannot
+// be read leaves the placeholder, as a missing one does.
+void frmAggota::showPhotoOf(const QString &nis)
+{
     showPlaceholder();
-    const QString file = findPhotoFile(TextNis()->text());
-    if (!file.isEmpty()) {
-        const Result<QImage> photo = PictureFiles::load(file);
-        if (photo)
-            m_image1->setPicture(*photo, file);
-    }
+    const QString file = findPhotoFile(nis);
+    if (!file.isEmpty())
+        readPhoto([file] { return PictureFiles::load(file); },
+                  [this, file](const QImage &photo) { m_image1->setPicture(photo, file); }, false);
     m_image1->setDisplay(true);
+}
+
+// `read` runs on a worker thread; `take` gets its picture here, unless another read, a picture
+// put in the box or the form's closing came first. A Simpan that waited runs after it.
+void frmAggota::readPhoto(std::function<Result<QImage>()> read, std::function<void(const QImage &)> take,
+                          bool tellFailure)
+{
+    m_reads->start<Result<QImage>>(photoRead, std::move(read),
+                                   [this, take = std::move(take), tellFailure](const Result<QImage> &picture) {
+                                       const bool save = std::exchange(m_saveWhenRead, false);
+                                       if (save)
+                                           m_Cmdsimpan->setEnabled(true);
+                                       if (picture)
+                                           take(*picture);
+                                       else if (tellFailure)
+                                           showFailure(picture.message(), this); // the box keeps its picture
+                                       if (save && (picture || !tellFailure))
+                                           Cmdsimpan_Click();
+                                   });
+}
+
+bool frmAggota::readingPhoto() const
+{
+    return m_reads->running(photoRead);
+}
+
+void frmAggota::dropPhotoRead()
+{
+    m_reads->cancel(photoRead);
+    if (std::exchange(m_saveWhenRead, false))
+        m_Cmdsimpan->setEnabled(true);
 }
 
 void frmAggota::showPlaceholder()
 {
+    dropPhotoRead();
     const Result<QImage> placeholder = PictureFiles::load(PictureFiles::placeholderPath());
     // Without a placeholder the box is emptied: keeping the last picture would
     // hand one student's photo to the next.
@@ -426,14 +467,7 @@ void frmAggota::fillClasses(const QStringList &classes)
 
 void frmAggota::showStudent(const Student &student)
 {
-    showPlaceholder();
-    const QString file = findPhotoFile(student.nis());
-    if (!file.isEmpty()) {
-        const Result<QImage> photo = PictureFiles::load(file);
-        if (photo)
-            m_image1->setPicture(*photo, file);
-    }
-    m_image1->setDisplay(true);
+    showPhotoOf(student.nis());
     putInFields(student);
     TextNis()->setEnabled(false);
     showForm();
@@ -441,6 +475,7 @@ void frmAggota::showStudent(const Student &student)
 
 void frmAggota::takePicture(const QImage &picture, const QString &sourceFile)
 {
+    dropPhotoRead();
     m_image1->setPicture(picture, sourceFile);
     m_image1->setDisplay(true);
     showForm();
@@ -486,6 +521,11 @@ void frmAggota::Cmdtambah_Click()
 
 void frmAggota::Cmdsimpan_Click()
 {
+    if (readingPhoto()) {
+        m_saveWhenRead = true;
+        m_Cmdsimpan->setEnabled(false);
+        return;
+    }
     if (!TextNis()->isEnabled()) {
         updateStudent();
         return;
@@ -605,32 +645,32 @@ void frmAggota::cmdfoto_Click()
                velmora, this);
         return;
     }
-    const Result<QImage> picture = PictureFiles::load(file);
-    if (!picture) {
-        showFailure(picture.message(), this);
-        return;
-    }
-    m_image1->setPicture(*picture, file);
-    m_image1->setDisplay(true);
+    readPhoto([file] { return PictureFiles::load(file); },
+              [this, file](const QImage &picture) {
+                  m_image1->setPicture(picture, file);
+                  m_image1->setDisplay(true);
+              },
+              true);
 }
 
 void frmAggota::lvButtons_H1_Click()
 {
-    const Result<QImage> offered = PictureFiles::pasted(QApplication::clipboard()->mimeData());
-    if (!offered) {
-        showFailure(offered.message(), this); // the photo box keeps its picture
-        return;
-    }
-    const QImage clip = *offered;
-    if (clip.isNull())
+    // The clipboard is asked here; its picture is decoded on a worker thread.
+    const PictureFiles::Offer offer = PictureFiles::offered(QApplication::clipboard()->mimeData());
+    if (offer.isEmpty())
         return; // nothing to paste: the photo box keeps its picture
-    m_Picture1->setPixmap(QPixmap::fromImage(clip));
-    m_Picture1->adjustSize();
-    // The scratch file holds the very picture just decoded: it is written, never read back
-    // through a second decode.
-    const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
-    const bool written = bool(PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp));
-    m_image1->setPicture(clip, written ? scratch : QString());
+    readPhoto([offer] { return PictureFiles::picture(offer); },
+              [this](const QImage &clip) {
+                  m_Picture1->setPixmap(QPixmap::fromImage(clip));
+                  m_Picture1->adjustSize();
+                  // The scratch file holds the very picture just decoded: it is written, never
+                  // read back through a second decode. Written here, not on the worker, so that a
+                  // paste dropped meanwhile writes nothing.
+                  const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
+                  const bool written = bool(PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp));
+                  m_image1->setPicture(clip, written ? scratch : QString());
+              },
+              true);
 }
 
 void frmAggota::Command1_Click()
@@ -738,6 +778,8 @@ void frmAggota::Field_KeyPress(QObject *watched)
 
 void frmAggota::closeEvent(QCloseEvent *e)
 {
+    // A picture still being read comes to nothing, nor does a Simpan waiting for it.
+    dropPhotoRead();
     // From here on a touch loads a fresh form, even before this one is destroyed.
     loadedForm.forget(this);
     QWidget::closeEvent(e);

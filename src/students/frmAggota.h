@@ -9,6 +9,7 @@
 #include <functional>
 
 class AlphaImgCtl;
+class OffThread;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -25,6 +26,13 @@ struct StudentPhoto;
 // (instance()); closing destroys it, and the next touch loads it afresh.
 // The register's rules and queries live in StudentStore; the form reads its
 // fields into a Student, hands it to the store and shows what came back.
+//
+// A picture for the photo box (Add Foto, Paste, a student's photo file) is read and decoded
+// on a worker thread, so the form keeps answering while a photo of many megapixels is read;
+// it takes the picture when it comes. The last one asked for wins: another picture, Tambah,
+// a row chosen or the form closed meanwhile drops the one under way. Simpan pressed while a
+// picture is read waits for it (Simpan disabled meanwhile), then saves with it: the clerk
+// gave that photo before saving. A picture that cannot be read is told, and nothing is saved.
 class frmAggota : public QWidget
 {
     Q_OBJECT
@@ -74,7 +82,11 @@ private:
     bool LoadStudentList();
     void ShowSelectedStudent(bool byClick);
     void ShowStudentPhoto();
+    void showPhotoOf(const QString &nis);
     void showPlaceholder();
+    void readPhoto(std::function<Result<QImage>()> read, std::function<void(const QImage &)> take, bool tellFailure);
+    void dropPhotoRead();
+    bool readingPhoto() const;
     void updateCount();
     // The class choices of combo1, its text emptied.
     void fillClasses(const QStringList &classes);
@@ -116,5 +128,7 @@ private:
     QPushButton *m_Cmdsimpan = nullptr;
     QMenu *m_webcame = nullptr;
     QString m_rememberedFile; // the file dialog's last choice, until the next save
+    OffThread *m_reads = nullptr;
+    bool m_saveWhenRead = false; // Simpan waits for the photo being read
     bool m_centred = false;
 };
