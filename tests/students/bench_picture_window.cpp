@@ -4,11 +4,13 @@
 // answer every 20 ms; the figure is the longest stretch without an answer, beside the whole
 // step's wall time. Not a test: run it by hand, on a display or offscreen.
 //
-//   bench_picture_window [--pictures FOLDER] [--rounds N] [--from-other-program]
+//   bench_picture_window [--pictures FOLDER] [--rounds N] [--only paste|import] [--from-other-program]
+//                        [--linger MS]
 //
 // FOLDER keeps the photos it makes between runs (made when missing; the 108 MP one takes a
 // while). --from-other-program (on an X display only) has a second copy of this program own the
 // clipboard, as a photo viewer does, so that the paste also pays for the clipboard's transfer.
+// --linger keeps each window open that long after its step, for a look at it on a display.
 #include "HostileFixtures.h"
 #include "TestFolder.h"
 #include "WindowProbe.h"
@@ -121,7 +123,16 @@ bool programFolder(TestFolder &folder)
            placeholder.save(folder.file(QStringLiteral("images/temp.jpg")), "JPEG") && BukaData::OpenDatabaseFile();
 }
 
-bool pasteRound(const QString &png, QProcess *owner, Figures *figures)
+// Lets the window be seen for `ms`.
+void linger(int ms)
+{
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool pasteRound(const QString &png, QProcess *owner, int lingerMs, Figures *figures)
 {
     TestFolder folder;
     if (!programFolder(folder))
@@ -149,6 +160,7 @@ bool pasteRound(const QString &png, QProcess *owner, Figures *figures)
     const bool taken = ok && dialogs.messages().isEmpty();
     if (!taken)
         std::printf("  the paste was not taken: %s\n", qPrintable(dialogs.messageTexts().join(QLatin1Char('|'))));
+    linger(lingerMs);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     BukaData::closeDatabase();
@@ -156,7 +168,7 @@ bool pasteRound(const QString &png, QProcess *owner, Figures *figures)
     return taken;
 }
 
-bool importRound(const QString &pictures, Figures *figures, int *imported, int *refused)
+bool importRound(const QString &pictures, int lingerMs, Figures *figures, int *imported, int *refused)
 {
     TestFolder folder;
     if (!programFolder(folder))
@@ -197,6 +209,7 @@ bool importRound(const QString &pictures, Figures *figures, int *imported, int *
         std::printf("  refused, e.g.: %s\n",
                     qPrintable(dialogs.messages().first().text.section(QLatin1Char('\r'), 0, 0)));
     std::printf("  said at the end: %s\n", qPrintable(dialogs.messages().last().text.section(QLatin1Char('\n'), 0, 0)));
+    linger(lingerMs);
     form.close();
     BukaData::closeDatabase();
     Dialogs::install(nullptr);
@@ -238,7 +251,9 @@ int main(int argc, char **argv)
     QCommandLineOption otherOption(QStringLiteral("from-other-program"));
     QCommandLineOption ownOption(QStringLiteral("own-clipboard"), QString(), QStringLiteral("PNG"));
     QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("paste or import"), QStringLiteral("ROAD"));
-    parser.addOptions({picturesOption, roundsOption, otherOption, ownOption, onlyOption});
+    QCommandLineOption lingerOption(QStringLiteral("linger"), QStringLiteral("ms each window stays after its step"),
+                                    QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({picturesOption, roundsOption, otherOption, ownOption, onlyOption, lingerOption});
     parser.process(app);
     if (parser.isSet(ownOption))
         return ownClipboard(parser.value(ownOption));
@@ -250,6 +265,7 @@ int main(int argc, char **argv)
     }
     const int rounds = qMax(1, parser.value(roundsOption).toInt());
     const QString only = parser.value(onlyOption);
+    const int lingerMs = parser.value(lingerOption).toInt();
     const QString png = QDir(pictures).filePath(QStringLiteral("pasted-24mp.png"));
     std::printf("pasted: %lld bytes, %dx%d\n", qlonglong(QFileInfo(png).size()), pastedSize.width(),
                 pastedSize.height());
@@ -265,17 +281,17 @@ int main(int argc, char **argv)
     }
     for (int round = 0; round < rounds && only != QLatin1String("import"); ++round) {
         Figures f;
-        ok = pasteRound(png, parser.isSet(otherOption) ? &owner : nullptr, &f) && ok;
+        ok = pasteRound(png, parser.isSet(otherOption) ? &owner : nullptr, lingerMs, &f) && ok;
         printRow(parser.isSet(otherOption) ? "paste_24mp_png_other_program" : "paste_24mp_png", f);
     }
     if (owner.state() != QProcess::NotRunning) {
         owner.kill();
-        owner.waitForFinished();
+        owner.waitForFinished(30000);
     }
     for (int round = 0; round < rounds && only != QLatin1String("paste"); ++round) {
         Figures f;
         int imported = 0, refused = 0;
-        ok = importRound(pictures, &f, &imported, &refused) && ok;
+        ok = importRound(pictures, lingerMs, &f, &imported, &refused) && ok;
         std::printf("  imported=%d refused=%d\n", imported, refused);
         printRow("import_50_phone_photos", f);
     }
