@@ -197,8 +197,8 @@ void Form4::cmdimport_Click()
     importNext();
 }
 
-// The next file is read on a worker thread; its photo is written here when it comes, unless the
-// import was stopped meanwhile.
+// The next file is read, decoded and written as its photo on a worker thread; the window counts it
+// when that is done.
 void Form4::importNext()
 {
     while (m_import.next < m_import.files.size()) {
@@ -210,11 +210,19 @@ void Form4::importNext()
             continue;
         }
         const QString source = QDir(m_import.folder).filePath(name);
-        m_reads->start<Result<PhotoImport::Read>>(
-            fileRead, [source, target = *target] { return PhotoImport::readFor(source, target); },
-            [this, name, target = *target](const Result<PhotoImport::Read> &read) {
-                const Result<PhotoImport::Outcome> written =
-                    read ? PhotoImport::write(*read, target) : Result<PhotoImport::Outcome>::failure(read);
+        m_fileWanted = std::make_shared<std::atomic<bool>>(true);
+        m_reads->start<Result<PhotoImport::Outcome>>(
+            fileRead,
+            [source, target = *target, wanted = std::shared_ptr<const std::atomic<bool>>(m_fileWanted)] {
+                const Result<PhotoImport::Read> read = PhotoImport::readFor(source, target);
+                if (!read)
+                    return Result<PhotoImport::Outcome>::failure(read);
+                // No photo is written once the import is stopped; its result is dropped anyway.
+                if (!*wanted)
+                    return Result<PhotoImport::Outcome>::failure(QString());
+                return PhotoImport::write(*read, target);
+            },
+            [this, name](const Result<PhotoImport::Outcome> &written) {
                 if (fileDone(name, written ? QString() : written.message()))
                     importNext();
             });
@@ -245,6 +253,8 @@ bool Form4::fileDone(const QString &fileName, const QString &failure)
 
 void Form4::stopImport()
 {
+    if (m_fileWanted)
+        *m_fileWanted = false;
     m_reads->cancelAll();
     setImporting(false);
 }

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 class OffThread;
 class QLabel;
 class QLineEdit;
@@ -12,11 +15,11 @@ class QPushButton;
 // "Import Foto": every picture file of a chosen folder becomes a student photo
 // under its own base name (PhotoImport). Modal, loaded afresh each time.
 //
-// An import reads and decodes one file at a time on a worker thread, so the window keeps
-// answering (a phone's photo of 108 MP takes most of a second); each photo is written here
-// once its file has been read. Meanwhile Open, Import and the folder box are disabled, and
-// ProgressBar1 with Label4 tell how far it is. Closing the window stops the import: the file
-// being read is dropped, and nothing more is written.
+// An import reads, decodes and writes one file at a time on a worker thread, so the window keeps
+// answering (a phone's photo of 108 MP takes most of a second). Meanwhile Open, Import and the
+// folder box are disabled, and ProgressBar1 with Label4 tell how far it is. Closing the window
+// stops the import: no photo is written after it (but one whose writing had begun), and nothing
+// more is said.
 class Form4 : public QDialog
 {
     Q_OBJECT
@@ -56,6 +59,7 @@ private:
     QPushButton *m_Cmdtutup = nullptr;
     QProgressBar *m_ProgressBar1 = nullptr;
     OffThread *m_reads = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_fileWanted; // the file under way is still to be written
     struct Import
     {
         QString folder;

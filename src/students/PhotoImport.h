@@ -41,10 +41,10 @@ enum class Outcome {
 // name (blank, or blanks before or after it, as in "2025000020 .png").
 Result<Outcome> importPicture(const QString &folder, const QString &fileName);
 
-// The same in three steps, so that a window can read and decode the file on a worker thread
-// and write nothing once the import is stopped: the photo file folder/fileName becomes, or
-// the refusal of its name; then the file read and decoded for that photo (readFor reads no
-// setting, touches no widget and writes nothing); then the photo written.
+// The same in three steps, so that a window can do the long part on a worker thread and stop
+// between the reading and the writing: the photo file folder/fileName becomes, or the refusal
+// of its name (on the window's thread: the program folder is a setting of the window's); then
+// the file read and decoded for that photo, nothing written; then the photo written.
 struct Read
 {
     Outcome outcome = Outcome::AlreadyThere;

@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -61,6 +62,7 @@ QString onlinePhotoPage()
 
 const QString velmora = Maker::name();
 constexpr int photoRead = 0; // the photo box's one read, under its key
+std::mutex scratchWrites;    // of the paste's scratch file, by the workers
 const QString simpanTitle = QStringLiteral("Simpan");
 
 // A chosen picture file may be at most this long; the message says "300kb".
@@ -398,28 +400,42 @@ void frmAggota::showPhotoOf(const QString &nis)
     showPlaceholder();
     const QString file = findPhotoFile(nis);
     if (!file.isEmpty())
-        readPhoto([file] { return PictureFiles::load(file); },
-                  [this, file](const QImage &photo) { m_image1->setPicture(photo, file); }, false);
+        readPhoto([file](const Wanted &) { return pictureFile(file); },
+                  [this](const PhotoRead &photo) { m_image1->setPicture(photo.picture, photo.sourceFile); }, false);
     m_image1->setDisplay(true);
 }
 
-// `read` runs on a worker thread; `take` gets its picture here, unless another read, a picture
-// put in the box or the form's closing came first. A Simpan that waited runs after it.
-void frmAggota::readPhoto(std::function<Result<QImage>()> read, std::function<void(const QImage &)> take,
-                          bool tellFailure)
+// `read` runs on a worker thread; `take` gets what it read here, unless another read, a picture
+// put in the box or the form's closing came first (the read's `Wanted` then turns false). A
+// Simpan that waited runs after it.
+void frmAggota::readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read,
+                          std::function<void(const PhotoRead &)> take, bool tellFailure)
 {
-    m_reads->start<Result<QImage>>(photoRead, std::move(read),
-                                   [this, take = std::move(take), tellFailure](const Result<QImage> &picture) {
-                                       const bool save = std::exchange(m_saveWhenRead, false);
-                                       if (save)
-                                           m_Cmdsimpan->setEnabled(true);
-                                       if (picture)
-                                           take(*picture);
-                                       else if (tellFailure)
-                                           showFailure(picture.message(), this); // the box keeps its picture
-                                       if (save && (picture || !tellFailure))
-                                           Cmdsimpan_Click();
-                                   });
+    if (m_readWanted)
+        *m_readWanted = false;
+    m_readWanted = std::make_shared<std::atomic<bool>>(true);
+    m_reads->start<Result<PhotoRead>>(
+        photoRead, [read = std::move(read), wanted = Wanted(m_readWanted)] { return read(wanted); },
+        [this, take = std::move(take), tellFailure](const Result<PhotoRead> &photo) {
+            const bool save = std::exchange(m_saveWhenRead, false);
+            if (save)
+                m_Cmdsimpan->setEnabled(true);
+            if (photo)
+                take(*photo);
+            else if (tellFailure)
+                showFailure(photo.message(), this); // the box keeps its picture
+            if (save && (photo || !tellFailure))
+                Cmdsimpan_Click();
+        });
+}
+
+// A picture file for the photo box, read as a student's photo is.
+Result<frmAggota::PhotoRead> frmAggota::pictureFile(const QString &file)
+{
+    const Result<QImage> picture = PictureFiles::load(file);
+    if (!picture)
+        return Result<PhotoRead>::failure(picture);
+    return PhotoRead{*picture, file};
 }
 
 bool frmAggota::readingPhoto() const
@@ -429,6 +445,8 @@ bool frmAggota::readingPhoto() const
 
 void frmAggota::dropPhotoRead()
 {
+    if (m_readWanted)
+        *m_readWanted = false;
     m_reads->cancel(photoRead);
     if (std::exchange(m_saveWhenRead, false))
         m_Cmdsimpan->setEnabled(true);
@@ -645,9 +663,9 @@ void frmAggota::cmdfoto_Click()
                velmora, this);
         return;
     }
-    readPhoto([file] { return PictureFiles::load(file); },
-              [this, file](const QImage &picture) {
-                  m_image1->setPicture(picture, file);
+    readPhoto([file](const Wanted &) { return pictureFile(file); },
+              [this](const PhotoRead &picture) {
+                  m_image1->setPicture(picture.picture, picture.sourceFile);
                   m_image1->setDisplay(true);
               },
               true);
@@ -659,18 +677,26 @@ void frmAggota::lvButtons_H1_Click()
     const PictureFiles::Offer offer = PictureFiles::offered(QApplication::clipboard()->mimeData());
     if (offer.isEmpty())
         return; // nothing to paste: the photo box keeps its picture
-    readPhoto([offer] { return PictureFiles::picture(offer); },
-              [this](const QImage &clip) {
-                  m_Picture1->setPixmap(QPixmap::fromImage(clip));
-                  m_Picture1->adjustSize();
-                  // The scratch file holds the very picture just decoded: it is written, never
-                  // read back through a second decode. Written here, not on the worker, so that a
-                  // paste dropped meanwhile writes nothing.
-                  const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
-                  const bool written = bool(PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp));
-                  m_image1->setPicture(clip, written ? scratch : QString());
-              },
-              true);
+    const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
+    readPhoto(
+        [offer, scratch](const Wanted &wanted) -> Result<PhotoRead> {
+            const Result<QImage> clip = PictureFiles::picture(offer);
+            if (!clip)
+                return Result<PhotoRead>::failure(clip);
+            // The scratch file holds the very picture just decoded: it is written, never read
+            // back through a second decode. Written here, one paste at a time and only while the
+            // paste is still wanted, so that the last paste's picture is the one it holds, and a
+            // paste dropped before its write writes nothing.
+            const std::lock_guard<std::mutex> oneAtATime(scratchWrites);
+            const bool written = *wanted && bool(PictureFiles::save(*clip, scratch, PictureFiles::Format::Bmp));
+            return PhotoRead{*clip, written ? scratch : QString()};
+        },
+        [this](const PhotoRead &clip) {
+            m_Picture1->setPixmap(QPixmap::fromImage(clip.picture));
+            m_Picture1->adjustSize();
+            m_image1->setPicture(clip.picture, clip.sourceFile);
+        },
+        true);
 }
 
 void frmAggota::Command1_Click()

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class AlphaImgCtl;
 class OffThread;
@@ -84,8 +86,18 @@ private:
     void ShowStudentPhoto();
     void showPhotoOf(const QString &nis);
     void showPlaceholder();
-    void readPhoto(std::function<Result<QImage>()> read, std::function<void(const QImage &)> take, bool tellFailure);
+    // A picture read for the photo box, with the file it stands for.
+    struct PhotoRead
+    {
+        QImage picture;
+        QString sourceFile;
+    };
+    // Whether the read is still wanted, as its worker sees it.
+    using Wanted = std::shared_ptr<const std::atomic<bool>>;
+    void readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read, std::function<void(const PhotoRead &)> take,
+                   bool tellFailure);
     void dropPhotoRead();
+    static Result<PhotoRead> pictureFile(const QString &file);
     bool readingPhoto() const;
     void updateCount();
     // The class choices of combo1, its text emptied.
@@ -129,6 +141,7 @@ private:
     QMenu *m_webcame = nullptr;
     QString m_rememberedFile; // the file dialog's last choice, until the next save
     OffThread *m_reads = nullptr;
-    bool m_saveWhenRead = false; // Simpan waits for the photo being read
+    std::shared_ptr<std::atomic<bool>> m_readWanted; // of the read under way
+    bool m_saveWhenRead = false;                     // Simpan waits for the photo being read
     bool m_centred = false;
 };
