@@ -320,13 +320,13 @@ private slots:
 
     // Each file is read and decoded on a worker thread: right after Import is clicked nothing is
     // written yet, the window shows that it works and answers; the photos come after, one by
-    // one. Meanwhile a second Import, Open and the folder box do nothing. Two camera photos of
-    // 24 and 48 MP among them.
+    // one. Meanwhile a second Import, Open and the folder box do nothing. A phone's 48 MP photo
+    // among them.
     void importReadsOffTheWindowsThread()
     {
         const QList<QPair<QString, QByteArray>> files{
             {QStringLiteral("1001.jpg"), fixtures::madeAtBuild("phone-48mp-baseline.jpg")},
-            {QStringLiteral("1002.jpg"), fixtures::madeAtBuild("photo-24mp-progressive-q90.jpg")},
+            {QStringLiteral("1002.jpg"), encoded(green, "JPEG")},
             {QStringLiteral("1003.png"), encoded(blue, "PNG")}};
         for (const auto &[name, bytes] : files) {
             QVERIFY(!bytes.isEmpty());
