@@ -499,8 +499,8 @@ private slots:
     }
 
     // What the clerk can do while a picture is read: the picture under way is dropped by a later
-    // one, Tambah or the form's closing, with nothing written; Simpan waits for it and saves with
-    // it, or saves nothing when it cannot be read.
+    // one, Tambah, another student or the form's closing, with nothing written; Simpan waits for
+    // it and saves with it, or saves nothing when it cannot be read.
     void meanwhileWhileAPictureIsRead_data()
     {
         QTest::addColumn<QString>("meanwhile");
@@ -511,6 +511,8 @@ private slots:
                                                      << "green";
         QTest::newRow("Tambah drops it") << "Tambah"
                                          << "green";
+        QTest::newRow("another student opened drops it") << "student"
+                                                         << "green";
         QTest::newRow("closing the form drops it") << "close"
                                                    << "green";
         QTest::newRow("Simpan waits for the pasted photo") << "Simpan"
@@ -569,6 +571,11 @@ private slots:
             shown = Qt::yellow;
         } else if (meanwhile == QLatin1String("Tambah")) {
             click("Cmdtambah");
+            shown = StudentFixture::placeholderColor;
+        } else if (meanwhile == QLatin1String("student")) {
+            Student student; // without a photo file
+            student.setValue(QStringLiteral("NIS"), QStringLiteral("1001"));
+            form()->showStudent(student);
             shown = StudentFixture::placeholderColor;
         } else if (meanwhile == QLatin1String("close")) {
             click("Cmdtutup");
