@@ -16,6 +16,7 @@ namespace PictureFiles {
 
 namespace {
 constexpr int jpegQuality = 90;
+const QString pastedShown = QStringLiteral("gambar dari clipboard");
 
 QImage flattenOnWhite(const QImage &picture)
 {
@@ -65,31 +66,47 @@ Result<QImage> decode(const QByteArray &bytes, const QString &shown)
     return storedSize(opened.picture);
 }
 
-Result<QImage> pasted(const QMimeData *offer)
+Offer offered(const QMimeData *offer)
 {
-    const QString shown = QStringLiteral("gambar dari clipboard");
     if (!offer)
-        return QImage();
+        return {};
     // The encoded bytes, through the same check as a file; never pixels that a decoder made
     // from them before any check.
     for (const char *type : {"image/png", "image/jpeg", "image/gif", "image/bmp"})
         if (offer->hasFormat(QLatin1String(type)))
-            return decode(offer->data(QLatin1String(type)), shown);
+            return {true, offer->data(QLatin1String(type)), {}, {}};
     const QStringList formats = offer->formats();
     const bool encodedElse = std::any_of(formats.cbegin(), formats.cend(), [](const QString &format) {
         return format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
     });
     if (encodedElse) // SVG and the like: no picture here, as at the other doors
-        return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
-                                           .arg(shown, QStringLiteral("bukan gambar yang dikenal")));
+        return {false,
+                {},
+                {},
+                QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
+                    .arg(pastedShown, QStringLiteral("bukan gambar yang dikenal"))};
     if (!offer->hasImage())
-        return QImage(); // nothing to paste
+        return {}; // nothing to paste
+    return {false, {}, qvariant_cast<QImage>(offer->imageData()), {}};
+}
+
+Result<QImage> picture(const Offer &offer)
+{
+    if (!offer.refusal.isEmpty())
+        return Result<QImage>::failure(offer.refusal);
+    if (offer.encoded)
+        return decode(offer.bytes, pastedShown);
     // Pixels only, put there by this program itself: already decoded, checked by their size.
-    const QImage pixels = qvariant_cast<QImage>(offer->imageData());
+    const QImage &pixels = offer.pixels;
     const qint64 w = pixels.width(), h = pixels.height();
     if (!pixels.isNull() && (!imaging::PictureCaps::withinCaps(w, h) || imaging::PictureCaps::decodeDivisor(w, h) > 1))
-        return Result<QImage>::failure(imaging::PictureDoor::tooLargeText(pixels.size(), shown));
+        return Result<QImage>::failure(imaging::PictureDoor::tooLargeText(pixels.size(), pastedShown));
     return storedSize(pixels);
+}
+
+Result<QImage> pasted(const QMimeData *offer)
+{
+    return picture(offered(offer));
 }
 
 Result<bool> save(const QImage &picture, const QString &path, Format format)

@@ -33,6 +33,21 @@ Result<QImage> decode(const QByteArray &bytes, const QString &shown);
 // encodings are refused; pixels offered only as pixels are checked by their size.
 Result<QImage> pasted(const QMimeData *offer);
 
+// What the clipboard offers, taken apart from its decode: the clipboard can only be asked on
+// the window's thread, the decode (a photo of many megapixels) is best done on another.
+struct Offer
+{
+    bool encoded = false; // an encoded picture was taken: `bytes`
+    QByteArray bytes;
+    QImage pixels;   // else pixels only, as this program itself puts them there
+    QString refusal; // an encoding no door takes: the text for the user
+    bool isEmpty() const { return !encoded && pixels.isNull() && refusal.isEmpty(); }
+};
+// Asks the clipboard; decodes nothing.
+Offer offered(const QMimeData *offer);
+// The picture of an offer, as pasted() gives it; touches neither the clipboard nor a widget.
+Result<QImage> picture(const Offer &offer);
+
 // Replaces `path` atomically: the folder is made when missing, and a failed
 // write leaves the old file as it was. JPEG has no transparency, so transparent
 // parts are laid on white rather than turning black.
