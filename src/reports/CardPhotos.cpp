@@ -358,14 +358,6 @@ CardPhotos::Made CardPhotos::pictureOf(QByteArray bytes, Hold &hold)
     return made;
 }
 
-QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
-{
-    CardPhotos photos(frameTwips, fit, QString(), 0);
-    const imaging::PictureDoor::Plan plan =
-        imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), photos.doorOptions());
-    return plan.refused.refused() ? QImage() : photos.decodeMade(plan, bytes).picture;
-}
-
 // Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2, 1/4 or
 // 1/8 of its size, the decoder then skipping most of the work), then shrunk smoothly to its
 // print size.

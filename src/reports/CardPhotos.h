@@ -68,10 +68,6 @@ public:
     // The photo of card `card`; requests it first when it was not.
     Photo take(int card, const QString &nis);
 
-    // A picture file as it is printed in the frame; null when it cannot be read or
-    // does not hold the whole picture (cut short, damaged inside).
-    static QImage decode(const QByteArray &bytes, QSizeF frameTwips, int fit);
-
     // Decoded pictures kept for files seen again, in bytes of pixels.
     static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
     // The photo files read and the decodes under way hold no more than this at once (one

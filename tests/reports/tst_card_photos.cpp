@@ -432,7 +432,7 @@ void tst_card_photos::decodedAtPrintSize()
     QFETCH(QSize, expected);
     const PhotoFile &photo = photoFile(source, 3);
     const QByteArray &bytes = photo.bytes;
-    const QImage picture = CardPhotos::decode(bytes, QSizeF(1050, 1400), fit);
+    const QImage picture = cardfixtures::printedPhoto(bytes, QSizeF(1050, 1400), fit);
     QCOMPARE(picture.size(), expected);
 
     // The whole picture decoded, kept for the next row of the same photo.
@@ -443,7 +443,7 @@ void tst_card_photos::decodedAtPrintSize()
     const auto [largest, mean] = channelDifference(picture, plain);
     QVERIFY2(mean < 1.5 && largest < 64, qPrintable(QString("mean %1, largest %2").arg(mean).arg(largest)));
 
-    QVERIFY(CardPhotos::decode(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
+    QVERIFY(cardfixtures::printedPhoto(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
 }
 
 // A photo file whose header asks for more than the caps gives no picture (the card shows the
@@ -456,7 +456,7 @@ void tst_card_photos::photoOverTheCapsIsNoPicture()
     QImageReader::setAllocationLimit(512);
     for (const QSize &screen : {QSize(4096, 4096), QSize(8190, 8190)}) {
         const QByteArray gif = TestFiles::gifWithScreen(screen.width(), screen.height());
-        QVERIFY(CardPhotos::decode(gif, QSizeF(1050, 1400), int(Image::Zoom)).isNull());
+        QVERIFY(cardfixtures::printedPhoto(gif, QSizeF(1050, 1400), int(Image::Zoom)).isNull());
     }
 }
 
