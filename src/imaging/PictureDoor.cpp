@@ -748,6 +748,14 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     return open(plan(door, file.bytes, shown, options), file.bytes, shown, options);
 }
 
+void PictureDoor::handOver(const Opened &opened)
+{
+    if (opened.outcome == Outcome::Picture && !opened.bytes.isEmpty())
+        handedOver = HandedOver{opened.bytes, opened};
+    else
+        handedOver = HandedOver();
+}
+
 PictureDoor::Opened PictureDoor::open(const Plan &plan, const QByteArray &bytes, const QString &shown,
                                       const Options &options)
 {

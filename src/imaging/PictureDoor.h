@@ -118,6 +118,10 @@ public:
     {
         return open(door, bytes, shown, Options());
     }
+    // Keeps `opened`, a picture read for a door on any thread, for the next open of its very bytes
+    // on the calling thread, as Options::handOver does for a read made on that thread: a window
+    // whose worker read the file hands the picture to its loader, which then decodes nothing again.
+    static void handOver(const Opened &opened);
 
     // A file read once for a door: its bytes, or the refusal of reading it. The file's start
     // is looked at before the rest is read (a format not taken, a JPEG whose work is too much
