@@ -42,6 +42,17 @@ template <class R> std::unique_ptr<R> startedBack(const QString &side = QStringL
 using cardfixtures::geometry;
 using cardfixtures::near;
 
+// 40 x 20: transparent on the left half, blue on the right.
+QImage halfBlue()
+{
+    QImage half(40, 20, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            half.setPixelColor(x, y, QColor(0, 0, 200));
+    return half;
+}
+
 } // namespace
 
 class tst_back_report : public cardfixtures::CardReportTest
@@ -460,11 +471,7 @@ void tst_back_report::backgroundInEveryFormat_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
 
-    QImage half(40, 20, QImage::Format_ARGB32);
-    half.fill(Qt::transparent);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 20; x < 40; ++x)
-            half.setPixelColor(x, y, QColor(0, 0, 200));
+    const QImage half = halfBlue();
     const QImage solid = fixtures::solid(40, 20, qRgb(0, 0, 200));
     QTest::newRow("PNG with transparency") << "back.png" << fixtures::encode(half, "PNG") << true;
     QTest::newRow("GIF with a transparent colour") << "back.gif" << fixtures::gif({half}) << true;
@@ -538,11 +545,7 @@ void tst_back_report::picturesReadBeforehandMakeTheSameCards_data()
 {
     QTest::addColumn<QByteArray>("background");
     QTest::addColumn<QByteArray>("extra");
-    QImage half(40, 20, QImage::Format_ARGB32);
-    half.fill(Qt::transparent);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 20; x < 40; ++x)
-            half.setPixelColor(x, y, QColor(0, 0, 200));
+    const QImage half = halfBlue();
     QImage stored(60, 40, QImage::Format_RGB32);
     stored.fill(Qt::gray);
     for (int y = 0; y < 10; ++y)
