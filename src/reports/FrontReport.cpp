@@ -8,7 +8,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
 #include "reports/CardPhotos.h"
-#include "reports/CardPictures.h"
 #include "reports/LayoutRow.h"
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
@@ -104,22 +103,16 @@ bool FrontReport::Ambildata()
     });
 }
 
-void FrontReport::loadPictures()
+std::vector<CardSideReport::PictureUse> FrontReport::pictureUses() const
 {
     const QString images = AppPaths::imagesFolder();
-    auto load = [this](const QString &control, const QString &path) {
-        return [this, control, path] {
-            detail().image(control).setPicture(loadPicture(path));
-            return true;
-        };
-    };
-    Steps::runEach({
-        load(QStringLiteral("logo"), images + QStringLiteral("/logo.gif")),
-        load(QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")),
-        load(QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")),
+    return {
+        {QStringLiteral("logo"), images + QStringLiteral("/logo.gif")},
+        {QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")},
+        {QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")},
         // A name from the database stays inside the images folder.
-        load(QStringLiteral("front"), fileInFolder(images, frontBackgroundName())),
-    });
+        {QStringLiteral("front"), fileInFolder(images, frontBackgroundName())},
+    };
 }
 
 std::vector<Steps::Step> FrontReport::layoutSteps()

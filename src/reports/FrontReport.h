@@ -54,7 +54,7 @@ protected:
 
     void reportEnd() override;
 
-    void loadPictures() override;
+    std::vector<PictureUse> pictureUses() const override;
     std::vector<Steps::Step> layoutSteps() override;
     void fetchData(bool &eof) override;
 
