@@ -105,13 +105,14 @@ private:
     {
         const QDeadlineTimer deadline(m_limits.stallMs);
         for (;;) {
+            // Asked before each piece too: pieces may come without a pause.
+            if (m_limits.wanted && !m_limits.wanted())
+                return Failure::Dropped;
             while (XPending(m_display) > 0) {
                 XNextEvent(m_display, event);
                 if (matches(*event))
                     return Failure::NoFailure;
             }
-            if (m_limits.wanted && !m_limits.wanted())
-                return Failure::Dropped;
             const qint64 left = deadline.remainingTime();
             if (left == 0)
                 return Failure::NoAnswer;

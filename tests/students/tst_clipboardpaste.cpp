@@ -186,6 +186,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
     }
 
+    // Another program that offers no picture (text, say): nothing is said, nothing changes.
+    void anotherProgramOfferingNoPictureChangesNothing()
+    {
+        StudentFixture fx;
+        ClipboardOwner owner;
+        QVERIFY(owner.start({offeredAs(fx, QStringLiteral("text/plain"), QByteArrayLiteral("Budi Santoso"))}));
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        click("lvButtons_H1");
+        QVERIFY(workDone());
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+        QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
+    }
+
     // Closing the form while the other program holds its picture ends the wait for it at once
     // (however long the owner may take), and nothing comes of it.
     void closingTheFormEndsTheWait()
