@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a test program on an X display of its own (Xvfb), for what only a real display has:
-# the X clipboard, and another program on it. The display has no window manager and no
-# OpenGL, and it does not reset when its last client leaves (a program connecting while it
-# resets is turned away).
+# the X clipboard and another program on it, a screen reader's bus (accessibility-bus.sh).
+# The display has no window manager, and no OpenGL (the program draws none; loading the
+# software renderer would only slow the display's start), and it does not reset when its
+# last client leaves (a program connecting while it resets is turned away).
 #   on-display.sh PROGRAM [ARGUMENTS...]
 set -u
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
