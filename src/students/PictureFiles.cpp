@@ -23,11 +23,9 @@ const QString pastedShown = QStringLiteral("gambar dari clipboard");
 // The encodings a paste takes, best first.
 const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/bmp"};
 
-// Another program that sends nothing for this long is taken not to answer: a photo viewer sends
-// a piece of a large photo every few milliseconds.
-constexpr int usualStallMs = 5000;
-qint64 boundMaxBytes = 0;
-int boundStallMs = 0;
+// Another program that sends nothing for this long is taken not to answer (as long as Qt's own
+// clipboard waits): a photo viewer sends a piece of a large photo every few milliseconds.
+constexpr int stallMs = 5000;
 
 // An image/... type none of the doors takes (SVG and the like): no picture here, as at the
 // other doors.
@@ -47,8 +45,8 @@ QString notAPicture(const QString &why)
 Result<QImage> fromOtherProgram(const Offer &offer, const std::function<bool()> &wanted)
 {
     using Failure = ClipboardReader::Failure;
-    const ClipboardReader::Read read =
-        ClipboardReader::read(offer.display, pastedTypes, {offer.maxBytes, offer.stallMs, wanted});
+    const ClipboardReader::Read read = ClipboardReader::read(
+        offer.display, pastedTypes, {imaging::PictureDoor::row(imaging::Door::Paste).maxBytes, stallMs, wanted});
     switch (read.failure) {
     case Failure::NoFailure: break;
     case Failure::NoDisplay:
@@ -129,8 +127,6 @@ Offer offered()
         Offer offer;
         offer.otherProgram = true;
         offer.display = ClipboardReader::displayName();
-        offer.maxBytes = boundMaxBytes > 0 ? boundMaxBytes : imaging::PictureDoor::row(imaging::Door::Paste).maxBytes;
-        offer.stallMs = boundStallMs > 0 ? boundStallMs : usualStallMs;
         return offer;
     }
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -174,12 +170,6 @@ Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted)
     if (stored.isNull())
         return Result<QImage>::failure(imaging::DoorTexts::outOfMemory(pastedShown).text);
     return stored;
-}
-
-void setClipboardBounds(qint64 maxBytes, int stallMs)
-{
-    boundMaxBytes = maxBytes;
-    boundStallMs = stallMs;
 }
 
 Result<QImage> pasted(const QMimeData *offer)

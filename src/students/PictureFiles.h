@@ -45,11 +45,9 @@ struct Offer
     QImage pixels;   // else pixels only, as this program itself puts them there
     QString refusal; // an encoding no door takes: the text for the user
     // Another program holds the clipboard on this X display: nothing is taken from it yet.
-    // picture() reads its offer over a connection of its own, within these bounds.
+    // picture() reads its offer over a connection of its own to `display`.
     bool otherProgram = false;
     QByteArray display;
-    qint64 maxBytes = 0;
-    int stallMs = 0;
     bool isEmpty() const { return !encoded && pixels.isNull() && refusal.isEmpty() && !otherProgram; }
 };
 // Asks the program's clipboard; decodes nothing, and reads nothing from another program.
@@ -60,9 +58,6 @@ Offer offered(const QMimeData *offer);
 // none); touches neither the clipboard nor a widget. `wanted` is asked while another program's
 // bytes are awaited: false ends the wait.
 Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted = {});
-// How long another program may go without sending anything (5 s), and the bytes taken from it
-// at most (the Paste door's); tests make them smaller. Zero restores the usual bound.
-void setClipboardBounds(qint64 maxBytes, int stallMs);
 
 // Replaces `path` atomically: the folder is made when missing, and a failed
 // write leaves the old file as it was. JPEG has no transparency, so transparent

@@ -2,6 +2,7 @@
 // program's own transfer, off the window's thread. Run on a display of its own by the entry
 // tst_clipboardpaste_display (tests/platform/on-display.sh); the other program is
 // tests/platform/clipboard_owner.
+#include "ClipboardOwner.h"
 #include "Fixtures.h"
 #include "StudentFixture.h"
 #include "TestMain.h"
@@ -12,43 +13,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-
-// The other program, and what it has said so far.
-class ClipboardOwner
-{
-public:
-    ~ClipboardOwner()
-    {
-        m_process.closeWriteChannel(); // it ends when its input does
-        if (!m_process.waitForFinished(testmain::kEventWaitMs))
-            m_process.kill();
-    }
-    [[nodiscard]] bool start(const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(CLIPBOARD_OWNER), arguments);
-        return m_process.waitForStarted(testmain::kEventWaitMs) && said("ready");
-    }
-    // Waits until it has said `line`.
-    [[nodiscard]] bool said(const QByteArray &line)
-    {
-        return testmain::waitFor([&] {
-            while (m_process.canReadLine())
-                m_lines.append(m_process.readLine().trimmed());
-            return m_lines.contains(line);
-        });
-    }
-    // A held transfer goes on.
-    void goOn() { m_process.write("\n"); }
-
-private:
-    QProcess m_process;
-    QByteArrayList m_lines;
-};
 
 QByteArray solidEncoded(const QColor &colour, const char *format)
 {
@@ -77,11 +44,7 @@ private slots:
                  "needs an X display: runs through tests/platform/on-display.sh");
     }
 
-    void cleanup()
-    {
-        StudentFixture::closeEntryForm();
-        PictureFiles::setClipboardBounds(0, 0);
-    }
+    void cleanup() { StudentFixture::closeEntryForm(); }
 
     // The other program sends its picture only when the test lets it: until then the paste
     // step has returned, the photo box keeps its picture, the busy cursor shows and the window
@@ -138,24 +101,21 @@ private slots:
 
     // An owner that does not give its picture is refused by name, and the photo box keeps its
     // picture: one that never answers once the time it may take without sending has passed
-    // (the window answering meanwhile), one that announces or sends more than a paste takes,
-    // one that offers only a type no door takes.
+    // (5 s; the window answering meanwhile), one that announces more than a paste takes, one that
+    // offers only a type no door takes. (tst_clipboardreader has the reader's own rows: bytes
+    // past the limit as they come, and the others at limits of its own.)
     void anotherProgramThatFailsIsRefusedByName_data()
     {
         QTest::addColumn<QStringList>("misbehaves"); // the owner's options
         QTest::addColumn<QString>("type");           // offered
-        QTest::addColumn<qint64>("maxBytes");        // the bytes a paste takes, when not the usual
         QTest::addColumn<QString>("says");
-        const QString overCap = QStringLiteral("Gambar dari clipboard lebih dari 600 MB dan tidak dibuka");
-        QTest::newRow("never answers") << QStringList{QStringLiteral("--silent")} << "image/png" << qint64(0)
+        QTest::newRow("never answers") << QStringList{QStringLiteral("--silent")} << "image/png"
                                        << "Gambar tidak dapat dibaca: gambar dari clipboard (program pemilik "
                                           "clipboard tidak menjawab)";
-        QTest::newRow("announces 700 MB") << QStringList{QStringLiteral("--announce"), QStringLiteral("700000000")}
-                                          << "image/png" << qint64(0) << overCap;
-        QTest::newRow("sends without end past what it announced")
-            << QStringList{QStringLiteral("--endless"), QStringLiteral("--announce"), QStringLiteral("1000")}
-            << "image/png" << qint64(4 * 1024 * 1024) << overCap;
-        QTest::newRow("offers only SVG") << QStringList() << "image/svg+xml" << qint64(0)
+        QTest::newRow("announces 700 MB")
+            << QStringList{QStringLiteral("--announce"), QStringLiteral("700000000")} << "image/png"
+            << "Gambar dari clipboard lebih dari 600 MB dan tidak dibuka";
+        QTest::newRow("offers only SVG") << QStringList() << "image/svg+xml"
                                          << "Gambar tidak dapat dibaca: gambar dari clipboard (bukan gambar yang "
                                             "dikenal)";
     }
@@ -164,11 +124,8 @@ private slots:
     {
         QFETCH(QStringList, misbehaves);
         QFETCH(QString, type);
-        QFETCH(qint64, maxBytes);
         QFETCH(QString, says);
         StudentFixture fx;
-        // Time enough for the window to answer many times first, wherever the test runs.
-        PictureFiles::setClipboardBounds(maxBytes, 1500);
         ClipboardOwner owner;
         QVERIFY(owner.start(misbehaves << offeredAs(fx, type, solidEncoded(Qt::green, "PNG"))));
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
@@ -200,12 +157,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
     }
 
-    // Closing the form while the other program holds its picture ends the wait for it at once
-    // (however long the owner may take), and nothing comes of it.
+    // Closing the form while the other program holds its picture ends the wait for it
+    // (tst_clipboardreader shows that at once), and nothing comes of it.
     void closingTheFormEndsTheWait()
     {
         StudentFixture fx;
-        PictureFiles::setClipboardBounds(0, 10 * testmain::kEventWaitMs);
         ClipboardOwner owner;
         QVERIFY(owner.start(
             {QStringLiteral("--hold"), offeredAs(fx, QStringLiteral("image/png"), solidEncoded(Qt::green, "PNG"))}));
