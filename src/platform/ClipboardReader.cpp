@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 #endif
 
@@ -91,7 +92,12 @@ public:
             const Atom atom = XInternAtom(m_display, type.constData(), True);
             if (atom != None && offered.contains(atom)) {
                 result.type = type;
-                result.failure = bytesOf(atom, &result.bytes);
+                try {
+                    result.failure = bytesOf(atom, &result.bytes);
+                } catch (const std::bad_alloc &) {
+                    result.bytes.clear();
+                    result.failure = Failure::OutOfMemory;
+                }
                 break;
             }
         }

@@ -19,11 +19,12 @@ class ClipboardReader
 public:
     enum class Failure {
         NoFailure,
-        NoDisplay, // the display cannot be reached from here
-        NoAnswer,  // the owner went too long without sending anything, or went away
-        Refused,   // the owner said it cannot give that type after all
-        OverCap,   // more bytes than the caller takes
-        Dropped    // the caller stopped wanting them
+        NoDisplay,   // the display cannot be reached from here
+        NoAnswer,    // the owner went too long without sending anything, or went away
+        Refused,     // the owner said it cannot give that type after all
+        OverCap,     // more bytes than the caller takes
+        OutOfMemory, // more than the machine can give now
+        Dropped      // the caller stopped wanting them
     };
 
     struct Limits

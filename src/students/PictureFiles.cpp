@@ -59,6 +59,7 @@ Result<QImage> fromOtherProgram(const Offer &offer, const std::function<bool()> 
         const QString overCap = QString::fromUtf8(imaging::PictureDoor::row(imaging::Door::Paste).overCap);
         return Result<QImage>::failure(overCap.contains(QLatin1String("%1")) ? overCap.arg(pastedShown) : overCap);
     }
+    case Failure::OutOfMemory: return Result<QImage>::failure(imaging::DoorTexts::outOfMemory(pastedShown).text);
     case Failure::Dropped: // no one waits for it any more
         return Result<QImage>::failure(notAPicture(QStringLiteral("penempelan dibatalkan")));
     }
