@@ -1,5 +1,5 @@
 // The reader of another program's clipboard, against another program on a real X display
-// (tests/platform/clipboard_owner): what it reads, and where it stops. Run on a display of its
+// (tests/support/clipboard_owner): what it reads, and where it stops. Run on a display of its
 // own by the entry tst_clipboardreader_display (tests/platform/on-display.sh).
 #include "ClipboardOwner.h"
 #include "TestMain.h"

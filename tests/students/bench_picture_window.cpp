@@ -10,7 +10,7 @@
 // FOLDER keeps the photos it makes between runs (made when missing; the 108 MP one takes a
 // while). --from-other-program (on an X display only) has a second copy of this program own the
 // clipboard, as a photo viewer does, so that the paste also pays for the clipboard's transfer;
-// --owner has tests/platform/clipboard_owner own it instead, a program of plain Xlib that sends
+// --owner has tests/support/clipboard_owner own it instead, a program of plain Xlib that sends
 // the photo in pieces of 64 kB. --linger keeps each window open that long after its step, for a
 // look at it on a display; --screenshots saves the screen while the first paste is under way
 // and once its picture has come (paste-during.png, paste-after.png).
@@ -281,7 +281,7 @@ int main(int argc, char **argv)
                                     QStringLiteral("N"), QStringLiteral("3"));
     QCommandLineOption otherOption(QStringLiteral("from-other-program"));
     QCommandLineOption ownOption(QStringLiteral("own-clipboard"), QString(), QStringLiteral("PNG"));
-    QCommandLineOption ownerOption(QStringLiteral("owner"), QStringLiteral("tests/platform/clipboard_owner"),
+    QCommandLineOption ownerOption(QStringLiteral("owner"), QStringLiteral("tests/support/clipboard_owner"),
                                    QStringLiteral("PROGRAM"));
     QCommandLineOption screenshotsOption(QStringLiteral("screenshots"), QStringLiteral("folder for screenshots"),
                                          QStringLiteral("FOLDER"));

@@ -1,7 +1,7 @@
 // Paste in Entry Data while another program owns the clipboard, on a real X display: the
 // program's own transfer, off the window's thread. Run on a display of its own by the entry
 // tst_clipboardpaste_display (tests/platform/on-display.sh); the other program is
-// tests/platform/clipboard_owner.
+// tests/support/clipboard_owner.
 #include "ClipboardOwner.h"
 #include "Fixtures.h"
 #include "StudentFixture.h"

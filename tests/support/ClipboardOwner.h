@@ -1,6 +1,6 @@
 #pragma once
 
-// Another program that owns the X clipboard (tests/platform/clipboard_owner), for the tests run
+// Another program that owns the X clipboard (tests/support/clipboard_owner), for the tests run
 // on a display of their own, and what it has said so far. It ends with this object (its input
 // closed). The program's path is CLIPBOARD_OWNER, which the test program's build defines.
 #include "TestMain.h"
