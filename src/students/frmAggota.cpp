@@ -27,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -673,16 +672,19 @@ void frmAggota::cmdfoto_Click()
 
 void frmAggota::lvButtons_H1_Click()
 {
-    // The clipboard is asked here; its picture is decoded on a worker thread.
-    const PictureFiles::Offer offer = PictureFiles::offered(QApplication::clipboard()->mimeData());
+    // The clipboard is asked here; its picture is read (from another program, over a connection
+    // of the worker's own) and decoded on a worker thread.
+    const PictureFiles::Offer offer = PictureFiles::offered();
     if (offer.isEmpty())
         return; // nothing to paste: the photo box keeps its picture
     const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
     readPhoto(
         [offer, scratch](const Wanted &wanted) -> Result<PhotoRead> {
-            const Result<QImage> clip = PictureFiles::picture(offer);
+            const Result<QImage> clip = PictureFiles::picture(offer, [wanted] { return wanted->load(); });
             if (!clip)
                 return Result<PhotoRead>::failure(clip);
+            if (clip->isNull())
+                return PhotoRead{}; // another program offers no picture: the box keeps its own
             // The scratch file holds the very picture just decoded: it is written, never read
             // back through a second decode. Written here, one paste at a time and only while the
             // paste is still wanted, so that the last paste's picture is the one it holds, and a
@@ -692,6 +694,8 @@ void frmAggota::lvButtons_H1_Click()
             return PhotoRead{*clip, written ? scratch : QString()};
         },
         [this](const PhotoRead &clip) {
+            if (clip.picture.isNull())
+                return;
             m_Picture1->setPixmap(QPixmap::fromImage(clip.picture));
             m_Picture1->adjustSize();
             m_image1->setPicture(clip.picture, clip.sourceFile);

@@ -5,12 +5,15 @@
 // step's wall time. Not a test: run it by hand, on a display or offscreen.
 //
 //   bench_picture_window [--pictures FOLDER] [--rounds N] [--only paste|import] [--from-other-program]
-//                        [--linger MS]
+//                        [--owner CLIPBOARD_OWNER] [--linger MS] [--screenshots FOLDER]
 //
 // FOLDER keeps the photos it makes between runs (made when missing; the 108 MP one takes a
 // while). --from-other-program (on an X display only) has a second copy of this program own the
-// clipboard, as a photo viewer does, so that the paste also pays for the clipboard's transfer.
-// --linger keeps each window open that long after its step, for a look at it on a display.
+// clipboard, as a photo viewer does, so that the paste also pays for the clipboard's transfer;
+// --owner has tests/support/clipboard_owner own it instead, a program of plain Xlib that sends
+// the photo in pieces of 64 kB. --linger keeps each window open that long after its step, for a
+// look at it on a display; --screenshots saves the screen while the first paste is under way
+// and once its picture has come (paste-during.png, paste-after.png).
 #include "HostileFixtures.h"
 #include "TestFolder.h"
 #include "WindowProbe.h"
@@ -33,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 
 #include <cstdio>
 #include <functional>
@@ -132,7 +136,19 @@ void linger(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool pasteRound(const QString &png, QProcess *owner, int lingerMs, Figures *figures)
+// Saves the whole screen as FOLDER/NAME.png (nothing without a folder).
+void screenshot(const QString &folder, const char *name)
+{
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QString file = QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    if (!screen || !QDir().mkpath(folder) || !screen->grabWindow(0).save(file))
+        std::printf("  the screen was not saved to %s\n", qPrintable(file));
+}
+
+bool pasteRound(const QString &png, QProcess *owner, int lingerMs, const QString &screenshots, Figures *figures)
 {
     TestFolder folder;
     if (!programFolder(folder))
@@ -154,9 +170,24 @@ bool pasteRound(const QString &png, QProcess *owner, int lingerMs, Figures *figu
     QCoreApplication::processEvents();
     auto *paste = form->findChild<QPushButton *>(QStringLiteral("lvButtons_H1"));
     const QSize stored = pastedSize.scaled(1011, 1011, Qt::KeepAspectRatio);
-    const bool ok =
-        probed([paste] { paste->click(); },
-               [&] { return form->image1()->picture().size() == stored || !dialogs.messages().isEmpty(); }, figures);
+    bool seen = screenshots.isEmpty();
+    QElapsedTimer sinceClick;
+    const bool ok = probed(
+        [&] {
+            paste->click();
+            sinceClick.start();
+        },
+        [&] {
+            // Once, while the paste is under way, when the window has had time to paint.
+            if (!seen && sinceClick.elapsed() > 150) {
+                seen = true;
+                screenshot(screenshots, "paste-during");
+            }
+            return form->image1()->picture().size() == stored || !dialogs.messages().isEmpty();
+        },
+        figures);
+    QCoreApplication::processEvents();
+    screenshot(screenshots, "paste-after");
     const bool taken = ok && dialogs.messages().isEmpty();
     if (!taken)
         std::printf("  the paste was not taken: %s\n", qPrintable(dialogs.messageTexts().join(QLatin1Char('|'))));
@@ -250,10 +281,15 @@ int main(int argc, char **argv)
                                     QStringLiteral("N"), QStringLiteral("3"));
     QCommandLineOption otherOption(QStringLiteral("from-other-program"));
     QCommandLineOption ownOption(QStringLiteral("own-clipboard"), QString(), QStringLiteral("PNG"));
+    QCommandLineOption ownerOption(QStringLiteral("owner"), QStringLiteral("tests/support/clipboard_owner"),
+                                   QStringLiteral("PROGRAM"));
+    QCommandLineOption screenshotsOption(QStringLiteral("screenshots"), QStringLiteral("folder for screenshots"),
+                                         QStringLiteral("FOLDER"));
     QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("paste or import"), QStringLiteral("ROAD"));
     QCommandLineOption lingerOption(QStringLiteral("linger"), QStringLiteral("ms each window stays after its step"),
                                     QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({picturesOption, roundsOption, otherOption, ownOption, onlyOption, lingerOption});
+    parser.addOptions({picturesOption, roundsOption, otherOption, ownerOption, ownOption, onlyOption, lingerOption,
+                       screenshotsOption});
     parser.process(app);
     if (parser.isSet(ownOption))
         return ownClipboard(parser.value(ownOption));
@@ -272,17 +308,26 @@ int main(int argc, char **argv)
 
     bool ok = true;
     QProcess owner;
-    if (parser.isSet(otherOption)) {
-        owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--own-clipboard"), png});
+    const bool otherProgram = parser.isSet(otherOption) || parser.isSet(ownerOption);
+    if (otherProgram) {
+        if (parser.isSet(ownerOption))
+            owner.start(parser.value(ownerOption), {QStringLiteral("image/png=") + png});
+        else
+            owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--own-clipboard"), png});
         if (!owner.waitForReadyRead(120000) || !owner.readLine().startsWith("ready")) {
             std::fprintf(stderr, "the clipboard's owner did not start\n");
             return 1;
         }
     }
+    const char *pasteRoad = parser.isSet(ownerOption)   ? "paste_24mp_png_other_program_in_pieces"
+                            : parser.isSet(otherOption) ? "paste_24mp_png_other_program"
+                                                        : "paste_24mp_png";
     for (int round = 0; round < rounds && only != QLatin1String("import"); ++round) {
         Figures f;
-        ok = pasteRound(png, parser.isSet(otherOption) ? &owner : nullptr, lingerMs, &f) && ok;
-        printRow(parser.isSet(otherOption) ? "paste_24mp_png_other_program" : "paste_24mp_png", f);
+        ok = pasteRound(png, otherProgram ? &owner : nullptr, lingerMs,
+                        round == 0 ? parser.value(screenshotsOption) : QString(), &f) &&
+             ok;
+        printRow(pasteRoad, f);
     }
     if (owner.state() != QProcess::NotRunning) {
         owner.kill();

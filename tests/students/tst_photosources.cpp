@@ -276,8 +276,6 @@ private slots:
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "
                           "height='10'/></svg>")
             << "Gambar tidak dapat dibaca: gambar dari clipboard (bukan gambar yang dikenal)";
-        QTest::newRow("pixels only, 5000 x 5000")
-            << "application/x-qt-image" << QByteArray() << "Gambar terlalu besar (5000 x 5000 titik)";
     }
 
     void pasteChecksTheOfferBeforeDecoding()
@@ -288,13 +286,7 @@ private slots:
         StudentFixture fx;
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         auto *offer = new QMimeData;
-        if (format == QLatin1String("application/x-qt-image")) {
-            QImage pixels(5000, 5000, QImage::Format_Mono);
-            pixels.fill(0);
-            offer->setImageData(pixels);
-        } else {
-            offer->setData(format, bytes);
-        }
+        offer->setData(format, bytes);
         QApplication::clipboard()->setMimeData(offer);
         const ProcessorTime::Span work;
         click("lvButtons_H1");
@@ -306,6 +298,38 @@ private slots:
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
         QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
         QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
+    // Pixels offered only as pixels (as this program itself offers a picture) are already held,
+    // whatever their size: they come to the photo box at a stored photo's size, the two halves
+    // where they were, however many pixels and however long a side.
+    void pastePixelsOnlyComeAtTheStoredSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("13 MP, over what a picture is decoded at") << QSize(4200, 3100);
+        QTest::newRow("a panorama of 33000 x 400, a side over 32768") << QSize(33000, 400);
+    }
+
+    void pastePixelsOnlyComeAtTheStoredSize()
+    {
+        QFETCH(QSize, size);
+        StudentFixture fx;
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(Qt::green);
+        for (int y = 0; y < size.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(pixels.scanLine(y)) + size.width() / 2, size.width() / 2,
+                        qRgb(255, 255, 0));
+        QApplication::clipboard()->setImage(pixels);
+        pixels = QImage();
+        click("lvButtons_H1");
+        QVERIFY(workDone());
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+        const QImage box = form()->image1()->picture();
+        QCOMPARE(box.size(), size.scaled(1011, 1011, Qt::KeepAspectRatio));
+        const int middle = box.height() / 2;
+        QCOMPARE(box.pixelColor(box.width() / 4, middle), QColor(Qt::green));
+        QCOMPARE(box.pixelColor(box.width() * 3 / 4, middle), QColor(Qt::yellow));
+        QCOMPARE(QImageReader(fx.folder.file(QStringLiteral("temp.jpg")), "bmp").size(), box.size());
     }
 
     // Of the encodings offered, PNG is taken first, then JPEG, GIF and BMP.
