@@ -1,6 +1,7 @@
 #include "imaging/Metafiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteLimit.h"
 #include "shell/FrmProses.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramStart.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A save past the file size this process may write fails and says so; it never ends the program.
+    ignoreFileSizeSignal();
     // Every thread allocates from the one arena; glibc reads the limit when a thread first
     // needs an arena, so it is set before any thread starts. By default each thread gets an
     // arena of its own and keeps what a decode frees there for that thread's next allocation:

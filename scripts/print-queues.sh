@@ -12,6 +12,9 @@
 
 print_queues_started_pid=""
 print_queues_folder=""
+# Why zelvano-refusing refuses jobs, in its administrator's words (cupsreject -r): the
+# program shows them to the clerk. Exported as ZELVANO_CUPS_REFUSING_REASON.
+print_queues_refusal="Printer kartu sedang diservis – pakai printer lain"
 
 # The print server's tools, by full path (print_queues_find_tools). Debian puts the
 # server and its administration tools in /usr/sbin, which a normal user's login shell
@@ -94,13 +97,15 @@ print_queues_log_tail() {
 }
 
 # The queues answer as the tests need: the first takes jobs and its driver says 300 dpi
-# (what `lpoptions -l` lists, read by the program itself), the second refuses jobs.
+# (what `lpoptions -l` lists, read by the program itself), the second refuses jobs, for
+# the reason print_queues_refusal gives.
 print_queues_ready() {
   local taking refusing options
   taking=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-pdf 2>/dev/null || true)
   refusing=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-refusing 2>/dev/null || true)
   options=$(LC_ALL=C "$print_queues_lpoptions" -p zelvano-pdf -l 2>/dev/null || true)
   [[ "$taking" == "zelvano-pdf accepting requests"* && "$refusing" == "zelvano-refusing not accepting"* &&
+    "$refusing" == *$'\t'"$print_queues_refusal"* &&
     "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
 }
 
@@ -108,7 +113,7 @@ print_queues_make() {
   local device=$1 ppd=$2
   "$print_queues_lpadmin" -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
   "$print_queues_lpadmin" -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  "$print_queues_cupsreject" zelvano-refusing
+  "$print_queues_cupsreject" -r "$print_queues_refusal" zelvano-refusing
 }
 
 # The private server's configuration: LISTEN-LINES, and whether it takes changes to its
@@ -237,5 +242,6 @@ start_print_queues() {
     return 1
   fi
   export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing
+  export ZELVANO_CUPS_REFUSING_REASON=$print_queues_refusal
   echo "print queues: zelvano-pdf and zelvano-refusing on $CUPS_SERVER"
 }

@@ -7,6 +7,7 @@
 #include "data/RowCursor.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace DatabaseRestore {
 
@@ -153,6 +155,14 @@ Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *kept
     // only keep a needless copy.
     if (isDatabaseInUse(source))
         return Result<bool>::failure(inUseRefusal(source));
+    // Only a regular file is read: SQLite would wait on a pipe for ever.
+    int notOpened = 0;
+    if (const int fd = SystemReason::openRegular(source, &notOpened); fd >= 0)
+        ::close(fd);
+    if (notOpened != 0)
+        return Result<bool>::systemFailure(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), SystemReason::systemText(notOpened)),
+            notOpened);
     removeLeftovers();
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid)

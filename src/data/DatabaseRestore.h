@@ -10,13 +10,14 @@
 // the program runs.
 namespace DatabaseRestore {
 
-// Checks `source` (DatabaseFile::check, then checkCardLayout), closes the shared
-// connection, keeps the current database/base.db under the name keptName() gives,
-// replaces base.db by a copy of `source` in one step, opens it again as the shared
-// connection and runs the start-up schema upgrade, so the next statement sees the
-// restored data and an older file gains the columns added since. When the check or the replacement
-// fails, the old file stays, is opened again and `oldKept` says so. `keptAs` gets
-// the path of the kept database ("" when there was none to keep).
+// Checks `source` (a regular file, opened without waiting; DatabaseFile::check, then
+// checkCardLayout), closes the shared connection, keeps the current database/base.db
+// under the name keptName() gives, replaces base.db by a copy of `source` in one step,
+// opens it again as the shared connection and runs the start-up schema upgrade, so the
+// next statement sees the restored data and an older file gains the columns added
+// since. When the check or the replacement fails, the old file stays, is opened again
+// and `oldKept` says so. `keptAs` gets the path of the kept database ("" when there
+// was none to keep).
 Result<bool> restoreDatabase(const QString &source, bool *oldKept = nullptr, QString *keptAs = nullptr);
 
 // Removes what a restore killed before it finished left in the database folder

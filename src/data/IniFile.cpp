@@ -1,6 +1,7 @@
 #include "data/IniFile.h"
 
 #include "data/SafeReplace.h"
+#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,13 +17,18 @@ namespace IniFile {
 
 namespace {
 
-QStringList readLines(const QString &path, bool *exists)
+// The file's lines; `error` gets the errno when it cannot be read (ENOENT when it is not
+// there). Opened without waiting, and only when it is a regular file: a pipe would wait
+// for a writer for ever, a device may never end.
+QStringList readLines(const QString &path, int *error)
 {
-    QFile f(path);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists)
+    SystemFile f;
+    const bool opened = f.openToRead(path);
+    const QByteArray bytes = opened ? f.readAll() : QByteArray();
+    *error = f.systemError();
+    if (*error != 0)
         return {};
-    QString text = QString::fromLatin1(f.readAll());
+    QString text = QString::fromLatin1(bytes);
     text.remove(QLatin1Char('\r'));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -96,8 +101,8 @@ QString read(const QString &path, const QString &section, const QString &key, co
     const int limit = qMax(0, bufferSize - 1);
     QString result;
     bool found = false;
-    bool exists = false;
-    const QStringList lines = readLines(path, &exists);
+    int unread = 0; // not read: as a file without the key, the default
+    const QStringList lines = readLines(path, &unread);
     bool inSection = false;
     for (const QString &line : lines) {
         const QString name = sectionOf(line);
@@ -143,12 +148,21 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         if (error)
             *error = SystemReason::describe(
                 SystemReason::causeOfErrno(locked),
-                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(locked))));
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SystemReason::systemText(locked)));
         return false;
     }
 
-    bool exists = false;
-    QStringList lines = readLines(path, &exists);
+    int unread = 0;
+    QStringList lines = readLines(path, &unread);
+    // A file not there yet is made; one that is there and cannot be read (not a regular file,
+    // say) is never written over, since its lines could not be kept.
+    if (unread != 0 && unread != ENOENT) {
+        if (error)
+            *error = SystemReason::describe(
+                SystemReason::causeOfErrno(unread),
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SystemReason::systemText(unread)));
+        return false;
+    }
     QString entry = key.trimmed() + QLatin1Char('=') + value;
 
     int sectionLine = -1;

@@ -2,6 +2,7 @@
 
 #include "data/Files.h"
 #include "platform/SystemFile.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +69,7 @@ QByteArray encoded(const QString &path)
 Result<bool> failure(const QString &path, int error)
 {
     return Result<bool>::systemFailure(
-        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(error))), error);
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SystemReason::systemText(error)), error);
 }
 
 QString folderOf(const QString &path)
@@ -139,9 +139,11 @@ Result<bool> copyFile(const QString &from, const QString &to, QString *failedPat
         return failure(path, error);
     };
 
-    const FileDescriptor in(::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC));
+    // A pipe would wait for a writer for ever, a device may never end: only a regular file is copied.
+    int notOpened = 0;
+    const FileDescriptor in(SystemReason::openRegular(from, &notOpened));
     if (in.fd < 0)
-        return failed(from, errno);
+        return failed(from, notOpened);
     const QByteArray part = encoded(hiddenBeside(to, QStringLiteral(".part")));
     ::unlink(part.constData());
     FileDescriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));

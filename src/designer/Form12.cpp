@@ -5,10 +5,11 @@
 #include "data/Files.h"
 #include "data/Vb.h"
 #include "designer/CardElementView.h"
+#include "designer/CardPictureReads.h"
 #include "designer/DesignerControls.h"
+#include "designer/PicturePickers.h"
 #include "designer/SizeSliders.h"
 #include "imaging/PictureDoor.h"
-#include "imaging/PictureLoads.h"
 #include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
 #include "layout/LayoutSave.h"
@@ -71,7 +72,7 @@ void Form12::showModal(QWidget *owner)
     form->exec();
 }
 
-Form12::Form12() : QDialog(nullptr), m_pictureLoads(new imaging::PictureLoads(this))
+Form12::Form12() : QDialog(nullptr), m_cardPictures(new CardPictureReads([this] { return pictureLoader.get(); }, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
@@ -222,7 +223,8 @@ void Form12::connectHandlers()
     }
 
     connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this, &Form12::Command2_Click);
-    connect(findChild<QPushButton *>(QStringLiteral("Command3")), &QPushButton::clicked, this, &Form12::Command3_Click);
+    connect(findChild<QPushButton *>(QStringLiteral("Command3")), &QPushButton::clicked, this,
+            &Form12::Command3_Pressed);
     // Change and Scroll: valueChanged comes while the thumb is dragged and when it settles.
     connect(m_VScroll1, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsHorizontally);
     connect(m_VScroll2, &QScrollBar::valueChanged, this, &Form12::ScrollPanelsVertically);
@@ -323,38 +325,20 @@ void Form12::loadPictureSettings()
 
 void Form12::loadCardPictures()
 {
-    // The window opens without waiting for metafile drawings: each comes to its element
-    // once the helper has made it.
+    // Each picture comes to its element once it is read (and a metafile drawn); a file that
+    // cannot be read or that the door refuses shows nothing, as the loader would show nothing.
     LayoutStore::loadCardPictures(*this, [this](const QString &path, layout::PictureSlot slot) {
-        return m_pictureLoads->start(
-            int(slot), [this, path] { return readCardPicture(path); },
-            [this, slot](const QImage &image) { CardPictures::element(*this, slot).setPicture(image); });
+        m_cardPictures->readElement(slot, imaging::Door::DesignerImage, path,
+                                    [this, slot](const CardPictureReads::Made &made) {
+                                        CardPictures::element(*this, slot).setPicture(made.image);
+                                    });
+        return QImage();
     });
 }
 
-QImage Form12::readCardPicture(const QString &path)
+bool Form12::picturesComing() const
 {
-    QImage image;
-    Steps::attempt([&] {
-        if (!pictureLoader)
-            return false;
-        // The file read once through the door, a photo decoded at the size the designer shows
-        // it and handed to the loader with its plan and bytes; a file the door refuses shows
-        // nothing, as the loader would show nothing for it.
-        imaging::PictureDoor::Options options;
-        options.cover = CardPictures::shownAtMost();
-        options.ownBitmapDecoders = true;
-        const imaging::PictureDoor::Opened opened =
-            imaging::PictureDoor::read(imaging::Door::DesignerImage, path, options);
-        if (opened.refused())
-            return true;
-        qint32 dpi = 0;
-        const imaging::PicturePtr picture = pictureLoader->LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
-        if (picture && !picture->isEmpty())
-            image = CardPictures::shownImage(*picture);
-        return true;
-    });
-    return image;
+    return m_cardPictures->busy();
 }
 
 QString Form12::programFolderIncomplete(const QString &missingFile)
@@ -374,7 +358,14 @@ void Form12::sayProgramFolderIncomplete(const QString &missingFile)
 
 void Form12::loadBackgrounds()
 {
-    LayoutStore::loadBackgrounds(*this, frontBackgroundName, backBackgroundName);
+    LayoutStore::loadBackgrounds(
+        *this, frontBackgroundName, backBackgroundName, [this](const QString &path, layout::PictureSlot slot) {
+            m_cardPictures->readBackground(slot, imaging::Door::DesignerImage, path,
+                                           [this, slot](const CardPictureReads::Made &made) {
+                                               CardPictures::element(*this, slot).setPicture(made.image);
+                                           });
+            return QImage();
+        });
 }
 
 void Form12::loadCardTexts()
@@ -488,7 +479,7 @@ void Form12::releasePictures()
 {
     for (CardElement *e : {m_logo, m_Image5, m_Logo2, m_Image1})
         e->setPicture(QImage());
-    m_pictureLoads->forgetAll();
+    m_cardPictures->cancelAll();
     pictureLoader.reset();
 }
 
@@ -641,6 +632,19 @@ bool Form12::Command3_Click()
     MsgBox(outcome.message(), MsgButtons::OKOnly, outcome.ok() ? MsgIcon::Information : MsgIcon::Critical, QString(),
            this);
     return outcome.ok();
+}
+
+// A Save stores the pictures picked so far with their frames; one still read when "&Simpan" is
+// pressed is what the user meant to store, so the Save waits for the picks still coming (the
+// window answering meanwhile) rather than store the card without them and then show them
+// unsaved. Closing the window meanwhile drops both.
+void Form12::Command3_Pressed()
+{
+    if (m_pickers->picksComing()) {
+        m_saveWhenRead = true;
+        return;
+    }
+    Command3_Click();
 }
 
 // "&Tutup".

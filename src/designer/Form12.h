@@ -12,9 +12,11 @@
 #include <memory>
 
 class CardElementView;
+class CardPictureReads;
 class ListBox;
 class MultiLineBox;
 class OptionButton;
+class PicturePickers;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -23,7 +25,6 @@ class ShowBox;
 class SizeSliders;
 class TextBox;
 namespace imaging {
-class PictureLoads;
 class stdPicEx2;
 } // namespace imaging
 
@@ -101,6 +102,10 @@ public:
     // Indices of the front text lines (label3, text1, Check1, lvButtons_H6).
     static QList<int> frontLineIndices();
 
+    // Card pictures still read off the window's thread (or metafiles still drawn): picked, or
+    // of the opening.
+    bool picturesComing() const;
+
     // Public procedures of the window.
     void TampilComboNIlaiBarcode();
     void BukaTblSpasi();
@@ -142,10 +147,9 @@ private:
     // The load and its steps.
     void Form_Load();
     void loadPictureSettings();
+    // The card pictures and the backgrounds come as they are read: the window opens without
+    // waiting for them (m_cardPictures).
     void loadCardPictures();
-    // A card picture through the window's loader: null for none; never waits for the
-    // metafile helper (its drawings come later, through m_pictureLoads).
-    QImage readCardPicture(const QString &path);
     void loadBackgrounds();
     void loadCardTexts();
     void arrangeWindow();
@@ -161,6 +165,8 @@ private:
     void CmbBarcode_Click();
     void Command9_Click();
     bool Command3_Click(); // true when everything was stored
+    // "&Simpan" pressed: saves now, or once the picks still read have come.
+    void Command3_Pressed();
     void Command2_Click();
     bool mayClose();
     // Said once a window: metafiles cannot be drawn while the program folder misses a file.
@@ -215,8 +221,10 @@ private:
     layout::PickedPictures m_pickedPictures;
     // The layout as loaded or last saved, to tell whether closing loses work.
     LayoutStore::LayoutState m_savedState;
-    // The card pictures still waiting for their metafile drawings, by slot (the pickers' too).
-    imaging::PictureLoads *m_pictureLoads;
+    // The card pictures still read or drawn, by slot (the pickers' too).
+    CardPictureReads *m_cardPictures;
+    PicturePickers *m_pickers = nullptr;
+    bool m_saveWhenRead = false;    // "&Simpan" pressed while picks were read
     bool m_askBeforeClosing = true; // false while a close already decided runs
     bool m_toldFolderIncomplete = false;
 };

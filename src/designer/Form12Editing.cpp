@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+#include <utility>
+
 void Form12::connectEditing()
 {
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
@@ -50,7 +52,7 @@ void Form12::connectEditing()
                                  m_Label2.value(0),
                                  m_Label2.value(1)},
                                 this);
-    new PicturePickers(
+    m_pickers = new PicturePickers(
         this,
         {.logo = m_lvButtons_H5,
          .logo2 = m_Command8,
@@ -59,7 +61,11 @@ void Form12::connectEditing()
          .extra = m_lvButtons_H8,
          .frontBackground = m_Command6,
          .backBackground = m_Command7},
-        *this, [this] { return pictureLoader.get(); }, m_pictureLoads);
+        *this, [this] { return pictureLoader.get(); }, m_cardPictures);
+    connect(m_pickers, &PicturePickers::picksCame, this, [this] {
+        if (std::exchange(m_saveWhenRead, false))
+            Command3_Click();
+    });
 }
 
 void Form12::lvButtons_H6_Click(int i)

@@ -1,8 +1,6 @@
 #include "designer/PicturePickers.h"
 
 #include "imaging/PictureDoor.h"
-#include "imaging/PictureLoads.h"
-#include "imaging/stdPicEx2.h"
 #include "layout/CardPictures.h"
 #include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
@@ -11,8 +9,7 @@
 
 #include <QPushButton>
 
-#include <exception>
-#include <memory>
+#include <utility>
 
 using layout::PictureSlot;
 
@@ -74,9 +71,9 @@ QPushButton *pickerButton(QPushButton *button, const char *name)
 } // namespace
 
 PicturePickers::PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader,
-                               imaging::PictureLoads *loads)
-    : QObject(window), m_window(window), m_surface(surface), m_loader(std::move(loader)),
-      m_loads(loads ? loads : new imaging::PictureLoads(this))
+                               CardPictureReads *reads)
+    : QObject(window), m_window(window), m_surface(surface),
+      m_reads(reads ? reads : new CardPictureReads(std::move(loader), this))
 {
     for (const Picker &picker : elementPickers())
         connect(pickerButton(buttons.of(picker.slot), picker.button), &QPushButton::clicked, this,
@@ -112,14 +109,28 @@ void PicturePickers::pickElement(const Picker &picker)
         return; // cancelled
     m_lastNames.insert(button, path);
 
-    // Through the picture door, the file read once: the bytes checked here are the bytes the
-    // loader shows and Save stores. A raster picture decoded here is handed to the loader with
-    // its plan. Decoded no larger than the designer shows it: Save stores the file's bytes, not
-    // these pixels.
-    PictureDoor::Options options;
-    options.cover = CardPictures::shownAtMost();
-    options.ownBitmapDecoders = true;
-    const PictureDoor::Opened opened = PictureDoor::read(Door::Element, path, options);
+    // Through the picture door, the file read once off the window's thread: the bytes checked
+    // there are the bytes the loader shows and Save stores.
+    m_coming.insert(int(picker.slot));
+    m_reads->readElement(picker.slot, Door::Element, path, [this, picker, path](const CardPictureReads::Made &made) {
+        showPick(picker, path, made);
+        came(picker.slot);
+    });
+}
+
+void PicturePickers::came(PictureSlot slot)
+{
+    if (m_coming.remove(int(slot)) && m_coming.isEmpty())
+        emit picksCame();
+}
+
+void PicturePickers::showPick(const Picker &picker, const QString &path, const CardPictureReads::Made &made)
+{
+    const PictureDoor::Opened &opened = made.read;
+    if (!made.failure.isEmpty()) {
+        showError(m_window, made.failure);
+        return;
+    }
     if (opened.refused()) {
         if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
             showError(m_window, opened.text);
@@ -127,48 +138,10 @@ void PicturePickers::pickElement(const Picker &picker)
             MsgBox(opened.text, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
-    const QByteArray bytes = opened.bytes;
-    // The picture is shown, and the pick recorded, when it is drawn: at once, or once the
-    // metafile helper has drawn it (the window does not wait for the helper).
-    auto failure = std::make_shared<QString>();
-    auto load = [this, opened, failure] {
-        QImage image;
-        try {
-            // The window's loader; should its making have failed at the load, one of our own.
-            std::unique_ptr<imaging::stdPicEx2> own;
-            imaging::stdPicEx2 *loader = m_loader ? m_loader() : nullptr;
-            if (!loader) {
-                own = std::make_unique<imaging::stdPicEx2>();
-                loader = own.get();
-            }
-            qint32 dpi = 0;
-            const imaging::PicturePtr picture = loader->LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
-            if (picture && !picture->isEmpty())
-                image = CardPictures::shownImage(*picture);
-        } catch (const std::exception &error) {
-            *failure = QString::fromLocal8Bit(error.what());
-        }
-        return image;
-    };
-    auto show = [this, picker, path, bytes, failure](const QImage &image) {
-        showPick(picker, path, bytes, image, *failure);
-    };
-    const QImage image = m_loads->start(int(picker.slot), load, show);
-    if (!m_loads->waiting(int(picker.slot)))
-        show(image);
-}
-
-void PicturePickers::showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
-                              const QString &failure)
-{
-    if (!failure.isEmpty()) {
-        showError(m_window, failure);
-        return;
-    }
-    if (image.isNull()) {
+    if (made.image.isNull()) {
         // Nothing came: the door says why (a metafile the helper refused to draw, as it now
         // knows), or the file is no picture the loader shows.
-        const PictureDoor::Opened again = PictureDoor::open(Door::Element, bytes, path);
+        const PictureDoor::Opened again = PictureDoor::open(Door::Element, opened.bytes, path);
         MsgBox(again.refused() ? again.text : notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
                m_window);
         return;
@@ -179,8 +152,8 @@ void PicturePickers::showPick(const Picker &picker, const QString &path, const Q
         element.setHeight(picker.size);
         element.setWidth(picker.size);
     }
-    element.setPicture(image);
-    m_surface.pickedPictures().pick(picker.slot, path, bytes);
+    element.setPicture(made.image);
+    m_surface.pickedPictures().pick(picker.slot, path, opened.bytes);
 }
 
 void PicturePickers::pickBackground(int face)
@@ -193,12 +166,25 @@ void PicturePickers::pickBackground(int face)
     if (path.isEmpty())
         return; // cancelled
 
-    // Through the picture door, the file read once, at most one byte over the limit: what is
-    // measured is what is shown, and what Save stores, whatever happens to the file meanwhile.
-    const Door door = face == 1 ? Door::FrontBackground : Door::BackBackground;
-    PictureDoor::Options options;
-    options.cover = CardPictures::shownAtMost();
-    const PictureDoor::Opened opened = PictureDoor::read(door, path, options);
+    // Through the picture door, the file read once off the window's thread, at most one byte
+    // over the limit: what is measured is what is shown, and what Save stores, whatever happens
+    // to the file meanwhile.
+    const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
+    m_coming.insert(int(slot));
+    m_reads->readBackground(slot, face == 1 ? Door::FrontBackground : Door::BackBackground, path,
+                            [this, face, slot, path](const CardPictureReads::Made &made) {
+                                showBackground(face, path, made);
+                                came(slot);
+                            });
+}
+
+void PicturePickers::showBackground(int face, const QString &path, const CardPictureReads::Made &made)
+{
+    const PictureDoor::Opened &opened = made.read;
+    if (!made.failure.isEmpty()) {
+        showError(m_window, made.failure);
+        return;
+    }
     if (!opened) {
         if (opened.reason == PictureDoor::Reason::Missing || opened.reason == PictureDoor::Reason::Unreadable)
             showError(m_window, opened.text);
@@ -208,9 +194,7 @@ void PicturePickers::pickBackground(int face)
             MsgBox(opened.text, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
-    const QImage image = opened.picture;
-    const QByteArray bytes = opened.bytes;
     const PictureSlot slot = face == 1 ? PictureSlot::Background1 : PictureSlot::Background2;
-    CardPictures::element(m_surface, slot).setPicture(image);
-    m_surface.pickedPictures().pick(slot, path, bytes);
+    CardPictures::element(m_surface, slot).setPicture(made.image);
+    m_surface.pickedPictures().pick(slot, path, opened.bytes);
 }

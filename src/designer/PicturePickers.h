@@ -1,30 +1,27 @@
 #pragma once
 
+#include "designer/CardPictureReads.h"
 #include "imaging/PictureDoor.h"
 #include "layout/PickedPictures.h"
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
-#include <functional>
-
 class DesignerSurface;
-class QImage;
 class QPushButton;
 class QWidget;
-namespace imaging {
-class PictureLoads;
-class stdPicEx2;
-} // namespace imaging
 
 // The seven buttons that put a picture file on the card: the two logos, the
 // signature, the stamp and the extra picture (through the window's picture
 // loader), and the two backgrounds (size-checked first). Each asks for the file
-// through the dialog layer and shows it in its element as soon as it is drawn (at
-// once, but a metafile once the helper has drawn it: the window goes on
-// meanwhile); the pick is then recorded in the window's picked pictures, so
-// "&Simpan" copies it into the images folder.
+// through the dialog layer; the file is read off the window's thread (the window
+// goes on meanwhile, the busy cursor showing) and shown in its element once it is
+// read and drawn (a metafile once the helper has drawn it). The pick is recorded
+// in the window's picked pictures at that moment, with its picture and its size,
+// so "&Simpan" copies it into the images folder: never half a pick. A pick made
+// while an earlier one of the same element is still read wins over it.
 //
 // Cancel ends a picker without a word. A file that is no readable picture keeps
 // the element as it was (picture and size) and says so; a metafile past the
@@ -55,7 +52,7 @@ public:
     static QString tooLarge(const QString &path); // over the element door's cap
 
     // The window's picture loader; nullptr when it could not be made.
-    using LoaderAccess = std::function<imaging::stdPicEx2 *()>;
+    using LoaderAccess = CardPictureReads::LoaderAccess;
 
     // The seven buttons, handed over by the window that holds them.
     struct Buttons
@@ -72,26 +69,36 @@ public:
     };
 
     // Connects the seven buttons of `window`; picks land on `surface` (the same
-    // window), element pictures loaded through `loader`, their metafile drawings
-    // waited for through `loads` (the window's, so that a pick replaces a picture
-    // still coming; none: the pickers' own). A button missing is a window built
-    // wrong: the program stops at once, naming it.
+    // window), read through `reads` (the window's, so that a pick replaces a
+    // picture of its opening still coming; none: the pickers' own, whose element
+    // pictures `loader` loads). A button missing is a window built wrong: the
+    // program stops at once, naming it.
     PicturePickers(QWidget *window, const Buttons &buttons, DesignerSurface &surface, LoaderAccess loader,
-                   imaging::PictureLoads *loads = nullptr);
+                   CardPictureReads *reads = nullptr);
 
     void pickElement(const Picker &picker);
     // face 1: image4 (front, Command6); face 2: image6 (back, Command7).
     void pickBackground(int face);
 
+    // Picks still read (or drawn), not yet shown or refused.
+    bool picksComing() const { return !m_coming.isEmpty(); }
+
+signals:
+    // The last pick still coming has come: shown and recorded, or refused.
+    void picksCame();
+
 private:
-    // A picked element picture once drawn: shown and recorded, or the reason it is not.
-    void showPick(const Picker &picker, const QString &path, const QByteArray &bytes, const QImage &image,
-                  const QString &failure);
+    // A pick of `slot` has come; the last one coming says so.
+    void came(layout::PictureSlot slot);
+    // A picked element picture once read and drawn: shown and recorded, or the reason it is not.
+    void showPick(const Picker &picker, const QString &path, const CardPictureReads::Made &made);
+    // A picked background once read: shown and recorded, or the reason it is not.
+    void showBackground(int face, const QString &path, const CardPictureReads::Made &made);
 
     QWidget *m_window;
     DesignerSurface &m_surface;
-    LoaderAccess m_loader;
-    imaging::PictureLoads *m_loads;
+    CardPictureReads *m_reads;
     // The name chosen last with each element picker's dialog, offered again.
     QMap<QString, QString> m_lastNames;
+    QSet<int> m_coming; // the slots of picks read, not yet come
 };

@@ -82,7 +82,6 @@ public:
     {
         return open(door, bytes, shown, Options());
     }
-
     // A file read once for a door: its bytes, or the refusal of reading it.
     static FileBytes readFile(Door door, const QString &path) { return PictureFile::read(door, path); }
 

@@ -1,7 +1,6 @@
 #include "layout/CardPictures.h"
 
 #include "data/Files.h"
-#include "imaging/PictureDoor.h"
 #include "imaging/standin/StdPicture.h"
 #include "layout/DesignerSurface.h"
 #include "platform/AppPaths.h"
@@ -80,13 +79,10 @@ void loadFixedPictures(DesignerSurface &s, const PictureReader &read)
         element(s, slot).setPicture(read(images + fixedFileName(slot), slot));
 }
 
-void loadBackground(CardElement &background, const QString &storedName)
+void loadBackground(DesignerSurface &s, PictureSlot face, const QString &storedName, const PictureReader &read)
 {
     const QString path = fileInFolder(AppPaths::imagesFolder(), storedName);
-    imaging::PictureDoor::Options options;
-    options.cover = shownAtMost();
-    background.setPicture(
-        path.isEmpty() ? QImage() : imaging::PictureDoor::read(imaging::Door::DesignerImage, path, options).picture);
+    element(s, face).setPicture(path.isEmpty() ? QImage() : read(path, face));
 }
 
 namespace {

@@ -52,9 +52,11 @@ QImage shownImage(imaging::standin::StdPicture &picture);
 using PictureReader = std::function<QImage(const QString &path, layout::PictureSlot slot)>;
 void loadFixedPictures(DesignerSurface &surface, const PictureReader &read);
 
-// A face's background from its stored name: a file inside the images folder; a
-// blank name, an absolute one or one reaching outside the folder gives none.
-void loadBackground(CardElement &background, const QString &storedName);
+// A face's background (Background1 front, Background2 back) from its stored name: a
+// file inside the images folder, made a picture by `read`; a blank name, an absolute
+// one or one reaching outside the folder gives none.
+void loadBackground(DesignerSurface &surface, layout::PictureSlot face, const QString &storedName,
+                    const PictureReader &read);
 
 // The name a picked background is stored under for face 1 (front) or 2 (back):
 // its own file name, prefixed while it would take a reserved name or the name

@@ -111,10 +111,11 @@ void loadCardPictures(DesignerSurface &surface, const CardPictures::PictureReade
     CardPictures::loadFixedPictures(surface, read);
 }
 
-void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName)
+void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName,
+                     const CardPictures::PictureReader &read)
 {
-    CardPictures::loadBackground(surface.image4(), frontName);
-    CardPictures::loadBackground(surface.image6(), backName);
+    CardPictures::loadBackground(surface, layout::PictureSlot::Background1, frontName, read);
+    CardPictures::loadBackground(surface, layout::PictureSlot::Background2, backName, read);
 }
 
 void loadCardTexts(DesignerSurface &surface)

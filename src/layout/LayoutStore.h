@@ -30,8 +30,9 @@ BackgroundNames readBackgroundNames();
 // ttd.gif), Logo2, Image1 and ttd (stamp, ttd2.gif). Forgets earlier picks.
 void loadCardPictures(DesignerSurface &surface, const CardPictures::PictureReader &read);
 
-// The backgrounds image4 and image6 from files of the images folder.
-void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName);
+// The backgrounds image4 and image6 from files of the images folder, made pictures by `read`.
+void loadBackgrounds(DesignerSurface &surface, const QString &frontName, const QString &backName,
+                     const CardPictures::PictureReader &read);
 
 // The card texts of templete and templete2 into the text boxes and line captions.
 void loadCardTexts(DesignerSurface &surface);

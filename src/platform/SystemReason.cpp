@@ -10,18 +10,6 @@
 
 namespace SystemReason {
 
-namespace {
-
-// The C library's own text of an errno, in the language it speaks now.
-QString systemText(int error)
-{
-    if (error == NotARegularFile)
-        return QStringLiteral("pipa, perangkat atau soket");
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
-
 Cause causeOfErrno(int error)
 {
     switch (error) {
@@ -37,6 +25,7 @@ Cause causeOfErrno(int error)
     case EAGAIN: return Cause::InUse;
     case EIO: return Cause::IoError;
     case EISDIR:
+    case ENXIO: // what opening a socket (or a device with nothing behind it) gives
     case NotARegularFile: return Cause::NotAFile;
     case EFBIG: return Cause::TooLarge;
     default: return Cause::Other;
@@ -71,6 +60,13 @@ QString describe(Cause cause, const QString &detail)
     if (shown.startsWith(reason + QStringLiteral(" ("), Qt::CaseInsensitive))
         return shown;
     return QStringLiteral("%1 (%2)").arg(reason, shown);
+}
+
+QString systemText(int error)
+{
+    if (error == NotARegularFile)
+        return QStringLiteral("pipa, perangkat atau soket");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString fromErrno(int error)

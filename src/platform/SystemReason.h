@@ -37,7 +37,11 @@ QString causeText(Cause cause);
 // already begins with the reason comes back as it is.
 QString describe(Cause cause, const QString &detail);
 
-// The detail is the C library's text of the errno (strerror).
+// The C library's own text of an errno (strerror, in the language it speaks now); for
+// NotARegularFile, what the file is instead. The detail after a reason.
+QString systemText(int error);
+
+// The detail is systemText(error).
 QString fromErrno(int error);
 
 // Opens an existing file to read without waiting on it and only when it is a regular file:

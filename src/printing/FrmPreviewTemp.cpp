@@ -3,11 +3,13 @@
 #include "data/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FormPlacement.h"
+#include "platform/OffThread.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "printing/CardReportFactory.h"
 #include "printing/CardRoom.h"
 #include "printing/PrintSettings.h"
+#include "reports/CardSideReport.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 #include "students/PrintListService.h"
@@ -40,6 +42,8 @@ const QStringList &FrmPreviewTemp::papers()
 FrmPreviewTemp::FrmPreviewTemp(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmPreviewTemp"));
+    m_pictureReads = new OffThread(this);
+    m_pictureReads->setObjectName(QStringLiteral("pictureReads"));
     buildControls();
     openDialog() = this;
     load();
@@ -170,7 +174,26 @@ void FrmPreviewTemp::BTampil_Click()
     request.side = m_c.CmbPilihan->currentText();
     request.reportName = CardReportFactory::reportFor(request.side, m_c.CmbKertas->currentIndex());
     request.students = studentListFrom(PrintListService::instance().queue().students());
-    std::unique_ptr<reports::Report> report = CardReportFactory::instance().make(request);
-    if (report)
+    m_report = CardReportFactory::instance().make(request);
+    if (!m_report)
+        return;
+    auto *card = dynamic_cast<reports::CardReport *>(m_report.get());
+    const QStringList files = card ? card->pictureFiles() : QStringList();
+    m_pictureReads->start<reports::CardReport::ReadPictures>(
+        0, [files] { return reports::CardSideReport::readPictureFiles(files); },
+        [this](const reports::CardReport::ReadPictures &read) {
+            if (auto *card = dynamic_cast<reports::CardReport *>(m_report.get()))
+                card->setReadPictures(std::make_shared<const reports::CardReport::ReadPictures>(read));
+            // After this delivery has let go of what it brought: the run holds the pictures
+            // only until it has taken them.
+            QMetaObject::invokeMethod(this, &FrmPreviewTemp::showReadReport, Qt::QueuedConnection);
+        });
+}
+
+void FrmPreviewTemp::showReadReport()
+{
+    if (m_pictureReads->running())
+        return; // Preview pressed again: its own pictures are still read
+    if (const std::unique_ptr<reports::Report> report = std::move(m_report))
         report->showModal(this);
 }

@@ -3,7 +3,6 @@
 #include "data/Files.h"
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
-#include "reports/CardPictures.h"
 #include "reports/LayoutRow.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -62,23 +61,15 @@ bool BackReport::Ambildata()
     });
 }
 
-void BackReport::loadPictures()
+std::vector<CardSideReport::PictureUse> BackReport::pictureUses() const
 {
     const QString images = AppPaths::imagesFolder();
-    Steps::runEach({
-        [&] {
-            // Any format the picture loader reads, without transparency: drawn onto white.
-            // A name from the database stays inside the images folder.
-            detail()
-                .image(QStringLiteral("front"))
-                .setPicture(onWhite(loadPicture(fileInFolder(images, m_backBackgroundName))));
-            return true;
-        },
-        [&] {
-            detail().image(QStringLiteral("image1")).setPicture(loadPicture(images + QStringLiteral("/lain.gif")));
-            return true;
-        },
-    });
+    return {
+        // Any format the picture loader reads, without transparency: drawn onto white.
+        // A name from the database stays inside the images folder.
+        {QStringLiteral("front"), fileInFolder(images, m_backBackgroundName), true},
+        {QStringLiteral("image1"), images + QStringLiteral("/lain.gif")},
+    };
 }
 
 std::vector<Steps::Step> BackReport::layoutSteps()

@@ -31,7 +31,7 @@ public:
 protected:
     BackReport();
 
-    void loadPictures() override;
+    std::vector<PictureUse> pictureUses() const override;
     std::vector<Steps::Step> layoutSteps() override;
     void fetchData(bool &eof) override;
 

@@ -2,20 +2,17 @@
 
 #include "data/Files.h"
 #include "imaging/PictureDoor.h"
-#include "platform/SystemReason.h"
 #include "reports/engine/Image.h"
 
 #include <QFile>
 #include <QHashFunctions>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <future>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace reports {
 
@@ -28,7 +25,32 @@ const QString outOfMemory = QStringLiteral("memori tidak cukup untuk membaca fot
 struct CardPhotos::Made
 {
     QImage picture;
-    QString failure; // not empty: no picture could be made, and why
+    QString failure;     // not empty: no picture could be made, and why
+    bool noFile = false; // no file under the name
+};
+
+// What a card holds of the budget: its file's bytes from its read on, and its decode's memory
+// from its decode on; all given back when it goes.
+class CardPhotos::Hold
+{
+public:
+    Hold(CardPhotos *photos, qint64 bytes) : m_photos(photos), m_bytes(bytes) {}
+    Hold(Hold &&other) noexcept
+        : m_photos(std::exchange(other.m_photos, nullptr)), m_bytes(other.m_bytes), m_reading(other.m_reading)
+    {
+    }
+    Hold &operator=(Hold &&) = delete;
+    ~Hold()
+    {
+        if (m_photos)
+            m_photos->release(*this);
+    }
+
+private:
+    friend class CardPhotos;
+    CardPhotos *m_photos;
+    qint64 m_bytes;
+    bool m_reading = true; // between its read and its decode
 };
 
 struct CardPhotos::Kept
@@ -45,14 +67,6 @@ struct CardPhotos::Job
     QString nis;
     State state = Queued;
     Photo photo;
-};
-
-struct CardPhotos::Read
-{
-    enum Outcome { Bytes, NoFile, NotUsable, Failed };
-    Outcome outcome = NoFile;
-    QByteArray bytes;
-    QString failure;
 };
 
 CardPhotos::CardPhotos(QSizeF frameTwips, int fit, QString placeholder, int workers)
@@ -163,86 +177,44 @@ void CardPhotos::runJob(int card, Job &job)
 
 CardPhotos::Photo CardPhotos::prepare(int card, const QString &path)
 {
-    // The picture of a file; false with `photo` failed when the job could not make it.
-    const auto pictureFrom = [this, card](const Read &read, Photo *photo) {
-        if (read.outcome == Read::Failed) {
-            *photo = Photo{QImage(), Photo::Failed, read.failure};
-            return false;
-        }
-        if (read.outcome == Read::Bytes) {
-            const Made made = pictureOf(card, read.bytes);
-            if (!made.failure.isEmpty()) {
-                *photo = Photo{QImage(), Photo::Failed, made.failure};
-                return false;
-            }
-            photo->picture = made.picture;
-        }
-        return true;
-    };
-    Photo photo;
-    const Read read = readPhoto(path);
-    if (!pictureFrom(read, &photo))
-        return photo;
-    if (photo.picture.isNull()) {
-        photo.source = read.outcome == Read::NoFile ? Photo::Missing : Photo::Unreadable;
-        pictureFrom(readPhoto(m_placeholder), &photo);
-    }
-    return photo;
+    const Made own = photoOf(card, path);
+    if (!own.failure.isEmpty())
+        return Photo{QImage(), Photo::Failed, own.failure};
+    if (!own.picture.isNull())
+        return Photo{own.picture, Photo::Own, QString()};
+    const Made placeholder = photoOf(card, m_placeholder);
+    if (!placeholder.failure.isEmpty())
+        return Photo{QImage(), Photo::Failed, placeholder.failure};
+    return Photo{placeholder.picture, own.noFile ? Photo::Missing : Photo::Unreadable, QString()};
 }
 
-// The file's bytes, read by its own size (never a buffer of the door's whole cap), from a
-// regular file only: a pipe or a device under a photo's name must not hang or flood the run.
-CardPhotos::Read CardPhotos::readPhoto(const QString &path)
+// The picture of the file at `path`, read through the picture door once its bytes fit the
+// budget. A file that cannot be read (its folder refused, a read error, a file that changes
+// while read) makes no card, named by the door's reason; one that gives no picture shows the
+// placeholder.
+CardPhotos::Made CardPhotos::photoOf(int card, const QString &path)
 {
-    Read read;
     if (path.isEmpty())
-        return read;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return read;
-        read.outcome = Read::Failed;
-        read.failure = QStringLiteral("file foto tidak dapat dibuka: %1").arg(SystemReason::fromErrno(error));
-        return read;
-    }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        read.outcome = Read::NotUsable;
-        return read;
-    }
-    const qint64 size = st.st_size;
-    if (size <= 0 || size > imaging::PictureDoor::row(imaging::Door::CardPhoto).maxBytes) {
-        read.outcome = Read::NotUsable; // empty, or over the door's cap: the door would refuse it
-        return read;
-    }
-    read.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, read.bytes.data() + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            read.outcome = Read::Failed;
-            read.failure = QStringLiteral("file foto tidak dapat dibaca: %1").arg(SystemReason::fromErrno(errno));
-            read.bytes.clear();
-            return read;
+        return Made{QImage(), QString(), true};
+    // The bytes the door will read, known before it reads them: none for what it refuses by
+    // its size or its kind alone.
+    struct stat info;
+    const imaging::PictureDoor::Row &door = imaging::PictureDoor::row(imaging::Door::CardPhoto);
+    const qint64 size = ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+                                info.st_size <= door.maxBytes
+                            ? qint64(info.st_size)
+                            : 0;
+    Hold hold = beginRead(card, size);
+    imaging::PictureDoor::FileBytes file = imaging::PictureDoor::readFile(imaging::Door::CardPhoto, path);
+    if (file.refused.refused()) {
+        switch (file.refused.reason) {
+        case imaging::PictureDoor::Reason::Missing: return Made{QImage(), QString(), true};
+        case imaging::PictureDoor::Reason::Unreadable: return Made{QImage(), file.refused.text};
+        case imaging::PictureDoor::Reason::OutOfMemory: return Made{QImage(), outOfMemory};
+        default: return {}; // over the cap, no picture, too much work from its start
         }
-        if (n == 0)
-            break; // the file became shorter meanwhile: what it holds now
-        done += n;
     }
-    read.bytes.truncate(qsizetype(done));
-    read.outcome = Read::Bytes;
-    return read;
+    return pictureOf(std::move(file.bytes), hold);
 }
 
 void CardPhotos::setOut(int card)
@@ -263,7 +235,7 @@ void CardPhotos::passed(int card)
     m_budgetFreed.notify_all(); // a later card may have waited for this one
 }
 
-void CardPhotos::beginDecode(int card, qint64 bytes)
+CardPhotos::Hold CardPhotos::beginRead(int card, qint64 bytes)
 {
     std::unique_lock lock(m_budgetMutex);
     if (const auto found = m_onTheirWay.find(card); found != m_onTheirWay.end())
@@ -273,25 +245,41 @@ void CardPhotos::beginDecode(int card, qint64 bytes)
     m_budgetFreed.notify_all();
     m_budgetFreed.wait(lock, [&] {
         const bool first = m_waiting.begin() == waiting && (m_onTheirWay.empty() || *m_onTheirWay.begin() > card);
-        return first && (m_decoding == 0 || m_decoding + bytes <= decodeBudget);
+        return first && !m_reading && (m_held == 0 || m_held + bytes <= decodeBudget);
     });
     m_waiting.erase(waiting);
-    m_decoding += bytes;
-    // The next card may fit beside this one.
+    m_reading = true;
+    m_held += bytes;
+    return Hold(this, bytes);
+}
+
+void CardPhotos::beginDecode(Hold &hold, qint64 bytes)
+{
+    std::unique_lock lock(m_budgetMutex);
+    m_budgetFreed.wait(lock, [&] { return m_held == hold.m_bytes || m_held + bytes <= decodeBudget; });
+    m_held += bytes;
+    hold.m_bytes += bytes;
+    hold.m_reading = false;
+    m_reading = false;
+    // The next card may read beside this one.
     lock.unlock();
     m_budgetFreed.notify_all();
 }
 
-void CardPhotos::endDecode(qint64 bytes)
+void CardPhotos::release(Hold &hold)
 {
     {
         std::lock_guard lock(m_budgetMutex);
-        m_decoding -= bytes;
+        m_held -= hold.m_bytes;
+        if (hold.m_reading)
+            m_reading = false;
+        hold.m_bytes = 0;
+        hold.m_reading = false;
     }
     m_budgetFreed.notify_all();
 }
 
-CardPhotos::Made CardPhotos::pictureOf(int card, const QByteArray &bytes)
+CardPhotos::Made CardPhotos::pictureOf(QByteArray bytes, Hold &hold)
 {
     if (bytes.isEmpty())
         return {};
@@ -315,8 +303,9 @@ CardPhotos::Made CardPhotos::pictureOf(int card, const QByteArray &bytes)
             kept.reset(); // this worker decodes it
         }
     }
-    if (kept) { // the same bytes again: the first worker's picture
-        passed(card);
+    if (kept) { // the same bytes again: the first worker's picture, which is under way or made
+        bytes = QByteArray();
+        release(hold);
         return kept->picture.get();
     }
 
@@ -327,24 +316,21 @@ CardPhotos::Made CardPhotos::pictureOf(int card, const QByteArray &bytes)
         const imaging::PictureDoor::Plan plan =
             imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), doorOptions());
         if (plan.refused.refused()) {
-            passed(card);
             if (plan.refused.reason == imaging::PictureDoor::Reason::OutOfMemory)
                 made = Made{QImage(), outOfMemory};
         } else {
-            const qint64 working = plan.workingBytes + bytes.size();
-            beginDecode(card, working);
+            beginDecode(hold, plan.workingBytes);
             try {
                 made = decodeMade(plan, bytes);
             } catch (const std::bad_alloc &) {
                 made = Made{QImage(), outOfMemory};
             }
-            endDecode(working);
         }
     } catch (const std::bad_alloc &) {
-        passed(card);
         made = Made{QImage(), outOfMemory};
     }
-    ++m_decodes;
+    bytes = QByteArray();
+    release(hold);
     promise.set_value(made);
 
     std::lock_guard lock(m_mutex);
@@ -372,14 +358,6 @@ CardPhotos::Made CardPhotos::pictureOf(int card, const QByteArray &bytes)
     return made;
 }
 
-QImage CardPhotos::decode(const QByteArray &bytes, QSizeF frameTwips, int fit)
-{
-    CardPhotos photos(frameTwips, fit, QString(), 0);
-    const imaging::PictureDoor::Plan plan =
-        imaging::PictureDoor::plan(imaging::Door::CardPhoto, bytes, QString(), photos.doorOptions());
-    return plan.refused.refused() ? QImage() : photos.decodeMade(plan, bytes).picture;
-}
-
 // Decoded no larger than needed to cover the frame at print resolution (a JPEG at 1/2, 1/4 or
 // 1/8 of its size, the decoder then skipping most of the work), then shrunk smoothly to its
 // print size.
@@ -399,9 +377,11 @@ CardPhotos::Made CardPhotos::decodeMade(const imaging::PictureDoor::Plan &plan, 
     if (!opened || opened.picture.isNull())
         return {};
     QImage picture = opened.picture;
-    const QSize target = m_fit == Image::Clip || !opened.declared.isValid()
-                             ? Image::printSize(picture.size(), m_frame, m_fit)
-                             : Image::printSize(opened.declared, m_frame, m_fit);
+    // The picture is already upright, and may be decoded at a fraction of its size: it is printed
+    // at the size its whole upright picture gives (a phone's portrait photo is stored sideways,
+    // its stored size the other way round). A clipped picture is printed as decoded.
+    const QSize whole = plan.upright.isValid() ? plan.upright : picture.size();
+    const QSize target = Image::printSize(m_fit == Image::Clip ? picture.size() : whole, m_frame, m_fit);
     const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     if (!mono && picture.size() != target) {
         picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -8,7 +8,6 @@
 #include <QSizeF>
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -26,12 +25,14 @@ namespace reports {
 // smooth shrink) and turned upright as its orientation tag asks. Files with the
 // same bytes (one photo under several NIS) are decoded once and handed out as the
 // same QImage, so a document keeps and a PDF embeds it once. Every photo comes in through
-// the picture door (imaging::PictureDoor). A run holds at most the photos it is drawing: the
-// decodes under way together stay within decodeBudget (one larger than that runs alone), the
-// pictures kept for files seen again within keptBytes, each at its print size. The decodes
-// begin in card order: a card's decode waits while an earlier card being prepared has not come
-// to its own, and a share of the budget that frees goes to the earliest card waiting, so
-// the first page's photos come first however many later cards are under way.
+// the picture door (imaging::PictureDoor), which reads its file too. A run holds at most the
+// photos it is drawing: a photo file's bytes and its decode together stay within decodeBudget
+// beside the others under way (one larger than that runs alone), the pictures kept for files
+// seen again within keptBytes, each at its print size. A file is read only once its bytes fit
+// the budget, and one card at a time is between its read and its decode, so no worker holds a
+// phone photo's 30 MB while it waits for its turn. Reads, and so decodes, begin in card order:
+// a card waits while an earlier card being prepared has not come to its own, so the first
+// page's photos come first however many later cards are under way.
 // A photo the workers have not begun when its card is taken is made by the caller itself,
 // so a run goes on when no worker could be started.
 //
@@ -67,16 +68,10 @@ public:
     // The photo of card `card`; requests it first when it was not.
     Photo take(int card, const QString &nis);
 
-    // Pictures decoded so far: one per distinct file content.
-    int decodeCount() const { return m_decodes.load(); }
-
-    // A picture file as it is printed in the frame; null when it cannot be read or
-    // does not hold the whole picture (cut short, damaged inside).
-    static QImage decode(const QByteArray &bytes, QSizeF frameTwips, int fit);
-
     // Decoded pictures kept for files seen again, in bytes of pixels.
     static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
-    // The decodes under way at once hold no more than this (one larger runs alone).
+    // The photo files read and the decodes under way hold no more than this at once (one
+    // larger runs alone).
     static constexpr qint64 decodeBudget = qint64(64) * 1024 * 1024;
 
 private:
@@ -89,29 +84,30 @@ private:
     struct Kept;
     struct Job;
     struct Made; // a picture, or why none could be made
-    struct Read;
+    class Hold;
 
     void work();
     void runJob(int card, Job &job);
     Photo prepare(int card, const QString &path);
-    Made pictureOf(int card, const QByteArray &bytes);
-    Read readPhoto(const QString &path);
+    Made photoOf(int card, const QString &path);
+    Made pictureOf(QByteArray bytes, Hold &hold);
     imaging::PictureDoor::Options doorOptions() const;
     Made decodeMade(const imaging::PictureDoor::Plan &plan, const QByteArray &bytes) const;
-    // The decode order. A card is on its way from the moment its photo is begun until it
-    // comes to its decode or needs none (`passed`); it then waits until no earlier card is on
-    // its way or waiting, and `bytes` more fit the decode budget (or nothing else is decoding),
-    // and holds them.
+    // The budget's order. A card is on its way from the moment its photo is begun until it comes
+    // to reading a file or needs none (`passed`). Its read then waits until no earlier card is on
+    // its way or waiting, no card is between its read and its decode, and the file's bytes fit
+    // the budget (or nothing else is held); its decode then waits until its memory fits beside
+    // the file (or nothing else is held). The hold gives all back.
     void setOut(int card);
     void passed(int card);
-    void beginDecode(int card, qint64 bytes);
-    void endDecode(qint64 bytes);
+    Hold beginRead(int card, qint64 bytes);
+    void beginDecode(Hold &hold, qint64 bytes);
+    void release(Hold &hold);
 
     const QSizeF m_frame;
     const int m_fit;
     const QString m_placeholder;
     const int m_maxWorkers;
-    std::atomic<int> m_decodes{0};
 
     mutable std::mutex m_jobsMutex; // guards what follows
     std::condition_variable m_jobQueued;
@@ -128,9 +124,10 @@ private:
 
     std::mutex m_budgetMutex; // guards what follows
     std::condition_variable m_budgetFreed;
-    qint64 m_decoding = 0;           // working bytes of the decodes under way
-    std::multiset<int> m_onTheirWay; // cards begun that have not come to a decode yet
-    std::multiset<int> m_waiting;    // cards waiting for their decode to begin
+    qint64 m_held = 0;               // bytes of the files read and the decodes under way
+    bool m_reading = false;          // a card is between its read and its decode
+    std::multiset<int> m_onTheirWay; // cards begun that have not come to a read yet
+    std::multiset<int> m_waiting;    // cards waiting for their read to begin
 };
 
 } // namespace reports

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "imaging/PictureDoor.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,11 +28,22 @@ public:
     // One card a student.
     int expectedDetails() const override { return m_daftarMhs ? m_daftarMhs->Count() : 0; }
 
+    // The picture files a run loads through its picture loader, found before it runs (the
+    // background names read from the database); none by default.
+    virtual QStringList pictureFiles() { return {}; }
+    // Those files read before the run, off the window's thread (a large picture takes long to
+    // decode), by path: the run takes each picture from here rather than reading its file
+    // again. A file not here is read when the run needs it.
+    using ReadPictures = QHash<QString, imaging::PictureDoor::Opened>;
+    void setReadPictures(std::shared_ptr<const ReadPictures> read) { m_readPictures = std::move(read); }
+    const std::shared_ptr<const ReadPictures> &readPictures() const { return m_readPictures; }
+
 protected:
     CardReport() = default;
 
 private:
     std::shared_ptr<const DaftarMhs> m_daftarMhs;
+    std::shared_ptr<const ReadPictures> m_readPictures;
     QString m_side;
 };
 

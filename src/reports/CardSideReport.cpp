@@ -8,6 +8,7 @@
 #include "students/DaftarMhs.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace reports {
 
@@ -49,6 +50,11 @@ void CardSideReport::reportStart()
             return true;
         },
         [this] {
+            // What was read beforehand is in the pictures now.
+            setReadPictures(nullptr);
+            return true;
+        },
+        [this] {
             setUpPage();
             return true;
         },
@@ -76,12 +82,63 @@ void CardSideReport::reportEnd()
     m_pictureLoader.reset();
 }
 
+QStringList CardSideReport::pictureFiles()
+{
+    Ambildata();
+    QStringList files;
+    for (const PictureUse &use : pictureUses())
+        if (!use.path.isEmpty() && !files.contains(use.path))
+            files << use.path;
+    return files;
+}
+
+CardReport::ReadPictures CardSideReport::readPictureFiles(const QStringList &files)
+{
+    // What the loader's own read of a file is: through its door, a photo turned upright as it
+    // is decoded, bitmaps and icons left to its own decoders.
+    imaging::PictureDoor::Options options;
+    options.upright = true;
+    options.ownBitmapDecoders = true;
+    ReadPictures read;
+    for (const QString &path : files) {
+        try {
+            read.insert(path, imaging::PictureDoor::read(imaging::Door::Loader, path, options));
+        } catch (const std::exception &) {
+            // Not read here: the run reads it when it needs it, and meets the failure there.
+        }
+    }
+    return read;
+}
+
+void CardSideReport::loadPictures()
+{
+    std::vector<Steps::Step> steps;
+    for (const PictureUse &use : pictureUses())
+        steps.push_back([this, use] {
+            const QImage picture = loadPicture(use.path);
+            detail().image(use.control).setPicture(use.onWhite ? onWhite(picture) : picture);
+            return true;
+        });
+    Steps::runEach(steps);
+}
+
 QImage CardSideReport::loadPicture(const QString &path) const
 {
     qint32 dpi = 0;
     imaging::PicturePtr picture;
-    if (!path.isEmpty() && m_pictureLoader)
+    if (path.isEmpty() || !m_pictureLoader)
+        return QImage();
+    const ReadPictures *read = readPictures().get();
+    if (read && read->contains(path)) {
+        const imaging::PictureDoor::Opened &opened = *read->constFind(path);
+        if (opened.refused())
+            return QImage(); // the loader gives none for what its door refuses
+        // The loader takes the picture read beforehand, with its plan and bytes, rather than
+        // reading and decoding the file again.
+        picture = m_pictureLoader->LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
+    } else {
         picture = m_pictureLoader->LoadPictureEx(path, -1, false, &dpi, 0x80000005);
+    }
     return imageOf(picture);
 }
 

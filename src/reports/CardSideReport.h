@@ -38,6 +38,12 @@ public:
     // Reads the background names of tblsetting; false when a name could not be read.
     virtual bool Ambildata() = 0;
 
+    // The files the start-up loads through the picture loader (Ambildata run first).
+    QStringList pictureFiles() override;
+    // `files` read as the run's picture loader reads them, for setReadPictures(); made for a
+    // worker thread (it touches no report and no loader).
+    static ReadPictures readPictureFiles(const QStringList &files);
+
     // How far above the card's bottom edge its text stops, twips (1.5 mm): card
     // printers do not print true to the edge, and card artwork puts a band there.
     static constexpr float printableEdge = 85.0f;
@@ -48,14 +54,23 @@ protected:
     // The stored A4 page: portrait, margins 200 above, none below, 237 at each side.
     void setStoredA4Page(float pageHeight);
 
-    // Runs Ambildata, makes the picture loader, loadPictures(), setUpPage(), puts
-    // the card picture in the Detail's corner, then runs layoutSteps(); a failing
-    // step is skipped.
+    // Runs Ambildata, makes the picture loader, loads the pictures of pictureUses() (those
+    // read beforehand taken from readPictures(), which then goes), setUpPage(), puts the card
+    // picture in the Detail's corner, then runs layoutSteps(); a failing step is skipped.
     void reportStart() override;
     bool hasFetchData() const override { return true; }
     void reportEnd() override;
 
-    virtual void loadPictures() = 0;
+    // A picture the start-up loads: the control that shows it, its file, and whether it is
+    // drawn onto white (shown without its transparency).
+    struct PictureUse
+    {
+        QString control;
+        QString path;
+        bool onWhite = false;
+    };
+    // The template's pictures, from the names Ambildata read.
+    virtual std::vector<PictureUse> pictureUses() const = 0;
     // The template's page for its paper; runs after the pictures are loaded.
     virtual void setUpPage() = 0;
     virtual std::vector<Steps::Step> layoutSteps() = 0;
@@ -86,6 +101,8 @@ protected:
     static void styleLine(Label &line, const LayoutRow &row, const QString &n);
 
 private:
+    void loadPictures();
+
     std::unique_ptr<imaging::stdPicEx2> m_pictureLoader;
     QString m_frontBackgroundName;
     qint32 m_recordCounter = 0;

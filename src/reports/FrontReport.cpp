@@ -8,7 +8,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Steps.h"
 #include "reports/CardPhotos.h"
-#include "reports/CardPictures.h"
 #include "reports/LayoutRow.h"
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
@@ -104,22 +103,16 @@ bool FrontReport::Ambildata()
     });
 }
 
-void FrontReport::loadPictures()
+std::vector<CardSideReport::PictureUse> FrontReport::pictureUses() const
 {
     const QString images = AppPaths::imagesFolder();
-    auto load = [this](const QString &control, const QString &path) {
-        return [this, control, path] {
-            detail().image(control).setPicture(loadPicture(path));
-            return true;
-        };
-    };
-    Steps::runEach({
-        load(QStringLiteral("logo"), images + QStringLiteral("/logo.gif")),
-        load(QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")),
-        load(QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")),
+    return {
+        {QStringLiteral("logo"), images + QStringLiteral("/logo.gif")},
+        {QStringLiteral("logo2"), images + QStringLiteral("/logo2.gif")},
+        {QStringLiteral("ttd"), images + QStringLiteral("/ttd.gif")},
         // A name from the database stays inside the images folder.
-        load(QStringLiteral("front"), fileInFolder(images, frontBackgroundName())),
-    });
+        {QStringLiteral("front"), fileInFolder(images, frontBackgroundName())},
+    };
 }
 
 std::vector<Steps::Step> FrontReport::layoutSteps()
@@ -396,7 +389,6 @@ QString FrontReport::barcodeValue(const QString &nis, const QString &nisn, const
 void FrontReport::reportEnd()
 {
     m_runCaptions.reset();
-    m_lastDecodeCount = photoDecodeCount();
     m_photos.reset();
     CardSideReport::reportEnd();
 }
@@ -470,11 +462,6 @@ void FrontReport::loadPhoto(int card, const QString &nis)
         noteDetail(QStringLiteral("Kartu berikut dicetak tanpa foto siswanya"),
                    taken.source == CardPhotos::Photo::Missing ? QStringLiteral("belum ada file foto")
                                                               : QStringLiteral("file foto rusak atau terpotong"));
-}
-
-int FrontReport::photoDecodeCount() const
-{
-    return m_photos ? m_photos->decodeCount() : m_lastDecodeCount;
 }
 
 } // namespace reports

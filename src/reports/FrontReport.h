@@ -49,15 +49,12 @@ public:
                          const QString &agama, const QString &kelamin, const QString &alamat,
                          const QString &kelas) const;
 
-    // Photo files decoded in the last run (or the one going): one per distinct content.
-    int photoDecodeCount() const;
-
 protected:
     FrontReport();
 
     void reportEnd() override;
 
-    void loadPictures() override;
+    std::vector<PictureUse> pictureUses() const override;
     std::vector<Steps::Step> layoutSteps() override;
     void fetchData(bool &eof) override;
 
@@ -80,7 +77,6 @@ private:
 
     std::optional<BarcodeCaptions> m_runCaptions; // read once per run
     std::unique_ptr<CardPhotos> m_photos;
-    int m_lastDecodeCount = 0;
 
     QString m_cardSpacing;
     QString m_photoOption;

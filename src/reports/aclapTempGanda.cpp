@@ -54,6 +54,7 @@ void aclapTempGanda::reportStart()
                 return false;
             embedded->setDaftarMhs(daftarMhs());
             embedded->setSide(side());
+            embedded->setReadPictures(readPictures());
             return true;
         };
     };
@@ -62,6 +63,11 @@ void aclapTempGanda::reportStart()
     Steps::runEach({
         handOver(frontPart()),
         handOver(backPart()),
+        [&] {
+            // The parts hold what was read for them until they have loaded it.
+            setReadPictures(nullptr);
+            return true;
+        },
         [&] {
             paper = PaperModes::setting(QStringLiteral("cmbkertas"));
             return true;
@@ -74,6 +80,17 @@ void aclapTempGanda::reportStart()
         [&] { return page.setRightMargin(PaperModes::margin(QStringLiteral("textright"), page.rightMargin())), true; },
         [&] { return setPrintWidth(page.pageWidth() - (page.leftMargin() + page.rightMargin())), true; },
     });
+}
+
+QStringList aclapTempGanda::pictureFiles()
+{
+    QStringList files;
+    for (SubReport *part : {&frontPart(), &backPart()})
+        if (auto *embedded = dynamic_cast<CardReport *>(part->report()))
+            for (const QString &file : embedded->pictureFiles())
+                if (!files.contains(file))
+                    files << file;
+    return files;
 }
 
 void aclapTempGanda::queryClose(int &cancel, int closeMode)

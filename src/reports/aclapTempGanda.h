@@ -24,6 +24,9 @@ public:
     SubReport &frontPart() const;
     SubReport &backPart() const;
 
+    // The pictures of both parts.
+    QStringList pictureFiles() override;
+
 protected:
     void reportStart() override;
     void queryClose(int &cancel, int closeMode) override;

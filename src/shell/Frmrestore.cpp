@@ -22,6 +22,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -128,6 +129,18 @@ backup::CopyReport Frmrestore::copyBack(const QString &subFolder, const QString 
     return backup::copyMatchingFiles(from, pattern, target);
 }
 
+QStringList Frmrestore::specialFilesInBackup() const
+{
+    QStringList special;
+    if (backup::isSpecialFile(backupFolder() + QLatin1Char('/') + backup::photoListName()))
+        special.append(backup::photoListName());
+    for (const auto &[folder, pattern] : {std::pair{QStringLiteral("Photos"), QStringLiteral("*.jpg*")},
+                                          std::pair{QStringLiteral("Images"), QStringLiteral("*")}})
+        for (const QString &name : backup::specialFiles(backupFolder() + QLatin1Char('/') + folder, pattern))
+            special.append(folder + QLatin1Char('/') + name);
+    return special;
+}
+
 backup::CopyReport Frmrestore::KOpi()
 {
     return copyBack(QStringLiteral("Photos"), QStringLiteral("*.jpg*"), AppPaths::photosFolder());
@@ -156,6 +169,8 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
         QString reason = copy.error;
         if (copy.errorNumber == ENOENT && copy.matched == 0)
             reason = SystemReason::describe(SystemReason::Cause::NotFound, copy.error);
+        else if (SystemReason::causeOfErrno(copy.errorNumber) == SystemReason::Cause::NotAFile)
+            reason = SystemReason::describe(SystemReason::Cause::NotAFile, copy.error); // which file it was
         else if (SystemReason::causeOfErrno(copy.errorNumber) != SystemReason::Cause::Other)
             reason = SystemReason::fromErrno(copy.errorNumber);
         if (copy.matched == 0)
@@ -222,11 +237,21 @@ void Frmrestore::cmdrestore_Click()
     }
 
     // The chosen file is checked before anything is copied: a missing file or one
-    // that is not this program's database changes nothing.
+    // that is not this program's database changes nothing. It is opened without
+    // waiting, as a regular file only: a pipe there would wait for a writer for ever.
     const QString source = QFileInfo(chosen).absoluteFilePath();
-    if (!QFileInfo(source).isFile()) {
+    int notOpened = 0;
+    if (const int fd = SystemReason::openRegular(source, &notOpened); fd >= 0)
+        ::close(fd);
+    if (SystemReason::causeOfErrno(notOpened) == SystemReason::Cause::NotFound) {
         MsgBox(QStringLiteral("File database tidak ditemukan:\n%1").arg(source), MsgButtons::OKOnly,
                MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    if (notOpened != 0) {
+        MsgBox(QStringLiteral("File database tidak dapat dibuka, restore dibatalkan:\n%1\n\n%2")
+                   .arg(source, SystemReason::fromErrno(notOpened)),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
         return;
     }
     if (DatabaseRestore::isDatabaseInUse(source)) {
@@ -247,6 +272,22 @@ void Frmrestore::cmdrestore_Click()
                               "kartu tidak dapat dicetak darinya. Restore dibatalkan, database lama tetap dipakai:\n"
                               "%1\n\n%2")
                    .arg(source, layout.message()),
+               MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        return;
+    }
+
+    // What the restore reads after the database has been replaced is looked at now: a pipe, a
+    // device or a socket where the photo record or a photo belongs (a folder for the record) is
+    // nothing a backup writes, and nothing is replaced for it.
+    if (const QStringList special = specialFilesInBackup(); !special.isEmpty()) {
+        QStringList shown;
+        for (const QString &name : special.mid(0, kNamesShown))
+            shown.append(QDir::toNativeSeparators(elided(name)));
+        if (special.size() > kNamesShown)
+            shown.append(QStringLiteral("..."));
+        MsgBox(QStringLiteral("Restore dibatalkan, tidak ada yang diubah. Yang berikut di folder backup ini bukan file "
+                              "biasa (melainkan pipa, perangkat, soket atau folder), jadi tidak dapat dipulihkan:\n%1")
+                   .arg(shown.join(QStringLiteral(", "))),
                MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         return;
     }

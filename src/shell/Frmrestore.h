@@ -62,6 +62,9 @@ protected:
 private:
     void buildControls();
     QString backupFolder() const;
+    // What of the backup the restore would read but is not a regular file (backup::specialFiles):
+    // the photo record, then "Photos/<name>" and "Images/<name>".
+    QStringList specialFilesInBackup() const;
     backup::CopyReport copyBack(const QString &subFolder, const QString &pattern, const QString &target);
 
     QLineEdit *m_Text1 = nullptr;

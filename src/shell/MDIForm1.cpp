@@ -2,6 +2,7 @@
 
 #include "data/BukaData.h"
 #include "data/DatabaseRestore.h"
+#include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
 #include "imaging/PictureDoor.h"
 #include "layout/SaveJournal.h"
@@ -9,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
 #include "platform/Maker.h"
+#include "platform/OffThread.h"
 #include "platform/OpenerFocus.h"
 #include "platform/Twips.h"
 #include "ribbon/ACPRibbon.h"
@@ -29,16 +31,30 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMutex>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 constexpr int kPanelWidthsTwips[5] = {3000, 2500, 1440, 1440, 1440};
 constexpr int kBannerPanelWidthTwips = 8300;
 constexpr qint16 kBannerLength = 140;
+// The wallpaper's work off the window's thread, by key.
+enum WallpaperWork { ReadWallpaper, StoreWallpaper };
 } // namespace
+
+// Two stores of the wallpaper never run at once (each renames its file over latar.jpg, and the
+// last rename would win whichever was chosen last): the newest waits for the one writing, and
+// one overtaken before it began is not made.
+struct MDIForm1::WallpaperStores
+{
+    QMutex writing;
+    std::atomic<quint64> newest = 0;
+};
 
 MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(parent), m_commandLine(commandLine)
 {
@@ -72,6 +88,10 @@ MDIForm1::MDIForm1(const QString &commandLine, QWidget *parent) : QMainWindow(pa
     m_timer1->setInterval(100);
     connect(m_timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
     m_timer1->start();
+
+    m_wallpaperWork = new OffThread(this);
+    m_wallpaperWork->setObjectName(QStringLiteral("wallpaperWork"));
+    m_wallpaperStores = std::make_shared<WallpaperStores>();
 
     m_timer2 = new QTimer(this); // idle until the load gives it its interval
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -169,11 +189,16 @@ bool MDIForm1::MDIForm_Load()
     m_panels[4]->setFixedWidth(Twips::toPixels(kBannerPanelWidthTwips));
     m_panels[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setupRibbon();
-    // A wallpaper refused at start is said once; the window keeps its plain look.
+    // The window opens without waiting for its wallpaper, which is stretched over the child
+    // area once read. One refused at start is said once; the window keeps its plain look.
     const QString wallpaper = AppPaths::imagesFolder() + QStringLiteral("/latar.jpg");
-    QString refused;
-    if (QFileInfo(wallpaper).isFile() && !loadWallpaper(wallpaper, &refused))
-        MsgBox(refused, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), this);
+    if (QFileInfo(wallpaper).isFile())
+        readWallpaper(wallpaper, [this](const WallpaperRead &read) {
+            if (read.shown)
+                MDIForm_Resize();
+            else
+                MsgBox(read.why, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), this);
+        });
     return true;
 }
 
@@ -322,19 +347,45 @@ void MDIForm1::Timer2_Timer()
     m_panels[4]->setText(TulisJalan(m_bannerCounter, bannerText(), kBannerLength));
 }
 
-bool MDIForm1::loadWallpaper(const QString &path, QString *why, QByteArray *read)
+void MDIForm1::readWallpaper(const QString &path, std::function<void(const WallpaperRead &read)> then)
 {
-    const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Wallpaper, path);
-    const QPixmap picture = opened ? QPixmap::fromImage(opened.picture) : QPixmap();
-    if (picture.isNull()) {
-        if (why)
-            *why = opened.text;
-        return false;
-    }
-    if (read)
-        *read = opened.bytes;
-    m_picture3 = picture;
-    return true;
+    using imaging::PictureDoor;
+    m_wallpaperWork->start<PictureDoor::Opened>(
+        ReadWallpaper, [path] { return PictureDoor::read(imaging::Door::Wallpaper, path); },
+        [this, then = std::move(then)](const PictureDoor::Opened &opened) {
+            WallpaperRead read;
+            QPixmap picture = opened ? QPixmap::fromImage(opened.picture) : QPixmap();
+            if (picture.isNull()) {
+                read.why = opened.text;
+            } else {
+                m_picture3 = std::move(picture);
+                read.shown = true;
+                read.bytes = opened.bytes;
+            }
+            then(read);
+        });
+}
+
+void MDIForm1::storeWallpaper(const QByteArray &bytes, std::function<void(const Result<bool> &written)> then)
+{
+    const std::shared_ptr<WallpaperStores> stores = m_wallpaperStores;
+    const quint64 store = ++stores->newest;
+    const QString target = AppPaths::imagesFolder() + QStringLiteral("/latar.jpg");
+    m_wallpaperWork->start<Result<bool>>(
+        StoreWallpaper,
+        [stores, store, target, bytes]() -> Result<bool> {
+            const QMutexLocker one(&stores->writing);
+            if (store != stores->newest)
+                return false; // overtaken: its outcome is dropped
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            return SafeReplace::writeWhole(target, bytes);
+        },
+        std::move(then));
+}
+
+bool MDIForm1::wallpaperBusy() const
+{
+    return m_wallpaperWork->running();
 }
 
 void MDIForm1::stretchWallpaper()

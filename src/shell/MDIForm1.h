@@ -1,13 +1,18 @@
 #pragma once
 
+#include "data/Value.h"
 #include "platform/Version.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <functional>
+#include <memory>
+
 class ACPRibbon;
 class ImageList;
+class OffThread;
 class QLabel;
 class QMdiArea;
 class QStatusBar;
@@ -67,10 +72,27 @@ public:
     const QPixmap &picture2() const { return m_picture2; }
     qint16 bannerCounter() const { return m_bannerCounter; }
 
-    // Loads the wallpaper file into Picture3. A file that is missing, no picture or refused
-    // by the picture check leaves Picture3 as it was and gives false, with `why` (when given)
-    // saying why in the user's words. `read`, when given, receives the bytes that were shown.
-    bool loadWallpaper(const QString &path, QString *why = nullptr, QByteArray *read = nullptr);
+    // What reading a wallpaper file gave: Picture3 took it (`bytes` are those shown), or a
+    // file that is missing, no picture or refused by the picture check left Picture3 as it
+    // was, `why` saying why in the user's words.
+    struct WallpaperRead
+    {
+        bool shown = false;
+        QString why;
+        QByteArray bytes;
+    };
+    // Reads the wallpaper file off the window's thread (a large picture takes long to decode;
+    // the window answers meanwhile, the busy cursor showing); once it is read Picture3 takes
+    // it, and `then` runs on the window's thread. A read started while another is under way
+    // drops the older one; nothing comes after the window is gone.
+    void readWallpaper(const QString &path, std::function<void(const WallpaperRead &read)> then);
+    // Replaces images/latar.jpg by `bytes` in one step, off the window's thread (the file is
+    // flushed to the disk); `then` gets the outcome on the window's thread. Stores run one
+    // after another and the file ends as the newest: an older store still under way when a
+    // newer one starts gives no outcome, and one not yet begun is not made.
+    void storeWallpaper(const QByteArray &bytes, std::function<void(const Result<bool> &written)> then);
+    // A wallpaper read or stored that has not come back yet.
+    bool wallpaperBusy() const;
     // Stretches Picture3 over the child area and makes it the area's background.
     void stretchWallpaper();
 
@@ -97,6 +119,10 @@ private:
     QLabel *m_panels[5] = {};
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
+    OffThread *m_wallpaperWork = nullptr; // reading and storing the wallpaper
+    // Stores of the wallpaper made one after another, the newest last (shared with the workers).
+    struct WallpaperStores;
+    std::shared_ptr<WallpaperStores> m_wallpaperStores;
     QPixmap m_picture3;
     QPixmap m_picture2;
     qint64 m_stretchedFrom = 0; // the wallpaper m_picture2 was stretched from (its cache key)

@@ -2,7 +2,6 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
-#include "data/SafeReplace.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
@@ -59,27 +58,26 @@ void Wallpaper(MDIForm1 *window)
     const QString chosen = Dialogs::instance().fileDialog(window, request);
     if (chosen.isEmpty())
         return;
-    QString refused;
-    QByteArray bytes; // exactly what was checked and shown: the file is not read twice
-    if (!window->loadWallpaper(chosen, &refused, &bytes)) {
-        // The old wallpaper stays, in the window and in images/latar.jpg.
-        MsgBox(refused, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), window);
-        return;
-    }
-
-    // Replace latar.jpg in one step, so a failed copy leaves the old wallpaper.
-    QDir().mkpath(AppPaths::imagesFolder());
-    const Result<bool> written =
-        SafeReplace::writeWhole(AppPaths::imagesFolder() + QStringLiteral("/latar.jpg"), bytes);
-    if (!written) {
-        MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1").arg(written.message()), MsgButtons::OKOnly,
-               MsgIcon::Critical, programTitle(), window);
-        return;
-    }
-
-    MsgBox(QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"),
-           MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Aplikasi Kartu Anggota"), window);
-    window->refreshRibbon();
+    // Read, then stored, each off the window's thread; the file is not read twice: what was
+    // checked and shown is what is stored.
+    window->readWallpaper(chosen, [window](const MDIForm1::WallpaperRead &read) {
+        if (!read.shown) {
+            // The old wallpaper stays, in the window and in images/latar.jpg.
+            MsgBox(read.why, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), window);
+            return;
+        }
+        // latar.jpg replaced in one step, so a failed copy leaves the old wallpaper.
+        window->storeWallpaper(read.bytes, [window](const Result<bool> &written) {
+            if (!written) {
+                MsgBox(QStringLiteral("Wallpaper tidak dapat disimpan: %1").arg(written.message()), MsgButtons::OKOnly,
+                       MsgIcon::Critical, programTitle(), window);
+                return;
+            }
+            MsgBox(QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"),
+                   MsgButtons::OKOnly, MsgIcon::Information, QStringLiteral("Aplikasi Kartu Anggota"), window);
+            window->refreshRibbon();
+        });
+    });
 }
 
 void UserGuide(QWidget *owner)

@@ -5,6 +5,7 @@
 #include "data/SqliteReason.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -362,10 +362,12 @@ PhotoRecord readPhotoRecord(const QString &backupFolder, int named)
         record.line = line;
         return record;
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A pipe under the record's name would wait for a writer for ever: only a regular file is read.
+    int notOpened = 0;
+    const int fd = SystemReason::openRegular(path, &notOpened);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        record.error = fd < 0 ? errno : EIO;
+        record.error = fd < 0 ? notOpened : EIO;
         if (fd >= 0)
             ::close(fd);
         return damaged(PhotoRecord::Damage::Unreadable, 0);
@@ -434,6 +436,42 @@ QString damageText(const PhotoRecord &record)
     return QString();
 }
 
+namespace {
+
+// What a copy of `pattern` from `from` takes: every name but a folder's, so that a pipe, a
+// device, a socket or a link to nothing is counted, and refused by name, rather than passed
+// over in silence.
+QFileInfoList copiedEntries(const QString &from, const QString &pattern)
+{
+    QDir source(from);
+    source.setNameFilters({pattern});
+    return source.entryInfoList(QDir::Files | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+QStringList specialFiles(const QString &from, const QString &pattern)
+{
+    QStringList found;
+    for (const QFileInfo &entry : copiedEntries(from, pattern)) {
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(entry.filePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+            !S_ISDIR(st.st_mode))
+            found.append(entry.fileName());
+    }
+    return found;
+}
+
+bool isSpecialFile(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)
 {
     CopyReport report;
@@ -441,10 +479,7 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
         report.error = QStringLiteral("Path not found: %1").arg(from);
         return report;
     }
-    QDir source(from);
-    source.setNameFilters({pattern});
-    source.setFilter(QDir::Files);
-    const QFileInfoList files = source.entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList files = copiedEntries(from, pattern);
     report.matched = int(files.size());
     if (files.isEmpty())
         return report;

@@ -141,9 +141,19 @@ struct CopyReport
 // Copies the files directly inside `from` whose names match the wildcard
 // `pattern` (case ignored) into `to`, replacing files of the same name. A missing
 // `from` fails; a folder without matching files copies nothing and is complete.
-// A file that fails is counted and the next one is tried, except on a full disk,
-// where the copy ends and the rest count as not copied.
+// Every name that matches but a folder's counts: a pipe, a device or a socket is
+// refused unopened, and a link to nothing fails, each as a file that failed. A file
+// that fails is counted and the next one is tried, except on a full disk, where the
+// copy ends and the rest count as not copied.
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to);
+
+// The names `copyMatchingFiles(from, pattern, ...)` would meet that are neither a regular file
+// nor a folder, links followed: a pipe, a device, a socket. The copy refuses them; a restore
+// refuses a backup that holds them before it replaces anything.
+QStringList specialFiles(const QString &from, const QString &pattern);
+// Whether `path` is there as something other than a regular file (links followed): a pipe, a
+// device, a socket or a folder.
+bool isSpecialFile(const QString &path);
 
 // How the copies write bytes to a file (SafeReplace::setWriteCall): POSIX write()
 // semantics. Tests put a full disk in its place; an empty function restores write().

@@ -5,6 +5,7 @@
 #include "platform/FolderPicker.h"
 #include "platform/Fonts.h"
 #include "platform/FormPlacement.h"
+#include "platform/OffThread.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
@@ -12,7 +13,7 @@
 #include "students/StudentArt.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");
+constexpr int fileRead = 0; // the one read of the import, under its key
 
 using FormPlacement::twipsRect;
 
@@ -38,7 +40,8 @@ using FormPlacement::button;
 } // namespace
 
 Form4::Form4(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_reads(new OffThread(this))
 {
     setObjectName(QStringLiteral("Form4"));
     buildControls();
@@ -133,17 +136,14 @@ void Form4::showEvent(QShowEvent *event)
 
 void Form4::closeEvent(QCloseEvent *event)
 {
-    if (m_importing) {
-        event->ignore();
-        return;
-    }
+    stopImport();
     QDialog::closeEvent(event);
 }
 
 void Form4::reject()
 {
-    if (!m_importing)
-        QDialog::reject();
+    stopImport();
+    QDialog::reject();
 }
 
 void Form4::setImporting(bool importing)
@@ -151,7 +151,6 @@ void Form4::setImporting(bool importing)
     m_importing = importing;
     m_cmdopen->setEnabled(!importing);
     m_cmdimport->setEnabled(!importing);
-    m_Cmdtutup->setEnabled(!importing);
     m_Text1->setReadOnly(importing);
     if (importing)
         setCursor(Qt::WaitCursor);
@@ -183,7 +182,6 @@ void Form4::cmdimport_Click()
         return;
     }
     setImporting(true);
-    QCoreApplication::processEvents();
 
     const QString folder = m_Text1->text();
     const Result<QStringList> files = PhotoImport::pictureFiles(folder);
@@ -192,23 +190,73 @@ void Form4::cmdimport_Click()
         MsgBox(files.message(), MsgButtons::OKOnly, MsgIcon::None, errorTitle, this);
         return;
     }
-
-    const int total = int(files->size());
-    showCount(0, total);
+    m_import = Import{folder, *files, 0, 0, {}};
+    showCount(0, int(files->size()));
     m_ProgressBar1->show();
     m_Label4->show();
-    for (int i = 0; i < total; ++i) {
-        const Result<PhotoImport::Outcome> done = PhotoImport::importPicture(folder, files->at(i));
-        showCount(i + 1, total);
-        QCoreApplication::processEvents();
-        if (!done && MsgBox(done.message() + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None,
-                            errorTitle, this) != MsgResult::Yes) {
-            setImporting(false);
-            return;
+    importNext();
+}
+
+// The next file is read, decoded and written as its photo on a worker thread; the window counts it
+// when that is done.
+void Form4::importNext()
+{
+    while (m_import.next < m_import.files.size()) {
+        const QString name = m_import.files.at(m_import.next);
+        const Result<QString> target = PhotoImport::photoFor(m_import.folder, name);
+        if (!target) {
+            if (!fileDone(name, target.message()))
+                return;
+            continue;
         }
+        const QString source = QDir(m_import.folder).filePath(name);
+        m_fileWanted = std::make_shared<std::atomic<bool>>(true);
+        m_reads->start<Result<PhotoImport::Outcome>>(
+            fileRead,
+            [source, target = *target, wanted = std::shared_ptr<const std::atomic<bool>>(m_fileWanted)] {
+                const Result<PhotoImport::Read> read = PhotoImport::readFor(source, target);
+                if (!read)
+                    return Result<PhotoImport::Outcome>::failure(read);
+                // No photo is written once the import is stopped; its result is dropped anyway.
+                if (!*wanted)
+                    return Result<PhotoImport::Outcome>::failure(QString());
+                return PhotoImport::write(*read, target);
+            },
+            [this, name](const Result<PhotoImport::Outcome> &written) {
+                if (fileDone(name, written ? QString() : written.message()))
+                    importNext();
+            });
+        return;
     }
     setImporting(false);
-    MsgBox(QStringLiteral("Foto Berhasil di import"), MsgButtons::OKOnly, MsgIcon::Information, QString(), this);
+    MsgBox(PhotoImport::summary(m_import.imported, m_import.refused), MsgButtons::OKOnly,
+           m_import.refused.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation, QString(), this);
+}
+
+// Counts a file, asking whether to go on after a failure; false when the import ends here.
+bool Form4::fileDone(const QString &fileName, const QString &failure)
+{
+    ++m_import.next;
+    showCount(m_import.next, int(m_import.files.size()));
+    if (failure.isEmpty()) {
+        ++m_import.imported;
+        return true;
+    }
+    m_import.refused.append(fileName);
+    if (MsgBox(failure + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None, errorTitle, this) ==
+            MsgResult::Yes &&
+        m_importing)
+        return true;
+    setImporting(false);
+    return false;
+}
+
+void Form4::stopImport()
+{
+    if (m_fileWanted)
+        *m_fileWanted = false;
+    m_reads->cancelAll();
+    setImporting(false);
 }
 
 void Form4::Cmdtutup_Click()

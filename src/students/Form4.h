@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
+#include <atomic>
+#include <memory>
+
+class OffThread;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -10,9 +15,11 @@ class QPushButton;
 // "Import Foto": every picture file of a chosen folder becomes a student photo
 // under its own base name (PhotoImport). Modal, loaded afresh each time.
 //
-// While an import runs the window lets pending events through after each
-// picture, so it repaints; meanwhile its buttons and folder box are disabled and
-// it cannot be closed, and ProgressBar1 with Label4 tell how far it is.
+// An import reads, decodes and writes one file at a time on a worker thread, so the window keeps
+// answering (a phone's photo of 108 MP takes most of a second). Meanwhile Open, Import and the
+// folder box are disabled, and ProgressBar1 with Label4 tell how far it is. Closing the window
+// stops the import: no photo is written after it (but one whose writing had begun), and nothing
+// more is said.
 class Form4 : public QDialog
 {
     Q_OBJECT
@@ -35,6 +42,9 @@ private:
     void Form_Load();
     void setImporting(bool importing);
     void showCount(int done, int total);
+    void importNext();
+    bool fileDone(const QString &fileName, const QString &failure);
+    void stopImport();
 
     void cmdopen_Click();
     void cmdimport_Click();
@@ -48,6 +58,17 @@ private:
     QPushButton *m_cmdimport = nullptr;
     QPushButton *m_Cmdtutup = nullptr;
     QProgressBar *m_ProgressBar1 = nullptr;
+    OffThread *m_reads = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_fileWanted; // the file under way is still to be written
+    struct Import
+    {
+        QString folder;
+        QStringList files;
+        int next = 0; // the file read now, or the next to read
+        int imported = 0;
+        QStringList refused;
+    };
+    Import m_import;
     bool m_importing = false;
     bool m_centred = false;
 };

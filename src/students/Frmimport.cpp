@@ -414,15 +414,8 @@ void Frmimport::cmdImportToAccess_Click()
                importTitle, this);
         return;
     }
-    for (int i = 0; i < total; ++i) {
-        if (m_model->nisAt(i).isEmpty() && m_problems.value(i).isEmpty()) {
-            // Named by its row in the sheet, as the rows the store refuses are.
-            MsgBox(QStringLiteral("Baris %1, ").arg(m_sheetRows.value(i, i + 1)) + nisHeading() +
-                       QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda"),
-                   MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), this);
-            return;
-        }
-    }
+    // A row without a NIS, its cell empty or only blanks, is refused by the store like any row it
+    // cannot take, and told among them by its row in the sheet; the other rows are stored.
 
     setBusy(true);
     showProgress(0, total);

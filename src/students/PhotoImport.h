@@ -41,4 +41,21 @@ enum class Outcome {
 // name (blank, or blanks before or after it, as in "2025000020 .png").
 Result<Outcome> importPicture(const QString &folder, const QString &fileName);
 
+// The same in three steps, so that a window can do the long part on a worker thread and stop
+// between the reading and the writing: the photo file folder/fileName becomes, or the refusal
+// of its name (on the window's thread: the program folder is a setting of the window's); then
+// the file read and decoded for that photo, nothing written; then the photo written.
+struct Read
+{
+    Outcome outcome = Outcome::AlreadyThere;
+    QImage picture; // for Saved: the photo to write
+};
+Result<QString> photoFor(const QString &folder, const QString &fileName);
+Result<Read> readFor(const QString &source, const QString &target);
+Result<Outcome> write(const Read &read, const QString &target);
+
+// What the import says at its end: "Foto Berhasil di import" when no file was refused, else
+// how many photos went in and how many files did not, naming those (the first ten).
+QString summary(int imported, const QStringList &refused);
+
 } // namespace PhotoImport

@@ -1,13 +1,15 @@
 #include "students/PictureFiles.h"
 
 #include "data/SafeReplace.h"
-#include "imaging/PictureCaps.h"
 #include "platform/AppPaths.h"
+#include "platform/ClipboardReader.h"
 #include "platform/SystemReason.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
@@ -16,6 +18,61 @@ namespace PictureFiles {
 
 namespace {
 constexpr int jpegQuality = 90;
+const QString pastedShown = QStringLiteral("gambar dari clipboard");
+
+// The encodings a paste takes, best first.
+const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/bmp"};
+
+// Another program that sends nothing for this long is taken not to answer (as long as Qt's own
+// clipboard waits): a photo viewer sends a piece of a large photo every few milliseconds.
+constexpr int stallMs = 5000;
+
+// An image/... type none of the doors takes (SVG and the like): no picture here, as at the
+// other doors.
+bool otherEncoding(const QStringList &types)
+{
+    return std::any_of(types.cbegin(), types.cend(), [](const QString &type) {
+        return type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
+    });
+}
+
+QString notAPicture(const QString &why)
+{
+    return QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)").arg(pastedShown, why);
+}
+
+// Another program's offer, read on this thread over a connection of its own.
+Result<QImage> fromOtherProgram(const Offer &offer, const std::function<bool()> &wanted)
+{
+    using Failure = ClipboardReader::Failure;
+    const ClipboardReader::Read read = ClipboardReader::read(
+        offer.display, pastedTypes, {imaging::PictureDoor::row(imaging::Door::Paste).maxBytes, stallMs, wanted});
+    switch (read.failure) {
+    case Failure::NoFailure: break;
+    case Failure::NoDisplay:
+        return Result<QImage>::failure(notAPicture(QStringLiteral("layar X tidak dapat dihubungi")));
+    case Failure::NoAnswer:
+        return Result<QImage>::failure(notAPicture(QStringLiteral("program pemilik clipboard tidak menjawab")));
+    case Failure::Refused:
+        return Result<QImage>::failure(notAPicture(QStringLiteral("program pemilik clipboard tidak memberikannya")));
+    case Failure::OverCap: {
+        const QString overCap = QString::fromUtf8(imaging::PictureDoor::row(imaging::Door::Paste).overCap);
+        return Result<QImage>::failure(overCap.contains(QLatin1String("%1")) ? overCap.arg(pastedShown) : overCap);
+    }
+    case Failure::OutOfMemory: return Result<QImage>::failure(imaging::DoorTexts::outOfMemory(pastedShown).text);
+    case Failure::Dropped: // no one waits for it any more
+        return Result<QImage>::failure(notAPicture(QStringLiteral("penempelan dibatalkan")));
+    }
+    if (read.type.isEmpty()) {
+        QStringList types;
+        for (const QByteArray &type : read.offered)
+            types.append(QString::fromLatin1(type));
+        if (otherEncoding(types))
+            return Result<QImage>::failure(notAPicture(QStringLiteral("bukan gambar yang dikenal")));
+        return QImage(); // nothing to paste
+    }
+    return decode(read.bytes, pastedShown);
+}
 
 QImage flattenOnWhite(const QImage &picture)
 {
@@ -65,31 +122,60 @@ Result<QImage> decode(const QByteArray &bytes, const QString &shown)
     return storedSize(opened.picture);
 }
 
-Result<QImage> pasted(const QMimeData *offer)
+Offer offered()
 {
-    const QString shown = QStringLiteral("gambar dari clipboard");
+    if (ClipboardReader::readsClipboard()) {
+        Offer offer;
+        offer.otherProgram = true;
+        offer.display = ClipboardReader::displayName();
+        return offer;
+    }
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return offered(clipboard ? clipboard->mimeData() : nullptr);
+}
+
+Offer offered(const QMimeData *offer)
+{
+    Offer given;
     if (!offer)
-        return QImage();
+        return given;
     // The encoded bytes, through the same check as a file; never pixels that a decoder made
     // from them before any check.
-    for (const char *type : {"image/png", "image/jpeg", "image/gif", "image/bmp"})
-        if (offer->hasFormat(QLatin1String(type)))
-            return decode(offer->data(QLatin1String(type)), shown);
-    const QStringList formats = offer->formats();
-    const bool encodedElse = std::any_of(formats.cbegin(), formats.cend(), [](const QString &format) {
-        return format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
-    });
-    if (encodedElse) // SVG and the like: no picture here, as at the other doors
-        return Result<QImage>::failure(QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)")
-                                           .arg(shown, QStringLiteral("bukan gambar yang dikenal")));
-    if (!offer->hasImage())
-        return QImage(); // nothing to paste
-    // Pixels only, put there by this program itself: already decoded, checked by their size.
-    const QImage pixels = qvariant_cast<QImage>(offer->imageData());
-    const qint64 w = pixels.width(), h = pixels.height();
-    if (!pixels.isNull() && (!imaging::PictureCaps::withinCaps(w, h) || imaging::PictureCaps::decodeDivisor(w, h) > 1))
-        return Result<QImage>::failure(imaging::PictureDoor::tooLargeText(pixels.size(), shown));
-    return storedSize(pixels);
+    for (const QByteArray &type : pastedTypes)
+        if (offer->hasFormat(QLatin1String(type))) {
+            given.encoded = true;
+            given.bytes = offer->data(QLatin1String(type));
+            return given;
+        }
+    if (otherEncoding(offer->formats()))
+        given.refusal = notAPicture(QStringLiteral("bukan gambar yang dikenal"));
+    else if (offer->hasImage())
+        given.pixels = qvariant_cast<QImage>(offer->imageData());
+    return given; // else nothing to paste
+}
+
+Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted)
+{
+    if (!offer.refusal.isEmpty())
+        return Result<QImage>::failure(offer.refusal);
+    if (offer.otherProgram)
+        return fromOtherProgram(offer, wanted);
+    if (offer.encoded)
+        return decode(offer.bytes, pastedShown);
+    // Pixels only, put there by this program itself: already decoded and held, whatever their
+    // size, so they are only brought to a stored photo's size; what fails is the memory that takes.
+    const QImage &pixels = offer.pixels;
+    if (pixels.isNull())
+        return pixels;
+    const QImage stored = storedSize(pixels);
+    if (stored.isNull())
+        return Result<QImage>::failure(imaging::DoorTexts::outOfMemory(pastedShown).text);
+    return stored;
+}
+
+Result<QImage> pasted(const QMimeData *offer)
+{
+    return picture(offered(offer));
 }
 
 Result<bool> save(const QImage &picture, const QString &path, Format format)

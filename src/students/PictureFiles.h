@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QMimeData;
 
 // Loading and writing the photo box's pictures: the student's photo files, the
@@ -30,8 +32,32 @@ Result<QImage> load(const QString &path, imaging::Door door = imaging::Door::Pho
 Result<QImage> decode(const QByteArray &bytes, const QString &shown);
 // The picture the clipboard offers, read from its encoded bytes (PNG, JPEG, GIF,
 // BMP, in that order) like a file; a null picture when it offers none. Other
-// encodings are refused; pixels offered only as pixels are checked by their size.
+// encodings are refused; pixels offered only as pixels are brought to a stored photo's size.
 Result<QImage> pasted(const QMimeData *offer);
+
+// What the clipboard offers, taken apart from its reading and decode: the clipboard can only be
+// asked on the window's thread, the decode (a photo of many megapixels) and a transfer from
+// another program (tens of megabytes, in pieces) are best done on another.
+struct Offer
+{
+    bool encoded = false; // an encoded picture was taken: `bytes`
+    QByteArray bytes;
+    QImage pixels;   // else pixels only, as this program itself puts them there
+    QString refusal; // an encoding no door takes: the text for the user
+    // Another program holds the clipboard on this X display: nothing is taken from it yet.
+    // picture() reads its offer over a connection of its own to `display`.
+    bool otherProgram = false;
+    QByteArray display;
+    bool isEmpty() const { return !encoded && pixels.isNull() && refusal.isEmpty() && !otherProgram; }
+};
+// Asks the program's clipboard; decodes nothing, and reads nothing from another program.
+Offer offered();
+// Asks `offer` (the clipboard's, as Qt gives it); decodes nothing.
+Offer offered(const QMimeData *offer);
+// The picture of an offer, as pasted() gives it (a null picture when another program offers
+// none); touches neither the clipboard nor a widget. `wanted` is asked while another program's
+// bytes are awaited: false ends the wait.
+Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted = {});
 
 // Replaces `path` atomically: the folder is made when missing, and a failed
 // write leaves the old file as it was. JPEG has no transparency, so transparent

@@ -1,6 +1,5 @@
 #include "students/SheetReader.h"
 
-#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "students/XlsFormulas.h"
 
@@ -19,8 +18,10 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <unistd.h>
 
 namespace SheetReader {
 
@@ -491,7 +492,7 @@ using Relationships = QHash<QString, QPair<QString, QString>>; // id -> (type, t
 class XlsxBook
 {
 public:
-    XlsxBook(const QString &path, Watch *watch) : m_zip(path), m_watch(watch) {}
+    XlsxBook(QIODevice *file, Watch *watch) : m_zip(file), m_watch(watch) {}
 
     Result<Rows> read(int columns);
     // Whether the failure is a limit passed rather than damage.
@@ -1057,8 +1058,12 @@ QString formulaText(const XlsFormulas::Saved &saved, const XlsFormulas::Book &bo
     return QString();
 }
 
-Result<Rows> readXls(const QString &path, int columns, Watch *watch)
+// `file` is the workbook, opened and found a regular file; freexl opens it again by its
+// descriptor's name in /proc, so that what it reads is that file, whatever lies under its
+// path by then.
+Result<Rows> readXls(const QFile &file, int columns, Watch *watch)
 {
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
     // The saved results of formulas first: freexl gives no value for them.
     const Result<XlsFormulas::Book> formulas = XlsFormulas::readFirstSheet(path);
     if (!formulas)
@@ -1123,26 +1128,39 @@ Result<Rows> readXls(const QString &path, int columns, Watch *watch)
 Result<Rows> readWorkbookFile(const QString &path, int columns, Watch *watch)
 {
     const QString shown = QFileInfo(path).fileName();
-    // Read with the system's own calls: a failure keeps its errno, and the words are made from it here.
-    SystemFile file;
-    const bool opened = file.openToRead(path);
-    const QByteArray head = opened ? file.read(8) : QByteArray();
-    if (const int error = file.systemError(); error != 0)
-        return Result<Rows>::told((opened ? QStringLiteral("File %1 tidak dapat dibaca: %2")
-                                          : QStringLiteral("File %1 tidak dapat dibuka: %2"))
+    // Opened once, without waiting and only as a regular file (a pipe would wait for a writer for
+    // ever, a device may never end), and read through that descriptor alone. The first bytes are
+    // read with the system's own call: a failure keeps its errno, and the words are made from it here.
+    int error = 0;
+    const int fd = SystemReason::openRegular(path, &error);
+    QByteArray head(8, '\0');
+    qint64 got = -1;
+    if (fd >= 0) {
+        while ((got = ::pread(fd, head.data(), size_t(head.size()), 0)) < 0 && errno == EINTR) {
+        }
+        error = got < 0 ? errno : 0;
+        head.truncate(std::max<qint64>(got, 0));
+    }
+    QFile file;
+    if (fd >= 0 && (error != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))) {
+        ::close(fd);
+        error = error != 0 ? error : EIO;
+    }
+    if (error != 0)
+        return Result<Rows>::told((fd >= 0 ? QStringLiteral("File %1 tidak dapat dibaca: %2")
+                                           : QStringLiteral("File %1 tidak dapat dibuka: %2"))
                                       .arg(shown, SystemReason::fromErrno(error)),
                                   0, SystemReason::causeOfErrno(error));
-    file.close();
 
     if (head.startsWith("PK\x03\x04")) {
-        XlsxBook book(path, watch);
+        XlsxBook book(&file, watch);
         Result<Rows> rows = book.read(columns);
         if (!rows)
             return Result<Rows>::failure((book.overLimit() ? tooLarge : damaged).arg(shown, rows.message()));
         return rows;
     }
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        Result<Rows> rows = readXls(path, columns, watch);
+        Result<Rows> rows = readXls(file, columns, watch);
         if (!rows)
             return Result<Rows>::failure(damaged.arg(shown, rows.message()));
         return rows;

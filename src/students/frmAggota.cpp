@@ -8,6 +8,7 @@
 #include "platform/FormPlacement.h"
 #include "platform/LoadedWindow.h"
 #include "platform/Maker.h"
+#include "platform/OffThread.h"
 #include "platform/OleColor.h"
 #include "platform/Steps.h"
 #include "platform/Twips.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -40,6 +40,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
+
+#include <mutex>
+#include <utility>
 
 namespace {
 LoadedWindow<frmAggota> loadedForm;
@@ -57,6 +60,8 @@ QString onlinePhotoPage()
 }
 
 const QString velmora = Maker::name();
+constexpr int photoRead = 0; // the photo box's one read, under its key
+std::mutex scratchWrites;    // of the paste's scratch file, by the workers
 const QString simpanTitle = QStringLiteral("Simpan");
 
 // A chosen picture file may be at most this long; the message says "300kb".
@@ -139,7 +144,7 @@ void frmAggota::setLocalWebcamOpener(std::function<void()> opener)
     webcamOpener() = std::move(opener);
 }
 
-frmAggota::frmAggota() : QWidget(nullptr)
+frmAggota::frmAggota() : QWidget(nullptr), m_reads(new OffThread(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
@@ -384,18 +389,71 @@ void frmAggota::ShowSelectedStudent(bool byClick)
 
 void frmAggota::ShowStudentPhoto()
 {
+    showPhotoOf(TextNis()->text());
+}
+
+// The placeholder at once, the student's photo once its file has been read. A photo that cannot
+// be read leaves the placeholder, as a missing one does.
+void frmAggota::showPhotoOf(const QString &nis)
+{
     showPlaceholder();
-    const QString file = findPhotoFile(TextNis()->text());
-    if (!file.isEmpty()) {
-        const Result<QImage> photo = PictureFiles::load(file);
-        if (photo)
-            m_image1->setPicture(*photo, file);
-    }
+    const QString file = findPhotoFile(nis);
+    if (!file.isEmpty())
+        readPhoto([file](const Wanted &) { return pictureFile(file); },
+                  [this](const PhotoRead &photo) { m_image1->setPicture(photo.picture, photo.sourceFile); }, false);
     m_image1->setDisplay(true);
+}
+
+// `read` runs on a worker thread; `take` gets what it read here, unless another read, a picture
+// put in the box or the form's closing came first (the read's `Wanted` then turns false). A
+// Simpan that waited runs after it.
+void frmAggota::readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read,
+                          std::function<void(const PhotoRead &)> take, bool tellFailure)
+{
+    if (m_readWanted)
+        *m_readWanted = false;
+    m_readWanted = std::make_shared<std::atomic<bool>>(true);
+    m_reads->start<Result<PhotoRead>>(
+        photoRead, [read = std::move(read), wanted = Wanted(m_readWanted)] { return read(wanted); },
+        [this, take = std::move(take), tellFailure](const Result<PhotoRead> &photo) {
+            const bool save = std::exchange(m_saveWhenRead, false);
+            if (save)
+                m_Cmdsimpan->setEnabled(true);
+            if (photo)
+                take(*photo);
+            else if (tellFailure)
+                showFailure(photo.message(), this); // the box keeps its picture
+            if (save && (photo || !tellFailure))
+                Cmdsimpan_Click();
+        });
+}
+
+// A picture file for the photo box, read as a student's photo is.
+Result<frmAggota::PhotoRead> frmAggota::pictureFile(const QString &file)
+{
+    const Result<QImage> picture = PictureFiles::load(file);
+    if (!picture)
+        return Result<PhotoRead>::failure(picture);
+    return PhotoRead{*picture, file};
+}
+
+bool frmAggota::readingPhoto() const
+{
+    return m_reads->running(photoRead);
+}
+
+void frmAggota::dropPhotoRead()
+{
+    if (m_readWanted)
+        *m_readWanted = false;
+    m_reads->cancel(photoRead);
+    if (std::exchange(m_saveWhenRead, false))
+        m_Cmdsimpan->setEnabled(true);
 }
 
 void frmAggota::showPlaceholder()
 {
+    dropPhotoRead();
     const Result<QImage> placeholder = PictureFiles::load(PictureFiles::placeholderPath());
     // Without a placeholder the box is emptied: keeping the last picture would
     // hand one student's photo to the next.
@@ -426,14 +484,7 @@ void frmAggota::fillClasses(const QStringList &classes)
 
 void frmAggota::showStudent(const Student &student)
 {
-    showPlaceholder();
-    const QString file = findPhotoFile(student.nis());
-    if (!file.isEmpty()) {
-        const Result<QImage> photo = PictureFiles::load(file);
-        if (photo)
-            m_image1->setPicture(*photo, file);
-    }
-    m_image1->setDisplay(true);
+    showPhotoOf(student.nis());
     putInFields(student);
     TextNis()->setEnabled(false);
     showForm();
@@ -441,6 +492,7 @@ void frmAggota::showStudent(const Student &student)
 
 void frmAggota::takePicture(const QImage &picture, const QString &sourceFile)
 {
+    dropPhotoRead();
     m_image1->setPicture(picture, sourceFile);
     m_image1->setDisplay(true);
     showForm();
@@ -486,6 +538,11 @@ void frmAggota::Cmdtambah_Click()
 
 void frmAggota::Cmdsimpan_Click()
 {
+    if (readingPhoto()) {
+        m_saveWhenRead = true;
+        m_Cmdsimpan->setEnabled(false);
+        return;
+    }
     if (!TextNis()->isEnabled()) {
         updateStudent();
         return;
@@ -605,32 +662,45 @@ void frmAggota::cmdfoto_Click()
                velmora, this);
         return;
     }
-    const Result<QImage> picture = PictureFiles::load(file);
-    if (!picture) {
-        showFailure(picture.message(), this);
-        return;
-    }
-    m_image1->setPicture(*picture, file);
-    m_image1->setDisplay(true);
+    readPhoto([file](const Wanted &) { return pictureFile(file); },
+              [this](const PhotoRead &picture) {
+                  m_image1->setPicture(picture.picture, picture.sourceFile);
+                  m_image1->setDisplay(true);
+              },
+              true);
 }
 
 void frmAggota::lvButtons_H1_Click()
 {
-    const Result<QImage> offered = PictureFiles::pasted(QApplication::clipboard()->mimeData());
-    if (!offered) {
-        showFailure(offered.message(), this); // the photo box keeps its picture
-        return;
-    }
-    const QImage clip = *offered;
-    if (clip.isNull())
+    // The clipboard is asked here; its picture is read (from another program, over a connection
+    // of the worker's own) and decoded on a worker thread.
+    const PictureFiles::Offer offer = PictureFiles::offered();
+    if (offer.isEmpty())
         return; // nothing to paste: the photo box keeps its picture
-    m_Picture1->setPixmap(QPixmap::fromImage(clip));
-    m_Picture1->adjustSize();
-    // The scratch file holds the very picture just decoded: it is written, never read back
-    // through a second decode.
     const QString scratch = AppPaths::file(QStringLiteral("temp.jpg"));
-    const bool written = bool(PictureFiles::save(clip, scratch, PictureFiles::Format::Bmp));
-    m_image1->setPicture(clip, written ? scratch : QString());
+    readPhoto(
+        [offer, scratch](const Wanted &wanted) -> Result<PhotoRead> {
+            const Result<QImage> clip = PictureFiles::picture(offer, [wanted] { return wanted->load(); });
+            if (!clip)
+                return Result<PhotoRead>::failure(clip);
+            if (clip->isNull())
+                return PhotoRead{}; // another program offers no picture: the box keeps its own
+            // The scratch file holds the very picture just decoded: it is written, never read
+            // back through a second decode. Written here, one paste at a time and only while the
+            // paste is still wanted, so that the last paste's picture is the one it holds, and a
+            // paste dropped before its write writes nothing.
+            const std::lock_guard<std::mutex> oneAtATime(scratchWrites);
+            const bool written = *wanted && bool(PictureFiles::save(*clip, scratch, PictureFiles::Format::Bmp));
+            return PhotoRead{*clip, written ? scratch : QString()};
+        },
+        [this](const PhotoRead &clip) {
+            if (clip.picture.isNull())
+                return;
+            m_Picture1->setPixmap(QPixmap::fromImage(clip.picture));
+            m_Picture1->adjustSize();
+            m_image1->setPicture(clip.picture, clip.sourceFile);
+        },
+        true);
 }
 
 void frmAggota::Command1_Click()
@@ -738,6 +808,8 @@ void frmAggota::Field_KeyPress(QObject *watched)
 
 void frmAggota::closeEvent(QCloseEvent *e)
 {
+    // A picture still being read comes to nothing, nor does a Simpan waiting for it.
+    dropPhotoRead();
     // From here on a touch loads a fresh form, even before this one is destroyed.
     loadedForm.forget(this);
     QWidget::closeEvent(e);

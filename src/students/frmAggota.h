@@ -6,9 +6,12 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class AlphaImgCtl;
+class OffThread;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -25,6 +28,13 @@ struct StudentPhoto;
 // (instance()); closing destroys it, and the next touch loads it afresh.
 // The register's rules and queries live in StudentStore; the form reads its
 // fields into a Student, hands it to the store and shows what came back.
+//
+// A picture for the photo box (Add Foto, Paste, a student's photo file) is read and decoded
+// on a worker thread, so the form keeps answering while a photo of many megapixels is read;
+// it takes the picture when it comes. The last one asked for wins: another picture, Tambah,
+// a row chosen or the form closed meanwhile drops the one under way. Simpan pressed while a
+// picture is read waits for it (Simpan disabled meanwhile), then saves with it: the clerk
+// gave that photo before saving. A picture that cannot be read is told, and nothing is saved.
 class frmAggota : public QWidget
 {
     Q_OBJECT
@@ -74,7 +84,21 @@ private:
     bool LoadStudentList();
     void ShowSelectedStudent(bool byClick);
     void ShowStudentPhoto();
+    void showPhotoOf(const QString &nis);
     void showPlaceholder();
+    // A picture read for the photo box, with the file it stands for.
+    struct PhotoRead
+    {
+        QImage picture;
+        QString sourceFile;
+    };
+    // Whether the read is still wanted, as its worker sees it.
+    using Wanted = std::shared_ptr<const std::atomic<bool>>;
+    void readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read, std::function<void(const PhotoRead &)> take,
+                   bool tellFailure);
+    void dropPhotoRead();
+    static Result<PhotoRead> pictureFile(const QString &file);
+    bool readingPhoto() const;
     void updateCount();
     // The class choices of combo1, its text emptied.
     void fillClasses(const QStringList &classes);
@@ -116,5 +140,8 @@ private:
     QPushButton *m_Cmdsimpan = nullptr;
     QMenu *m_webcame = nullptr;
     QString m_rememberedFile; // the file dialog's last choice, until the next save
+    OffThread *m_reads = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_readWanted; // of the read under way
+    bool m_saveWhenRead = false;                     // Simpan waits for the photo being read
     bool m_centred = false;
 };

@@ -44,6 +44,7 @@ private slots:
         QTest::newRow("locked") << int(EWOULDBLOCK) << Cause::InUse << "File sedang dipakai program lain";
         QTest::newRow("I/O error") << int(EIO) << Cause::IoError << "Disk gagal membaca atau menulis data";
         QTest::newRow("a folder") << int(EISDIR) << Cause::NotAFile << "Bukan file biasa";
+        QTest::newRow("a socket") << int(ENXIO) << Cause::NotAFile << "Bukan file biasa";
         QTest::newRow("past the file size limit")
             << int(EFBIG) << Cause::TooLarge << "File melebihi batas ukuran yang boleh ditulis";
         QTest::newRow("other") << int(EXDEV) << Cause::Other << "";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "designer/CardElementView.h"
@@ -36,6 +37,13 @@ public:
     }
 
     static Form12 *form() { return Form12::instance(); }
+
+    // Until the pictures the designer reads off the window's thread have come (its opening's
+    // and its picks'); false only when they never do.
+    [[nodiscard]] static bool waitForPictures()
+    {
+        return testmain::waitFor([] { return !Form12::isLoaded() || !Form12::instance()->picturesComing(); });
+    }
 
     template <typename T = QWidget> static T *control(const QString &name) { return form()->findChild<T *>(name); }
 

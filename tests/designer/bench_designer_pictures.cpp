@@ -52,6 +52,9 @@ int openHere(const QString &photo)
     const double before = ownMs();
     Form12 *f = Form12::instance();
     f->show();
+    // The pictures come as they are read, off the window's thread.
+    if (!DesignerFixture::waitForPictures())
+        return 1;
     QCoreApplication::processEvents();
     const double opening = ownMs() - before;
     const bool drawn = !f->logo().picture().isNull();

@@ -157,9 +157,11 @@ private slots:
         ZWAIT_VERIFY(redOnTheLeft(form()->logo().picture()));
         QCOMPARE(gate.starts(), 1);
         DesignerFixture::closeDesigner();
+        QVERIFY(form() && DesignerFixture::waitForPictures());
         QVERIFY(redOnTheLeft(form()->logo().picture()));
         DesignerFixture::closeDesigner();
         MetafileHelper::clearCache();
+        QVERIFY(form() && DesignerFixture::waitForPictures());
         QVERIFY(redOnTheLeft(form()->logo().picture()));
         // A print loads the logo as the card reports do, and finds it kept as well.
         imaging::stdPicEx2 loader;
@@ -186,7 +188,8 @@ private slots:
         QVERIFY(loads);
         QVERIFY(!loads->waiting(int(PictureSlot::Logo)));
         f->show();
-        QCoreApplication::processEvents();
+        QVERIFY(DesignerFixture::waitForPictures());
+        QVERIFY(!loads->waiting(int(PictureSlot::Logo)));
         QVERIFY(f->logo().picture().isNull());
         QCOMPARE(gate.starts(), 0);
         QVERIFY(!imaging::metafileRefusal(logo, QStringLiteral("logo.gif")).isEmpty());
@@ -231,7 +234,7 @@ private slots:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QVERIFY(blue.save(path, "PNG"));
         pickFile(fixture, QStringLiteral("lvButtons_H5"), path);
-        QCOMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
+        ZWAIT_COMPARE(f->logo().picture().pixelColor(20, 15), QColor(Qt::blue));
         gate.open();
         // The stored logo's drawing is made and comes back to the window, which drops what it
         // would have shown.

@@ -54,7 +54,8 @@ private slots:
                     return 3;
             Form12 *f = Form12::instance();
             f->show();
-            QCoreApplication::processEvents();
+            if (!DesignerFixture::waitForPictures())
+                return 5;
             const QSize most = CardPictures::shownAtMost();
             for (const char *name : {"logo", "Logo2", "Image5", "ttd", "Image1", "image4"}) {
                 const QImage picture = element(QLatin1String(name))->picture();

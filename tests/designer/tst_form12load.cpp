@@ -189,6 +189,7 @@ private slots:
         QVERIFY(solid(Qt::green).save(fixture.folder.file(QStringLiteral("images/front.png")), "PNG"));
         QVERIFY(solid(Qt::yellow).save(fixture.folder.file(QStringLiteral("outside.png")), "PNG"));
         Form12 *f = form();
+        QVERIFY(DesignerFixture::waitForPictures());
         QCOMPARE(f->frontBackgroundName, QStringLiteral("front.png"));
         QCOMPARE(f->logo().picture().pixelColor(5, 5), QColor(Qt::red));
         QCOMPARE(f->Image5().picture().pixelColor(5, 5), QColor(Qt::blue)); // the signature

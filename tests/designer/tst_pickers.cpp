@@ -32,11 +32,13 @@
 using layout::PictureSlot;
 
 namespace {
+// Clicks, and waits for what the click reads off the window's thread.
 void click(const QString &button)
 {
     auto *b = form()->findChild<QPushButton *>(button);
     QVERIFY2(b, qPrintable(button));
     b->click();
+    QVERIFY(DesignerFixture::waitForPictures());
 }
 
 // Whether `run` stops the program (as qFatal does) rather than returning; run
@@ -146,6 +148,7 @@ private slots:
         }
         QVERIFY(m_fixture->ok);
         QVERIFY(form());
+        QVERIFY(DesignerFixture::waitForPictures());
         dialogs()->clear();
         dialogs()->fileAnswers.clear();
     }
@@ -534,6 +537,7 @@ private slots:
 
         DesignerFixture::closeDesigner();
         QVERIFY(!Form12::isLoaded());
+        QVERIFY(form() && DesignerFixture::waitForPictures());
         for (int i = 0; i < picks.size(); ++i)
             QCOMPARE(colourOf(element(QLatin1String(pickerSlots()[i].element))), picks[i].second);
         QCOMPARE(form()->logo().width(), 700.f);

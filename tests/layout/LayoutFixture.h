@@ -22,9 +22,9 @@ inline void loadAll(DesignerSurface &s)
 {
     LayoutStore::BukaTblSpasi(s);
     const LayoutStore::BackgroundNames names = LayoutStore::readBackgroundNames();
-    LayoutStore::loadCardPictures(s,
-                                  [](const QString &path, layout::PictureSlot) { return QImageReader(path).read(); });
-    LayoutStore::loadBackgrounds(s, names.front.value_or(QString()), names.back.value_or(QString()));
+    const auto read = [](const QString &path, layout::PictureSlot) { return QImageReader(path).read(); };
+    LayoutStore::loadCardPictures(s, read);
+    LayoutStore::loadBackgrounds(s, names.front.value_or(QString()), names.back.value_or(QString()), read);
     LayoutStore::loadCardTexts(s);
     LayoutStore::loadUkuran(s);
     LayoutStore::loadUkuran2(s);

@@ -27,9 +27,14 @@ using layout::PictureSlot;
 
 namespace {
 
+// The designer, once the pictures it reads off the window's thread (its opening's and its
+// picks') have come, as a user sees it before the next click.
 Form12 &form()
 {
-    return *Form12::instance();
+    Form12 *f = Form12::instance();
+    if (!testmain::waitFor([f] { return !f->picturesComing(); }))
+        qWarning("The designer's pictures never came");
+    return *f;
 }
 
 void closeDesigner()

@@ -106,6 +106,7 @@ private slots:
         auto *sides = PrintFixture::child<QComboBox>(&dialog, "CmbPilihan");
         sides->setCurrentIndex(sides->findText(side));
         PrintFixture::child<QPushButton>(&dialog, "BTampil")->click();
+        ZWAIT_VERIFY(cards >= 0); // once the card pictures are read
         QTEST(shown, "shown");
         QTEST(cards, "cards");
     }

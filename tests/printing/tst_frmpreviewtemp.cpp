@@ -1,10 +1,14 @@
+#include "Fixtures.h"
 #include "PrintFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
 
 #include "data/Settings.h"
 #include "printing/CardReportFactory.h"
 #include "printing/FrmPreviewTemp.h"
 #include "reports/engine/Document.h"
+#include "reports/engine/Image.h"
 #include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
@@ -12,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +41,11 @@ private:
     QList<CardPrintRequest> *m_requests;
     QStringList *m_sides;
 };
+
+bool busyCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+}
 
 QStringList items(QComboBox *box)
 {
@@ -333,8 +343,80 @@ private slots:
         });
         FrmPreviewTemp dialog(nullptr);
         child<QPushButton>(&dialog, "BTampil")->click();
-        QCOMPARE(shown, 1);
+        ZWAIT_COMPARE(shown, 1); // once the card pictures are read
         QCOMPARE(shownOwner, static_cast<QWidget *>(&dialog));
+    }
+
+    // The back preview with a 13 MB PNG as the card's extra picture: back from Preview before
+    // the picture is read, the busy cursor showing; the window answers while it is read; then
+    // the preview shows the cards with that picture.
+    void largePictureLeavesThePreviewAnswering()
+    {
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        CardReportFactory::install(nullptr);
+        PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
+        const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
+        QVERIFY(png.size() > 13'000'000);
+        QVERIFY(QDir().mkpath(fx.folder.file("images")));
+        TestFiles::write(fx.folder.file("images/lain.gif"), png);
+        WindowProbe probe;
+        int shown = 0;
+        int answersWhenShown = -1;
+        QSize extra;
+        reports::ScopedPresenter presenter([&](reports::Report &report, const reports::Document &, QWidget *) {
+            ++shown;
+            answersWhenShown = probe.answers();
+            extra = report.detail().image(QStringLiteral("image1")).picture().size();
+        });
+        FrmPreviewTemp dialog(nullptr);
+        child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(QStringLiteral("Belakang"));
+
+        probe.start();
+        child<QPushButton>(&dialog, "BTampil")->click();
+        QCOMPARE(shown, 0);
+        QVERIFY(busyCursor());
+        ZWAIT_COMPARE(shown, 1);
+        QVERIFY2(answersWhenShown > 0, "the window answered nothing while the card pictures were read");
+        // The PNG, as large as the picture loader decodes it.
+        QVERIFY2(extra.width() >= 1280 && extra.width() * 2880 == extra.height() * 5120,
+                 qPrintable(QString::number(extra.width())));
+        ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Preview pressed again while the pictures of the first are read runs the second request
+    // alone; the window closed meanwhile runs none. Nothing crashes either way.
+    void whilePicturesAreRead_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("pressed again") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void whilePicturesAreRead()
+    {
+        QFETCH(bool, closed);
+        PrintFixture fx;
+        QVERIFY(fx.ok);
+        CardReportFactory::install(nullptr);
+        PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
+        QStringList shown;
+        reports::ScopedPresenter presenter(
+            [&](reports::Report &report, const reports::Document &, QWidget *) { shown << report.previewCaption(); });
+        {
+            FrmPreviewTemp dialog(nullptr);
+            child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(QStringLiteral("Depan"));
+            child<QPushButton>(&dialog, "BTampil")->click();
+            QVERIFY(busyCursor());
+            if (!closed) {
+                child<QComboBox>(&dialog, "CmbPilihan")->setCurrentText(QStringLiteral("Belakang"));
+                child<QPushButton>(&dialog, "BTampil")->click();
+                ZWAIT_COMPARE(shown.size(), 1);
+                QCOMPARE(shown, QStringList{QStringLiteral("Cetak Kartu")}); // the back's
+            }
+        }
+        ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.size(), closed ? 0 : 1);
     }
     // Margins that leave no room across the paper for one whole card are named
     // before any preview: nothing is previewed, printed or stored, and the
@@ -435,7 +517,7 @@ private slots:
 
         if (named.isEmpty()) {
             QCOMPARE(fx.dialogs->messageTexts(), QStringList());
-            QCOMPARE(shown, 1);
+            ZWAIT_COMPARE(shown, 1);
             return;
         }
         QCOMPARE(shown, 0);

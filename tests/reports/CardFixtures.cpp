@@ -4,7 +4,9 @@
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
+#include "data/Files.h"
 #include "data/Settings.h"
+#include "reports/CardPhotos.h"
 #include "reports/CardSideReport.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
@@ -12,10 +14,12 @@
 #include "students/mahasiswa.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace cardfixtures {
@@ -97,6 +101,21 @@ void savePicture(const QString &path, QColor colour, QSize size, const char *for
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(path, format));
+}
+
+QImage printedPhoto(const QByteArray &bytes, QSizeF frameTwips, int fit)
+{
+    const QString nis = QStringLiteral("foto-cetak");
+    const QString path = photoFilePath(nis);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QImage();
+    file.close();
+    const auto removed = qScopeGuard([&path] { QFile::remove(path); });
+    reports::CardPhotos photos(frameTwips, fit, QString(), 0);
+    const reports::CardPhotos::Photo photo = photos.take(1, nis);
+    return photo.source == reports::CardPhotos::Photo::Own ? photo.picture : QImage();
 }
 
 bool near(QColor a, QColor b, int tolerance)

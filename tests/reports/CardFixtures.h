@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -71,6 +72,11 @@ template <class R> std::unique_ptr<R> started(const QString &side, std::shared_p
 
 // A picture file of one colour; `format` null: as its name ends.
 void savePicture(const QString &path, QColor colour, QSize size = QSize(300, 400), const char *format = nullptr);
+
+// A photo file's bytes as a card prints them in a frame of `frameTwips` with the fit `fit`:
+// written as a student's photo in the program folder the test opened and taken as a card run
+// takes it; null when the card would show no photo of the student's own.
+QImage printedPhoto(const QByteArray &bytes, QSizeF frameTwips, int fit);
 
 // Colours alike within `tolerance` on each channel (encoding and scaling move them a little).
 bool near(QColor a, QColor b, int tolerance = 12);

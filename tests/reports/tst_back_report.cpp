@@ -42,6 +42,17 @@ template <class R> std::unique_ptr<R> startedBack(const QString &side = QStringL
 using cardfixtures::geometry;
 using cardfixtures::near;
 
+// 40 x 20: transparent on the left half, blue on the right.
+QImage halfBlue()
+{
+    QImage half(40, 20, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            half.setPixelColor(x, y, QColor(0, 0, 200));
+    return half;
+}
+
 } // namespace
 
 class tst_back_report : public cardfixtures::CardReportTest
@@ -69,6 +80,8 @@ private slots:
     void backgroundInEveryFormat();
     void extraPictureKeepsTransparency();
     void orientationAtReportEnd();
+    void picturesReadBeforehandMakeTheSameCards_data();
+    void picturesReadBeforehandMakeTheSameCards();
 };
 
 void tst_back_report::templateInventory()
@@ -458,11 +471,7 @@ void tst_back_report::backgroundInEveryFormat_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
 
-    QImage half(40, 20, QImage::Format_ARGB32);
-    half.fill(Qt::transparent);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 20; x < 40; ++x)
-            half.setPixelColor(x, y, QColor(0, 0, 200));
+    const QImage half = halfBlue();
     const QImage solid = fixtures::solid(40, 20, qRgb(0, 0, 200));
     QTest::newRow("PNG with transparency") << "back.png" << fixtures::encode(half, "PNG") << true;
     QTest::newRow("GIF with a transparent colour") << "back.gif" << fixtures::gif({half}) << true;
@@ -526,6 +535,53 @@ void tst_back_report::orientationAtReportEnd()
     WriteSetting("Form12", "cmbkertas", "ID Card CR80i");
     cardfixtures::checkOrientationAtReportEnd(*startedBack<card_belakangTemp>(),
                                               *startedBack<card_belakangTempIdCard>());
+}
+
+// A preview reads the card's pictures off the window's thread before the run, which takes them
+// from there; a print or PDF made without it reads the files in the run. Either way the cards
+// are the same, pixel for pixel: a photo turned by its tag, a transparent background drawn onto
+// white, a metafile, a file missing or no picture at all.
+void tst_back_report::picturesReadBeforehandMakeTheSameCards_data()
+{
+    QTest::addColumn<QByteArray>("background");
+    QTest::addColumn<QByteArray>("extra");
+    const QImage half = halfBlue();
+    QImage stored(60, 40, QImage::Format_RGB32);
+    stored.fill(Qt::gray);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 15; ++x)
+            stored.setPixelColor(x, y, Qt::red);
+    QTest::newRow("transparent PNG, photo tagged 6")
+        << fixtures::encode(half, "PNG") << fixtures::jpegWithOrientation(stored, 6);
+    QTest::newRow("WMF, GIF") << fixtures::wmf(QSize(40, 20), 96, QRect(20, 0, 20, 20), qRgb(0, 0, 200))
+                              << fixtures::transparentGif();
+    QTest::newRow("no picture, none") << QByteArray("no picture here") << QByteArray();
+}
+
+void tst_back_report::picturesReadBeforehandMakeTheSameCards()
+{
+    QFETCH(QByteArray, background);
+    QFETCH(QByteArray, extra);
+    TestFiles::write(m_folder->file("images/belakang.png"), background);
+    if (!extra.isEmpty())
+        TestFiles::write(m_folder->file("images/lain.gif"), extra);
+    QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1=NULL, latar2='belakang.png'"));
+    QVERIFY(m_folder->execRaw("UPDATE ukuran SET IM1Show=1"));
+
+    const auto inRun = startedBack<card_belakangTemp>(QStringLiteral("Belakang"), 2);
+    card_belakangTemp beforehand;
+    beforehand.setSide(QStringLiteral("Belakang"));
+    beforehand.setDaftarMhs(numberedList(2));
+    const QStringList files = beforehand.pictureFiles();
+    QCOMPARE(files, (QStringList{m_folder->file("images/belakang.png"), m_folder->file("images/lain.gif")}));
+    beforehand.setReadPictures(
+        std::make_shared<const CardReport::ReadPictures>(CardSideReport::readPictureFiles(files)));
+    beforehand.run();
+    QVERIFY(!beforehand.readPictures()); // let go once the run has its pictures
+
+    for (const char *control : {"front", "image1"})
+        QCOMPARE(beforehand.detail().image(control).picture(), inRun->detail().image(control).picture());
+    QCOMPARE(beforehand.document()->renderPage(0, 150), inRun->document()->renderPage(0, 150));
 }
 
 ZELVANO_TEST_MAIN(tst_back_report)

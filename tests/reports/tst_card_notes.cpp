@@ -405,9 +405,9 @@ void tst_card_notes::missingPhotosAreNamedOnce()
 void tst_card_notes::damagedPhotoIsNotPrintedHalf()
 {
     const QByteArray whole = photoBytes();
-    QVERIFY(!CardPhotos::decode(whole, QSizeF(900, 1200), 1).isNull());
+    QVERIFY(!cardfixtures::printedPhoto(whole, QSizeF(900, 1200), 1).isNull());
     for (double share : {0.3, 0.6, 0.95})
-        QVERIFY2(CardPhotos::decode(photoBytes(share), QSizeF(900, 1200), 1).isNull(),
+        QVERIFY2(cardfixtures::printedPhoto(photoBytes(share), QSizeF(900, 1200), 1).isNull(),
                  qPrintable(QString::number(share)));
 
     QVERIFY(QDir(m_folder->path()).mkpath("photos") && QDir(m_folder->path()).mkpath("images"));

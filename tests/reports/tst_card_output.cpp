@@ -480,8 +480,8 @@ void tst_card_output::cupsQueueTakesTheCardPage_data()
 }
 
 // Through a real CUPS queue that writes PDFs (set up by the CI script): the job is
-// placed and carries the card's page; a queue that refuses jobs says why. On a desktop
-// whose print system answers in its own language as well.
+// placed and carries the card's page; a queue that refuses jobs says why, in its own
+// words. On a desktop whose print system answers in its own language as well.
 void tst_card_output::cupsQueueTakesTheCardPage()
 {
     const QString queue = qEnvironmentVariable("ZELVANO_CUPS_QUEUE");
@@ -507,7 +507,13 @@ void tst_card_output::cupsQueueTakesTheCardPage()
     choice.queue = refusing;
     const PrintOutcome outcome = PrintJob::print(choice, report->run());
     QCOMPARE(outcome.status, PrintOutcome::Failed);
-    QVERIFY2(outcome.message.contains("not accepting jobs"), qPrintable(outcome.message));
+    // The queue's own reason, in the words its administrator gave, after the Indonesian
+    // sentence; not the print system's English one.
+    const QString reason = qEnvironmentVariable("ZELVANO_CUPS_REFUSING_REASON");
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(outcome.message, QStringLiteral("Printer \"%1\" sedang menolak semua pekerjaan cetak; kartu tidak "
+                                             "dicetak.\nAlasan dari printer: %2")
+                                  .arg(refusing, reason));
 }
 
 ZELVANO_TEST_MAIN(tst_card_output)

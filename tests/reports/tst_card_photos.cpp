@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -23,11 +24,14 @@
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace reports;
@@ -158,6 +163,28 @@ std::set<std::pair<int, int>> slowHeaders;
 std::set<std::pair<int, int>> headersRead;
 } // namespace jpeghook
 
+// A file another program is still writing: once the first bytes of the file with inode `watched`
+// have been read (through pread, as the picture door reads), `tail` is written on at its end.
+namespace growhook {
+std::atomic<ino_t> watched{0};
+QByteArray path;
+QByteArray tail;
+
+void grownAfterRead(int fd)
+{
+    struct stat info;
+    ino_t file = watched.load();
+    if (file == 0 || ::fstat(fd, &info) != 0 || info.st_ino != file || !watched.compare_exchange_strong(file, 0))
+        return;
+    const int out = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (out >= 0) {
+        if (::write(out, tail.constData(), size_t(tail.size())) != tail.size())
+            std::fprintf(stderr, "growhook: the file did not grow\n");
+        ::close(out);
+    }
+}
+} // namespace growhook
+
 } // namespace
 
 extern "C" {
@@ -170,6 +197,15 @@ boolean jpeg_start_decompress(j_decompress_ptr cinfo)
         jpeghook::begun.emplace_back(int(cinfo->image_width), int(cinfo->image_height));
     }
     return real(cinfo);
+}
+
+ssize_t pread(int fd, void *buffer, size_t count, off_t at)
+{
+    using Real = ssize_t (*)(int, void *, size_t, off_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pread"));
+    const ssize_t read = real(fd, buffer, count, at);
+    growhook::grownAfterRead(fd);
+    return read;
 }
 
 int jpeg_read_header(j_decompress_ptr cinfo, boolean requireImage)
@@ -237,6 +273,119 @@ CardRun runCards(int cards, const QString &pdf)
     return run;
 }
 
+// An upright 600 x 800 photo: red upper half, blue lower half, and a green block in the red
+// half's left corner, so that a turn, a flip and a mirror each show.
+QImage uprightPhoto()
+{
+    QImage image(600, 800, QImage::Format_RGB32);
+    image.fill(QColor(220, 20, 20));
+    QPainter p(&image);
+    p.fillRect(0, 400, 600, 400, QColor(20, 20, 220));
+    p.fillRect(0, 0, 150, 200, QColor(20, 200, 20));
+    return image;
+}
+
+// The upright photo as a camera stores it under orientation tag `tag` (0: untagged): the pixels
+// turned and flipped the other way from what the tag asks of a viewer, with the tag in an
+// APP1 Exif segment. Made once per run.
+const QByteArray &storedUnderTag(int tag)
+{
+    static QHash<int, QByteArray> made;
+    QByteArray &bytes = made[tag];
+    if (!bytes.isEmpty())
+        return bytes;
+    const QImage upright = uprightPhoto();
+    const int w = upright.width(), h = upright.height();
+    QImage stored(tag >= 5 ? QSize(h, w) : QSize(w, h), QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x) {
+            // The upright pixel shown where stored pixel (x, y) is: the tag's row 0 and column 0.
+            QPoint from(x, y);
+            switch (tag) {
+            case 2: from = {w - 1 - x, y}; break;         // row 0 at the top, column 0 at the right
+            case 3: from = {w - 1 - x, h - 1 - y}; break; // at the bottom, at the right
+            case 4: from = {x, h - 1 - y}; break;         // at the bottom, at the left
+            case 5: from = {y, x}; break;                 // at the left, column 0 at the top
+            case 6: from = {w - 1 - y, x}; break;         // at the right, at the top
+            case 7: from = {w - 1 - y, h - 1 - x}; break; // at the right, at the bottom
+            case 8: from = {y, h - 1 - x}; break;         // at the left, at the bottom
+            default: break;
+            }
+            stored.setPixel(x, y, upright.pixel(from));
+        }
+    }
+    bytes = fixtures::jpegWithOrientation(stored, tag);
+    return bytes;
+}
+
+// Where each colour of the orientation photo lies in a picture: the bounding boxes of its red,
+// blue and green pixels.
+struct ColourBoxes
+{
+    QRect red, blue, green;
+};
+
+ColourBoxes colourBoxes(const QImage &picture)
+{
+    ColourBoxes boxes;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            QRect *box = r > 150 && g < 90 && b < 90   ? &boxes.red
+                         : b > 150 && r < 90 && g < 90 ? &boxes.blue
+                         : g > 140 && r < 90 && b < 90 ? &boxes.green
+                                                       : nullptr;
+            if (box)
+                *box |= QRect(x, y, 1, 1);
+        }
+    }
+    return boxes;
+}
+
+QString boxText(const QRect &box)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y());
+}
+
+// Boxes alike within a pixel on each edge (the two cards lie at other fractions of a pixel).
+bool nearBox(const QRect &a, const QRect &b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.right() - b.right()) <= 1 &&
+           std::abs(a.top() - b.top()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+// The photo frame of card `index` as printed at `dpi`, with a few pixels around it.
+QImage printedPhoto(const Document &doc, int index, double dpi)
+{
+    const Instance card = doc.instance(index);
+    const QRectF frame = card.rect(QStringLiteral("photo")).translated(card.origin);
+    const double px = dpi / 1440.0;
+    const QRect pixels = QRectF(frame.topLeft() * px, frame.size() * px).toAlignedRect().adjusted(-4, -4, 4, 4);
+    return fixtures::renderArea(doc, card.page, dpi, pixels);
+}
+
+// A phone's photo file, large as the files phones write are (25 to 31 MB for 48 MP): `jpeg`
+// after a comment naming `card`, then comment segments up to `bytes` in all, as a camera's
+// maker notes and preview pictures fill its file before the picture. Their bytes are zeros left
+// unwritten, so that the file takes little room on the disk; it reads as any other.
+bool writeLargePhoto(const QString &path, const QByteArray &jpeg, int card, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray named = withComment(jpeg.left(2), QByteArray("card ") + QByteArray::number(card));
+    if (file.write(named) != named.size())
+        return false;
+    constexpr qint64 segment = 0xFFFF + 2;
+    while (file.pos() + segment + jpeg.size() - 2 <= bytes) {
+        if (file.write(QByteArray("\xFF\xFE\xFF\xFF", 4)) != 4 || !file.seek(file.pos() + segment - 4))
+            return false;
+    }
+    return file.write(jpeg.mid(2)) == jpeg.size() - 2;
+}
+
 } // namespace
 
 class tst_card_photos : public cardfixtures::CardReportTest
@@ -254,6 +403,10 @@ private slots:
     void addressSpaceLimit();
     void runHoldsWhatItDraws();
     void decodesBeginInCardOrder();
+    void photoUprightOnTheCard_data();
+    void photoUprightOnTheCard();
+    void largeFilesReadWithinTheBudget();
+    void fileChangingWhileReadIsNamed();
 };
 
 // Against the plain way: the whole picture decoded, then shrunk smoothly to the same size.
@@ -279,7 +432,7 @@ void tst_card_photos::decodedAtPrintSize()
     QFETCH(QSize, expected);
     const PhotoFile &photo = photoFile(source, 3);
     const QByteArray &bytes = photo.bytes;
-    const QImage picture = CardPhotos::decode(bytes, QSizeF(1050, 1400), fit);
+    const QImage picture = cardfixtures::printedPhoto(bytes, QSizeF(1050, 1400), fit);
     QCOMPARE(picture.size(), expected);
 
     // The whole picture decoded, kept for the next row of the same photo.
@@ -290,7 +443,7 @@ void tst_card_photos::decodedAtPrintSize()
     const auto [largest, mean] = channelDifference(picture, plain);
     QVERIFY2(mean < 1.5 && largest < 64, qPrintable(QString("mean %1, largest %2").arg(mean).arg(largest)));
 
-    QVERIFY(CardPhotos::decode(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
+    QVERIFY(cardfixtures::printedPhoto(QByteArray("not a picture"), QSizeF(1050, 1400), fit).isNull());
 }
 
 // A photo file whose header asks for more than the caps gives no picture (the card shows the
@@ -303,7 +456,7 @@ void tst_card_photos::photoOverTheCapsIsNoPicture()
     QImageReader::setAllocationLimit(512);
     for (const QSize &screen : {QSize(4096, 4096), QSize(8190, 8190)}) {
         const QByteArray gif = TestFiles::gifWithScreen(screen.width(), screen.height());
-        QVERIFY(CardPhotos::decode(gif, QSizeF(1050, 1400), int(Image::Zoom)).isNull());
+        QVERIFY(cardfixtures::printedPhoto(gif, QSizeF(1050, 1400), int(Image::Zoom)).isNull());
     }
 }
 
@@ -312,14 +465,14 @@ void tst_card_photos::photoOverTheCapsIsNoPicture()
 void tst_card_photos::decodedOncePerContent_data()
 {
     QTest::addColumn<QString>("files");
-    QTest::addColumn<int>("decodes");
+    QTest::addColumn<int>("decodes");  // of the photos' and the placeholder's JPEGs
     QTest::addColumn<int>("pictures"); // distinct pictures on the cards
 
     QTest::newRow("one photo under four NIS") << "AAAA" << 1 << 1;
     QTest::newRow("two photos, alternating") << "ABAB" << 2 << 2;
     QTest::newRow("each its own") << "ABC" << 3 << 3;
     QTest::newRow("no files: the placeholder once") << "--" << 1 << 1;
-    QTest::newRow("unreadable, then the placeholder") << "?-A?" << 3 << 2;
+    QTest::newRow("unreadable, then the placeholder") << "?-A?" << 2 << 2;
 }
 
 void tst_card_photos::decodedOncePerContent()
@@ -339,12 +492,26 @@ void tst_card_photos::decodedOncePerContent()
             QVERIFY(writeFile(path, photoJpeg(QSize(1200, 1600), letter.unicode())));
     }
 
+    // The decodes of the photos' sizes (the placeholder's and the students'), as libjpeg begins them.
+    {
+        std::lock_guard lock(jpeghook::mutex);
+        jpeghook::begun.clear();
+        jpeghook::slowHeaders.clear();
+    }
+    jpeghook::listening = true;
+    auto stopListening = qScopeGuard([] { jpeghook::listening = false; });
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(students(int(files.size())));
     const Document &doc = report->run();
+    jpeghook::listening = false;
     QVERIFY2(doc.whole(), qPrintable(doc.failuresText()));
     QCOMPARE(doc.instanceCount(), files.size());
-    QCOMPARE(report->photoDecodeCount(), decodes);
+    {
+        std::lock_guard lock(jpeghook::mutex);
+        QCOMPARE(int(std::count_if(jpeghook::begun.begin(), jpeghook::begun.end(),
+                                   [](QSize frame) { return frame == QSize(1200, 1600) || frame == QSize(300, 400); })),
+                 decodes);
+    }
 
     // Cards of one content show the very same picture, at its print size (the shipped
     // photo frame, 900 x 1200 twips: 188 x 250 pixels at 300 dpi).
@@ -556,7 +723,10 @@ void tst_card_photos::runHoldsWhatItDraws()
                 return "no reset";
             reset.close();
             const qint64 start = statusBytes("VmHWM:");
-            int own = 0, decodes = 0;
+            int own = 0;
+            jpeghook::begun.clear();
+            jpeghook::slowHeaders.clear();
+            jpeghook::listening = true;
             {
                 CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder);
                 for (int k = 1; k <= cards; ++k)
@@ -565,8 +735,9 @@ void tst_card_photos::runHoldsWhatItDraws()
                     const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
                     own += photo.source == CardPhotos::Photo::Own && photo.picture.size() == QSize(219, 164);
                 }
-                decodes = photos.decodeCount();
             }
+            jpeghook::listening = false;
+            const auto decodes = std::count(jpeghook::begun.begin(), jpeghook::begun.end(), QSize(4608, 3456));
             return QByteArray::number(own) + ' ' + QByteArray::number(decodes) + ' ' + QByteArray::number(start) + ' ' +
                    QByteArray::number(statusBytes("VmHWM:"));
         }).said;
@@ -628,6 +799,174 @@ void tst_card_photos::decodesBeginInCardOrder()
     QCOMPARE(own, cards);
     std::lock_guard lock(jpeghook::mutex);
     QCOMPARE(QList<QSize>(jpeghook::begun.begin(), jpeghook::begun.end()), expected);
+}
+
+// A photo stored as a camera stores it under each orientation tag prints on the shipped card as
+// the upright photo does: in proportion (the red upper half 3:2), the right way up and not
+// mirrored (red above blue, the green corner at the upper left), in the very box the untagged
+// photo fills, on the card's picture and on the page printed at 150 dpi. A phone held upright
+// writes 6.
+void tst_card_photos::photoUprightOnTheCard_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("1: as stored") << 1;
+    QTest::newRow("2: mirrored") << 2;
+    QTest::newRow("3: upside down") << 3;
+    QTest::newRow("4: flipped") << 4;
+    QTest::newRow("5: transposed") << 5;
+    QTest::newRow("6: turned right, as a phone held upright writes") << 6;
+    QTest::newRow("7: transversed") << 7;
+    QTest::newRow("8: turned left") << 8;
+}
+
+void tst_card_photos::photoUprightOnTheCard()
+{
+    QFETCH(int, tag);
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
+    // Card 1 the untagged photo, card 2 the same photo stored under the tag.
+    QVERIFY(writeFile(m_folder->file("photos/2024-1.jpg"), storedUnderTag(0)));
+    QVERIFY(writeFile(m_folder->file("photos/2024-2.jpg"), storedUnderTag(tag)));
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(students(2));
+    const Document &doc = report->run();
+    QVERIFY2(doc.whole(), qPrintable(doc.failuresText()));
+    QCOMPARE(doc.instanceCount(), 2);
+    QVERIFY(doc.notes().empty()); // both the students' own photos
+
+    // Printed at 150 dpi: the photo's box on each card, measured by its colours.
+    const ColourBoxes untagged = colourBoxes(printedPhoto(doc, 0, 150)),
+                      tagged = colourBoxes(printedPhoto(doc, 1, 150));
+    const QString figures = QStringLiteral("red half %1 (untagged %2), blue half %3 (untagged %4), corner %5")
+                                .arg(boxText(tagged.red), boxText(untagged.red), boxText(tagged.blue),
+                                     boxText(untagged.blue), boxText(tagged.green));
+    qInfo("tag %d: %s", tag, qPrintable(figures));
+    QVERIFY2(!untagged.red.isEmpty() && !untagged.blue.isEmpty() && !untagged.green.isEmpty(), qPrintable(figures));
+    QVERIFY2(nearBox(tagged.red, untagged.red) && nearBox(tagged.blue, untagged.blue) &&
+                 nearBox(tagged.green, untagged.green),
+             qPrintable(figures));
+
+    // The card's picture: the untagged one's size, and the upright photo's colours where they lie.
+    const QImage plain = doc.instance(0).picture("photo"), turned = doc.instance(1).picture("photo");
+    QCOMPARE(turned.size(), plain.size());
+    QVERIFY2(std::abs(plain.width() * 4 - plain.height() * 3) <= 4, qPrintable(boxText(plain.rect())));
+    const ColourBoxes inPlain = colourBoxes(plain), inTurned = colourBoxes(turned);
+    for (const auto &[name, a, b] :
+         {std::tuple("red", inPlain.red, inTurned.red), std::tuple("blue", inPlain.blue, inTurned.blue),
+          std::tuple("green", inPlain.green, inTurned.green)})
+        QVERIFY2(nearBox(a, b), qPrintable(QStringLiteral("%1 on the card's picture: untagged %2, tagged %3")
+                                               .arg(QLatin1String(name), boxText(a), boxText(b))));
+
+    // The untagged photo itself as drawn: the red half 3:2, above the blue one; the corner at its upper left.
+    const QRect &red = untagged.red, &blue = untagged.blue, &green = untagged.green;
+    QVERIFY2(std::abs(red.width() * 2 - red.height() * 3) <= 6, qPrintable(figures));
+    QVERIFY2(red.bottom() < blue.top() + 2 && std::abs(red.height() - blue.height()) <= 2, qPrintable(figures));
+    QVERIFY2(std::abs(green.left() - red.left()) <= 1 && std::abs(green.top() - red.top()) <= 1 &&
+                 green.width() * 3 < red.width(),
+             qPrintable(figures));
+}
+
+// Phones write their 48 MP photos as files of 25 to 31 MB. A card's photo file is read only once
+// its bytes fit the decode budget beside the decodes under way, so that workers waiting for
+// their turn hold no file: eight cards, each its own 24 MB photo file (a 16 MP progressive photo,
+// whose decode holds 48 MB of coefficients, so that one decodes at a time), all asked for at
+// once with eight workers, peak at most 1.2 times one card's run, and are all made under an
+// address-space limit with room for a few cards' work but not for eight files read ahead. The
+// peak is the whole process's (VmHWM) of a forked child.
+void tst_card_photos::largeFilesReadWithinTheBudget()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    const QString placeholder = m_folder->file("images/temp.jpg");
+    QVERIFY(writeFile(placeholder, photoJpeg(QSize(300, 400), 9)));
+    // fixtures::fewScanProgressiveJpeg(QSize(4608, 3456), 3), made when the tests were built.
+    const QByteArray progressive = fixtures::madeAtBuild("few-scans-4608x3456-colour.jpg");
+    QVERIFY(!progressive.isEmpty());
+    constexpr int cards = 8, workers = 8;
+    constexpr qint64 mib = 1024 * 1024, fileBytes = 24 * mib;
+    for (int k = 1; k <= cards; ++k) {
+        const QString path = m_folder->file(QStringLiteral("photos/2024-%1.jpg").arg(k));
+        QVERIFY(writeLargePhoto(path, progressive, k, fileBytes));
+        QVERIFY(QFileInfo(path).size() > fileBytes - 128 * 1024);
+    }
+    madeJpegs.clear();
+    madeFiles.clear();
+    malloc_trim(0);
+    QThreadPool::globalInstance()->waitForDone();
+
+    // One card, then all of them asked for at once, in one forked child: the peak of each run
+    // (VmHWM, set back to the child's size between them), the second under an address-space
+    // limit with room for the run's threads, one card's file and decode and the pictures made,
+    // and some to spare; not for what a worker of each card would hold.
+    constexpr qint64 room = 180 * mib;
+    const QByteArray said =
+        ForkedCost::runSaying([&]() -> QByteArray {
+            QString failure;
+            const auto made = [&](int count) {
+                int own = 0;
+                CardPhotos photos(QSizeF(1050, 1400), int(Image::Zoom), placeholder, workers);
+                for (int k = 1; k <= count; ++k)
+                    photos.request(k, QStringLiteral("2024/%1").arg(k));
+                for (int k = 1; k <= count; ++k) {
+                    const CardPhotos::Photo photo = photos.take(k, QStringLiteral("2024/%1").arg(k));
+                    own += photo.source == CardPhotos::Photo::Own && photo.picture.size() == QSize(219, 164);
+                    if (photo.source == CardPhotos::Photo::Failed && failure.isEmpty())
+                        failure = photo.failure;
+                }
+                return own;
+            };
+            const int alone = made(1);
+            const qint64 onePeak = statusBytes("VmHWM:");
+            QFile reset(QStringLiteral("/proc/self/clear_refs"));
+            if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+                return "no reset";
+            reset.close();
+            if (!limitAddressSpace(room))
+                return "no limit";
+            const int all = made(cards);
+            return QByteArray::number(alone) + ' ' + QByteArray::number(onePeak) + ' ' + QByteArray::number(all) + ' ' +
+                   QByteArray::number(statusBytes("VmHWM:")) + ' ' + failure.toUtf8();
+        }).said;
+    const QList<QByteArray> words = said.split(' ');
+    QVERIFY2(words.size() >= 4, said.constData());
+    const qint64 onePeak = words[1].toLongLong(), allPeak = words[3].toLongLong();
+    const QString figures = QStringLiteral("one card: peak %1 MB; %2 cards under the limit: %3 made, peak %4 MB %5")
+                                .arg(onePeak / mib)
+                                .arg(cards)
+                                .arg(words[2].toInt())
+                                .arg(allPeak / mib)
+                                .arg(QString::fromUtf8(said.mid(words[0].size() + words[1].size() + words[2].size() +
+                                                                words[3].size() + 4)));
+    qInfo("%s", qPrintable(figures));
+    QCOMPARE(words[0].toInt(), 1);
+    QVERIFY2(words[2].toInt() == cards, qPrintable(figures));
+    QVERIFY2(onePeak > 0 && allPeak <= onePeak * 6 / 5, qPrintable(figures));
+}
+
+// A photo file another program is still writing while the card reads it is refused by the
+// picture door's reason, "file berubah ketika dibaca": the card is named as not made, never
+// printed from the part read.
+void tst_card_photos::fileChangingWhileReadIsNamed()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("images") && QDir(m_folder->path()).mkpath("photos"));
+    QVERIFY(writeFile(m_folder->file("images/temp.jpg"), photoJpeg(QSize(300, 400), 9)));
+    const QString path = m_folder->file("photos/2024-1.jpg");
+    QVERIFY(writeFile(path, photoJpeg(QSize(600, 800), 4)));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    growhook::path = QFile::encodeName(path);
+    growhook::tail = QByteArray(4096, 'x');
+    growhook::watched = info.st_ino;
+    auto stopWatching = qScopeGuard([] { growhook::watched = 0; });
+
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(students(1));
+    const Document &doc = report->run();
+    QVERIFY2(!doc.whole(), "the card was made of the file as it was read");
+    QCOMPARE(growhook::watched.load(), ino_t(0)); // the file grew while read
+    QCOMPARE(doc.failures().size(), size_t(1));
+    QCOMPARE(doc.failures()[0].subject, QStringLiteral("2024/1 Siswa 1"));
+    QVERIFY2(doc.failures()[0].reason.contains(QStringLiteral("file berubah ketika dibaca")),
+             qPrintable(doc.failuresText()));
 }
 
 ZELVANO_TEST_MAIN(tst_card_photos)

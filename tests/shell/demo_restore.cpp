@@ -1,5 +1,5 @@
 // Runs a restore on a real display, to look at its closing message:
-//   demo_restore <wrong-columns | empty-layout | complete | disk-full> [--shot <file.png>]
+//   demo_restore <wrong-columns | empty-layout | complete | disk-full | special-files> [--shot <file.png>]
 // The restore works on a throw-away program folder and backup folder. With --shot,
 // the screen is saved into the PNG file while the message is up, and the demo ends.
 #include "DbFiles.h"
@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QStringList modes{QStringLiteral("wrong-columns"), QStringLiteral("empty-layout"), QStringLiteral("complete"),
-                            QStringLiteral("disk-full")};
+                            QStringLiteral("disk-full"), QStringLiteral("special-files")};
     if (args.size() < 2 || !modes.contains(args.at(1))) {
         QTextStream(stderr) << "usage: demo_restore <" << modes.join(QStringLiteral(" | ")) << "> [--shot <file.png>]"
                             << Qt::endl;
@@ -58,6 +59,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < 40; ++i)
         TestFiles::write(backupFolder.path() + QStringLiteral("/Photos/%1.jpg").arg(2025000001 + i), "photo");
     TestFiles::write(backupFolder.path() + QStringLiteral("/Images/logo.gif"), "logo");
+    if (mode == QLatin1String("special-files")) {
+        // Pipes where the photo record and a photo belong: nothing a backup writes.
+        for (const QString &name : {QStringLiteral("daftar-foto.txt"), QStringLiteral("Photos/2025000003.jpg")}) {
+            QFile::remove(backupFolder.path() + QLatin1Char('/') + name);
+            ::mkfifo(QFile::encodeName(backupFolder.path() + QLatin1Char('/') + name).constData(), 0644);
+        }
+    }
     if (mode == QLatin1String("disk-full")) {
         // Room for three photos, then the disk is full.
         static int photos = 0;

@@ -28,7 +28,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -493,9 +492,9 @@ private slots:
         Frmbackup window;
         choose(window, destination());
         if (kind == QLatin1String("limit")) {
-            // Files of this process stop growing past `limit`: the database copy fits, a photo does not.
+            // Files of this process stop growing past `limit`: the database copy fits, a photo does not
+            // (a write past it fails with EFBIG: the signal it raises is ignored, as the program does).
             ::getrlimit(RLIMIT_FSIZE, &previous);
-            ::signal(SIGXFSZ, SIG_IGN);
             struct rlimit small = previous;
             small.rlim_cur = rlim_t(limit);
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -503,7 +502,6 @@ private slots:
         window.Timer1_Timer();
         if (kind == QLatin1String("limit")) {
             ::setrlimit(RLIMIT_FSIZE, &previous);
-            ::signal(SIGXFSZ, SIG_DFL);
         }
 
         QCOMPARE(m_dialogs->messages().size(), 1);

@@ -331,12 +331,13 @@ private slots:
         QTest::newRow("preview") << Open([](QWidget *main, const auto &inspect) {
             fillPrintList();
             whenModal(QStringLiteral("FrmPreviewTemp"), [inspect](QWidget *setup) {
-                whenModal(QStringLiteral("ReportPreview"), [inspect](QWidget *preview) {
+                // The preview opens once the card pictures are read; the setup closes after it.
+                whenModal(QStringLiteral("ReportPreview"), [inspect, setup](QWidget *preview) {
                     inspect(preview);
                     preview->close();
+                    QMetaObject::invokeMethod(setup, &QWidget::close, Qt::QueuedConnection);
                 });
                 setup->findChild<QPushButton *>(QStringLiteral("BTampil"))->click();
-                setup->close();
             });
             FrmPreviewTemp::showDialog(main);
         });

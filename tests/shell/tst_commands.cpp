@@ -1,6 +1,9 @@
+#include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
 
 #include "data/BukaData.h"
 #include "designer/Form12.h"
@@ -20,11 +23,35 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+// The scripted dialogs, telling `onMessage` of each box as it is asked.
+class HookedDialogs : public ScriptedDialogs
+{
+public:
+    std::function<void(const MessageBoxRequest &)> onMessage;
+    MsgResult messageBox(QWidget *owner, const MessageBoxRequest &request) override
+    {
+        if (onMessage)
+            onMessage(request);
+        return ScriptedDialogs::messageBox(owner, request);
+    }
+};
+
+bool busyCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+}
+
+const QString restartToSee =
+    QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan");
+} // namespace
 
 // The commands the ribbon's buttons run, dispatched by the main window.
 class tst_Commands : public QObject
@@ -532,7 +559,9 @@ private slots:
         old.fill(Qt::darkBlue);
         const QString oldPath = m_folder->file(QStringLiteral("old.png"));
         QVERIFY(old.save(oldPath, "PNG"));
-        QVERIFY(m_window->loadWallpaper(oldPath));
+        bool oldShown = false;
+        m_window->readWallpaper(oldPath, [&](const MDIForm1::WallpaperRead &read) { oldShown = read.shown; });
+        ZWAIT_VERIFY(oldShown);
         const QString latar = m_folder->file(QStringLiteral("images/latar.jpg"));
         touch(latar, "old wallpaper");
         const QString chosen = m_folder->file(QStringLiteral("chosen.jpg"));
@@ -549,6 +578,7 @@ private slots:
         m_dialogs->fileAnswers.enqueue(kind == QLatin1String("cancel") ? QString() : chosen);
 
         m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
+        ZWAIT_VERIFY(!m_window->wallpaperBusy()); // read and stored off the window's thread
 
         QFile f(latar);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -574,6 +604,86 @@ private slots:
             QCOMPARE(m_window->picture3().size(), QSize(16, 8));
         }
         QVERIFY(m_dialogs->asked.first().file.filter.contains(QStringLiteral("*.jpg")));
+    }
+
+    // MAIN MENU > Wallpaper with a 13 MB PNG: back from the command before the file is read,
+    // the busy cursor showing; the window answers while the file is read and stored; then it
+    // shows the picture, latar.jpg holds the chosen file's bytes, and the user is told.
+    void largeWallpaperLeavesTheWindowAnswering()
+    {
+        const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
+        QVERIFY(png.size() > 13'000'000);
+        auto owned = std::make_unique<HookedDialogs>();
+        HookedDialogs *dialogs = owned.get();
+        Dialogs::install(std::move(owned));
+        m_dialogs = dialogs;
+        QDir(m_folder->path()).mkpath(QStringLiteral("images"));
+        const QString latar = m_folder->file(QStringLiteral("images/latar.jpg"));
+        touch(latar, "old wallpaper");
+        const QString chosen = m_folder->file(QStringLiteral("besar.jpg"));
+        touch(chosen, png);
+        WindowProbe probe;
+        int answersWhenTold = -1;
+        dialogs->onMessage = [&](const MessageBoxRequest &) { answersWhenTold = probe.answers(); };
+        dialogs->fileAnswers.enqueue(chosen);
+        QVERIFY(m_window->picture3().isNull());
+
+        probe.start();
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
+        QVERIFY(m_window->picture3().isNull());
+        QCOMPARE(TestFiles::read(latar), QByteArray("old wallpaper"));
+        QVERIFY(dialogs->messages().isEmpty());
+        QVERIFY(busyCursor());
+
+        ZWAIT_COMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(dialogs->messages().first().text, restartToSee);
+        QVERIFY2(answersWhenTold > 0, "the window answered nothing while the wallpaper was read and stored");
+        // The chosen picture, as large as the wallpaper's door decodes it.
+        const QSize shown = m_window->picture3().size();
+        QVERIFY2(shown.width() >= 1280 && shown.width() * 2880 == shown.height() * 5120,
+                 qPrintable(QString::number(shown.width())));
+        QCOMPARE(TestFiles::read(latar), png);
+        ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // What may happen while a chosen wallpaper is read: chosen again, the newer one is shown,
+    // stored and told, once; the window closed, nothing is shown, stored or told.
+    void whileAWallpaperIsRead_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("chosen again") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void whileAWallpaperIsRead()
+    {
+        QFETCH(bool, closed);
+        QDir(m_folder->path()).mkpath(QStringLiteral("images"));
+        const QString latar = m_folder->file(QStringLiteral("images/latar.jpg"));
+        touch(latar, "old wallpaper");
+        QList<QString> chosen;
+        for (const QSize size : {QSize(32, 24), QSize(16, 8)}) {
+            QImage img(size, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            chosen << m_folder->file(QStringLiteral("pilihan-%1.jpg").arg(size.width()));
+            QVERIFY(img.save(chosen.last(), "JPG"));
+        }
+        m_dialogs->fileAnswers.enqueue(chosen[0]);
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
+        QVERIFY(busyCursor());
+        if (closed) {
+            m_window.reset();
+            ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
+            QCoreApplication::processEvents();
+            QVERIFY(m_dialogs->messages().isEmpty());
+            QCOMPARE(TestFiles::read(latar), QByteArray("old wallpaper"));
+            return;
+        }
+        m_dialogs->fileAnswers.enqueue(chosen[1]);
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
+        ZWAIT_VERIFY(!m_window->wallpaperBusy());
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{restartToSee});
+        QCOMPARE(m_window->picture3().size(), QSize(16, 8));
+        QCOMPARE(TestFiles::read(latar), TestFiles::read(chosen[1]));
     }
 
     void guideAndWebPageGoThroughTheShell()

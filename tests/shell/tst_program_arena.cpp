@@ -6,20 +6,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The program itself (the built executable, as the clerk starts it) allocates from one malloc
-// arena for every thread and gives a freed large block back, as the test programs do: started
-// with a library preloaded that, where main hands over to the event loop, has a few threads
-// allocate at once, counts the arenas and frees a large block (program_arena_probe).
+// arena for every thread and gives a freed large block back, as the test programs do, and a
+// write past the file size limit it runs under fails rather than ending it: started with a
+// library preloaded that, where main hands over to the event loop, writes past a small limit,
+// has a few threads allocate at once, counts the arenas and frees a large block
+// (program_arena_probe).
 class tst_program_arena : public QObject
 {
     Q_OBJECT
+    ForkedCost::Ended m_ended;
+    QStringList m_said; // the probe's lines
 private slots:
+    void initTestCase();
     void programAllocatesAsTheTestsDo();
+    void programOutlivesAWritePastItsSizeLimit();
 };
 
-void tst_program_arena::programAllocatesAsTheTestsDo()
+void tst_program_arena::initTestCase()
 {
     const QString built = QStringLiteral(ZELVANO_PROGRAM_DIR "/zelvano");
     QVERIFY2(QFile::exists(built), qPrintable(built));
@@ -33,10 +41,25 @@ void tst_program_arena::programAllocatesAsTheTestsDo()
     const ForkedCost::Ended ended = ForkedCost::runProgram(
         {QFile::encodeName(program)}, {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" PROGRAM_ARENA_PROBE,
                                        "ZELVANO_ARENA_PROBE=" + QFile::encodeName(count)});
-    QVERIFY(ended.succeeded());
+    m_ended = ended;
+    QVERIFY(ended.waited);
     QFile said(count);
     QVERIFY(said.open(QIODevice::ReadOnly));
-    QCOMPARE(said.readAll().trimmed(), QByteArray("arenas 1, freed large block given back 1"));
+    m_said = QString::fromUtf8(said.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void tst_program_arena::programAllocatesAsTheTestsDo()
+{
+    QCOMPARE(m_said.value(0), QStringLiteral("arenas 1, freed large block given back 1"));
+}
+
+// Under `prlimit --fsize`, a write that reaches the limit fails with EFBIG, which the saves
+// name; the program goes on.
+void tst_program_arena::programOutlivesAWritePastItsSizeLimit()
+{
+    QVERIFY2(!WIFSIGNALED(m_ended.status), strsignal(WTERMSIG(m_ended.status)));
+    QVERIFY(m_ended.succeeded());
+    QCOMPARE(m_said.value(1), QStringLiteral("a write past the file size limit: EFBIG"));
 }
 
 ZELVANO_TEST_APPLESS_MAIN(tst_program_arena)

@@ -1,5 +1,6 @@
 #include "DbFiles.h"
 #include "FailingWrites.h"
+#include "ForkedCost.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -18,6 +19,7 @@
 #include "reports/engine/Report.h"
 #include "reports/preview/PreviewWindow.h"
 #include "reports/preview/PrintJob.h"
+#include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
 #include "shell/backup.h"
 #include "students/Frmcari.h"
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 using SystemReason::Cause;
 
@@ -268,6 +271,20 @@ class tst_Reasons : public QObject
         return shown;
     }
 
+    // The backup as the clerk starts it: the destination chosen, the window's first pass.
+    QString backUpThroughTheWindow(const QString &destination)
+    {
+        Frmbackup::setToday([] { return QDate(2024, 8, 8); });
+        {
+            Frmbackup window;
+            m_dialogs->folderAnswers.enqueue(destination);
+            window.cmdbrowse_Click();
+            window.Timer1_Timer();
+        }
+        Frmbackup::setToday({});
+        return m_dialogs->messages().isEmpty() ? QString() : m_dialogs->messages().first().text;
+    }
+
 private slots:
     void init()
     {
@@ -298,6 +315,83 @@ private slots:
         m_folder.reset();
         m_elsewhere.reset();
         Dialogs::install(nullptr);
+    }
+
+    void aFileSizeLimitIsNamedAndEndsNothing_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<qint64>("limit"); // the bytes a file may grow to: less than the save writes
+        QTest::newRow("PDF") << "PDF" << qint64(16384);
+        QTest::newRow("print") << "print" << qint64(16384);
+        QTest::newRow("export") << "export" << qint64(2048);
+        QTest::newRow("backup") << "backup" << qint64(4096);
+        QTest::newRow("photo") << "pictures" << qint64(128);
+    }
+
+    // Under a limit on the size of the files the program may write (`prlimit --fsize`, a
+    // service's or a container's limit), a write past it raises SIGXFSZ, which by default
+    // ends every thread at once. Each save, run in a child under such a limit and with the
+    // signal as the program sets it at its start: the child lives, the user reads the
+    // Indonesian reason, and what was there before is as it was, with nothing left beside it.
+    void aFileSizeLimitIsNamedAndEndsNothing()
+    {
+        QFETCH(QString, place);
+        QFETCH(qint64, limit);
+        const QByteArray before("as it was before the save");
+        QString folder; // where the save writes
+        QString kept;   // a file there from before, which must stay
+        if (place == QLatin1String("PDF")) {
+            folder = elsewhere(QStringLiteral("pdf"));
+            kept = folder + QStringLiteral("/kartu.pdf");
+        } else if (place == QLatin1String("print")) {
+            folder = elsewhere(QStringLiteral("tmp")); // the job's PDF is made there
+        } else if (place == QLatin1String("export")) {
+            folder = elsewhere(QStringLiteral("ekspor"));
+            kept = folder + QStringLiteral("/siswa.xlsx");
+        } else if (place == QLatin1String("backup")) {
+            folder = elsewhere(QStringLiteral("tujuan"));
+            kept = folder + QStringLiteral("/Backup - 2024.08.08/Photos/1.jpg"); // an earlier backup of the day
+        } else {
+            folder = AppPaths::photosFolder();
+            kept = folder + QStringLiteral("/7.jpg");
+        }
+        QVERIFY(QDir().mkpath(folder));
+        if (!kept.isEmpty())
+            TestFiles::write(kept, before);
+        const auto names = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList namesBefore = names();
+
+        const ForkedCost::Cost child = ForkedCost::runSaying([&] {
+            rlimit small{};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = rlim_t(limit);
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                return QByteArray("no limit set");
+            QString shown;
+            if (place == QLatin1String("PDF"))
+                shown = pdf(QString());
+            else if (place == QLatin1String("print"))
+                shown = print(QString());
+            else if (place == QLatin1String("export"))
+                shown = exportList(QString());
+            else if (place == QLatin1String("backup"))
+                shown = backUpThroughTheWindow(folder);
+            else
+                shown = picture(QString());
+            return shown.toUtf8();
+        });
+        QVERIFY2(child.ran, child.ending().constData());
+        const QString shown = QString::fromUtf8(child.said);
+        QVERIFY2(shown.contains(SystemReason::causeText(Cause::TooLarge)), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1String("File too large")) ||
+                     shown.indexOf(QLatin1String("File too large")) >
+                         shown.indexOf(SystemReason::causeText(Cause::TooLarge)),
+                 qPrintable(shown));
+        if (!kept.isEmpty())
+            QCOMPARE(TestFiles::read(kept), before);
+        QCOMPARE(names(), namesBefore);
     }
 
     void theIndonesianReasonComesFirst_data()

@@ -447,7 +447,7 @@ private slots:
         writeWallpaper(folder.file(QStringLiteral("images/latar.jpg")), QSize(40, 20));
         MDIForm1 w(QStringLiteral("/admin"));
         QVERIFY(w.MDIForm_Load());
-        QCOMPARE(w.picture3().size(), QSize(40, 20));
+        ZWAIT_COMPARE(w.picture3().size(), QSize(40, 20)); // read off the window's thread
         w.resize(1200, 700);
         w.show();
         QVERIFY(testmain::waitForWindowExposed(&w));
@@ -464,7 +464,9 @@ private slots:
         green.fill(Qt::green);
         const QString greenPath = folder.file(QStringLiteral("images/hijau.png"));
         QVERIFY(green.save(greenPath));
-        QVERIFY(w.loadWallpaper(greenPath)); // not drawn until something stretches it
+        bool shown = false;
+        w.readWallpaper(greenPath, [&](const MDIForm1::WallpaperRead &read) { shown = read.shown; });
+        ZWAIT_VERIFY(shown); // not drawn until something stretches it
         const auto centre = [&] {
             const QImage now = w.picture2().toImage();
             return now.pixelColor(now.width() / 2, now.height() / 2);
@@ -508,6 +510,7 @@ private slots:
         }
         MDIForm1 w(QStringLiteral("/admin"));
         QVERIFY(w.MDIForm_Load());
+        ZWAIT_VERIFY(!w.wallpaperBusy());
         const qsizetype said = says.isEmpty() ? 0 : 1;
         QCOMPARE(m_dialogs->messages().size(), said);
         if (said) {

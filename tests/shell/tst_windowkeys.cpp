@@ -160,7 +160,7 @@ class tst_WindowKeys : public QObject
                 });
             FrmPreviewTemp setup(m_main.get());
             setup.findChild<QPushButton *>(QStringLiteral("BTampil"))->click();
-            QVERIFY(opened);
+            ZWAIT_VERIFY(opened); // once the card pictures are read
         } else {
             std::unique_ptr<QWidget> window;
             if (name == QLatin1String("FrmPreviewKelas"))

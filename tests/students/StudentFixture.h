@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestFolder.h"
+#include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "platform/ScriptedDialogs.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +106,13 @@ inline QLineEdit *edit(const char *name)
 inline void click(const char *button)
 {
     form()->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+// Waits until what the windows read on worker threads has come back, as the user sees it: the
+// busy cursor gone.
+[[nodiscard]] inline bool workDone()
+{
+    return testmain::waitFor([] { return !QGuiApplication::overrideCursor(); });
 }
 
 // What the form sees when its window becomes the active one.

@@ -1,13 +1,17 @@
 // The photo folder import: which files become which photos, the questions it
 // asks, and what it refuses while it runs.
+#include "Fixtures.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
+#include "WorkerGate.h"
 
 #include "students/Form4.h"
 #include "students/PicSave.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,10 +93,16 @@ private:
     }
 
     // Types the folder and clicks Import.
-    void runImport(Form4 &form, const QString &folder)
+    void startImport(Form4 &form, const QString &folder)
     {
         control<QLineEdit>(form, "Text1")->setText(folder);
         QTest::mouseClick(control<QPushButton>(form, "cmdimport"), Qt::LeftButton);
+    }
+    // The same, and waits for the import's end.
+    void runImport(Form4 &form, const QString &folder)
+    {
+        startImport(form, folder);
+        QVERIFY(testmain::waitFor([&] { return !form.isImporting(); }));
     }
 
 private slots:
@@ -263,7 +273,9 @@ private slots:
         QCOMPARE(asked.at(0).buttons, MsgButtons::YesNo);
         QCOMPARE(asked.at(0).title, QStringLiteral("Error"));
         if (answer == MsgResult::Yes)
-            QCOMPARE(asked.at(1).text, success);
+            QCOMPARE(
+                asked.at(1).text,
+                QStringLiteral("%1 foto berhasil di import, 1 file tidak di import:\nbad.jpg").arg(expected.size()));
         QVERIFY(!form.isImporting());
         QVERIFY(control<QPushButton>(form, "cmdimport")->isEnabled());
     }
@@ -280,7 +292,7 @@ private slots:
         QCOMPARE(texts.size(), 2);
         QVERIFY(texts.at(0).startsWith(QLatin1String("Nama file tidak dapat dipakai untuk foto: ")));
         QVERIFY(texts.at(0).endsWith(QLatin1String("\r\nContinue?")));
-        QCOMPARE(texts.at(1), success);
+        QCOMPARE(texts.at(1), QStringLiteral("Tidak ada foto yang berhasil di import, 1 file tidak di import:\n .png"));
     }
 
     void missingFolderIsReportedNotImported_data()
@@ -306,52 +318,148 @@ private slots:
         QVERIFY(!form.isImporting());
     }
 
-    void runningImportCannotBeRestartedOrClosed()
+    // Each file is read and decoded on a worker thread: right after Import is clicked nothing is
+    // written yet, the window shows that it works and answers; the photos come after, one by
+    // one. Meanwhile a second Import, Open and the folder box do nothing. A phone's 48 MP photo
+    // among them.
+    void importReadsOffTheWindowsThread()
     {
-        for (int i = 1; i <= 3; ++i)
-            QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+        const QList<QPair<QString, QByteArray>> files{
+            {QStringLiteral("1001.jpg"), fixtures::madeAtBuild("phone-48mp-baseline.jpg")},
+            {QStringLiteral("1002.jpg"), encoded(green, "JPEG")},
+            {QStringLiteral("1003.png"), encoded(blue, "PNG")}};
+        for (const auto &[name, bytes] : files) {
+            QVERIFY(!bytes.isEmpty());
+            QVERIFY(writeFile(source(name), bytes));
+        }
         Form4 form(nullptr);
         form.show();
         QVERIFY(testmain::waitForWindowExposed(&form));
         auto *progress = control<QProgressBar>(form, "ProgressBar1");
         auto *count = control<QLabel>(form, "Label4");
 
-        // Each time the import lets events through, try to disturb it.
-        int yields = 0;
-        QStringList seen;
-        QTimer poke;
-        poke.setInterval(0);
-        connect(&poke, &QTimer::timeout, &form, [&] {
-            if (!form.isImporting())
-                return;
-            ++yields;
-            for (const char *name : {"cmdopen", "cmdimport", "Cmdtutup"})
-                QVERIFY2(!control<QPushButton>(form, name)->isEnabled(), name);
-            QVERIFY(control<QLineEdit>(form, "Text1")->isReadOnly());
-            if (progress->isVisible())
-                seen.append(count->text());
-            control<QPushButton>(form, "cmdimport")->click();
-            control<QPushButton>(form, "Cmdtutup")->click();
-            QTest::keyClick(&form, Qt::Key_Escape);
-            form.close();
-            QVERIFY(form.isVisible());
-        });
-        poke.start();
-        runImport(form, m_source->path());
-        poke.stop();
+        WorkerGate gate;
+        QVERIFY(gate.closed());
+        startImport(form, m_source->path());
+        QVERIFY2(photos().isEmpty(), "a photo was written before Import returned");
+        QVERIFY(form.isImporting());
+        QVERIFY(progress->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("0 dari 3 file"));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        for (const char *name : {"cmdopen", "cmdimport"})
+            QVERIFY2(!control<QPushButton>(form, name)->isEnabled(), name);
+        QVERIFY(control<QLineEdit>(form, "Text1")->isReadOnly());
+        WindowProbe probe(1);
+        probe.start();
+        ZWAIT_VERIFY(probe.answers() >= 3);
+        control<QPushButton>(form, "cmdimport")->click();
+        QVERIFY(photos().isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("0 dari 3 file"));
 
-        QVERIFY(yields >= 4); // once at the start, once after each picture
-        QCOMPARE(seen, (QStringList{"1 dari 3 file", "2 dari 3 file", "3 dari 3 file"}));
+        gate.open();
+        QVERIFY(testmain::waitFor([&] { return !form.isImporting(); }));
         QCOMPARE(m_fx->dialogs->messageTexts(), QStringList{success});
-        QCOMPARE(photos(), (QStringList{"1.jpg", "2.jpg", "3.jpg"}));
+        QCOMPARE(photos(), (QStringList{"1001.jpg", "1002.jpg", "1003.jpg"}));
+        for (const QString &name : photos()) {
+            const QImage photo(this->photo(name));
+            QVERIFY2(qMax(photo.width(), photo.height()) <= 1011 && !photo.isNull(), qPrintable(name));
+        }
+        QCOMPARE(count->text(), QStringLiteral("3 dari 3 file"));
         QCOMPARE(progress->value(), 3);
-        QVERIFY(form.isVisible());
+        QVERIFY(workDone());
         for (const char *name : {"cmdopen", "cmdimport", "Cmdtutup"})
             QVERIFY2(control<QPushButton>(form, name)->isEnabled(), name);
         QVERIFY(!control<QLineEdit>(form, "Text1")->isReadOnly());
-        // Once done, Tutup closes it.
         QTest::mouseClick(control<QPushButton>(form, "Cmdtutup"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
+    }
+
+    // Closing the window while a file is read stops the import: the file's picture is dropped
+    // when it comes, nothing more is written and nothing is said after the close.
+    void closingStopsTheImport_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Tutup") << "Tutup";
+        QTest::newRow("the close box") << "close";
+        QTest::newRow("Escape") << "Escape";
+    }
+
+    void closingStopsTheImport()
+    {
+        QFETCH(QString, how);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+        Form4 form(nullptr);
+        form.show();
+        QVERIFY(testmain::waitForWindowExposed(&form));
+        WorkerGate gate;
+        QVERIFY(gate.closed());
+        startImport(form, m_source->path());
+        QVERIFY(form.isImporting());
+        if (how == QLatin1String("Tutup"))
+            QTest::mouseClick(control<QPushButton>(form, "Cmdtutup"), Qt::LeftButton);
+        else if (how == QLatin1String("close"))
+            form.close();
+        else
+            QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.isImporting());
+        gate.open();
+        QVERIFY(workDone());
+        QCoreApplication::processEvents();
+        QVERIFY(photos().isEmpty());
+        QVERIFY(m_fx->dialogs->messages().isEmpty());
+    }
+
+    // The end of an import says how many photos went in and which files did not.
+    void summaryCountsWhatWentIn_data()
+    {
+        QTest::addColumn<int>("good");
+        QTest::addColumn<QStringList>("bad");
+        QTest::addColumn<QString>("says"); // %1: the refused files, one a line, in listing order
+        QTest::newRow("all went in") << 3 << QStringList{} << "Foto Berhasil di import";
+        QTest::newRow("an empty folder") << 0 << QStringList{} << "Foto Berhasil di import";
+        QTest::newRow("2 of 3 refused") << 1 << QStringList{"rusak.jpg", " .png"}
+                                        << "1 foto berhasil di import, 2 file tidak di import:%1";
+        QTest::newRow("none went in") << 0 << QStringList{"rusak.jpg", "kosong.png"}
+                                      << "Tidak ada foto yang berhasil di import, 2 file tidak di import:%1";
+        QStringList twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve << QStringLiteral("rusak%1.jpg").arg(i);
+        QTest::newRow("12 refused, ten named")
+            << 2 << twelve << "2 foto berhasil di import, 12 file tidak di import:%1\ndan 2 file lainnya";
+    }
+
+    void summaryCountsWhatWentIn()
+    {
+        QFETCH(int, good);
+        QFETCH(QStringList, bad);
+        QFETCH(QString, says);
+        for (int i = 1; i <= good; ++i)
+            QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+        for (const QString &name : bad)
+            QVERIFY(writeFile(source(name), name == QLatin1String(" .png") ? encoded(blue, "PNG") : QByteArray("no")));
+        for (qsizetype i = 0; i < bad.size(); ++i)
+            m_fx->dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+
+        QStringList refused;
+        for (const QString &name : listingOrder(m_source->path()))
+            if (bad.contains(name))
+                refused << name;
+        QString named;
+        for (const QString &name : refused.mid(0, 10))
+            named += QLatin1Char('\n') + name;
+        const QString expected = bad.isEmpty() ? says : says.arg(named);
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), bad.size() + 1); // a question for each refused file, then the summary
+        QCOMPARE(asked.last().text, expected);
+        QCOMPARE(asked.last().icon, bad.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation);
+        QCOMPARE(asked.last().buttons, MsgButtons::OKOnly);
+        QCOMPARE(asked.last().title, QString());
+        QCOMPARE(photos().size(), qsizetype(good));
     }
 
     void existingPhotoIsNeverReplacedByACopyOfItself_data()

@@ -31,6 +31,7 @@ void clickRow(int index)
     const QModelIndex item = lv1()->model()->index(index, 0);
     QVERIFY(item.isValid());
     QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualRect(item).center());
+    QVERIFY(workDone()); // the student's photo, read on a worker thread
 }
 
 QStringList column(int c)
@@ -815,6 +816,7 @@ private slots:
         lv1()->setFocus();
         lv1()->setCurrentIndex(lv1()->model()->index(0, 0));
         QTest::keyClick(lv1(), Qt::Key_Down);
+        QVERIFY(workDone());
         QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
         QCOMPARE(edit("Textnama")->text(), QStringLiteral("Budi"));
         QVERIFY(edit("TextNis")->isEnabled());
@@ -849,6 +851,7 @@ private slots:
             student.setValueAt(i, QStringLiteral("v%1").arg(i + 1));
         student.setValueAt(0, QStringLiteral("1001"));
         form()->showStudent(student);
+        QVERIFY(workDone());
         QVERIFY(form()->isVisible());
         QVERIFY(!edit("TextNis")->isEnabled());
         QCOMPARE(edit("Textdata1")->text(), QStringLiteral("v9"));

@@ -336,6 +336,7 @@ private slots:
         const QModelIndex second = lv1->model()->index(1, 0);
         select(1);
         emit lv1->doubleClicked(second);
+        QVERIFY(workDone()); // the photo, read on a worker thread
         QCOMPARE(form->TextNis()->text(), QStringLiteral("0043"));
         QCOMPARE(form->combo1()->currentText(), QStringLiteral("X-2"));
         QVERIFY(!form->image1()->isPlaceholder());

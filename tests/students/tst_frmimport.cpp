@@ -37,8 +37,6 @@ const QStringList expectedHeadings{
     QStringLiteral("L/P"),        QStringLiteral("Alamat Rumah"), QStringLiteral("Kelas Asal"),
     QStringLiteral("Ekstra"),     QStringLiteral("Kelas")};
 
-const QString blankNisMessage = QStringLiteral("harus diisi / tidak boleh kosong,silakan cek kembali file excel anda");
-
 using WorkbookFixture::Cell;
 using WorkbookFixture::Formula;
 using WorkbookFixture::SheetRows;
@@ -154,7 +152,9 @@ private slots:
     void readsCells();
     void importsWorkbookOf2500Students();
     void importsXlsWorkbook();
-    void refusesEmptyListAndEmptyNis();
+    void refusesAnEmptyList();
+    void aRowWithoutNisIsToldAndTheOthersStored_data();
+    void aRowWithoutNisIsToldAndTheOthersStored();
     void unreadableFileKeepsEverything_data();
     void unreadableFileKeepsEverything();
     void damagedPartRefusesTheWorkbook_data();
@@ -484,7 +484,7 @@ void TestFrmimport::importsXlsWorkbook()
     QCOMPARE(form.rows()->count(), 5);
 }
 
-void TestFrmimport::refusesEmptyListAndEmptyNis()
+void TestFrmimport::refusesAnEmptyList()
 {
     Frmimport form;
     child<QPushButton>(&form, "cmdImportToAccess")->click();
@@ -492,24 +492,43 @@ void TestFrmimport::refusesEmptyListAndEmptyNis()
     QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Data yang akan di import masih kosong"));
     QCOMPARE(fixture->dialogs->messages().first().title, QStringLiteral("Import"));
     QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(fixture->count(), QStringLiteral("0"));
+}
 
-    // The third student row, the sheet's fifth below a blank one, has no NIS: the
-    // message names its row in the sheet, nothing is stored and every row stays.
+void TestFrmimport::aRowWithoutNisIsToldAndTheOthersStored_data()
+{
+    QTest::addColumn<QString>("nis");
+    QTest::newRow("empty cell") << QString();
+    QTest::newRow("three spaces") << QStringLiteral("   ");
+    QTest::newRow("a tab and a no-break space") << QStringLiteral("\t\u00a0");
+}
+
+// A NIS cell that is empty and one that holds only blanks are one case: the row is told
+// as not imported, by its row in the sheet, and stays listed; the other rows are stored.
+void TestFrmimport::aRowWithoutNisIsToldAndTheOthersStored()
+{
+    QFETCH(QString, nis);
+    // The third student row is the sheet's fifth, below a blank one.
     const QString path = temp(QStringLiteral("kosong.xlsx"));
     QVERIFY(writeBook(path, {texts(expectedHeadings), QList<Cell>{},
                              texts({QStringLiteral("1"), QStringLiteral("11"), QString(), QStringLiteral("Satu")}),
                              texts({QStringLiteral("2"), QStringLiteral("12"), QString(), QStringLiteral("Dua")}),
-                             texts({QStringLiteral("3"), QString(), QString(), QStringLiteral("Tiga")}),
+                             texts({QStringLiteral("3"), nis, QString(), QStringLiteral("Tiga")}),
                              texts({QStringLiteral("4"), QStringLiteral("14"), QString(), QStringLiteral("Empat")})}));
+    Frmimport form;
     QVERIFY(form.readWorkbook(path));
-    fixture->dialogs->clear();
-    child<QPushButton>(&form, "cmdImportToAccess")->click();
-    QCOMPARE(fixture->dialogs->messages().size(), 1);
-    QCOMPARE(fixture->dialogs->messages().first().text, QStringLiteral("Baris 5, Nomor Induk") + blankNisMessage);
-    QCOMPARE(fixture->dialogs->messages().first().title, QString());
-    QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
-    QCOMPARE(fixture->count(), QStringLiteral("0"));
     QCOMPARE(form.rows()->count(), 4);
+    child<QPushButton>(&form, "cmdImportToAccess")->click();
+
+    QCOMPARE(fixture->dialogs->messages().size(), 1);
+    QCOMPARE(fixture->dialogs->messages().first().text,
+             QStringLiteral("Data berhasil diimport\r\n3 data tersimpan.\r\n1 data tidak diimport:\r\n"
+                            "Baris 5, Nomor Induk \"\": kosong\r\nData yang tidak diimport tetap ada di daftar."));
+    QCOMPARE(fixture->dialogs->messages().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(fixture->folder.queryRaw(QStringLiteral("select group_concat(nis || ':' || nama, ';') from "
+                                                     "(select * from tblanggota order by id)")),
+             QStringLiteral("11:Satu;12:Dua;14:Empat"));
+    QCOMPARE(listColumn(form, 3), QStringList{QStringLiteral("Tiga")});
 }
 
 void TestFrmimport::unreadableFileKeepsEverything_data()

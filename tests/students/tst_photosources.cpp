@@ -4,6 +4,8 @@
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
+#include "WorkerGate.h"
 
 #include "students/AlphaImgCtl.h"
 #include "students/MemoryPrintList.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +94,7 @@ private slots:
         QVERIFY(writeJpegOfSize(file, Qt::green, size));
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
 
         QCOMPARE(fx.dialogs->asked.first().kind, QStringLiteral("file"));
         const FileDialogRequest request = fx.dialogs->asked.first().file;
@@ -134,6 +138,7 @@ private slots:
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         fx.dialogs->fileAnswers.enqueue(answer.isEmpty() ? answer : fx.folder.file(answer));
         click("cmdfoto");
+        QVERIFY(workDone());
         QCOMPARE(fx.dialogs->messages().size(), failure ? 1 : 0);
         if (failure) {
             QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::None);
@@ -170,6 +175,7 @@ private slots:
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
         QCOMPARE(fx.dialogs->messages().size(), 1);
         QVERIFY2(fx.dialogs->messages().first().text.startsWith(QLatin1String("Gambar rusak atau tidak lengkap")),
                  qPrintable(fx.dialogs->messages().first().text));
@@ -205,6 +211,7 @@ private slots:
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
         QCOMPARE(fx.dialogs->messages().size(), 1);
         const QString text = fx.dialogs->messages().first().text;
         QVERIFY2(text.startsWith(QLatin1String("Gambar terlalu besar")) && text.contains(QLatin1String("besar.jpg")),
@@ -241,6 +248,7 @@ private slots:
         fx.dialogs->fileAnswers.enqueue(file);
         const ProcessorTime::Span work;
         click("cmdfoto");
+        QVERIFY(workDone());
         const qint64 spent = work.spent();
         QCOMPARE(fx.dialogs->messages().size(), 1);
         const QString text = fx.dialogs->messages().first().text;
@@ -268,8 +276,6 @@ private slots:
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "
                           "height='10'/></svg>")
             << "Gambar tidak dapat dibaca: gambar dari clipboard (bukan gambar yang dikenal)";
-        QTest::newRow("pixels only, 5000 x 5000")
-            << "application/x-qt-image" << QByteArray() << "Gambar terlalu besar (5000 x 5000 titik)";
     }
 
     void pasteChecksTheOfferBeforeDecoding()
@@ -280,16 +286,11 @@ private slots:
         StudentFixture fx;
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
         auto *offer = new QMimeData;
-        if (format == QLatin1String("application/x-qt-image")) {
-            QImage pixels(5000, 5000, QImage::Format_Mono);
-            pixels.fill(0);
-            offer->setImageData(pixels);
-        } else {
-            offer->setData(format, bytes);
-        }
+        offer->setData(format, bytes);
         QApplication::clipboard()->setMimeData(offer);
         const ProcessorTime::Span work;
         click("lvButtons_H1");
+        QVERIFY(workDone());
         const qint64 spent = work.spent();
         QCOMPARE(fx.dialogs->messages().size(), 1);
         const QString text = fx.dialogs->messages().first().text;
@@ -297,6 +298,38 @@ private slots:
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
         QVERIFY(!QFileInfo::exists(fx.folder.file(QStringLiteral("temp.jpg"))));
         QVERIFY2(spent < 500, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
+    }
+
+    // Pixels offered only as pixels (as this program itself offers a picture) are already held,
+    // whatever their size: they come to the photo box at a stored photo's size, the two halves
+    // where they were, however many pixels and however long a side.
+    void pastePixelsOnlyComeAtTheStoredSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("13 MP, over what a picture is decoded at") << QSize(4200, 3100);
+        QTest::newRow("a panorama of 33000 x 400, a side over 32768") << QSize(33000, 400);
+    }
+
+    void pastePixelsOnlyComeAtTheStoredSize()
+    {
+        QFETCH(QSize, size);
+        StudentFixture fx;
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(Qt::green);
+        for (int y = 0; y < size.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(pixels.scanLine(y)) + size.width() / 2, size.width() / 2,
+                        qRgb(255, 255, 0));
+        QApplication::clipboard()->setImage(pixels);
+        pixels = QImage();
+        click("lvButtons_H1");
+        QVERIFY(workDone());
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+        const QImage box = form()->image1()->picture();
+        QCOMPARE(box.size(), size.scaled(1011, 1011, Qt::KeepAspectRatio));
+        const int middle = box.height() / 2;
+        QCOMPARE(box.pixelColor(box.width() / 4, middle), QColor(Qt::green));
+        QCOMPARE(box.pixelColor(box.width() * 3 / 4, middle), QColor(Qt::yellow));
+        QCOMPARE(QImageReader(fx.folder.file(QStringLiteral("temp.jpg")), "bmp").size(), box.size());
     }
 
     // Of the encodings offered, PNG is taken first, then JPEG, GIF and BMP.
@@ -316,6 +349,7 @@ private slots:
         offer->setData(QStringLiteral("image/png"), encoded(Qt::green, "PNG"));
         QApplication::clipboard()->setMimeData(offer);
         click("lvButtons_H1");
+        QVERIFY(workDone());
         QVERIFY(fx.dialogs->messages().isEmpty());
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::green));
 
@@ -324,6 +358,7 @@ private slots:
         second->setData(QStringLiteral("image/jpeg"), encoded(Qt::yellow, "JPEG"));
         QApplication::clipboard()->setMimeData(second);
         click("lvButtons_H1");
+        QVERIFY(workDone());
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::yellow));
         QCOMPARE(QImage(fx.folder.file(QStringLiteral("temp.jpg"))).size(), QSize(30, 20));
     }
@@ -335,12 +370,14 @@ private slots:
         QVERIFY(writeJpegOfSize(file, Qt::green, 5000));
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
         click("cmdfoto"); // cancelled
         QCOMPARE(fx.dialogs->asked.at(0).file.fileName, QString());
         QCOMPARE(fx.dialogs->asked.at(1).file.fileName, file);
 
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
         edit("TextNis")->setText(QStringLiteral("3001"));
         edit("Textnama")->setText(QStringLiteral("Baru"));
         click("Cmdsimpan");
@@ -357,6 +394,7 @@ private slots:
         QVERIFY(writeJpegOfSize(file, Qt::green, 5000));
         fx.dialogs->fileAnswers.enqueue(file);
         click("cmdfoto");
+        QVERIFY(workDone());
         click("Cmdtambah");
         edit("TextNis")->setText(QStringLiteral("3001"));
         edit("Textnama")->setText(QStringLiteral("Baru"));
@@ -371,6 +409,7 @@ private slots:
         const QString scratch = fx.folder.file(QStringLiteral("temp.jpg"));
         QApplication::clipboard()->setImage(StudentFixture::solidImage(Qt::yellow, 33, 44));
         click("lvButtons_H1");
+        QVERIFY(workDone());
         QCOMPARE(form()->image1()->picture().size(), QSize(33, 44));
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::yellow));
         QVERIFY(!form()->image1()->display());
@@ -378,6 +417,7 @@ private slots:
 
         QApplication::clipboard()->setImage(StudentFixture::solidImage(Qt::cyan, 20, 10));
         click("lvButtons_H1");
+        QVERIFY(workDone());
         QCOMPARE(QImage(scratch).size(), QSize(20, 10)); // every paste replaces it
 
         edit("TextNis")->setText(QStringLiteral("3001"));
@@ -401,6 +441,7 @@ private slots:
         QApplication::clipboard()->setMimeData(offer);
         const ProcessorTime::Span work;
         click("lvButtons_H1");
+        QVERIFY(workDone());
         const qint64 spent = work.spent();
         QVERIFY(fx.dialogs->messages().isEmpty());
         QCOMPARE(form()->image1()->picture().size(), QSize(1011, 1011));
@@ -408,25 +449,198 @@ private slots:
         QVERIFY2(spent < ProcessorTime::onePictureMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     }
 
-    // What a photo viewer puts on the clipboard for a 5K wallpaper or a phone's photo: a PNG
-    // of 5120 x 2880 with a photo's grain. It is pasted as the photo, decoded at the door's
-    // scale and kept at a stored photo's size.
-    void pasteOfAViewersLargePhoto()
+    // Every road by which the photo box gets a picture from a file or the clipboard reads it on
+    // a worker thread: right after the step the box still shows what it showed, the busy cursor
+    // shows and the form answers; then the right picture comes, and the cursor goes. The paste
+    // is what a photo viewer puts on the clipboard for a phone's photo or a 5K wallpaper: a PNG
+    // of 5120 x 2880 with a photo's grain, kept at a stored photo's size.
+    void photoBoxReadsOffTheWindowsThread_data()
     {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Paste, a viewer's 5120 x 2880 PNG") << "paste";
+        QTest::newRow("Add Foto") << "file";
+        QTest::newRow("a student's photo, opened from the student list") << "student";
+    }
+
+    void photoBoxReadsOffTheWindowsThread()
+    {
+        QFETCH(QString, road);
         StudentFixture fx;
-        const QSize size(5120, 2880);
-        const QByteArray png = fixtures::madeAtBuild("photo-like-5120x2880.png");
-        QVERIFY(!png.isEmpty());
+        const QString chosen = fx.folder.file(QStringLiteral("chosen.jpg"));
+        QVERIFY(writeJpegOfSize(chosen, Qt::green, 5000));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::green));
         form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
-        auto *offer = new QMimeData;
-        offer->setData(QStringLiteral("image/png"), png);
-        QApplication::clipboard()->setMimeData(offer);
-        click("lvButtons_H1");
+        AlphaImgCtl *box = form()->image1();
+        const QColor before = road == QLatin1String("student") ? StudentFixture::placeholderColor : QColor(Qt::blue);
+
+        WorkerGate gate;
+        QVERIFY(gate.closed());
+        if (road == QLatin1String("paste")) {
+            auto *offer = new QMimeData;
+            offer->setData(QStringLiteral("image/png"), fixtures::madeAtBuild("photo-like-5120x2880.png"));
+            QVERIFY(!offer->data(QStringLiteral("image/png")).isEmpty());
+            QApplication::clipboard()->setMimeData(offer);
+            click("lvButtons_H1");
+        } else if (road == QLatin1String("file")) {
+            fx.dialogs->fileAnswers.enqueue(chosen);
+            click("cmdfoto");
+        } else {
+            Student student;
+            student.setValue(QStringLiteral("NIS"), QStringLiteral("1001"));
+            form()->showStudent(student);
+        }
+        QVERIFY2(StudentFixture::looksLike(box->picture(), before), "the picture was taken before the step returned");
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        WindowProbe probe(1);
+        probe.start();
+        ZWAIT_VERIFY(probe.answers() >= 3);
+        QVERIFY(StudentFixture::looksLike(box->picture(), before));
+
+        gate.open();
+        QVERIFY(workDone());
         QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
-        const QSize stored = size.scaled(1011, 1011, Qt::KeepAspectRatio);
-        QCOMPARE(form()->image1()->picture().size(), stored);
-        QVERIFY(!StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
-        QCOMPARE(QImageReader(fx.folder.file(QStringLiteral("temp.jpg")), "bmp").size(), stored);
+        QVERIFY(!box->isPlaceholder());
+        if (road == QLatin1String("paste")) {
+            const QSize stored = QSize(5120, 2880).scaled(1011, 1011, Qt::KeepAspectRatio);
+            QCOMPARE(box->picture().size(), stored);
+            QVERIFY(!StudentFixture::looksLike(box->picture(), Qt::blue));
+            QCOMPARE(QImageReader(fx.folder.file(QStringLiteral("temp.jpg")), "bmp").size(), stored);
+        } else {
+            QVERIFY(StudentFixture::looksLike(box->picture(), Qt::green));
+            QCOMPARE(box->sourceFile(),
+                     road == QLatin1String("file") ? chosen : fx.folder.file(QStringLiteral("photos/1001.jpg")));
+            QVERIFY(box->display());
+        }
+    }
+
+    // What the clerk can do while a picture is read: the picture under way is dropped by a later
+    // one, Tambah, another student or the form's closing, with nothing written; Simpan waits for
+    // it and saves with it, or saves nothing when it cannot be read.
+    void meanwhileWhileAPictureIsRead_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("picture"); // pasted, or picked with Add Foto ("file:")
+        QTest::newRow("a second paste wins") << "paste yellow"
+                                             << "green";
+        QTest::newRow("Add Foto after a paste wins") << "pick yellow"
+                                                     << "green";
+        QTest::newRow("Tambah drops it") << "Tambah"
+                                         << "green";
+        QTest::newRow("another student opened drops it") << "student"
+                                                         << "green";
+        QTest::newRow("closing the form drops it") << "close"
+                                                   << "green";
+        QTest::newRow("Simpan waits for the pasted photo") << "Simpan"
+                                                           << "green";
+        QTest::newRow("Simpan waits for the picked photo") << "Simpan"
+                                                           << "file:green";
+        QTest::newRow("Simpan waits, the picture is refused") << "Simpan"
+                                                              << "file:damaged";
+    }
+
+    void meanwhileWhileAPictureIsRead()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, picture);
+        StudentFixture fx;
+        const QString chosen = fx.folder.file(QStringLiteral("chosen.jpg"));
+        if (picture == QLatin1String("file:damaged")) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(StudentFixture::solidImage(Qt::green, 300, 200).save(&buffer, "JPEG", 90));
+            TestFiles::write(chosen, bytes.left(bytes.size() / 2));
+        } else {
+            QVERIFY(writeJpegOfSize(chosen, Qt::green, 5000));
+        }
+        const QString other = fx.folder.file(QStringLiteral("other.jpg"));
+        QVERIFY(writeJpegOfSize(other, Qt::yellow, 5000));
+        const QString scratch = fx.folder.file(QStringLiteral("temp.jpg"));
+        auto paste = [](const QColor &colour) {
+            auto *offer = new QMimeData;
+            offer->setData(QStringLiteral("image/png"),
+                           fixtures::encode(StudentFixture::solidImage(colour, 30, 20), "PNG"));
+            QApplication::clipboard()->setMimeData(offer);
+            click("lvButtons_H1");
+        };
+        form();
+        edit("TextNis")->setText(QStringLiteral("3001"));
+        edit("Textnama")->setText(QStringLiteral("Baru"));
+        auto *simpan = form()->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"));
+
+        WorkerGate gate;
+        QVERIFY(gate.closed());
+        if (picture.startsWith(QLatin1String("file:"))) {
+            fx.dialogs->fileAnswers.enqueue(chosen);
+            click("cmdfoto");
+        } else {
+            paste(Qt::green);
+        }
+        QColor shown = Qt::green;
+        if (meanwhile == QLatin1String("paste yellow")) {
+            paste(Qt::yellow);
+            shown = Qt::yellow;
+        } else if (meanwhile == QLatin1String("pick yellow")) {
+            fx.dialogs->fileAnswers.enqueue(other);
+            click("cmdfoto");
+            shown = Qt::yellow;
+        } else if (meanwhile == QLatin1String("Tambah")) {
+            click("Cmdtambah");
+            shown = StudentFixture::placeholderColor;
+        } else if (meanwhile == QLatin1String("student")) {
+            Student student; // without a photo file
+            student.setValue(QStringLiteral("NIS"), QStringLiteral("1001"));
+            form()->showStudent(student);
+            shown = StudentFixture::placeholderColor;
+        } else if (meanwhile == QLatin1String("close")) {
+            click("Cmdtutup");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!frmAggota::isLoaded());
+        } else {
+            click("Cmdsimpan");
+            // Nothing stored yet, and Simpan waits.
+            QCOMPARE(fx.count(), QStringLiteral("0"));
+            QVERIFY(!simpan->isEnabled());
+            QVERIFY(fx.dialogs->messages().isEmpty());
+        }
+        gate.open();
+        QVERIFY(workDone());
+        QCoreApplication::processEvents();
+
+        if (meanwhile == QLatin1String("close")) {
+            // Nothing came after the close: no message, no scratch file, and the next form is new.
+            QVERIFY(!frmAggota::isLoaded());
+            QVERIFY(fx.dialogs->messages().isEmpty());
+            QVERIFY(!QFileInfo::exists(scratch));
+            QVERIFY(form()->image1()->isPlaceholder());
+            return;
+        }
+        if (meanwhile != QLatin1String("Simpan")) {
+            QVERIFY(fx.dialogs->messages().isEmpty());
+            QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), shown));
+            // The scratch file is the last paste's, or none.
+            const bool pasted = meanwhile == QLatin1String("paste yellow");
+            QCOMPARE(QFileInfo::exists(scratch), pasted);
+            if (pasted)
+                QVERIFY(StudentFixture::looksLike(QImage(scratch, "bmp"), Qt::yellow));
+            return;
+        }
+        const QString photo = fx.folder.file(QStringLiteral("photos/3001.jpg"));
+        if (picture == QLatin1String("file:damaged")) {
+            // Told why, and the student not stored: the clerk chooses another photo or saves again.
+            QCOMPARE(fx.dialogs->messages().size(), 1);
+            QVERIFY2(fx.dialogs->messages().first().text.startsWith(QLatin1String("Gambar rusak atau tidak lengkap")),
+                     qPrintable(fx.dialogs->messages().first().text));
+            QCOMPARE(fx.count(), QStringLiteral("0"));
+            QVERIFY(!QFileInfo::exists(photo));
+            QVERIFY(simpan->isEnabled());
+            QCOMPARE(edit("TextNis")->text(), QStringLiteral("3001"));
+            return;
+        }
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QVERIFY(StudentFixture::looksLike(QImage(photo), Qt::green));
     }
 
     void pasteWithoutAPictureChangesNothing()

@@ -44,6 +44,17 @@ struct Cost
     qint64 userMs = -1;   // processor time in the child's own code
     qint64 systemMs = -1; // and in the kernel for it
     QByteArray said;      // runSaying: the words the work returned
+    int status = -1;      // how the child ended, as waitpid gives it (-1: no child was forked)
+
+    // "ended with code 3", "ended by signal 25 (File size limit exceeded)": for a failure's message.
+    QByteArray ending() const
+    {
+        if (status < 0)
+            return "not forked";
+        if (WIFSIGNALED(status))
+            return "ended by signal " + QByteArray::number(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        return "ended with code " + QByteArray::number(WEXITSTATUS(status));
+    }
 };
 
 inline qint64 statusKb(const char *field)
@@ -133,8 +144,9 @@ inline bool writeAll(int fd, const char *data, qsizetype size)
 }
 
 // The child runs `work` (its words into `said`, its result the code) and reports its figures
-// and words through a pipe; the child ends with the test.
-inline Cost forked(const std::function<int(QByteArray *said)> &work)
+// and words through a pipe; the child ends with the test, or by SIGALRM after `limitSeconds`
+// when that is positive (work that can wait for ever, such as an open that blocks).
+inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned limitSeconds = 0)
 {
     Cost cost;
     int pipeEnds[2];
@@ -148,6 +160,8 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        if (limitSeconds > 0)
+            alarm(limitSeconds);
         // The peak from here on: a forked child starts with its parent's.
         if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", refs);
@@ -184,6 +198,7 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work)
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    cost.status = status;
     if (reported.size() < qsizetype(sizeof(Figures)) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return cost;
     Figures figures;
@@ -199,19 +214,22 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work)
 
 } // namespace detail
 
-// Runs `work` (its result the child's exit code, 0 for success) in a forked child.
-inline Cost run(const std::function<int()> &work)
+// Runs `work` (its result the child's exit code, 0 for success) in a forked child, ended by
+// SIGALRM after `limitSeconds` when that is positive.
+inline Cost run(const std::function<int()> &work, unsigned limitSeconds = 0)
 {
-    return detail::forked([&work](QByteArray *) { return work(); });
+    return detail::forked([&work](QByteArray *) { return work(); }, limitSeconds);
 }
 
 // Runs `work` in a forked child; its words come back in `said`.
-inline Cost runSaying(const std::function<QByteArray()> &work)
+inline Cost runSaying(const std::function<QByteArray()> &work, unsigned limitSeconds = 0)
 {
-    return detail::forked([&work](QByteArray *said) {
-        *said = work();
-        return 0;
-    });
+    return detail::forked(
+        [&work](QByteArray *said) {
+            *said = work();
+            return 0;
+        },
+        limitSeconds);
 }
 
 // A program run to its end, or stopped, and what its whole process cost as the kernel counts

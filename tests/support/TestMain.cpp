@@ -2,6 +2,7 @@
 
 #include "platform/FileNumbers.h"
 #include "platform/Threads.h"
+#include "platform/WriteLimit.h"
 
 #include <QCoreApplication>
 #if defined(QT_WIDGETS_LIB)
@@ -143,8 +144,10 @@ int runOne(const Entry &entry, int argc, char **argv)
     int count = int(args.size());
     args.push_back(nullptr);
 
-    // As the program's executables do, whatever locale the tests run under.
+    // As the program's executables do, whatever locale the tests run under, and whatever file
+    // size limit they run under.
     useFileNumbers();
+    ignoreFileSizeSignal();
     entry.init();
     switch (entry.kind) {
     case testmain::AppKind::Program: return runWith<ProgramApplication>(entry, count, args.data());

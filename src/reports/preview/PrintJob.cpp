@@ -89,7 +89,39 @@ public:
         err.remove(prefix);
         answer.reason = !err.isEmpty() ? err : out;
         answer.exitCode = lp.exitCode();
+        askWhyRejected(request.queue, &answer);
         return answer;
+    }
+
+    // A queue that refuses jobs says why in the words its administrator gave (`cupsreject -r`),
+    // which `lpstat -a` shows indented below "<queue> not accepting requests since ...". CUPS
+    // puts "Reason Unknown" there when none was given: no words of the queue's own.
+    static void askWhyRejected(const QString &queue, SpoolAnswer *answer)
+    {
+        QProcess lpstat;
+        lpstat.setProcessEnvironment(untranslated());
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-a"), queue}, QIODevice::ReadOnly);
+        if (!lpstat.waitForStarted() || !lpstat.waitForFinished(spoolerWaitMs)) {
+            lpstat.kill();
+            lpstat.waitForFinished();
+            return;
+        }
+        if (lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+            return;
+        const QStringList lines = QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QString rejecting = queue + QStringLiteral(" not accepting requests");
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines[i].startsWith(rejecting))
+                continue;
+            answer->queueRejects = true;
+            QStringList said;
+            for (qsizetype k = i + 1; k < lines.size() && lines[k].startsWith(QLatin1Char('\t')); ++k)
+                said.append(lines[k].trimmed());
+            const QString words = said.join(QLatin1Char(' ')).trimmed();
+            if (words != QLatin1String("Reason Unknown"))
+                answer->queueSays = words;
+            return;
+        }
     }
 
     // The option "Resolution" of the queue's driver as `lpoptions -l` lists it, the
@@ -215,6 +247,16 @@ QString refusedText(const QString &queue, const SpoolAnswer &answer)
     case SpoolAnswer::Trouble::NoAnswer: return notSent(QStringLiteral("sistem cetak tidak menjawab"));
     case SpoolAnswer::Trouble::Refused: break;
     }
+    // The queue's own words stand for the print system's general sentence, which says no more.
+    if (answer.queueRejects)
+        return answer.queueSays.isEmpty()
+                   ? QStringLiteral(
+                         "Printer \"%1\" sedang menolak semua pekerjaan cetak (tanpa alasan yang disebutkan); "
+                         "kartu tidak dicetak.")
+                         .arg(queue)
+                   : QStringLiteral("Printer \"%1\" sedang menolak semua pekerjaan cetak; kartu tidak dicetak.\n"
+                                    "Alasan dari printer: %2")
+                         .arg(queue, answer.queueSays);
     return QStringLiteral("Printer \"%1\" tidak menerima pekerjaan cetak ini; kartu tidak dicetak.\n"
                           "Alasan dari sistem cetak: %2")
         .arg(queue, answer.reason.isEmpty() ? QStringLiteral("program lp berakhir dengan kode %1").arg(answer.exitCode)

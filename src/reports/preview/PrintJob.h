@@ -37,6 +37,10 @@ struct SpoolAnswer
     QString reason; // the print system's own words, when it refused
     Trouble trouble = Trouble::Refused;
     int exitCode = 0; // lp's, when it refused without words
+    // The queue itself refuses every job (its administrator rejected jobs: `cupsreject`), and
+    // why, in the words it was given (its printer-state-message; "" when none was given).
+    bool queueRejects = false;
+    QString queueSays{};
 };
 
 // The print system behind the printer a dialog chose. The default hands the file to
