@@ -241,8 +241,9 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
 
 // Chunks up to IEND, each whole within the bytes; -1 for a chunk that claims more bytes than
 // the file holds (libpng would make room for all of them before it found the file short), or
-// a file with no IEND. Only the chunks' own headers are read.
-qint64 chunksIn(const PictureBytes &bytes, qint64 most)
+// a file with no IEND. Only the chunks' own headers are read. *imageData, when given, gets
+// the bytes of the image data chunks.
+qint64 chunksIn(const PictureBytes &bytes, qint64 most, qint64 *imageData = nullptr)
 {
     const qint64 size = bytes.size();
     qint64 chunks = 0;
@@ -257,9 +258,36 @@ qint64 chunksIn(const PictureBytes &bytes, qint64 most)
             return chunks;
         if (std::memcmp(d + 4, "IEND", 4) == 0)
             return chunks;
+        if (imageData && std::memcmp(d + 4, "IDAT", 4) == 0)
+            *imageData += length;
         at += 12 + qint64(length);
     }
     return -1;
+}
+
+// The bytes the image data inflates to: each row's filter byte and its samples, over the seven
+// passes of an interlaced file (a pass holds the rows and columns its grid falls on). In a
+// double: the header's sides may claim more than 64 bits can count.
+double rawBytes(const standin::ImageHeaders::Png &header)
+{
+    static constexpr int samples[] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
+    const int colour = header.colour;
+    if (colour < 0 || colour > 6 || samples[colour] == 0)
+        return 0;
+    const qint64 bits = qint64(samples[colour]) * header.depth;
+    const qint64 w = header.size.width(), h = header.size.height();
+    const auto rows = [bits](qint64 width, qint64 height) {
+        return width > 0 && height > 0 ? double(height) * double(1 + (width * bits + 7) / 8) : 0.0;
+    };
+    if (!header.interlaced)
+        return rows(w, h);
+    static constexpr int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    static constexpr int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    double total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        total += rows((w - start[pass][0] + step[pass][0] - 1) / step[pass][0],
+                      (h - start[pass][1] + step[pass][1] - 1) / step[pass][1]);
+    return total;
 }
 
 } // namespace
@@ -285,7 +313,8 @@ PngDecoder::Plan PngDecoder::plan(const PictureBytes &bytes, const ScaleChooser 
         png_sig_cmp(reinterpret_cast<png_const_bytep>(header.constData()), 0, 8) != 0)
         return plan;
     plan.outcome = Outcome::Damaged;
-    plan.chunks = chunksIn(bytes, MaxChunks);
+    qint64 imageData = 0;
+    plan.chunks = chunksIn(bytes, MaxChunks, &imageData);
     if (plan.chunks < 0)
         return plan;
     if (plan.chunks > MaxChunks) {
@@ -294,6 +323,11 @@ PngDecoder::Plan PngDecoder::plan(const PictureBytes &bytes, const ScaleChooser 
     }
     plan.header = standin::ImageHeaders::readPng(header);
     if (plan.header.size.isEmpty())
+        return plan;
+    // Deflate makes at most 1032 bytes of one: image data that cannot hold the rows the header
+    // claims is damaged, known before a picture of their size is made or a row is read (a few
+    // hundred bytes claiming 167 million rows cost a picture of hundreds of megabytes).
+    if (rawBytes(plan.header) > double(imageData + 64) * 1032)
         return plan;
     plan.scale = chooseScale(plan.header.size);
     if (plan.scale != 1 && plan.scale != 2 && plan.scale != 4 && plan.scale != 8)

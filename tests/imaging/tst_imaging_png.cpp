@@ -491,6 +491,57 @@ private slots:
         QCOMPARE(o.reason, PictureDoor::Reason::Damaged);
     }
 
+    // Deflate makes at most 1032 bytes of one, so image data too short for the rows its header
+    // claims is refused as damaged by the plan, before a picture of that size is made (a few
+    // hundred bytes that claimed 167 million rows cost seconds and gigabytes under the memory
+    // checker); the most compressed real rows are read.
+    void imageDataTooShortForItsRows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("colour"); // 0 grey, 6 RGBA
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<qint64>("rowBytes"); // the rows' bytes actually compressed into the file
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("16 x 167772172 RGBA, 6500 rows' bytes")
+            << QSize(16, 167772172) << 6 << false << qint64(6500 * 65) << true;
+        QTest::newRow("16 x 167772172 RGBA interlaced, 6500 rows' bytes")
+            << QSize(16, 167772172) << 6 << true << qint64(6500 * 65) << true;
+        QTest::newRow("4096 x 4096 grey, every row") << QSize(4096, 4096) << 0 << false << qint64(4096 * 4097) << false;
+        QTest::newRow("4096 x 4096 grey interlaced, every row")
+            << QSize(4096, 4096) << 0 << true << qint64(4096 * 4097 + 4096 * 7) << false;
+    }
+    void imageDataTooShortForItsRows()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, colour);
+        QFETCH(bool, interlaced);
+        QFETCH(qint64, rowBytes);
+        QFETCH(bool, refused);
+        // Zeros at deflate's best: every row's filter byte and samples are 0.
+        const QByteArray raw(qsizetype(rowBytes), '\0');
+        uLongf packedSize = compressBound(uLong(raw.size()));
+        QByteArray packed(qsizetype(packedSize), '\0');
+        QCOMPARE(compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                           reinterpret_cast<const Bytef *>(raw.constData()), uLong(raw.size()), 9),
+                 Z_OK);
+        packed.truncate(qsizetype(packedSize));
+        QByteArray header(13, '\0');
+        qToBigEndian(quint32(size.width()), header.data());
+        qToBigEndian(quint32(size.height()), header.data() + 4);
+        header[8] = 8;
+        header[9] = char(colour);
+        header[12] = char(interlaced ? 1 : 0);
+        const QByteArray png =
+            QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+        const PngDecoder::Plan plan = PngDecoder::plan(png, at(8));
+        QCOMPARE(plan.outcome, refused ? PngDecoder::Outcome::Damaged : PngDecoder::Outcome::Picture);
+        if (refused) {
+            const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("rusak.png"));
+            QCOMPARE(o.reason, PictureDoor::Reason::Damaged);
+            QVERIFY2(o.text.contains(QStringLiteral("rusak.png")), qPrintable(o.text));
+        }
+    }
+
     // An interlaced file is put together whole at its own channels, then shrunk: past the size
     // a screen shows it is read at 1/2 as the same picture not interlaced is, alike.
     void interlacedPutTogetherThenShrunk()
