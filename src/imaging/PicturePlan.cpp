@@ -56,7 +56,12 @@ PictureRefusal qtRefusal(PicturePlan &p, const DoorRow &row, const QByteArray &b
     if (!header.size.isValid() || header.size.isEmpty())
         return ownDecoders ? PictureRefusal{} // left to the caller's own decoders and their checks
                            : DoorTexts::notAPicture(row, shown);
-    p.declared = p.upright = header.size;
+    // Qt's readers turn the picture as its orientation tag asks when told to, as the JPEG
+    // decoder does: its size upright is the turned one.
+    p.declared = header.size;
+    p.tag = header.tag;
+    p.upright = turned(header.size, header.tag);
+    p.orientation = options.upright ? header.tag : 1;
     // Decoded whole by Qt's readers: within the caps those keep, and within what a screen
     // or a print shows, as they cannot decode a picture smaller.
     if (!PictureCaps::withinCaps(header.size.width(), header.size.height(), header.bytesPerPixel) ||

@@ -43,7 +43,7 @@ struct PicturePlan
     PictureKind kind = PictureKind::None;
     QSize declared;          // the size the header declares, as stored
     QSize upright;           // that size turned as the orientation tag asks
-    int tag = 1;             // the orientation tag's value (JPEG), 1 when none
+    int tag = 1;             // the orientation tag's value (JPEG, TIFF), 1 when none
     int orientation = 1;     // the turn the decode makes: the tag's, or 1 when kept as stored
     int scale = 1;           // 1, 2, 4 or 8: the decode's scale, chosen on the upright size
     qint64 workingBytes = 0; // memory the decode holds at most, at that scale

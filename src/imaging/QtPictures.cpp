@@ -128,7 +128,22 @@ Header header(PictureKind kind, const QByteArray &bytes)
     buffer.setData(kind == PictureKind::Bmp ? bottomUp(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formatOf(kind));
-    return {reader.size(), PictureCaps::bytesPerPixel(reader.imageFormat())};
+    const QSize size = reader.size();
+    const int bytesPerPixel = PictureCaps::bytesPerPixel(reader.imageFormat());
+    // The reader's transformation is the orientation's turn; as the EXIF values number it.
+    using T = QImageIOHandler::Transformation;
+    int tag = 1;
+    switch (int(reader.transformation())) {
+    case T::TransformationMirror: tag = 2; break;
+    case T::TransformationRotate180: tag = 3; break;
+    case T::TransformationFlip: tag = 4; break;
+    case T::TransformationFlipAndRotate90: tag = 5; break;
+    case T::TransformationRotate90: tag = 6; break;
+    case T::TransformationMirrorAndRotate90: tag = 7; break;
+    case T::TransformationRotate270: tag = 8; break;
+    default: break;
+    }
+    return {size, bytesPerPixel, tag};
 }
 
 Decoded decode(PictureKind kind, const QByteArray &bytes, bool upright)

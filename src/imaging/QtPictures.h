@@ -13,11 +13,14 @@ namespace imaging {
 // file by the warnings the readers log for one.
 namespace QtPictures {
 
-// What Qt's reader of that kind says of the header: its size and the bytes a pixel takes.
+// What Qt's reader of that kind says of the header: its size as stored, the bytes a pixel
+// takes, and the turn the file's orientation tag asks for as an EXIF orientation, 1 to 8 (a
+// TIFF's own tag; 1 for the kinds that have none).
 struct Header
 {
     QSize size;
     int bytesPerPixel = 4;
+    int tag = 1;
 };
 Header header(PictureKind kind, const QByteArray &bytes);
 

@@ -12,7 +12,9 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -1074,6 +1076,50 @@ private slots:
         QVERIFY(handed);
         const QString wrong = quartersMismatch(handed->toImage(), upright);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // A TIFF's own orientation tag turns it at the doors that take TIFF, as Qt's reader turns
+    // it: the plan's upright size is the picture's, so that it is sized in proportion (a tag of
+    // 5 to 8 planned as stored printed it squashed).
+    void tiffUprightAsItsTagAsks_data()
+    {
+        QTest::addColumn<int>("tag");
+        for (int tag = 1; tag <= 8; ++tag)
+            QTest::addRow("orientation %d", tag) << tag;
+    }
+    void tiffUprightAsItsTagAsks()
+    {
+        QFETCH(int, tag);
+        static constexpr QImageIOHandler::Transformation turns[] = {QImageIOHandler::TransformationNone,
+                                                                    QImageIOHandler::TransformationMirror,
+                                                                    QImageIOHandler::TransformationRotate180,
+                                                                    QImageIOHandler::TransformationFlip,
+                                                                    QImageIOHandler::TransformationFlipAndRotate90,
+                                                                    QImageIOHandler::TransformationRotate90,
+                                                                    QImageIOHandler::TransformationMirrorAndRotate90,
+                                                                    QImageIOHandler::TransformationRotate270};
+        const QImage upright = quarters(QSize(64, 96));
+        const int back = tag == 6 ? 8 : tag == 8 ? 6 : tag;
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QImageWriter writer(&buffer, "tiff");
+            writer.setTransformation(turns[tag - 1]);
+            QVERIFY2(writer.write(turnedBy(upright, back)), qPrintable(writer.errorString()));
+        }
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("foto.tif"), bytes);
+        for (Door door : {Door::Photo, Door::Paste, Door::PhotoFolder, Door::Wallpaper, Door::Element,
+                          Door::DesignerImage, Door::CardPhoto}) {
+            const QString at = QStringLiteral("door %1").arg(int(door));
+            const PictureDoor::Opened opened = throughDoor(door, path);
+            QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
+            QCOMPARE(opened.plan.upright, upright.size());
+            QCOMPARE(opened.picture.size(), upright.size());
+            QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
+                     qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
+        }
     }
 };
 
