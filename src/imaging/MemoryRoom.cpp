@@ -92,4 +92,9 @@ qint64 memoryRoom()
     return qMin(machineAvailable(), qMin(addressSpaceLeft(), groupLeft()));
 }
 
+bool roomFor(qint64 bytes)
+{
+    return bytes <= SmallRequest || bytes <= memoryRoom();
+}
+
 } // namespace imaging

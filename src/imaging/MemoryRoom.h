@@ -12,4 +12,10 @@ namespace imaging {
 // system keeps of it: nothing is kept, so any thread may ask.
 qint64 memoryRoom();
 
+// Whether `bytes` may be asked for now. Up to SmallRequest without asking the system (reading
+// its files costs more than most small pictures' whole decode): so little is refused where
+// its allocation fails, and named the same.
+constexpr qint64 SmallRequest = qint64(16) * 1024 * 1024;
+bool roomFor(qint64 bytes);
+
 } // namespace imaging

@@ -258,7 +258,7 @@ bool PictureFile::readRest()
     };
     const qint64 size = file->info.st_size;
     const QByteArray head = bytes;
-    if (size + 1 > memoryRoom())
+    if (!roomFor(size + 1))
         return refuse(DoorTexts::outOfMemory(shown));
     // Room for the file's own size and one byte more, to see a file that grew; pages not yet
     // read are not touched.

@@ -154,7 +154,7 @@ PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &
     }
     // What stays bounded of a picture that is whole and within the work the decoders allow:
     // its memory, which the machine gives or not.
-    if (!p.refused.refused() && p.workingBytes > memoryRoom())
+    if (!p.refused.refused() && !roomFor(p.workingBytes))
         p.refused = DoorTexts::outOfMemory(shown);
     return p;
 }
