@@ -348,6 +348,8 @@ private slots:
             }
             QVERIFY2(int(opened.outcome) == outcome && int(opened.reason) == reason, qPrintable(at));
             QVERIFY2(opened.text.contains(says), qPrintable(at));
+            // A refusal says why and names the file.
+            QVERIFY2(opened || opened.text.contains(QLatin1String("x.jpg")), qPrintable(at));
             if (opened)
                 QVERIFY(!opened.picture.isNull() || door == Door::Loader);
             if (opened && door != Door::Loader && QByteArray(QTest::currentDataTag()).contains("top-down"))
@@ -367,6 +369,11 @@ private slots:
         stdPicEx2 loader;
         const PicturePtr picture = loader.LoadPictureEx(bytes);
         QCOMPARE(picture && !picture->isEmpty(), outcome == int(PictureDoor::Outcome::Picture));
+        // The loader's refusal of the file names it too, with the door's words.
+        if (!loader.LoadPictureEx(path)) {
+            const QString text = loader.lastRefusal().text;
+            QVERIFY2(text.contains(path) && text.contains(says), qPrintable(text));
+        }
     }
 
     // Text the door never draws is never read: a PNG of compressed text chunks that inflate to
