@@ -14,6 +14,7 @@
 // the next one does ("abort", "stop", "flood" or "end-server"), taken by the first to start.
 #include "imaging/metafileworker/ServeProtocol.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,10 @@ std::string takeAct()
 }
 
 // One drawing: noted, the act done, then the real helper with the drawing's arguments.
-[[noreturn]] void drawing(std::vector<std::string> arguments, pid_t server)
+// `answered`, for a drawing the prepared helper made, is readable once that helper has told
+// the program of it: the prepared helper is ended only after, so that the drawing is one the
+// program knows of (ended before, it is the helper's failure to answer, another case).
+[[noreturn]] void drawing(std::vector<std::string> arguments, pid_t server, int answered)
 {
     noteStart();
     const std::string act = takeAct();
@@ -78,8 +82,12 @@ std::string takeAct()
         }
         _exit(1);
     }
-    if (act == "end-server" && server > 0)
+    if (act == "end-server" && server > 0) {
+        char told = 0;
+        while (answered >= 0 && read(answered, &told, 1) < 0 && errno == EINTR) {
+        }
         kill(server, SIGKILL);
+    }
     const char *real = std::getenv("ZELVANO_GATE_HELPER");
     if (!real)
         _exit(122);
@@ -103,13 +111,18 @@ int serve()
         if (took == serveprotocol::Took::Closed)
             return 0;
         int pidfd = -1;
+        int answered[2] = {-1, -1};
+        if (took == serveprotocol::Took::Request && pipe2(answered, O_CLOEXEC) != 0)
+            answered[0] = answered[1] = -1;
         const long child = took == serveprotocol::Took::Request ? serveprotocol::cloneForProgram(&pidfd) : -1;
         if (child == 0) {
             dup2(request.input, STDIN_FILENO);
             dup2(request.output, STDOUT_FILENO);
             close(request.input);
             close(request.output);
-            drawing(request.arguments, self);
+            if (answered[1] >= 0)
+                close(answered[1]);
+            drawing(request.arguments, self, answered[0]);
         }
         if (took == serveprotocol::Took::Request) {
             close(request.input);
@@ -118,6 +131,14 @@ int serve()
         serveprotocol::answer(STDIN_FILENO, child > 0 ? child : 0, child > 0 ? pidfd : -1);
         if (pidfd >= 0)
             close(pidfd);
+        // Told: the drawing's child may go on (a byte, or the end of the pipe).
+        if (answered[1] >= 0) {
+            const char told = 1;
+            [[maybe_unused]] const ssize_t n = write(answered[1], &told, 1);
+            close(answered[1]);
+        }
+        if (answered[0] >= 0)
+            close(answered[0]);
     }
 }
 
@@ -127,5 +148,5 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--serve") == 0)
         return serve();
-    drawing(std::vector<std::string>(argv, argv + argc), 0);
+    drawing(std::vector<std::string>(argv, argv + argc), 0, -1);
 }
