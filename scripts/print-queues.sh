@@ -187,6 +187,11 @@ CONF
   kill "$print_queues_started_pid" 2>/dev/null || true
   wait "$print_queues_started_pid" 2>/dev/null || true
   print_queues_started_pid=""
+  # The refusing queue's reason is not among what it writes down (it keeps that it
+  # refuses): put in its file, the server reads it back as the queue's message.
+  if [ -f "$d/printers.conf" ] && ! grep -q '^StateMessage ' "$d/printers.conf"; then
+    sed -i "/^<Printer zelvano-refusing>\$/a StateMessage $print_queues_refusal" "$d/printers.conf"
+  fi
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
     # Taken already (by anyone): another try.
