@@ -266,27 +266,24 @@ qint64 chunksIn(const PictureBytes &bytes, qint64 most, qint64 *imageData = null
 }
 
 // The bytes the image data inflates to: each row's filter byte and its samples, over the seven
-// passes of an interlaced file (a pass holds the rows and columns its grid falls on). In a
+// passes of an interlaced file (the rows and columns of each, as libpng counts them). In a
 // double: the header's sides may claim more than 64 bits can count.
 double rawBytes(const standin::ImageHeaders::Png &header)
 {
     static constexpr int samples[] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
     const int colour = header.colour;
-    if (colour < 0 || colour > 6 || samples[colour] == 0)
+    if (colour < 0 || colour > 6 || samples[colour] == 0 || header.size.isEmpty())
         return 0;
     const qint64 bits = qint64(samples[colour]) * header.depth;
-    const qint64 w = header.size.width(), h = header.size.height();
+    const png_uint_32 w = png_uint_32(header.size.width()), h = png_uint_32(header.size.height());
     const auto rows = [bits](qint64 width, qint64 height) {
         return width > 0 && height > 0 ? double(height) * double(1 + (width * bits + 7) / 8) : 0.0;
     };
     if (!header.interlaced)
         return rows(w, h);
-    static constexpr int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
-    static constexpr int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
     double total = 0;
     for (int pass = 0; pass < 7; ++pass)
-        total += rows((w - start[pass][0] + step[pass][0] - 1) / step[pass][0],
-                      (h - start[pass][1] + step[pass][1] - 1) / step[pass][1]);
+        total += rows(PNG_PASS_COLS(w, pass), PNG_PASS_ROWS(h, pass));
     return total;
 }
 
