@@ -28,16 +28,25 @@ qint64 PictureBytes::readAt(qint64 at, void *out, qint64 count) const
         std::memcpy(out, m_bytes.constData() + at, size_t(count));
         return count;
     }
+    const qint64 done = readFileAt(m_fd, out, at, count);
+    // Shorter than it said, or a read refused: either way not the file that was opened.
+    if (done != count)
+        *m_cut = true;
+    return done;
+}
+
+qint64 readFileAt(int fd, void *out, qint64 at, qint64 count)
+{
     qint64 done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_fd, static_cast<char *>(out) + done, size_t(count - done), off_t(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // Shorter than it said, or a read refused: either way not the file that was opened.
-            *m_cut = true;
-            return n < 0 ? -1 : done;
+        const ssize_t n = ::pread(fd, static_cast<char *>(out) + done, size_t(count - done), off_t(at + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
         }
+        if (n == 0)
+            break;
         done += n;
     }
     return done;

@@ -42,6 +42,10 @@ private:
     std::shared_ptr<bool> m_cut; // shared by copies: any of them may read the file
 };
 
+// Reads `count` bytes at `at` of the open file `fd` into `out`, as many calls as it takes: what
+// was read (less at the file's end), or -1 for a read the system refused (errno set).
+qint64 readFileAt(int fd, void *out, qint64 at, qint64 count);
+
 // Reads forward through a picture's bytes a window at a time: at(offset, count) points at
 // least at `count` bytes there (fewer only at the end), read into a buffer of its own for a
 // file, the bytes themselves in memory. A walk over segments or chunks holds one window.

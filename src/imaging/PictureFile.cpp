@@ -26,25 +26,6 @@ constexpr qint64 LargePage = 2 * 1024 * 1024;
 // A PNG's rest is read in steps, its chunks counted after each.
 constexpr qint64 PngStepBytes = 1024 * 1024;
 
-// Reads `count` bytes at `at` of the file into `out`, as many calls as it takes: what was read
-// (less at the file's end), or -1 with errno set.
-qint64 readAt(int fd, char *out, qint64 at, qint64 count)
-{
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, out + done, size_t(count - done), off_t(at + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
 // Whether two looks at a file saw the same file, of the same size, neither written nor cut
 // nor its data changed between them. The system gives a change after a look a time of its own,
 // finer than its clock's tick.
@@ -195,7 +176,7 @@ PictureFile PictureFile::open(Door door, const QString &path)
     // One byte more than the file says it has, to see a file that grew.
     const qint64 wanted = qMin(size + 1, HeadBytes);
     out.bytes = QByteArray(wanted, Qt::Uninitialized);
-    const qint64 have = readAt(file.fd, out.bytes.data(), 0, wanted);
+    const qint64 have = readFileAt(file.fd, out.bytes.data(), 0, wanted);
     if (have < 0)
         return refused(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
     if ((have < wanted && have != size) || have > size)
@@ -280,7 +261,7 @@ bool PictureFile::readRest()
         if (PngDecoder::chunks(reinterpret_cast<const uchar *>(data), have) > PngDecoder::MaxChunks)
             return refusedByItsBytes(DoorTexts::ofPng(row, PngDecoder::Outcome::TooMuchWork, shown));
         const qint64 step = qMin(PngStepBytes, size + 1 - have);
-        const qint64 n = readAt(file->fd, data + have, have, step);
+        const qint64 n = readFileAt(file->fd, data + have, have, step);
         if (n < 0)
             return refuse(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
         have += n;
@@ -288,7 +269,7 @@ bool PictureFile::readRest()
             break;
     }
     if (have <= size) {
-        const qint64 n = readAt(file->fd, data + have, have, size + 1 - have);
+        const qint64 n = readFileAt(file->fd, data + have, have, size + 1 - have);
         if (n < 0)
             return refuse(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
         have += n;
