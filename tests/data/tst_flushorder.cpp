@@ -1,4 +1,5 @@
 #include "CrashPoints.h"
+#include "ForkedCost.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -11,7 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/wait.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
@@ -30,42 +31,35 @@ class tst_FlushOrder : public QObject
     QString path(const char *name) const { return m_folder + QLatin1Char('/') + QLatin1String(name); }
 
     // The calls `work` makes, as "<what> <paths>", in a forked child whose file calls are
-    // told (the filter that traps them stays with the process that installs it).
+    // told (the filter that traps them stays with the process that installs it). They are
+    // told on the standard output, which the child points at a file in memory and hands back.
     static QStringList callsOf(const std::function<void()> &work)
     {
-        int channel[2];
-        if (::pipe(channel) != 0)
-            return {QStringLiteral("no pipe")};
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(channel[1], 1);
-            ::close(channel[0]);
-            ::close(channel[1]);
+        const ForkedCost::Cost child = ForkedCost::runSaying([&]() -> QByteArray {
+            const int told = ::memfd_create("told", MFD_CLOEXEC);
+            if (told < 0 || ::dup2(told, 1) < 0)
+                return "no file for the calls";
             CrashPoints::begin(CrashPoints::kTellEach, false);
             work();
             CrashPoints::end();
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        QByteArray told;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            told.append(buffer, n);
-        }
-        ::close(channel[0]);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return {QStringLiteral("the child failed")};
+            std::fflush(stdout);
+            QByteArray calls;
+            char buffer[4096];
+            for (off_t at = 0;;) {
+                const ssize_t n = ::pread(told, buffer, sizeof buffer, at);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                calls.append(buffer, n);
+                at += n;
+            }
+            return calls;
+        });
+        if (!child.ran)
+            return {QStringLiteral("the child failed: ") + QString::fromLatin1(child.ending())};
         QStringList calls;
-        for (const QByteArray &line : told.split('\n'))
+        for (const QByteArray &line : child.said.split('\n'))
             if (line.startsWith("call "))
                 calls << QString::fromLocal8Bit(line).section(QLatin1Char(' '), 2).trimmed();
         return calls;

@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "ForkedCost.h"
 #include "HostileFixtures.h"
 #include "ProcessorTime.h"
 #include "TestFiles.h"
@@ -24,7 +25,6 @@
 #include <QtTest>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -41,22 +41,17 @@ void click(const QString &button)
     QVERIFY(DesignerFixture::waitForPictures());
 }
 
-// Whether `run` stops the program (as qFatal does) rather than returning; run
-// in a child process, so that this one goes on.
-bool stopsTheProgram(const std::function<void()> &run)
+// How `run` ends in a child process, so that this one goes on: stopped as qFatal
+// stops the program (SIGABRT), or returned.
+ForkedCost::Cost runAlone(const std::function<void()> &run)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return ForkedCost::run([&] {
         // Quietly: neither the message nor the test runner's crash report.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         std::signal(SIGABRT, SIG_DFL);
         run();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+        return 0;
+    });
 }
 
 QColor colourOf(const CardElement *e)
@@ -194,10 +189,13 @@ private slots:
         }
         parts.heightCaption = part(window->findChild<QLabel *>(QStringLiteral("Label2_0")), QStringLiteral("Label2_0"));
         parts.widthCaption = part(window->findChild<QLabel *>(QStringLiteral("Label2_1")), QStringLiteral("Label2_1"));
-        const bool stops = stopsTheProgram([&] {
+        const ForkedCost::Cost child = runAlone([&] {
             new PicturePickers(window, buttons, *window, {});
             new SizeSliders(parts, window);
         });
+        QVERIFY2(child.status >= 0, "the child was not forked");
+        const bool stops = WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGABRT;
+        QVERIFY2(stops || child.ran, child.ending().constData());
         QTEST(stops, "stops");
     }
 

@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "Fixtures.h"
+#include "InstanceFields.h"
 #include "MetafileFixtures.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
@@ -446,8 +447,8 @@ void tst_back_report::oneBackPerStudent()
     QCOMPARE(doc.instanceCount(), 3);
     QCOMPARE(three->recordCounter(), 4); // the fourth fetch ends the records
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(doc.instance(i).caption("Label1"), QStringLiteral("KETENTUAN"));
-        QCOMPARE(doc.instance(i).caption("Label12"), doc.instance(0).caption("Label12"));
+        QCOMPARE(fixtures::caption(doc.instance(i), "Label1"), QStringLiteral("KETENTUAN"));
+        QCOMPARE(fixtures::caption(doc.instance(i), "Label12"), fixtures::caption(doc.instance(0), "Label12"));
     }
     // Two across on A4: 680.4 and 680.4 + 11223.6 / 2.
     QVERIFY(qAbs(doc.instance(0).origin.x() - 680.4) < 0.01);

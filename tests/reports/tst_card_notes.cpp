@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -416,7 +417,7 @@ void tst_card_notes::damagedPhotoIsNotPrintedHalf()
     writeBytes(m_folder->file("photos/1003.jpg"), photoBytes(0.5));
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(listOf({sampleStudent("1003", "Citra")}));
-    const QImage photo = report->run().instance(0).picture("photo");
+    const QImage photo = fixtures::picture(report->run().instance(0), "photo");
     QVERIFY(!photo.isNull());
     for (QPoint at : {QPoint(2, 2), QPoint(photo.width() / 2, photo.height() - 3)})
         QVERIFY2(cardfixtures::near(photo.pixelColor(at), placeholder), qPrintable(photo.pixelColor(at).name()));
@@ -444,7 +445,7 @@ void tst_card_notes::longValueStopsAtThePrintableArea()
     const float bottom = card - CardSideReport::printableEdge;
 
     const Instance first = doc.instance(0);
-    const QRectF address = first.rect("Label18").translated(first.origin);
+    const QRectF address = fixtures::rect(first, "Label18").translated(first.origin);
     constexpr double dpi = 300;
     const double px = dpi / 1440;
     // From the address's top down to the card's bottom, across the address.
@@ -505,8 +506,8 @@ void tst_card_notes::qrGetsLargerModules()
     const Document &doc = report->run();
     const Instance card = doc.instance(0);
     if (source == "NIS") // a value that had 4 dots keeps its symbol
-        QCOMPARE(card.picture("ImageBarcode"), QrCode::picture(value));
-    const QRectF box = card.rect("ImageBarcode").translated(card.origin);
+        QCOMPARE(fixtures::picture(card, "ImageBarcode"), QrCode::picture(value));
+    const QRectF box = fixtures::rect(card, "ImageBarcode").translated(card.origin);
     constexpr double dpi = 300;
     const double px = dpi / 1440;
     const QRect area = QRectF(box.left() * px, box.top() * px, box.width() * px, box.height() * px).toRect();

@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
+#include "InstanceFields.h"
 #include "JpegRows.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
@@ -360,7 +361,7 @@ bool nearBox(const QRect &a, const QRect &b)
 QImage printedPhoto(const Document &doc, int index, double dpi)
 {
     const Instance card = doc.instance(index);
-    const QRectF frame = card.rect(QStringLiteral("photo")).translated(card.origin);
+    const QRectF frame = fixtures::rect(card, QStringLiteral("photo")).translated(card.origin);
     const double px = dpi / 1440.0;
     const QRect pixels = QRectF(frame.topLeft() * px, frame.size() * px).toAlignedRect().adjusted(-4, -4, 4, 4);
     return fixtures::renderArea(doc, card.page, dpi, pixels);
@@ -517,10 +518,11 @@ void tst_card_photos::decodedOncePerContent()
     // photo frame, 900 x 1200 twips: 188 x 250 pixels at 300 dpi).
     auto shown = [](QChar c) { return c == '?' || c == '-' ? QChar('P') : c; };
     for (int i = 0; i < files.size(); ++i) {
-        const QImage a = doc.instance(i).picture("photo");
+        const QImage a = fixtures::picture(doc.instance(i), "photo");
         QCOMPARE(a.size(), QSize(188, 250));
         for (int j = i + 1; j < files.size(); ++j)
-            QCOMPARE(a.cacheKey() == doc.instance(j).picture("photo").cacheKey(), shown(files[i]) == shown(files[j]));
+            QCOMPARE(a.cacheKey() == fixtures::picture(doc.instance(j), "photo").cacheKey(),
+                     shown(files[i]) == shown(files[j]));
     }
 
     // ... which a PDF embeds once: as many pictures as a one-card run, plus one per further photo.
@@ -666,7 +668,7 @@ void tst_card_photos::addressSpaceLimit()
                                  const bool written = run.written;
                                  int withPhoto = 0;
                                  for (int i = 0; i < doc.instanceCount(); ++i)
-                                     withPhoto += !doc.instance(i).picture("photo").isNull();
+                                     withPhoto += !fixtures::picture(doc.instance(i), "photo").isNull();
                                  return QByteArray::number(doc.pageCount()) + ' ' + (written ? "written" : "refused") +
                                         ' ' + (doc.whole() ? "whole" : "short") + ' ' + QByteArray::number(withPhoto) +
                                         ' ' + QByteArray::number(qint64(doc.notes().size())) + '\n' + error.toUtf8();
@@ -847,7 +849,8 @@ void tst_card_photos::photoUprightOnTheCard()
              qPrintable(figures));
 
     // The card's picture: the untagged one's size, and the upright photo's colours where they lie.
-    const QImage plain = doc.instance(0).picture("photo"), turned = doc.instance(1).picture("photo");
+    const QImage plain = fixtures::picture(doc.instance(0), "photo"),
+                 turned = fixtures::picture(doc.instance(1), "photo");
     QCOMPARE(turned.size(), plain.size());
     QVERIFY2(std::abs(plain.width() * 4 - plain.height() * 3) <= 4, qPrintable(boxText(plain.rect())));
     const ColourBoxes inPlain = colourBoxes(plain), inTurned = colourBoxes(turned);

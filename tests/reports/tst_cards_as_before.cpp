@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -134,7 +135,7 @@ void tst_cards_as_before::sameCardsAsBefore()
     const bool qr = !sql.isEmpty();
     for (int i = 0; i < 4; ++i) {
         const Instance card = doc.instance(i);
-        const QRectF box = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
+        const QRectF box = fixtures::rect(card, qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
         const QRect pixelsOf(int(box.left() * 300 / 1440) - 16, int(box.top() * 300 / 1440) - 16,
                              int(box.width() * 300 / 1440) + 32, int(box.height() * 300 / 1440) + 32);
         const QString expected = qr ? QString::fromLatin1(names[i]) : QString::number(1001 + i);

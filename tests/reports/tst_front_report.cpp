@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -448,17 +449,17 @@ void tst_front_report::recordFill()
     QCOMPARE(report->recordCounter(), 3); // two cards, the third call ends the data
     QCOMPARE(doc.instanceCount(), 2);
     const Instance first = doc.instance(0);
-    QCOMPARE(first.caption("Label12"), QStringLiteral("2020/1/15"));
-    QCOMPARE(first.caption("Label14"), QStringLiteral("AniPutri"));
-    QCOMPARE(first.caption("Label18"), QStringLiteral("Jl. Mawar\nRT 2"));
-    QCOMPARE(first.caption("Label24"), QStringLiteral("X IPA 1"));
-    QCOMPARE(first.caption("Label40"), QStringLiteral("O"));
-    QCOMPARE(first.caption("Label5"), QStringLiteral("NIS"));
-    QVERIFY(near(first.picture("photo").pixelColor(5, 5), QColor(Qt::red)));
-    QVERIFY(near(doc.instance(1).picture("photo").pixelColor(5, 5), QColor(Qt::blue))); // the placeholder
-    QVERIFY(first.visible("Barcode1"));
-    QVERIFY(first.visible("ImageBack"));
-    QVERIFY(!first.visible("ImageBarcode"));
+    QCOMPARE(fixtures::caption(first, "Label12"), QStringLiteral("2020/1/15"));
+    QCOMPARE(fixtures::caption(first, "Label14"), QStringLiteral("AniPutri"));
+    QCOMPARE(fixtures::caption(first, "Label18"), QStringLiteral("Jl. Mawar\nRT 2"));
+    QCOMPARE(fixtures::caption(first, "Label24"), QStringLiteral("X IPA 1"));
+    QCOMPARE(fixtures::caption(first, "Label40"), QStringLiteral("O"));
+    QCOMPARE(fixtures::caption(first, "Label5"), QStringLiteral("NIS"));
+    QVERIFY(near(fixtures::picture(first, "photo").pixelColor(5, 5), QColor(Qt::red)));
+    QVERIFY(near(fixtures::picture(doc.instance(1), "photo").pixelColor(5, 5), QColor(Qt::blue))); // the placeholder
+    QVERIFY(fixtures::visible(first, "Barcode1"));
+    QVERIFY(fixtures::visible(first, "ImageBack"));
+    QVERIFY(!fixtures::visible(first, "ImageBarcode"));
 
     // No list: no card.
     aclapTemp empty;
@@ -473,13 +474,13 @@ void tst_front_report::noPhotoOrCodeFromThePreviousCard()
     report->setDaftarMhs(listOf({student("1"), student("")}));
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), 2);
-    QVERIFY(!doc.instance(0).picture("photo").isNull());
-    QVERIFY(!doc.instance(0).picture("ImageBarcode").isNull());
+    QVERIFY(!fixtures::picture(doc.instance(0), "photo").isNull());
+    QVERIFY(!fixtures::picture(doc.instance(0), "ImageBarcode").isNull());
     // No photo, no placeholder, an empty value: nothing, not the first student's.
-    QVERIFY(doc.instance(1).picture("photo").isNull());
-    QVERIFY(doc.instance(1).picture("ImageBarcode").isNull());
-    QVERIFY(doc.instance(1).visible("ImageBarcode"));
-    QVERIFY(!doc.instance(1).visible("Barcode1"));
+    QVERIFY(fixtures::picture(doc.instance(1), "photo").isNull());
+    QVERIFY(fixtures::picture(doc.instance(1), "ImageBarcode").isNull());
+    QVERIFY(fixtures::visible(doc.instance(1), "ImageBarcode"));
+    QVERIFY(!fixtures::visible(doc.instance(1), "Barcode1"));
 }
 
 void tst_front_report::orientationAtReportEnd()
@@ -522,16 +523,16 @@ void tst_front_report::endToEndA4Pdf()
     for (int page = 0; page < 2; ++page) {
         for (int k : doc.instancesOnPage(page)) {
             const Instance card = doc.instance(k);
-            const QRectF code = card.rect("Barcode1").translated(card.origin);
+            const QRectF code = fixtures::rect(card, "Barcode1").translated(card.origin);
             const QRect crop =
                 QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
                     .toRect();
-            const QPoint photo = ((card.rect("photo").center() + card.origin) * px).toPoint();
-            const QPoint logo = ((card.rect("logo").center() + card.origin) * px).toPoint();
+            const QPoint photo = ((fixtures::rect(card, "photo").center() + card.origin) * px).toPoint();
+            const QPoint logo = ((fixtures::rect(card, "logo").center() + card.origin) * px).toPoint();
             const QRect area = crop.united(QRect(photo, QSize(1, 1))).united(QRect(logo, QSize(1, 1)));
             const QImage image = fixtures::renderArea(doc, page, dpi, area);
             QCOMPARE(fixtures::decode(image.copy(crop.translated(-area.topLeft())), "Code128"),
-                     card.caption("Label12"));
+                     fixtures::caption(card, "Label12"));
             // The photo box shows the photo, the logo stands where the layout puts it.
             QVERIFY(near(image.pixelColor(photo - area.topLeft()), QColor::fromHsv((k + 1) * 25, 200, 150)));
             QVERIFY(near(image.pixelColor(logo - area.topLeft()), QColor(Qt::darkGreen)));
@@ -564,11 +565,12 @@ void tst_front_report::qrCodesCarryTheChosenField()
     const double px = dpi / 1440.0;
     for (int k = 0; k < 2; ++k) {
         const Instance card = doc.instance(k);
-        const QRectF qr = card.rect("ImageBarcode").translated(card.origin);
+        const QRectF qr = fixtures::rect(card, "ImageBarcode").translated(card.origin);
         const QRect crop =
             QRectF(qr.left() * px - 40, qr.top() * px - 40, qr.width() * px + 80, qr.height() * px + 80).toRect();
         // The code's pixels as the whole page at this resolution draws them.
-        QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, crop), "QRCode"), card.caption("Label14"));
+        QCOMPARE(fixtures::decode(fixtures::renderArea(doc, 0, dpi, crop), "QRCode"),
+                 fixtures::caption(card, "Label14"));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -304,8 +305,8 @@ void tst_report_preview::scratchFileTroubleLosesNoCard()
     QCOMPARE(shown->instanceCount(), 12);
     for (int k = 1; k <= 12; ++k) {
         const Instance card = shown->instance(k - 1);
-        QCOMPARE(card.caption("Label14"), QString("Siswa %1").arg(k));
-        const QImage photo = card.picture("photo");
+        QCOMPARE(fixtures::caption(card, "Label14"), QString("Siswa %1").arg(k));
+        const QImage photo = fixtures::picture(card, "photo");
         QVERIFY2(!photo.isNull(), qPrintable(QString("card %1").arg(k)));
         const QColor centre = photo.pixelColor(photo.width() / 2, photo.height() / 2);
         QVERIFY(std::abs(centre.red() - k * 20) <= 3 && std::abs(centre.green() - (255 - k * 20)) <= 3);

@@ -1,3 +1,4 @@
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -127,7 +128,7 @@ void tst_report_render::codesDecodeAt300Dpi()
     QStringList found;
     for (int i = 0; i < doc.instanceCount(); ++i) {
         const Instance card = doc.instance(i);
-        const QRectF code = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
+        const QRectF code = fixtures::rect(card, qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
         const QRect area(px(code.left()) - 40, px(code.top()) - 40, px(code.width()) + 80, px(code.height()) + 80);
         found << fixtures::decode(fixtures::renderArea(doc, 0, RenderDpi, area), qr ? "QRCode" : "Code128");
     }

@@ -1,3 +1,4 @@
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -186,7 +187,7 @@ void tst_report_run::twelveCardsGiveTwoA4Pages()
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(doc.instancesOnPage(0).size(), size_t(10));
     QCOMPARE(doc.instancesOnPage(1).size(), size_t(2));
-    QCOMPARE(doc.instance(11).caption("Label14"), QString("Siswa 12"));
+    QCOMPARE(fixtures::caption(doc.instance(11), "Label14"), QString("Siswa 12"));
     QCOMPARE(doc.instance(11).page, 1);
 }
 
@@ -219,15 +220,15 @@ void tst_report_run::detailIsCopiedWhenTaken()
     name.setCaption("afterwards");
     const Instance first = doc.instance(0);
     const Instance second = doc.instance(1);
-    QCOMPARE(first.caption("Label14"), QString("1"));
-    QVERIFY(first.visible("Label14"));
-    QCOMPARE(first.rect("Label14").left(), 100.0);
-    QCOMPARE(second.caption("Label14"), QString("2"));
-    QVERIFY(!second.visible("Label14"));
-    QCOMPARE(second.rect("Label14").left(), 200.0);
-    QCOMPARE(first.picture("photo").size(), QSize(150, 75)); // scaled down to the frame once, aspect kept
-    QVERIFY(second.picture("photo").isNull());
-    QVERIFY_THROWS_EXCEPTION(NoSuchControl, first.caption("Label99"));
+    QCOMPARE(fixtures::caption(first, "Label14"), QString("1"));
+    QVERIFY(fixtures::visible(first, "Label14"));
+    QCOMPARE(fixtures::rect(first, "Label14").left(), 100.0);
+    QCOMPARE(fixtures::caption(second, "Label14"), QString("2"));
+    QVERIFY(!fixtures::visible(second, "Label14"));
+    QCOMPARE(fixtures::rect(second, "Label14").left(), 200.0);
+    QCOMPARE(fixtures::picture(first, "photo").size(), QSize(150, 75)); // scaled down to the frame once, aspect kept
+    QVERIFY(fixtures::picture(second, "photo").isNull());
+    QVERIFY(!first.control(QStringLiteral("Label99"))); // a name the Detail does not hold
 }
 
 void tst_report_run::refusedValuesLeaveThePropertyUnchanged_data()
@@ -431,8 +432,8 @@ void tst_report_run::subReportsGrowSideBySide()
     QCOMPARE(backs.size(), 12);
     QList<int> perPage{0, 0, 0};
     for (int n = 0; n < 12; ++n) {
-        QCOMPARE(fronts[n].caption("Label1"), QString("SubReport1 %1").arg(n + 1));
-        QCOMPARE(backs[n].caption("Label1"), QString("SubReport2 %1").arg(n + 1));
+        QCOMPARE(fixtures::caption(fronts[n], "Label1"), QString("SubReport1 %1").arg(n + 1));
+        QCOMPARE(fixtures::caption(backs[n], "Label1"), QString("SubReport2 %1").arg(n + 1));
         QCOMPARE(fronts[n].page, backs[n].page);
         QCOMPARE(fronts[n].origin.y(), backs[n].origin.y());
         QVERIFY(std::abs(fronts[n].origin.x() - 680.4) < 0.01);

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -215,7 +216,7 @@ void tst_shipped_card::codesScan()
     const Document &doc = report->run();
     const bool qr = kind == "QR Code";
     const Instance card = doc.instance(0);
-    const QRectF code = card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
+    const QRectF code = fixtures::rect(card, qr ? "ImageBarcode" : "Barcode1").translated(card.origin);
     auto area = [&code](double at) {
         const double px = at / 1440;
         return QRectF(code.left() * px - 40, code.top() * px - 40, code.width() * px + 80, code.height() * px + 80)
@@ -308,7 +309,7 @@ void tst_shipped_card::codesReadOnAPicture()
     for (int k = 0; k < doc.instanceCount(); ++k) {
         const Instance card = doc.instance(k);
         // The code's box with the picture around it, as on the whole page.
-        const QRect area = pixels(card.rect("ImageBack").translated(card.origin))
+        const QRect area = pixels(fixtures::rect(card, "ImageBack").translated(card.origin))
                                .adjusted(-40, -40, 40, 40)
                                .intersected(pixels(card.clip));
         const QImage image = fixtures::renderArea(doc, card.page, dpi, area);
@@ -317,8 +318,8 @@ void tst_shipped_card::codesReadOnAPicture()
             wrong << QString("\"%1\" read as \"%2\"").arg(values[k], read);
             continue;
         }
-        const QRect control =
-            pixels(card.rect(qr ? "ImageBarcode" : "Barcode1").translated(card.origin)).translated(-area.topLeft());
+        const QRect control = pixels(fixtures::rect(card, qr ? "ImageBarcode" : "Barcode1").translated(card.origin))
+                                  .translated(-area.topLeft());
         const QRect ink = inkBox(image, control);
         const int zone = quiet * modulePixels(image, ink, qr);
         const int across = qr ? zone : 0; // a linear code needs none above and below
@@ -369,13 +370,14 @@ void tst_shipped_card::longValueStopsAtItsRow()
     const QString value = field == "Nama" ? "Label14" : "Label15";
     const QString next = field == "Nama" ? "Label15" : "Label16";
     // From the next row down to the card's bottom, right of the captions.
-    const QRectF below(a.rect(next).left(), a.rect(next).top(), a.clip.width() - a.rect(next).left(),
-                       a.clip.height() - a.rect(next).top());
+    const QRectF below(fixtures::rect(a, next).left(), fixtures::rect(a, next).top(),
+                       a.clip.width() - fixtures::rect(a, next).left(),
+                       a.clip.height() - fixtures::rect(a, next).top());
     const QRect inA = QRectF((below.translated(a.origin)).topLeft() * px, below.size() * px).toRect();
     const QRect inB = QRectF((below.translated(b.origin)).topLeft() * px, below.size() * px).toRect();
     QCOMPARE(page.copy(inA), other.copy(inB));
     // The long value's first line is printed.
-    const QRectF row = a.rect(value).translated(a.origin);
+    const QRectF row = fixtures::rect(a, value).translated(a.origin);
     bool ink = false;
     for (int x = int(row.left() * px); x < int((row.left() + 1500) * px); ++x)
         for (int y = int(row.top() * px); y < int((row.top() + 150) * px); ++y)

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstanceFields.h"
 #include "ReportFixtures.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -183,8 +184,8 @@ void tst_side_by_side::threeStudents()
         QVERIFY(qAbs(backs[n].origin.x() - (680.4 + 5670)) < 0.01);
         QCOMPARE(fronts[n].origin.y(), 200.0 + 3270 * n);
         QCOMPARE(backs[n].origin.y(), fronts[n].origin.y());
-        QCOMPARE(fronts[n].caption("Label12"), list->Item(QString::number(n + 1))->nis());
-        QCOMPARE(backs[n].caption("Label1"), QStringLiteral("KETENTUAN"));
+        QCOMPARE(fixtures::caption(fronts[n], "Label12"), list->Item(QString::number(n + 1))->nis());
+        QCOMPARE(fixtures::caption(backs[n], "Label1"), QStringLiteral("KETENTUAN"));
         // Each part is cut at its own band: the front never reaches into the back.
         QVERIFY(fronts[n].clip.right() <= backs[n].clip.left() + 0.01);
     }
@@ -269,7 +270,7 @@ void tst_side_by_side::endToEndPdf()
     // the strip of the pages they stand in, from the top to the bottom of each page.
     const int codeDpi = 300;
     const double codePx = codeDpi / 1440.0;
-    const QRectF firstCode = fronts.front().rect("Barcode1").translated(fronts.front().origin);
+    const QRectF firstCode = fixtures::rect(fronts.front(), "Barcode1").translated(fronts.front().origin);
     const QRect strip(int(firstCode.left() * codePx) - 40, 0, int(firstCode.width() * codePx) + 80,
                       int(doc.pageSizeTwips().height() * codePx));
     // The three pages in one run each: page-1.ppm, page-2.ppm, page-3.ppm; code-1.ppm ...
@@ -310,7 +311,7 @@ void tst_side_by_side::endToEndPdf()
             // Between them the paper shows.
             QVERIFY(near(image.pixelColor(QPointF((f.origin.x() + 5300) * px, y * px).toPoint()), Qt::white, 16));
             // The front on this row is this student's: its barcode carries the NIS.
-            const QRectF code = f.rect("Barcode1").translated(f.origin);
+            const QRectF code = fixtures::rect(f, "Barcode1").translated(f.origin);
             const QRect crop = QRectF(code.left() * codePx - 40, code.top() * codePx - 40, code.width() * codePx + 80,
                                       code.height() * codePx + 80)
                                    .toRect()

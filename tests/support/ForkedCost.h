@@ -121,6 +121,11 @@ inline bool readyToFork()
     return false;
 }
 
+// How long a forked child may take when its caller names no limit: far above any child's work
+// (a 200 MP decode under the address checker takes seconds), below QtTest's own limit for one
+// test function (5 minutes), so that a child that hangs is named by the test that forked it.
+constexpr unsigned DefaultLimitSeconds = 240;
+
 namespace detail {
 
 struct Figures
@@ -145,8 +150,9 @@ inline bool writeAll(int fd, const char *data, qsizetype size)
 
 // The child runs `work` (its words into `said`, its result the code) and reports its figures
 // and words through a pipe; the child ends with the test, or by SIGALRM after `limitSeconds`
-// when that is positive (work that can wait for ever, such as an open that blocks).
-inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned limitSeconds = 0)
+// (DefaultLimitSeconds when 0), so that work that waits for ever (an open that blocks, a
+// lock a thread held at the fork) fails its test rather than holding it until ctest's limit.
+inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned limitSeconds)
 {
     Cost cost;
     int pipeEnds[2];
@@ -160,8 +166,7 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned li
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        if (limitSeconds > 0)
-            alarm(limitSeconds);
+        alarm(limitSeconds > 0 ? limitSeconds : DefaultLimitSeconds);
         // The peak from here on: a forked child starts with its parent's.
         if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", refs);
@@ -215,7 +220,7 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned li
 } // namespace detail
 
 // Runs `work` (its result the child's exit code, 0 for success) in a forked child, ended by
-// SIGALRM after `limitSeconds` when that is positive.
+// SIGALRM after `limitSeconds` (DefaultLimitSeconds when 0).
 inline Cost run(const std::function<int()> &work, unsigned limitSeconds = 0)
 {
     return detail::forked([&work](QByteArray *) { return work(); }, limitSeconds);
@@ -246,7 +251,9 @@ struct Ended
 };
 
 // Starts the program `arguments` names first, with `environment` ("NAME=value") over this
-// process's own; when `stopAfterMs` is positive, stops it with SIGKILL after that long.
+// process's own; when `stopAfterMs` is positive, stops it with SIGKILL after that long, and
+// in any case by SIGALRM after DefaultLimitSeconds. The child only calls execve, so a fork
+// from a process of several threads is safe here.
 inline Ended runProgram(const std::vector<QByteArray> &arguments, const std::vector<QByteArray> &environment = {},
                         int stopAfterMs = 0)
 {
@@ -271,6 +278,8 @@ inline Ended runProgram(const std::vector<QByteArray> &arguments, const std::vec
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        // The alarm outlives execve: a program that hangs ends at the limit (SIGALRM's default).
+        alarm(DefaultLimitSeconds);
         execve(argv.front(), argv.data(), envp.data());
         _exit(127);
     }

@@ -37,33 +37,6 @@ const ControlSnapshot *Instance::control(const QString &name) const
     return nullptr;
 }
 
-namespace {
-const ControlSnapshot &existing(const Instance &instance, const QString &name)
-{
-    const ControlSnapshot *c = instance.control(name);
-    if (!c)
-        throw NoSuchControl("no control named " + name.toStdString() + " in the instance");
-    return *c;
-}
-} // namespace
-
-QString Instance::caption(const QString &name) const
-{
-    return existing(*this, name).caption;
-}
-bool Instance::visible(const QString &name) const
-{
-    return existing(*this, name).visible;
-}
-QImage Instance::picture(const QString &name) const
-{
-    return existing(*this, name).picture;
-}
-QRectF Instance::rect(const QString &name) const
-{
-    return existing(*this, name).rect;
-}
-
 // ---------------------------------------------------------------- drawing
 
 namespace {

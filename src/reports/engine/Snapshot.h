@@ -47,11 +47,6 @@ struct Instance
     std::vector<ControlSnapshot> controls;
 
     const ControlSnapshot *control(const QString &name) const; // nullptr when absent
-    // Shorthands for tests; they throw NoSuchControl for an unknown name.
-    QString caption(const QString &name) const;
-    bool visible(const QString &name) const;
-    QImage picture(const QString &name) const;
-    QRectF rect(const QString &name) const;
 };
 
 } // namespace reports
