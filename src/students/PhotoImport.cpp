@@ -1,11 +1,15 @@
 #include "students/PhotoImport.h"
 
 #include "data/Files.h"
+#include "platform/SystemReason.h"
 #include "students/PictureFiles.h"
+#include "students/StudentStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace PhotoImport {
 
@@ -27,6 +31,22 @@ bool sameBytes(const QString &a, const QString &b)
     }
     return second.atEnd();
 }
+
+// Why a file could not be read or written, in the clerk's words only: the system's own text
+// (in English) is left out of what the import says.
+QString causeOf(SystemReason::Cause cause, int error = 0)
+{
+    const QString text = SystemReason::causeText(cause);
+    if (!text.isEmpty())
+        return text;
+    return error != 0 ? QStringLiteral("kesalahan sistem nomor %1").arg(error)
+                      : QStringLiteral("kesalahan yang tidak dikenal");
+}
+
+QString causeOfErrno(int error)
+{
+    return causeOf(SystemReason::causeOfErrno(error), error);
+}
 } // namespace
 
 QString extensionOf(const QString &fileName)
@@ -45,20 +65,49 @@ QString targetPath(const QString &fileName)
     return photoFilePath(fileName.left(fileName.size() - extensionOf(fileName).size()));
 }
 
-Result<QStringList> pictureFiles(const QString &folder)
+Result<QList<Listed>> pictureFiles(const QString &folder)
 {
     const QFileInfo info(folder);
     const QString shown = QDir::toNativeSeparators(folder);
     if (!info.isDir())
-        return Result<QStringList>::failure(QStringLiteral("Folder tidak ditemukan: %1").arg(shown));
+        return Result<QList<Listed>>::failure(QStringLiteral("Folder tidak ditemukan: %1").arg(shown));
     const QDir dir(folder);
     if (!info.isReadable() || !info.isExecutable())
-        return Result<QStringList>::failure(QStringLiteral("Folder tidak dapat dibaca: %1").arg(shown));
-    QStringList pictures;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted))
-        if (isPictureName(name))
-            pictures.append(name);
+        return Result<QList<Listed>>::failure(QStringLiteral("Folder tidak dapat dibaca: %1").arg(shown));
+    QList<Listed> pictures;
+    // System: the pipes, devices, sockets and links to nothing too, so that each is counted.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        if (!isPictureName(name))
+            continue;
+        Listed listed{name, {}};
+        struct stat info
+        {
+        };
+        if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &info) != 0)
+            listed.refusal = causeOfErrno(errno);
+        else if (S_ISDIR(info.st_mode))
+            continue; // a link to a folder: no file of the folder
+        else if (!S_ISREG(info.st_mode))
+            listed.refusal = causeOfErrno(SystemReason::NotARegularFile);
+        pictures.append(listed);
+    }
     return pictures;
+}
+
+Result<QSet<QString>> studentPhotos()
+{
+    const Result<StudentTable> stored = StudentStore().table();
+    if (!stored)
+        return Result<QSet<QString>>::failure(stored);
+    QSet<QString> photos;
+    for (int row = 0; row < stored->size(); ++row)
+        photos.insert(StudentStore::photoKey(StudentStore::trimmedNis(stored->nis(row))));
+    return photos;
+}
+
+bool reachesStudent(const QSet<QString> &students, const QString &fileName)
+{
+    return students.contains(StudentStore::photoKey(fileName.left(fileName.size() - extensionOf(fileName).size())));
 }
 
 Result<Outcome> importPicture(const QString &folder, const QString &fileName)
@@ -108,18 +157,27 @@ Result<Outcome> write(const Read &read, const QString &target)
     return Outcome::Saved;
 }
 
-QString summary(int imported, const QStringList &refused)
+QString summary(const Tally &tally)
 {
-    if (refused.isEmpty())
+    if (tally.refused.isEmpty() && tally.noStudent.isEmpty())
         return QStringLiteral("Foto Berhasil di import");
     constexpr int namedAtMost = 10;
-    QString text = imported == 0 ? QStringLiteral("Tidak ada foto yang berhasil di import")
-                                 : QStringLiteral("%1 foto berhasil di import").arg(imported);
-    text += QStringLiteral(", %1 file tidak di import:").arg(refused.size());
-    for (const QString &name : refused.mid(0, namedAtMost))
-        text += QLatin1Char('\n') + name;
-    if (refused.size() > namedAtMost)
-        text += QStringLiteral("\ndan %1 file lainnya").arg(refused.size() - namedAtMost);
+    auto named = [](const QStringList &names) {
+        QString text;
+        for (const QString &name : names.mid(0, namedAtMost))
+            text += QLatin1Char('\n') + name;
+        if (names.size() > namedAtMost)
+            text += QStringLiteral("\ndan %1 file lainnya").arg(names.size() - namedAtMost);
+        return text;
+    };
+    QString text = tally.imported == 0 ? QStringLiteral("Tidak ada foto yang berhasil di import")
+                                       : QStringLiteral("%1 foto berhasil di import").arg(tally.imported);
+    if (!tally.refused.isEmpty())
+        text += QStringLiteral(", %1 file tidak di import:").arg(tally.refused.size()) + named(tally.refused);
+    if (!tally.noStudent.isEmpty())
+        text += QStringLiteral("\n%1 foto disalin ke folder photos, tetapi tidak ada siswa dengan NIS itu:")
+                    .arg(tally.noStudent.size()) +
+                named(tally.noStudent);
     return text;
 }
 
