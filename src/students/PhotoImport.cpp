@@ -17,11 +17,11 @@ namespace {
 const QStringList pictureExtensions{QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".jpg"),
                                     QStringLiteral(".jpeg"), QStringLiteral(".png")};
 
-bool sameBytes(const QString &a, const QString &b)
+// `first` open to read.
+bool sameBytes(QFile &first, const QString &b)
 {
-    QFile first(a);
     QFile second(b);
-    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+    if (first.size() != second.size() || !second.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 chunk = 64 * 1024;
     while (!first.atEnd()) {
@@ -46,6 +46,11 @@ QString causeOf(SystemReason::Cause cause, int error = 0)
 QString causeOfErrno(int error)
 {
     return causeOf(SystemReason::causeOfErrno(error), error);
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 } // namespace
 
@@ -137,8 +142,19 @@ Result<QString> photoFor(const QString &folder, const QString &fileName)
 
 Result<Read> readFor(const QString &source, const QString &target)
 {
-    if (QFileInfo(target).isFile() && sameBytes(source, target))
+    // Opened here first, without waiting on a pipe, so that a file that cannot be read is told
+    // by its cause alone.
+    int error = 0;
+    const int fd = SystemReason::openRegular(source, &error);
+    if (fd < 0)
+        return Result<Read>::told(
+            QStringLiteral("File tidak dapat dibaca: %1 (%2)").arg(shownPath(source), causeOfErrno(error)), 0,
+            SystemReason::causeOfErrno(error));
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && QFileInfo(target).isFile() &&
+        sameBytes(file, target))
         return Read{Outcome::AlreadyThere, {}};
+    file.close();
     // Through the photo folder's door: at most its bytes, the picture decoded no larger than
     // the photo it becomes needs.
     const Result<QImage> picture = PictureFiles::load(source, imaging::Door::PhotoFolder);
@@ -152,9 +168,15 @@ Result<Outcome> write(const Read &read, const QString &target)
     if (read.outcome == Outcome::AlreadyThere)
         return Outcome::AlreadyThere;
     const Result<bool> saved = PictureFiles::save(read.picture, target, PictureFiles::Format::Jpeg);
-    if (!saved)
+    if (saved)
+        return Outcome::Saved;
+    // A failure of the system is said by its cause; the others (no picture to encode, say) are
+    // the picture writer's own words.
+    if (saved.cause() == SystemReason::Cause::Other)
         return Result<Outcome>::failure(saved);
-    return Outcome::Saved;
+    return Result<Outcome>::told(
+        QStringLiteral("Foto tidak dapat disimpan ke %1: %2").arg(shownPath(target), causeOf(saved.cause())), 0,
+        saved.cause());
 }
 
 QString summary(const Tally &tally)

@@ -59,7 +59,9 @@ Result<Outcome> importPicture(const QString &folder, const QString &fileName);
 // The same in three steps, so that a window can do the long part on a worker thread and stop
 // between the reading and the writing: the photo file folder/fileName becomes, or the refusal
 // of its name (on the window's thread: the program folder is a setting of the window's); then
-// the file read and decoded for that photo, nothing written; then the photo written.
+// the file read and decoded for that photo, nothing written; then the photo written. A file
+// that cannot be read, or a photo that cannot be written, is named with the cause in
+// Indonesian alone, never the system's own (English) words.
 struct Read
 {
     Outcome outcome = Outcome::AlreadyThere;

@@ -513,6 +513,48 @@ private slots:
         QCOMPARE(photos(), (QStringList{"1001.jpg", "1002.jpg", "1003.jpg", "9999.jpg"}));
     }
 
+    // A file that fails while the import runs is named in the question with its cause in
+    // Indonesian, before the fixed "Continue?": no word of the system's own (English) text.
+    void failureIsToldInIndonesianNamingTheFile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the photo cannot be written") << "photo";
+        QTest::newRow("the file cannot be read") << "file";
+    }
+
+    void failureIsToldInIndonesianNamingTheFile()
+    {
+        QFETCH(QString, where);
+        QVERIFY(writeFile(source(QStringLiteral("1001.jpg")), encoded(blue, "JPEG")));
+        QVERIFY(addStudentsFor({QStringLiteral("1001.jpg")}));
+        m_fx->dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        Form4 form(nullptr);
+        QString expected;
+        if (where == QLatin1String("photo")) {
+            // A folder where the photo is to be written.
+            QVERIFY(QDir(m_fx->folder.path()).mkpath(QStringLiteral("photos/1001.jpg")));
+            runImport(form, m_source->path());
+            expected = QStringLiteral("Foto tidak dapat disimpan ke %1: Bukan file biasa")
+                           .arg(QDir::toNativeSeparators(photo(QStringLiteral("1001.jpg"))));
+        } else {
+            // The file becomes a folder once listed, before it is read.
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            startImport(form, m_source->path());
+            QVERIFY(QFile::remove(source(QStringLiteral("1001.jpg"))));
+            QVERIFY(QDir(m_source->path()).mkdir(QStringLiteral("1001.jpg")));
+            gate.open();
+            QVERIFY(testmain::waitFor([&] { return !form.isImporting(); }));
+            expected = QStringLiteral("File tidak dapat dibaca: %1 (Bukan file biasa)")
+                           .arg(QDir::toNativeSeparators(source(QStringLiteral("1001.jpg"))));
+        }
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.at(0).text, expected + QStringLiteral("\r\nContinue?"));
+        QCOMPARE(asked.at(0).title, QStringLiteral("Error"));
+        QCOMPARE(asked.at(0).buttons, MsgButtons::YesNo);
+    }
+
     void existingPhotoIsNeverReplacedByACopyOfItself_data()
     {
         QTest::addColumn<bool>("fromPhotosFolder");
