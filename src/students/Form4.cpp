@@ -184,13 +184,15 @@ void Form4::cmdimport_Click()
     setImporting(true);
 
     const QString folder = m_Text1->text();
-    const Result<QStringList> files = PhotoImport::pictureFiles(folder);
+    const Result<QSet<QString>> students = PhotoImport::studentPhotos();
+    const Result<QList<PhotoImport::Listed>> files =
+        students ? PhotoImport::pictureFiles(folder) : Result<QList<PhotoImport::Listed>>::failure(students);
     if (!files) {
         setImporting(false);
         MsgBox(files.message(), MsgButtons::OKOnly, MsgIcon::None, errorTitle, this);
         return;
     }
-    m_import = Import{folder, *files, 0, 0, {}};
+    m_import = Import{folder, *files, *students, 0, {}};
     showCount(0, int(files->size()));
     m_ProgressBar1->show();
     m_Label4->show();
@@ -202,7 +204,13 @@ void Form4::cmdimport_Click()
 void Form4::importNext()
 {
     while (m_import.next < m_import.files.size()) {
-        const QString name = m_import.files.at(m_import.next);
+        const QString name = m_import.files.at(m_import.next).name;
+        // A special file is not read: counted, and named with its reason at the end.
+        if (const QString refusal = m_import.files.at(m_import.next).refusal; !refusal.isEmpty()) {
+            countNext();
+            m_import.tally.refused.append(QStringLiteral("%1 (%2)").arg(name, refusal));
+            continue;
+        }
         const Result<QString> target = PhotoImport::photoFor(m_import.folder, name);
         if (!target) {
             if (!fileDone(name, target.message()))
@@ -229,20 +237,33 @@ void Form4::importNext()
         return;
     }
     setImporting(false);
-    MsgBox(PhotoImport::summary(m_import.imported, m_import.refused), MsgButtons::OKOnly,
-           m_import.refused.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation, QString(), this);
+    const PhotoImport::Tally &tally = m_import.tally;
+    MsgBox(PhotoImport::summary(tally), MsgButtons::OKOnly,
+           tally.refused.isEmpty() && tally.noStudent.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation,
+           QString(), this);
 }
 
-// Counts a file, asking whether to go on after a failure; false when the import ends here.
-bool Form4::fileDone(const QString &fileName, const QString &failure)
+void Form4::countNext()
 {
     ++m_import.next;
     showCount(m_import.next, int(m_import.files.size()));
+}
+
+// Counts a file, in the group of what became of it, asking whether to go on after a failure;
+// false when the import ends here.
+bool Form4::fileDone(const QString &fileName, const QString &failure)
+{
+    countNext();
+    PhotoImport::Tally &tally = m_import.tally;
     if (failure.isEmpty()) {
-        ++m_import.imported;
+        if (PhotoImport::reachesStudent(m_import.students, fileName))
+            ++tally.imported;
+        else
+            tally.noStudent.append(fileName);
         return true;
     }
-    m_import.refused.append(fileName);
+    tally.refused.append(fileName);
+    // The fixed question after the failure's own text, which names the file and its cause.
     if (MsgBox(failure + QStringLiteral("\r\nContinue?"), MsgButtons::YesNo, MsgIcon::None, errorTitle, this) ==
             MsgResult::Yes &&
         m_importing)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "students/PhotoImport.h"
+
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -13,7 +16,10 @@ class QProgressBar;
 class QPushButton;
 
 // "Import Foto": every picture file of a chosen folder becomes a student photo
-// under its own base name (PhotoImport). Modal, loaded afresh each time.
+// under its own base name (PhotoImport). Modal, loaded afresh each time. Every name
+// with a picture's extension is counted, the special files among them (refused
+// without a question), and the summary tells the photos that reached a student
+// from those of a NIS no student has.
 //
 // An import reads, decodes and writes one file at a time on a worker thread, so the window keeps
 // answering (a phone's photo of 108 MP takes most of a second). Meanwhile Open, Import and the
@@ -43,6 +49,7 @@ private:
     void setImporting(bool importing);
     void showCount(int done, int total);
     void importNext();
+    void countNext();
     bool fileDone(const QString &fileName, const QString &failure);
     void stopImport();
 
@@ -63,10 +70,10 @@ private:
     struct Import
     {
         QString folder;
-        QStringList files;
-        int next = 0; // the file read now, or the next to read
-        int imported = 0;
-        QStringList refused;
+        QList<PhotoImport::Listed> files;
+        QSet<QString> students; // their photo files
+        int next = 0;           // the file read now, or the next to read
+        PhotoImport::Tally tally;
     };
     Import m_import;
     bool m_importing = false;

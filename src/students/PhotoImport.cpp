@@ -1,11 +1,15 @@
 #include "students/PhotoImport.h"
 
 #include "data/Files.h"
+#include "platform/SystemReason.h"
 #include "students/PictureFiles.h"
+#include "students/StudentStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace PhotoImport {
 
@@ -13,11 +17,11 @@ namespace {
 const QStringList pictureExtensions{QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".jpg"),
                                     QStringLiteral(".jpeg"), QStringLiteral(".png")};
 
-bool sameBytes(const QString &a, const QString &b)
+// `first` open to read.
+bool sameBytes(QFile &first, const QString &b)
 {
-    QFile first(a);
     QFile second(b);
-    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+    if (first.size() != second.size() || !second.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 chunk = 64 * 1024;
     while (!first.atEnd()) {
@@ -26,6 +30,27 @@ bool sameBytes(const QString &a, const QString &b)
             return false;
     }
     return second.atEnd();
+}
+
+// Why a file could not be read or written, in the clerk's words only: the system's own text
+// (in English) is left out of what the import says.
+QString causeOf(SystemReason::Cause cause, int error = 0)
+{
+    const QString text = SystemReason::causeText(cause);
+    if (!text.isEmpty())
+        return text;
+    return error != 0 ? QStringLiteral("kesalahan sistem nomor %1").arg(error)
+                      : QStringLiteral("kesalahan yang tidak dikenal");
+}
+
+QString causeOfErrno(int error)
+{
+    return causeOf(SystemReason::causeOfErrno(error), error);
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 } // namespace
 
@@ -45,20 +70,49 @@ QString targetPath(const QString &fileName)
     return photoFilePath(fileName.left(fileName.size() - extensionOf(fileName).size()));
 }
 
-Result<QStringList> pictureFiles(const QString &folder)
+Result<QList<Listed>> pictureFiles(const QString &folder)
 {
     const QFileInfo info(folder);
     const QString shown = QDir::toNativeSeparators(folder);
     if (!info.isDir())
-        return Result<QStringList>::failure(QStringLiteral("Folder tidak ditemukan: %1").arg(shown));
+        return Result<QList<Listed>>::failure(QStringLiteral("Folder tidak ditemukan: %1").arg(shown));
     const QDir dir(folder);
     if (!info.isReadable() || !info.isExecutable())
-        return Result<QStringList>::failure(QStringLiteral("Folder tidak dapat dibaca: %1").arg(shown));
-    QStringList pictures;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted))
-        if (isPictureName(name))
-            pictures.append(name);
+        return Result<QList<Listed>>::failure(QStringLiteral("Folder tidak dapat dibaca: %1").arg(shown));
+    QList<Listed> pictures;
+    // System: the pipes, devices, sockets and links to nothing too, so that each is counted.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        if (!isPictureName(name))
+            continue;
+        Listed listed{name, {}};
+        struct stat info
+        {
+        };
+        if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &info) != 0)
+            listed.refusal = causeOfErrno(errno);
+        else if (S_ISDIR(info.st_mode))
+            continue; // a link to a folder: no file of the folder
+        else if (!S_ISREG(info.st_mode))
+            listed.refusal = causeOfErrno(SystemReason::NotARegularFile);
+        pictures.append(listed);
+    }
     return pictures;
+}
+
+Result<QSet<QString>> studentPhotos()
+{
+    const Result<StudentTable> stored = StudentStore().table();
+    if (!stored)
+        return Result<QSet<QString>>::failure(stored);
+    QSet<QString> photos;
+    for (int row = 0; row < stored->size(); ++row)
+        photos.insert(StudentStore::photoKey(StudentStore::trimmedNis(stored->nis(row))));
+    return photos;
+}
+
+bool reachesStudent(const QSet<QString> &students, const QString &fileName)
+{
+    return students.contains(StudentStore::photoKey(fileName.left(fileName.size() - extensionOf(fileName).size())));
 }
 
 Result<Outcome> importPicture(const QString &folder, const QString &fileName)
@@ -88,8 +142,19 @@ Result<QString> photoFor(const QString &folder, const QString &fileName)
 
 Result<Read> readFor(const QString &source, const QString &target)
 {
-    if (QFileInfo(target).isFile() && sameBytes(source, target))
+    // Opened here first, without waiting on a pipe, so that a file that cannot be read is told
+    // by its cause alone.
+    int error = 0;
+    const int fd = SystemReason::openRegular(source, &error);
+    if (fd < 0)
+        return Result<Read>::told(
+            QStringLiteral("File tidak dapat dibaca: %1 (%2)").arg(shownPath(source), causeOfErrno(error)), 0,
+            SystemReason::causeOfErrno(error));
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && QFileInfo(target).isFile() &&
+        sameBytes(file, target))
         return Read{Outcome::AlreadyThere, {}};
+    file.close();
     // Through the photo folder's door: at most its bytes, the picture decoded no larger than
     // the photo it becomes needs.
     const Result<QImage> picture = PictureFiles::load(source, imaging::Door::PhotoFolder);
@@ -103,23 +168,38 @@ Result<Outcome> write(const Read &read, const QString &target)
     if (read.outcome == Outcome::AlreadyThere)
         return Outcome::AlreadyThere;
     const Result<bool> saved = PictureFiles::save(read.picture, target, PictureFiles::Format::Jpeg);
-    if (!saved)
+    if (saved)
+        return Outcome::Saved;
+    // A failure of the system is said by its cause; the others (no picture to encode, say) are
+    // the picture writer's own words.
+    if (saved.cause() == SystemReason::Cause::Other)
         return Result<Outcome>::failure(saved);
-    return Outcome::Saved;
+    return Result<Outcome>::told(
+        QStringLiteral("Foto tidak dapat disimpan ke %1: %2").arg(shownPath(target), causeOf(saved.cause())), 0,
+        saved.cause());
 }
 
-QString summary(int imported, const QStringList &refused)
+QString summary(const Tally &tally)
 {
-    if (refused.isEmpty())
+    if (tally.refused.isEmpty() && tally.noStudent.isEmpty())
         return QStringLiteral("Foto Berhasil di import");
     constexpr int namedAtMost = 10;
-    QString text = imported == 0 ? QStringLiteral("Tidak ada foto yang berhasil di import")
-                                 : QStringLiteral("%1 foto berhasil di import").arg(imported);
-    text += QStringLiteral(", %1 file tidak di import:").arg(refused.size());
-    for (const QString &name : refused.mid(0, namedAtMost))
-        text += QLatin1Char('\n') + name;
-    if (refused.size() > namedAtMost)
-        text += QStringLiteral("\ndan %1 file lainnya").arg(refused.size() - namedAtMost);
+    auto named = [](const QStringList &names) {
+        QString text;
+        for (const QString &name : names.mid(0, namedAtMost))
+            text += QLatin1Char('\n') + name;
+        if (names.size() > namedAtMost)
+            text += QStringLiteral("\ndan %1 file lainnya").arg(names.size() - namedAtMost);
+        return text;
+    };
+    QString text = tally.imported == 0 ? QStringLiteral("Tidak ada foto yang berhasil di import")
+                                       : QStringLiteral("%1 foto berhasil di import").arg(tally.imported);
+    if (!tally.refused.isEmpty())
+        text += QStringLiteral(", %1 file tidak di import:").arg(tally.refused.size()) + named(tally.refused);
+    if (!tally.noStudent.isEmpty())
+        text += QStringLiteral("\n%1 foto disalin ke folder photos, tetapi tidak ada siswa dengan NIS itu:")
+                    .arg(tally.noStudent.size()) +
+                named(tally.noStudent);
     return text;
 }
 

@@ -377,6 +377,23 @@ void frmAggota::updateCount()
     m_Textjumlah->setText(QString::number(m_model->count()));
 }
 
+// A row chosen in the list (a click, a key): shown now, or, while a Simpan waits for its
+// picture, once that Save is done. The list is refilled by then, so the row is chosen again.
+void frmAggota::showChosenRow(bool byClick)
+{
+    if (!saveWaiting()) {
+        ShowSelectedStudent(byClick);
+        return;
+    }
+    const QModelIndexList selected = m_lv1->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    afterSave([this, row, byClick] {
+        if (row >= 0 && row < m_model->count())
+            m_lv1->setCurrentIndex(m_model->index(row, 0));
+        ShowSelectedStudent(byClick);
+    });
+}
+
 void frmAggota::ShowSelectedStudent(bool byClick)
 {
     const QModelIndexList selected = m_lv1->selectionModel()->selectedRows();
@@ -408,24 +425,48 @@ void frmAggota::showPhotoOf(const QString &nis)
 // put in the box or the form's closing came first (the read's `Wanted` then turns false). A
 // Simpan that waited runs after it.
 void frmAggota::readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read,
-                          std::function<void(const PhotoRead &)> take, bool tellFailure)
+                          std::function<void(const PhotoRead &)> take, bool given)
 {
     if (m_readWanted)
         *m_readWanted = false;
     m_readWanted = std::make_shared<std::atomic<bool>>(true);
+    m_readGiven = given;
     m_reads->start<Result<PhotoRead>>(
         photoRead, [read = std::move(read), wanted = Wanted(m_readWanted)] { return read(wanted); },
-        [this, take = std::move(take), tellFailure](const Result<PhotoRead> &photo) {
+        [this, take = std::move(take), given](const Result<PhotoRead> &photo) {
             const bool save = std::exchange(m_saveWhenRead, false);
-            if (save)
-                m_Cmdsimpan->setEnabled(true);
             if (photo)
                 take(*photo);
-            else if (tellFailure)
-                showFailure(photo.message(), this); // the box keeps its picture
-            if (save && (photo || !tellFailure))
-                Cmdsimpan_Click();
+            else if (given) // the box keeps its picture
+                showFailure(save ? photo.message() + QStringLiteral("\nData belum disimpan.") : photo.message(), this);
+            if (save)
+                finishWaitingSave(photo || !given);
         });
+}
+
+// The Simpan that waited for the picture now read: stored with it, and then the form goes where
+// the clerk moved it meanwhile. A Save that stores nothing (the picture unreadable, the student
+// refused) has been told, and the form stays with the clerk's fields.
+void frmAggota::finishWaitingSave(bool pictureCame)
+{
+    m_Cmdsimpan->setEnabled(true);
+    const bool stored = pictureCame && save();
+    const std::function<void()> step = std::exchange(m_afterSave, {});
+    const bool closing = std::exchange(m_closeAfterSave, false);
+    if (!stored)
+        return;
+    if (closing)
+        close();
+    else if (step)
+        step();
+}
+
+void frmAggota::afterSave(std::function<void()> step)
+{
+    if (saveWaiting())
+        m_afterSave = std::move(step);
+    else
+        step();
 }
 
 // A picture file for the photo box, read as a student's photo is.
@@ -437,18 +478,25 @@ Result<frmAggota::PhotoRead> frmAggota::pictureFile(const QString &file)
     return PhotoRead{*picture, file};
 }
 
-bool frmAggota::readingPhoto() const
+bool frmAggota::readingGivenPicture() const
 {
-    return m_reads->running(photoRead);
+    return m_readGiven && m_reads->running(photoRead);
 }
 
+bool frmAggota::saveWaiting() const
+{
+    return m_saveWhenRead && m_reads->running(photoRead);
+}
+
+// Every way the form moves on waits for a Simpan that waits for its picture (afterSave), so the
+// read dropped here is only ever one no Save needs.
 void frmAggota::dropPhotoRead()
 {
+    Q_ASSERT(!saveWaiting());
     if (m_readWanted)
         *m_readWanted = false;
     m_reads->cancel(photoRead);
-    if (std::exchange(m_saveWhenRead, false))
-        m_Cmdsimpan->setEnabled(true);
+    m_saveWhenRead = false;
 }
 
 void frmAggota::showPlaceholder()
@@ -484,17 +532,21 @@ void frmAggota::fillClasses(const QStringList &classes)
 
 void frmAggota::showStudent(const Student &student)
 {
-    showPhotoOf(student.nis());
-    putInFields(student);
-    TextNis()->setEnabled(false);
+    afterSave([this, student] {
+        showPhotoOf(student.nis());
+        putInFields(student);
+        TextNis()->setEnabled(false);
+    });
     showForm();
 }
 
 void frmAggota::takePicture(const QImage &picture, const QString &sourceFile)
 {
-    dropPhotoRead();
-    m_image1->setPicture(picture, sourceFile);
-    m_image1->setDisplay(true);
+    afterSave([this, picture, sourceFile] {
+        dropPhotoRead();
+        m_image1->setPicture(picture, sourceFile);
+        m_image1->setDisplay(true);
+    });
     showForm();
 }
 
@@ -532,25 +584,32 @@ void frmAggota::showOutcome(const StoreOutcome &outcome, const QString &title)
 
 void frmAggota::Cmdtambah_Click()
 {
-    Bersih();
-    TextNis()->setFocus();
+    afterSave([this] {
+        Bersih();
+        TextNis()->setFocus();
+    });
 }
 
+// The student's own photo still being read holds nothing up: it already is the student's
+// photo, and the box's placeholder never replaces it.
 void frmAggota::Cmdsimpan_Click()
 {
-    if (readingPhoto()) {
+    if (readingGivenPicture()) {
         m_saveWhenRead = true;
         m_Cmdsimpan->setEnabled(false);
         return;
     }
-    if (!TextNis()->isEnabled()) {
-        updateStudent();
-        return;
-    }
-    insertStudent();
+    save();
 }
 
-void frmAggota::insertStudent()
+bool frmAggota::save()
+{
+    if (!TextNis()->isEnabled())
+        return updateStudent();
+    return insertStudent();
+}
+
+bool frmAggota::insertStudent()
 {
     // The cleaned texts go back into the fields, also when the save is refused.
     const Student student = StudentStore::cleanedForInsert(studentInFields());
@@ -560,20 +619,21 @@ void frmAggota::insertStudent()
     const StoreOutcome saved = StudentStore().insert(student, photoInBox());
     if (!saved.done()) {
         showOutcome(saved, simpanTitle);
-        return;
+        return false;
     }
     m_rememberedFile.clear();
     m_Cmdsimpan->setEnabled(false);
     if (!LoadStudentList()) {
         showFailure(QStringLiteral("Daftar siswa tidak dapat dimuat ulang"), this);
-        return;
+        return true;
     }
     updateCount();
     MsgBox(QStringLiteral("Data Sudah Tersimpan"), MsgButtons::OKOnly, MsgIcon::Information, simpanTitle, this);
     Cmdtambah_Click();
+    return true;
 }
 
-void frmAggota::updateStudent()
+bool frmAggota::updateStudent()
 {
     const Student student = StudentStore::cleanedForUpdate(studentInFields());
     for (int i = 0; i < int(fieldSpecs.size()); ++i)
@@ -581,23 +641,31 @@ void frmAggota::updateStudent()
 
     if (student.nis().isEmpty()) {
         MsgBox(QStringLiteral("Pilih Record terlebih dahulu"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
-        return;
+        return false;
     }
     // Each step skipped on failure: the list is refilled whatever the save did.
+    bool stored = false;
     const int failed = Steps::runEach({
         [&] {
             const StoreOutcome saved = StudentStore().update(student, photoInBox());
             m_rememberedFile.clear();
             showOutcome(saved, velmora);
-            return saved.done();
+            stored = saved.done();
+            return stored;
         },
         [&] { return LoadStudentList(); },
     });
     if (failed == 0)
         MsgBox(QStringLiteral("Data Terupdate"), MsgButtons::OKOnly, MsgIcon::Information, velmora, this);
+    return stored;
 }
 
 void frmAggota::Cmdhapus_Click()
+{
+    afterSave([this] { deleteStudent(); });
+}
+
+void frmAggota::deleteStudent()
 {
     const QString nis = StudentStore::trimmedNis(TextNis()->text());
     if (nis.isEmpty()) {
@@ -766,17 +834,17 @@ bool frmAggota::event(QEvent *e)
 
 void frmAggota::lv1_ItemClick()
 {
-    ShowSelectedStudent(true);
+    showChosenRow(true);
 }
 
 void frmAggota::lv1_KeyDown()
 {
-    ShowSelectedStudent(false);
+    showChosenRow(false);
 }
 
 void frmAggota::lv1_KeyUp()
 {
-    ShowSelectedStudent(false);
+    showChosenRow(false);
 }
 
 bool frmAggota::eventFilter(QObject *watched, QEvent *e)
@@ -808,7 +876,13 @@ void frmAggota::Field_KeyPress(QObject *watched)
 
 void frmAggota::closeEvent(QCloseEvent *e)
 {
-    // A picture still being read comes to nothing, nor does a Simpan waiting for it.
+    // A Simpan waiting for its picture is done first; the form closes after it.
+    if (saveWaiting()) {
+        m_closeAfterSave = true;
+        e->ignore();
+        return;
+    }
+    // A picture still being read comes to nothing.
     dropPhotoRead();
     // From here on a touch loads a fresh form, even before this one is destroyed.
     loadedForm.forget(this);

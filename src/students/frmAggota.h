@@ -32,9 +32,14 @@ struct StudentPhoto;
 // A picture for the photo box (Add Foto, Paste, a student's photo file) is read and decoded
 // on a worker thread, so the form keeps answering while a photo of many megapixels is read;
 // it takes the picture when it comes. The last one asked for wins: another picture, Tambah,
-// a row chosen or the form closed meanwhile drops the one under way. Simpan pressed while a
-// picture is read waits for it (Simpan disabled meanwhile), then saves with it: the clerk
-// gave that photo before saving. A picture that cannot be read is told, and nothing is saved.
+// a row chosen or the form closed meanwhile drops the one under way.
+//
+// A Simpan is never dropped. Pressed while the student's own photo is read (only to be
+// shown: it is already the student's photo), it saves at once. Pressed while a picture the
+// clerk gave (Add Foto, Paste) is read, it waits for it (Simpan disabled meanwhile), then
+// saves with it; the form moves on (another student, Tambah, Hapus, a picture or a student
+// from another window, closing) only once that Save is done. A picture that cannot be read
+// is told, nothing is saved and the form stays where it is, with the clerk's fields.
 class frmAggota : public QWidget
 {
     Q_OBJECT
@@ -66,8 +71,8 @@ public:
     void takePicture(const QImage &picture, const QString &sourceFile = QString());
 
     // The form's public procedures; `update` of the original is updateStudent
-    // here, as QWidget::update() repaints.
-    void updateStudent();
+    // here, as QWidget::update() repaints. True when the student was stored.
+    bool updateStudent();
     void Bersih();
 
 protected:
@@ -94,11 +99,18 @@ private:
     };
     // Whether the read is still wanted, as its worker sees it.
     using Wanted = std::shared_ptr<const std::atomic<bool>>;
+    // `given`: a picture the clerk gave (Add Foto, Paste), whose failure is told and for which
+    // a Simpan waits; else the student's own photo, only shown.
     void readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read, std::function<void(const PhotoRead &)> take,
-                   bool tellFailure);
+                   bool given);
     void dropPhotoRead();
     static Result<PhotoRead> pictureFile(const QString &file);
-    bool readingPhoto() const;
+    bool readingGivenPicture() const;
+    bool saveWaiting() const;
+    // The form moving on: now, or once the Simpan that waits for its picture is done.
+    void afterSave(std::function<void()> step);
+    void finishWaitingSave(bool pictureCame);
+    void showChosenRow(bool byClick);
     void updateCount();
     // The class choices of combo1, its text emptied.
     void fillClasses(const QStringList &classes);
@@ -108,7 +120,9 @@ private:
     Student studentInFields() const;
     void putInFields(const Student &student);
     StudentPhoto photoInBox() const;
-    void insertStudent();
+    bool save();
+    bool insertStudent();
+    void deleteStudent();
     void showOutcome(const StoreOutcome &outcome, const QString &title);
 
     void Form_Load();
@@ -142,6 +156,9 @@ private:
     QString m_rememberedFile; // the file dialog's last choice, until the next save
     OffThread *m_reads = nullptr;
     std::shared_ptr<std::atomic<bool>> m_readWanted; // of the read under way
-    bool m_saveWhenRead = false;                     // Simpan waits for the photo being read
+    bool m_readGiven = false;                        // the read under way is of a picture the clerk gave
+    bool m_saveWhenRead = false;                     // Simpan waits for the picture being read
+    std::function<void()> m_afterSave;               // where the clerk moved on meanwhile (the last)
+    bool m_closeAfterSave = false;                   // the form was closed meanwhile
     bool m_centred = false;
 };

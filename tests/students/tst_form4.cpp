@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QColor blue(0, 0, 220);
 const QColor green(0, 200, 0);
@@ -103,6 +105,14 @@ private:
     {
         startImport(form, folder);
         QVERIFY(testmain::waitFor([&] { return !form.isImporting(); }));
+    }
+    // Students whose photos the named files become: the names less their extension as NIS.
+    [[nodiscard]] bool addStudentsFor(const QStringList &fileNames)
+    {
+        for (const QString &name : fileNames)
+            if (!m_fx->addStudent(name.left(name.lastIndexOf(QLatin1Char('.'))), QStringLiteral("Siswa")))
+                return false;
+        return true;
     }
 
 private slots:
@@ -204,6 +214,7 @@ private slots:
             else
                 QVERIFY(writeFile(source(name), encoded(blue, formatFor(name))));
         }
+        QVERIFY(addStudentsFor(expected));
         Form4 form(nullptr);
         runImport(form, m_source->path());
 
@@ -247,8 +258,10 @@ private slots:
     void badFileAsksWhetherToContinue()
     {
         QFETCH(MsgResult, answer);
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= 6; ++i) {
             QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+            QVERIFY(m_fx->addStudent(QString::number(i), QStringLiteral("Siswa")));
+        }
         QVERIFY(writeFile(source(QStringLiteral("bad.jpg")), QByteArrayLiteral("this is no picture")));
         m_fx->dialogs->messageAnswers.enqueue(answer);
         Form4 form(nullptr);
@@ -331,6 +344,7 @@ private slots:
         for (const auto &[name, bytes] : files) {
             QVERIFY(!bytes.isEmpty());
             QVERIFY(writeFile(source(name), bytes));
+            QVERIFY(addStudentsFor({name}));
         }
         Form4 form(nullptr);
         form.show();
@@ -436,8 +450,10 @@ private slots:
         QFETCH(int, good);
         QFETCH(QStringList, bad);
         QFETCH(QString, says);
-        for (int i = 1; i <= good; ++i)
+        for (int i = 1; i <= good; ++i) {
             QVERIFY(writeFile(source(QStringLiteral("%1.png").arg(i)), encoded(blue, "PNG")));
+            QVERIFY(m_fx->addStudent(QString::number(i), QStringLiteral("Siswa")));
+        }
         for (const QString &name : bad)
             QVERIFY(writeFile(source(name), name == QLatin1String(" .png") ? encoded(blue, "PNG") : QByteArray("no")));
         for (qsizetype i = 0; i < bad.size(); ++i)
@@ -462,6 +478,83 @@ private slots:
         QCOMPARE(photos().size(), qsizetype(good));
     }
 
+    // Every name of the folder with a picture's extension is counted in one of the summary's
+    // groups, by name: the photos that reached a student, the names not imported (a pipe and a
+    // link to nothing among them, refused with their reason and without a question) and the
+    // photos of a NIS no student has, which are still written. Other names are skipped without
+    // a word.
+    void everyNameIsCountedInOneGroup()
+    {
+        const QStringList ofStudents{"1001.jpg", "1002.png", "1003.jpg"};
+        for (const QString &name : ofStudents)
+            QVERIFY(writeFile(source(name), encoded(blue, formatFor(name))));
+        QVERIFY(writeFile(source(QStringLiteral("9999.jpg")), encoded(green, "JPEG")));
+        QCOMPARE(::mkfifo(QFile::encodeName(source(QStringLiteral("1004.jpg"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(source(QStringLiteral("gone.jpg")), source(QStringLiteral("1005.png"))));
+        QVERIFY(writeFile(source(QStringLiteral("notes.txt")), "no picture"));
+        QVERIFY(addStudentsFor(ofStudents + QStringList{"1004.jpg", "1005.png"}));
+        Form4 form(nullptr);
+        runImport(form, m_source->path());
+
+        QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("6 dari 6 file"));
+        const QHash<QString, QString> refusedAs{{"1004.jpg", "1004.jpg (Bukan file biasa)"},
+                                                {"1005.png", "1005.png (File atau folder tidak ditemukan)"}};
+        QString refused;
+        for (const QString &name : QDir(m_source->path()).entryList(QDir::Files | QDir::System, QDir::Unsorted))
+            if (refusedAs.contains(name))
+                refused += QLatin1Char('\n') + refusedAs.value(name);
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QCOMPARE(asked.size(), 1); // no question for a file that is not read
+        QCOMPARE(asked.at(0).text, QStringLiteral("3 foto berhasil di import, 2 file tidak di import:%1\n"
+                                                  "1 foto disalin ke folder photos, tetapi tidak ada siswa dengan "
+                                                  "NIS itu:\n9999.jpg")
+                                       .arg(refused));
+        QCOMPARE(asked.at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(photos(), (QStringList{"1001.jpg", "1002.jpg", "1003.jpg", "9999.jpg"}));
+    }
+
+    // A file that fails while the import runs is named in the question with its cause in
+    // Indonesian, before the fixed "Continue?": no word of the system's own (English) text.
+    void failureIsToldInIndonesianNamingTheFile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the photo cannot be written") << "photo";
+        QTest::newRow("the file cannot be read") << "file";
+    }
+
+    void failureIsToldInIndonesianNamingTheFile()
+    {
+        QFETCH(QString, where);
+        QVERIFY(writeFile(source(QStringLiteral("1001.jpg")), encoded(blue, "JPEG")));
+        QVERIFY(addStudentsFor({QStringLiteral("1001.jpg")}));
+        m_fx->dialogs->messageAnswers.enqueue(MsgResult::Yes);
+        Form4 form(nullptr);
+        QString expected;
+        if (where == QLatin1String("photo")) {
+            // A folder where the photo is to be written.
+            QVERIFY(QDir(m_fx->folder.path()).mkpath(QStringLiteral("photos/1001.jpg")));
+            runImport(form, m_source->path());
+            expected = QStringLiteral("Foto tidak dapat disimpan ke %1: Bukan file biasa")
+                           .arg(QDir::toNativeSeparators(photo(QStringLiteral("1001.jpg"))));
+        } else {
+            // The file becomes a folder once listed, before it is read.
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            startImport(form, m_source->path());
+            QVERIFY(QFile::remove(source(QStringLiteral("1001.jpg"))));
+            QVERIFY(QDir(m_source->path()).mkdir(QStringLiteral("1001.jpg")));
+            gate.open();
+            QVERIFY(testmain::waitFor([&] { return !form.isImporting(); }));
+            expected = QStringLiteral("File tidak dapat dibaca: %1 (Bukan file biasa)")
+                           .arg(QDir::toNativeSeparators(source(QStringLiteral("1001.jpg"))));
+        }
+        const QList<MessageBoxRequest> asked = m_fx->dialogs->messages();
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.at(0).text, expected + QStringLiteral("\r\nContinue?"));
+        QCOMPARE(asked.at(0).title, QStringLiteral("Error"));
+        QCOMPARE(asked.at(0).buttons, MsgButtons::YesNo);
+    }
+
     void existingPhotoIsNeverReplacedByACopyOfItself_data()
     {
         QTest::addColumn<bool>("fromPhotosFolder");
@@ -477,6 +570,7 @@ private slots:
         QVERIFY(writeFile(photo(QStringLiteral("77.jpg")), original));
         QVERIFY(writeFile(photo(QStringLiteral("78.jpg")), original));
         QVERIFY(TestFiles::backdate(photo(QStringLiteral("77.jpg")))); // a rewrite would show in the time stamp
+        QVERIFY(addStudentsFor({QStringLiteral("77.jpg"), QStringLiteral("78.jpg")}));
         const QDateTime stamp = QFileInfo(photo(QStringLiteral("77.jpg"))).lastModified();
         QString folder = m_fx->folder.file(QStringLiteral("photos"));
         if (!fromPhotosFolder) {

@@ -1,10 +1,13 @@
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
+#include "WorkerGate.h"
 
 #include "students/AlphaImgCtl.h"
 #include "students/ClassNews.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -25,12 +28,18 @@ QTreeView *lv1()
     return form()->findChild<QTreeView *>(QStringLiteral("lv1"));
 }
 
-void clickRow(int index)
+// A click on a row of the list, the student's photo still being read after it.
+void clickRowOnly(int index)
 {
     frmAggota::showForm();
     const QModelIndex item = lv1()->model()->index(index, 0);
     QVERIFY(item.isValid());
     QTest::mouseClick(lv1()->viewport(), Qt::LeftButton, {}, lv1()->visualRect(item).center());
+}
+
+void clickRow(int index)
+{
+    clickRowOnly(index);
     QVERIFY(workDone()); // the student's photo, read on a worker thread
 }
 
@@ -858,6 +867,114 @@ private slots:
         QCOMPARE(combo1()->currentText(), QStringLiteral("v10"));
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
         QVERIFY(form()->image1()->display());
+    }
+
+    // The clerk changes a student, presses Simpan while the photo box's picture is still read
+    // (held here), and moves on at once: the change is in the table, said before the form moves
+    // on, or the clerk is told that nothing was stored and the form stays on the fields. The
+    // student's own photo, read only to be shown, holds no Save up; a picture picked with Add
+    // Foto is waited for and stored with the student.
+    void saveWhileAPhotoIsReadIsNeverDropped_data()
+    {
+        QTest::addColumn<QString>("photo"); // "own", "picked" or "damaged" (picked, and cannot be read)
+        QTest::addColumn<QString>("then");  // where the clerk goes right after Simpan
+        QTest::addColumn<bool>("newStudent");
+        for (const char *photo : {"own", "picked"})
+            for (const char *then : {"next student", "Tambah", "Hapus", "close"})
+                QTest::addRow("%s photo read, then %s", photo, then) << photo << then << false;
+        QTest::newRow("a new student, picked photo read, then close") << "picked"
+                                                                      << "close" << true;
+        QTest::newRow("damaged picked photo, then next student") << "damaged"
+                                                                 << "next student" << false;
+        QTest::newRow("damaged picked photo, then close") << "damaged"
+                                                          << "close" << false;
+    }
+
+    void saveWhileAPhotoIsReadIsNeverDropped()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, then);
+        QFETCH(bool, newStudent);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        const QString picked = fx.folder.file(QStringLiteral("picked.jpg"));
+        QByteArray pickedBytes;
+        QBuffer buffer(&pickedBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(StudentFixture::solidImage(Qt::green, 300, 200).save(&buffer, "JPEG", 90));
+        TestFiles::write(picked,
+                         photo == QLatin1String("damaged") ? pickedBytes.left(pickedBytes.size() / 2) : pickedBytes);
+        const QString nis = newStudent ? QStringLiteral("3001") : QStringLiteral("1001");
+        frmAggota::showForm();
+        {
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            if (newStudent)
+                edit("TextNis")->setText(nis);
+            else
+                clickRowOnly(0);
+            if (photo != QLatin1String("own")) {
+                fx.dialogs->fileAnswers.enqueue(picked);
+                click("cmdfoto");
+            }
+            edit("Textnama")->setText(QStringLiteral("Ani Baru"));
+            click("Cmdsimpan");
+            if (then == QLatin1String("next student")) {
+                clickRowOnly(1);
+            } else if (then == QLatin1String("Tambah")) {
+                click("Cmdtambah");
+            } else if (then == QLatin1String("Hapus")) {
+                fx.dialogs->messageAnswers.enqueue(MsgResult::No);
+                click("Cmdhapus");
+            } else {
+                click("Cmdtutup");
+            }
+            gate.open();
+            QVERIFY(workDone());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString stored =
+            fx.folder.queryRaw(QStringLiteral("select nama from tblanggota where NIS='%1'").arg(nis));
+        const QStringList said = fx.dialogs->messageTexts();
+
+        if (photo == QLatin1String("damaged")) {
+            QCOMPARE(stored, QStringLiteral("Ani"));
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QLatin1String("Gambar rusak atau tidak lengkap")) &&
+                         said.first().endsWith(QLatin1String("Data belum disimpan.")),
+                     qPrintable(said.first()));
+            QVERIFY(frmAggota::isLoaded());
+            QCOMPARE(edit("TextNis")->text(), nis);
+            QCOMPARE(edit("Textnama")->text(), QStringLiteral("Ani Baru"));
+            QVERIFY(form()->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->isEnabled());
+            return;
+        }
+        QCOMPARE(stored, QStringLiteral("Ani Baru"));
+        const QString done = newStudent ? QStringLiteral("Data Sudah Tersimpan") : QStringLiteral("Data Terupdate");
+        QCOMPARE(said.value(0), done);
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/%1.jpg").arg(nis))),
+                                          photo == QLatin1String("own") ? QColor(Qt::blue) : QColor(Qt::green)));
+        // Then the form went where the clerk sent it.
+        if (then == QLatin1String("close")) {
+            QCOMPARE(said.size(), 1);
+            QVERIFY(!frmAggota::isLoaded());
+            return;
+        }
+        if (then == QLatin1String("Hapus")) {
+            QCOMPARE(said, (QStringList{done, QStringLiteral("Apakah Anda Yakin Menghapus 1001 ?")}));
+            return;
+        }
+        QCOMPARE(said.size(), 1);
+        if (then == QLatin1String("next student")) {
+            QCOMPARE(edit("TextNis")->text(), QStringLiteral("1002"));
+            QCOMPARE(edit("Textnama")->text(), QStringLiteral("Budi"));
+            QVERIFY(!edit("TextNis")->isEnabled());
+        } else {
+            QCOMPARE(edit("TextNis")->text(), QString());
+            QVERIFY(edit("TextNis")->isEnabled());
+        }
     }
 };
 
