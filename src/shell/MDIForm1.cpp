@@ -22,6 +22,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/backup.h"
 #include "students/StudentStore.h"
+#include "students/frmAggota.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -451,6 +452,23 @@ void MDIForm1::changeEvent(QEvent *event)
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
+    // Closing the main window ends the program and closes the entry form with it. A Simpan the
+    // form still waits to store (its picture being read) is stored first, and the program ends
+    // after it; when it stores nothing, the clerk has been told why and the program stays.
+    if (frmAggota::isLoaded()) {
+        frmAggota *entry = frmAggota::instance();
+        if (!entry->close()) {
+            event->ignore();
+            connect(
+                entry, &frmAggota::waitingSaveDone, this,
+                [this](bool stored) {
+                    if (stored)
+                        close();
+                },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            return;
+        }
+    }
     MDIForm_Unload();
     event->accept();
 }

@@ -453,12 +453,13 @@ void frmAggota::finishWaitingSave(bool pictureCame)
     const bool stored = pictureCame && save();
     const std::function<void()> step = std::exchange(m_afterSave, {});
     const bool closing = std::exchange(m_closeAfterSave, false);
-    if (!stored)
-        return;
-    if (closing)
-        close();
-    else if (step)
-        step();
+    if (stored) {
+        if (closing)
+            close();
+        else if (step)
+            step();
+    }
+    emit waitingSaveDone(stored);
 }
 
 void frmAggota::afterSave(std::function<void()> step)

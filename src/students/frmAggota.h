@@ -75,6 +75,10 @@ public:
     bool updateStudent();
     void Bersih();
 
+signals:
+    // A Simpan that waited for its picture is done: `stored`, or told to the clerk as not.
+    void waitingSaveDone(bool stored);
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 #include "TestMain.h"
 #include "WindowProbe.h"
+#include "WorkerGate.h"
 
 #include "data/BukaData.h"
 #include "designer/Form12.h"
@@ -26,8 +27,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -419,6 +423,41 @@ private slots:
         QCOMPARE(forms, 1);
         form->close();
         ZWAIT_VERIFY(!frmAggota::isLoaded());
+    }
+
+    // The clerk picks a photo for a student, changes the name, presses Simpan while the photo is
+    // still read (held here) and closes the main window at once: the Save is stored, told, and
+    // the program ends after it.
+    void closingTheProgramStoresTheEntryFormsWaitingSave()
+    {
+        registerProgramWindows();
+        const QString picked = m_folder->file(QStringLiteral("picked.jpg"));
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(picked, "JPEG", 90));
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("1"), QStringLiteral("Input Data"));
+        frmAggota *form = frmAggota::instance();
+        auto *list = form->findChild<QTreeView *>(QStringLiteral("lv1"));
+        QVERIFY(list);
+        {
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            const QModelIndex first = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            QCOMPARE(form->TextNis()->text(), QStringLiteral("1"));
+            m_dialogs->fileAnswers.enqueue(picked);
+            form->findChild<QPushButton *>(QStringLiteral("cmdfoto"))->click();
+            form->findChild<QLineEdit *>(QStringLiteral("Textnama"))->setText(QStringLiteral("Ani Baru"));
+            form->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->click();
+            QVERIFY(!m_window->close()); // not yet: the Save waits for the picture
+            QVERIFY(BukaData::db().isOpen());
+            gate.open();
+            ZWAIT_VERIFY(!frmAggota::isLoaded());
+        }
+        ZWAIT_VERIFY(!BukaData::db().isOpen()); // then the main window closed, and the program ends
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select nama from tblanggota where NIS='1'")),
+                 QStringLiteral("Ani Baru"));
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
     }
 
     void importPhotoShowsTheImportModallyOverTheMainWindow()
