@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,23 @@ class tst_Restore : public QObject
     QStringList files(const QString &relative) const
     {
         return QDir(m_folder->file(relative)).entryList(QDir::Files, QDir::Name);
+    }
+
+    // The restore of the backup as the clerk runs it, each write failing with the errno
+    // `failure` gives for the file written (0: written).
+    void restoreWritingThrough(const std::function<int(const QString &file)> &failure)
+    {
+        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
+            if (const int error = failure(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)))) {
+                errno = error;
+                return -1;
+            }
+            return ::write(fd, data, size_t(size));
+        });
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+        backup::setWriteCall({});
     }
 
     // Every name in photos/ and images/ (hidden ones too) with its bytes.
@@ -317,18 +335,9 @@ private slots:
             TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2000 + i)), "more");
         // Room for the first photo (2000.jpg) only, then the disk is full for photos.
         int photosWritten = 0;
-        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
-            const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
-            if (file.contains(QLatin1String("/photos/")) && photosWritten++ >= 1) {
-                errno = ENOSPC;
-                return -1;
-            }
-            return ::write(fd, data, size_t(size));
+        restoreWritingThrough([&](const QString &file) {
+            return file.contains(QLatin1String("/photos/")) && photosWritten++ >= 1 ? ENOSPC : 0;
         });
-        Frmrestore window;
-        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
-        window.cmdrestore_Click();
-        backup::setWriteCall({});
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
@@ -903,20 +912,14 @@ private slots:
         makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
         const QStringList failing{QStringLiteral("/photos/7.jpg"), QStringLiteral("/photos/8.JPG"),
                                   QStringLiteral("/images/logo.gif")};
-        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
-            const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        // Each written under its hidden name beside the target first.
+        restoreWritingThrough([&](const QString &file) {
             for (const QString &name : failing)
                 if (file.contains(name.section(QLatin1Char('/'), 0, 1) + QStringLiteral("/.") +
-                                  name.section(QLatin1Char('/'), 2))) {
-                    errno = EIO;
-                    return -1;
-                }
-            return ::write(fd, data, size_t(size));
+                                  name.section(QLatin1Char('/'), 2)))
+                    return EIO;
+            return 0;
         });
-        Frmrestore window;
-        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
-        window.cmdrestore_Click();
-        backup::setWriteCall({});
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QStringList lines = m_dialogs->messages().first().text.split(QLatin1Char('\n'));
