@@ -16,12 +16,12 @@
 namespace {
 
 // What a statement on a connection whose database is not open reports: the clerk meets it
-// in every window after the database could not be opened at the start.
+// in every window after the database could not be opened (at the start, after a restore).
 QString notOpenError(const QString &path)
 {
     if (path.isEmpty())
         return QStringLiteral("Database belum dibuka.");
-    return QStringLiteral("Database %1 tidak terbuka, karena file itu tidak dapat dibuka.")
+    return QStringLiteral("Database %1 tidak terbuka. Tutup program, periksa file itu, lalu buka program lagi.")
         .arg(QDir::toNativeSeparators(path));
 }
 

@@ -404,8 +404,13 @@ private slots:
         QVERIFY(reported.first().contains(QStringLiteral("base.db")));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
         QCOMPARE(BukaData::dbPath(), folder.file(QStringLiteral("database/base.db")));
-        // every statement on the unopened connection fails
-        QVERIFY(!BukaData::db().execute(QStringLiteral("select 1")));
+        // every statement on the unopened connection fails, saying so in Indonesian with the file
+        const Result<int> refused = BukaData::db().execute(QStringLiteral("select 1"));
+        QVERIFY(!refused);
+        QVERIFY2(refused.message().startsWith(
+                     QStringLiteral("Database %1 tidak terbuka.")
+                         .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db"))))),
+                 qPrintable(refused.message()));
         QVERIFY(!BukaData::db().openRecordset(QStringLiteral("select 1")));
         QCOMPARE(SchemaUpgrade::TambahField(BukaData::db()) + SchemaUpgrade::TambahField2(BukaData::db()), 0);
         QCOMPARE(reported.size(), 1);
