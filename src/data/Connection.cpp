@@ -9,15 +9,20 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <cerrno>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
 namespace {
 
-QString notOpenError()
+// What a statement on a connection whose database is not open reports: the clerk meets it
+// in every window after the database could not be opened (at the start, after a restore).
+QString notOpenError(const QString &path)
 {
-    return QStringLiteral("Operation is not allowed when the database is not open.");
+    if (path.isEmpty())
+        return QStringLiteral("Database belum dibuka.");
+    return QStringLiteral("Database %1 tidak terbuka. Tutup program, periksa file itu, lalu buka program lagi.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 // `reason` comes from SystemReason: the Indonesian cause first.
@@ -158,14 +163,17 @@ ConnectionHandle::ConnectionHandle(DatabasePtr db) : m_db(std::move(db))
 SqlError ConnectionHandle::lastError() const
 {
     const int code = sqlite3_extended_errcode(m_db.get());
-    const int systemErrno = sqlite3_system_errno(m_db.get());
+    const int systemErrno = SystemReason::systemErrnoOf(m_db.get());
     const SystemReason::Cause cause = SystemReason::causeOfSqlite(code, systemErrno);
     if (Connection::isBusyCode(code))
         return {Connection::busyMessage(), code, cause, true};
-    if (Connection::isReadOnlyCode(code)) {
-        const char *file = sqlite3_db_filename(m_db.get(), "main");
-        return {Connection::readOnlyMessage(file ? QString::fromUtf8(file) : QString()), code, cause, true};
-    }
+    const char *file = sqlite3_db_filename(m_db.get(), "main");
+    const QString path = file ? QString::fromUtf8(file) : QString();
+    if (Connection::isReadOnlyCode(code))
+        return {Connection::readOnlyMessage(path), code, cause, true};
+    // The limit is the process's, on every file it writes: the database, its journal beside it.
+    if (cause == SystemReason::Cause::TooLarge && !path.isEmpty())
+        return {Connection::tooLargeMessage(path), code, cause, true};
     return {SystemReason::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(m_db.get())), systemErrno), code, cause,
             true};
 }
@@ -252,8 +260,15 @@ Result<bool> Connection::openDatabase(const QString &path)
 {
     m_handle.reset();
     m_path = path;
-    if (!QFileInfo(path).isFile())
-        return Result<bool>::failure(cannotOpen(path, SystemReason::fromErrno(ENOENT)), SQLITE_CANTOPEN);
+    // What is under the name is looked at first, without waiting: SQLite would wait on a pipe
+    // for a writer, and says "not found" of a link that loops. The message names the file, so
+    // the reason stands alone.
+    int notOpened = 0;
+    if (const int fd = SystemReason::openRegular(path, &notOpened); fd >= 0)
+        ::close(fd);
+    if (notOpened != 0)
+        return Result<bool>::told(cannotOpen(path, SystemReason::reasonOf(notOpened)), SQLITE_CANTOPEN,
+                                  SystemReason::causeOfErrno(notOpened));
 
     sqlite3 *raw = nullptr;
     // One thread uses a connection; without the per-call mutex a large query reads a third faster.
@@ -262,7 +277,7 @@ Result<bool> Connection::openDatabase(const QString &path)
     DatabasePtr db(raw);
     if (rc != SQLITE_OK) {
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
-        const int systemErrno = db ? sqlite3_system_errno(db.get()) : 0;
+        const int systemErrno = SystemReason::systemErrnoOf(db.get());
         return Result<bool>::failure(cannotOpen(path, SystemReason::fromSqlite(rc, err, systemErrno)), rc);
     }
     sqlite3_extended_result_codes(db.get(), 1);
@@ -297,7 +312,7 @@ Result<bool> Connection::openMemory()
 Result<bool> Connection::executeScript(const QString &script)
 {
     if (!m_handle)
-        return Result<bool>::failure(notOpenError(), SQLITE_MISUSE);
+        return Result<bool>::failure(notOpenError(m_path), SQLITE_MISUSE);
     const QByteArray utf8 = script.toUtf8();
     const char *next = utf8.constData();
     const char *const end = next + utf8.size();
@@ -350,6 +365,15 @@ QString Connection::readOnlyMessage(const QString &path)
         .arg(QDir::toNativeSeparators(folder), file.fileName());
 }
 
+QString Connection::tooLargeMessage(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.canonicalPath().isEmpty() ? file.absolutePath() : file.canonicalPath();
+    return QStringLiteral("Database tidak dapat diubah: %1 (file %2 di folder %3). Naikkan batas ukuran file untuk "
+                          "program ini, lalu coba lagi.")
+        .arg(SystemReason::causeText(SystemReason::Cause::TooLarge), file.fileName(), QDir::toNativeSeparators(folder));
+}
+
 bool Connection::isReadOnlyCode(int code)
 {
     return (code & 0xff) == SQLITE_READONLY;
@@ -380,7 +404,7 @@ void Connection::close()
 Result<int> Connection::execute(const QString &sql, const QList<Value> &params)
 {
     if (!m_handle)
-        return Result<int>::failure(notOpenError(), SQLITE_MISUSE);
+        return Result<int>::failure(notOpenError(m_path), SQLITE_MISUSE);
     SqlError error;
     const int changed = m_handle->run(sql, params, &error);
     if (changed < 0)
@@ -391,7 +415,7 @@ Result<int> Connection::execute(const QString &sql, const QList<Value> &params)
 Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Value> &params)
 {
     if (!m_handle)
-        return Result<Recordset>::failure(notOpenError(), SQLITE_MISUSE);
+        return Result<Recordset>::failure(notOpenError(m_path), SQLITE_MISUSE);
 
     SqlError error;
     const StatementPtr st = m_handle->prepare(sql, params, &error);
@@ -485,7 +509,7 @@ Result<int> Connection::forEachRow(const QString &sql, const QList<Value> &param
                                    const std::function<void(const RowCursor &)> &row)
 {
     if (!m_handle)
-        return Result<int>::failure(notOpenError(), SQLITE_MISUSE);
+        return Result<int>::failure(notOpenError(m_path), SQLITE_MISUSE);
     SqlError error;
     const StatementPtr st = m_handle->prepare(sql, params, &error);
     if (!st)

@@ -60,6 +60,9 @@ public:
     // hold its journal, cannot be written (its code stays SQLite's read-only code).
     static QString readOnlyMessage(const QString &path);
     static bool isReadOnlyCode(int code);
+    // What a change reports when the database file, or its journal beside it, would grow past
+    // the size of file this process may write (a limit on the program, `ulimit -f`).
+    static QString tooLargeMessage(const QString &path);
     // Whether a failed statement failed for the database as a whole (held by
     // another program, read-only, full, damaged, ...) rather than for the row
     // it wrote (a constraint, a value too large): every further change fails too.

@@ -57,7 +57,7 @@ QString errorOfCode(int rc)
 // What SQLite's code `rc` on `db` (null when there is none) says, and the errno behind it.
 SystemReason::Cause causeOf(sqlite3 *db, int rc)
 {
-    return SystemReason::causeOfSqlite(rc, db ? sqlite3_system_errno(db) : 0);
+    return SystemReason::causeOfSqlite(rc, SystemReason::systemErrnoOf(db));
 }
 
 Result<Db> openFile(const QString &path, int flags)

@@ -35,4 +35,15 @@ QString fromSqlite(int code, const QString &message, int systemErrno)
     return describe(causeOfSqlite(code, systemErrno), detail);
 }
 
+int systemErrnoOf(sqlite3 *db)
+{
+    if (!db)
+        return 0;
+    int error = sqlite3_system_errno(db);
+    if (error == 0 && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR &&
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+        error = 0;
+    return error;
+}
+
 } // namespace SystemReason

@@ -2,6 +2,8 @@
 
 #include "platform/SystemReason.h"
 
+struct sqlite3;
+
 // The database's half of the reasons: SQLite's result codes read as the same
 // causes the system's errors are.
 namespace SystemReason {
@@ -12,5 +14,11 @@ Cause causeOfSqlite(int code, int systemErrno = 0);
 QString fromSqlite(int code, const QString &message, int systemErrno = 0);
 // SQLite's own English words for a result code.
 QString sqliteText(int code);
+
+// The errno behind the last failure on `db` (0 when none is known): sqlite3_system_errno, which
+// keeps the errno of a failed journal write, or, for an I/O error it did not keep (the
+// database file's own write, whose errno the rollback after it overwrote), the last errno of
+// the database file.
+int systemErrnoOf(sqlite3 *db);
 
 } // namespace SystemReason

@@ -28,6 +28,29 @@ Cause causeOfErrno(int error)
     case ENXIO: // what opening a socket (or a device with nothing behind it) gives
     case NotARegularFile: return Cause::NotAFile;
     case EFBIG: return Cause::TooLarge;
+    case ELOOP: return Cause::LinkLoop;
+    case ENAMETOOLONG: return Cause::NameTooLong;
+    case EMFILE:
+    case ENFILE: return Cause::TooManyOpen;
+    case ENOMEM: return Cause::OutOfMemory;
+    case EEXIST:
+    case ENOTEMPTY: return Cause::Exists;
+    case EOPNOTSUPP: // ENOTSUP too: the same number on Linux
+    case ENOSYS:
+    case EXDEV:
+    case EMLINK:
+    case EINVAL: return Cause::NotSupported;
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED: return Cause::Unavailable;
     default: return Cause::Other;
     }
 }
@@ -43,6 +66,13 @@ QString causeText(Cause cause)
     case Cause::IoError: return QStringLiteral("Disk gagal membaca atau menulis data");
     case Cause::NotAFile: return QStringLiteral("Bukan file biasa");
     case Cause::TooLarge: return QStringLiteral("File melebihi batas ukuran yang boleh ditulis");
+    case Cause::LinkLoop: return QStringLiteral("Tautan simbolik berputar tanpa ujung");
+    case Cause::NameTooLong: return QStringLiteral("Nama file atau folder terlalu panjang");
+    case Cause::TooManyOpen: return QStringLiteral("Terlalu banyak file yang sedang dibuka");
+    case Cause::OutOfMemory: return QStringLiteral("Memori tidak cukup");
+    case Cause::Exists: return QStringLiteral("Sudah ada file atau folder dengan nama itu");
+    case Cause::NotSupported: return QStringLiteral("Disk atau sistem file ini tidak mendukung langkah itu");
+    case Cause::Unavailable: return QStringLiteral("Disk atau folder jaringan tidak tersedia lagi");
     case Cause::Other: break;
     }
     return QString();
@@ -72,6 +102,19 @@ QString systemText(int error)
 QString fromErrno(int error)
 {
     return describe(causeOfErrno(error), systemText(error));
+}
+
+QString reasonOf(int error)
+{
+    const Cause cause = causeOfErrno(error);
+    if (cause == Cause::Other)
+        return fromErrno(error);
+    switch (error) {
+    case NotARegularFile: return describe(cause, systemText(error));
+    case EISDIR: return describe(cause, QStringLiteral("folder"));
+    case ENXIO: return describe(cause, QStringLiteral("soket atau perangkat"));
+    default: return causeText(cause);
+    }
 }
 
 int openRegular(const QString &path, int *error)

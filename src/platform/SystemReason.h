@@ -21,6 +21,13 @@ enum class Cause {
     IoError,      // the disk (or the medium) failed to read or write
     NotAFile,     // a folder, a pipe (FIFO), a device or a socket where a file was expected
     TooLarge,     // the file would grow past the size this process may write (EFBIG)
+    LinkLoop,     // a symbolic link that leads, link after link, back to itself (ELOOP)
+    NameTooLong,  // a file name or a path longer than the system takes
+    TooManyOpen,  // the program (or the whole system) holds as many files open as it may
+    OutOfMemory,  // the system had no memory for the step
+    Exists,       // a file or a folder of that name is there already (or a folder is not empty)
+    NotSupported, // the file system cannot do the step (a link, a lock, a flush, a rename)
+    Unavailable,  // the disk or the network folder is gone (unplugged, disconnected)
 };
 
 // What openRegular() gives for a pipe (FIFO), a device or a socket: the system has no errno
@@ -43,6 +50,12 @@ QString systemText(int error);
 
 // The detail is systemText(error).
 QString fromErrno(int error);
+
+// The Indonesian reason of an errno alone, for a message that names the file itself: the C
+// library has no Indonesian words, and its English after the reason would only repeat it. What
+// the file is stays said (a pipe, a folder). An errno of no common cause keeps the system's
+// text, as fromErrno gives it.
+QString reasonOf(int error);
 
 // Opens an existing file to read without waiting on it and only when it is a regular file:
 // a pipe (FIFO) would wait for a writer for ever, a device may never end and a folder has no

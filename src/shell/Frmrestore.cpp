@@ -117,38 +117,26 @@ QString Frmrestore::backupFolder() const
     return QFileInfo(m_Text1->text()).absolutePath();
 }
 
-backup::CopyReport Frmrestore::copyBack(const QString &subFolder, const QString &pattern, const QString &target)
+QList<backup::Unusable> Frmrestore::unusableInBackup() const
 {
-    const QString from = backupFolder() + QLatin1Char('/') + subFolder;
-    if (!QFileInfo(from).isDir()) {
-        backup::CopyReport report;
-        report.error = QStringLiteral("folder %1 tidak ada").arg(QDir::toNativeSeparators(from));
-        report.errorNumber = ENOENT;
-        return report;
-    }
-    return backup::copyMatchingFiles(from, pattern, target);
-}
-
-QStringList Frmrestore::specialFilesInBackup() const
-{
-    QStringList special;
-    if (backup::isSpecialFile(backupFolder() + QLatin1Char('/') + backup::photoListName()))
-        special.append(backup::photoListName());
-    for (const auto &[folder, pattern] : {std::pair{QStringLiteral("Photos"), QStringLiteral("*.jpg*")},
-                                          std::pair{QStringLiteral("Images"), QStringLiteral("*")}})
-        for (const QString &name : backup::specialFiles(backupFolder() + QLatin1Char('/') + folder, pattern))
-            special.append(folder + QLatin1Char('/') + name);
-    return special;
+    QList<backup::Unusable> found;
+    if (const auto record = backup::unusableInBackup(backupFolder(), backup::photoListName()))
+        found.append(*record);
+    found += backup::unusableFilesInBackup(backupFolder(), QStringLiteral("Photos"), QStringLiteral("*.jpg*"));
+    found += backup::unusableFilesInBackup(backupFolder(), QStringLiteral("Images"), QStringLiteral("*"));
+    return found;
 }
 
 backup::CopyReport Frmrestore::KOpi()
 {
-    return copyBack(QStringLiteral("Photos"), QStringLiteral("*.jpg*"), AppPaths::photosFolder());
+    return backup::copyMatchingFiles(backupFolder() + QStringLiteral("/Photos"), QStringLiteral("*.jpg*"),
+                                     AppPaths::photosFolder());
 }
 
 backup::CopyReport Frmrestore::KOpi2()
 {
-    return copyBack(QStringLiteral("Images"), QStringLiteral("*"), AppPaths::imagesFolder());
+    return backup::copyMatchingFiles(backupFolder() + QStringLiteral("/Images"), QStringLiteral("*"),
+                                     AppPaths::imagesFolder());
 }
 
 bool Frmrestore::restoreFailedInPart(const backup::CopyReport &photos, const backup::CopyReport &pictures,
@@ -163,19 +151,42 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
                                    const QString &keptAs, const PhotoCheck &check)
 {
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
-    auto part = [&](const backup::CopyReport &copy, const QString &what) {
-        // The reason in Indonesian first where the cause is a common one; a folder
-        // that is not there is named.
-        QString reason = copy.error;
-        if (copy.errorNumber == ENOENT && copy.matched == 0)
-            reason = SystemReason::describe(SystemReason::Cause::NotFound, copy.error);
-        else if (SystemReason::causeOfErrno(copy.errorNumber) == SystemReason::Cause::NotAFile)
-            reason = SystemReason::describe(SystemReason::Cause::NotAFile, copy.error); // which file it was
-        else if (SystemReason::causeOfErrno(copy.errorNumber) != SystemReason::Cause::Other)
-            reason = SystemReason::fromErrno(copy.errorNumber);
-        if (copy.matched == 0)
-            return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
-        return QStringLiteral("%1 %2 tidak dapat disalin: %3").arg(indonesian.toString(copy.notCopied()), what, reason);
+    // What of one copy failed, and a line for each file of it that was not copied (at most
+    // five, then how many more), each naming the file as it stands in the backup folder.
+    QStringList fileLines;
+    auto part = [&](const backup::CopyReport &copy, const QString &folder, const QString &what) {
+        if (!copy.error.isEmpty()) { // the copy as a whole: its folder named
+            const QString reason = SystemReason::describe(SystemReason::causeOfErrno(copy.errorNumber), copy.error);
+            if (copy.matched == 0)
+                return QStringLiteral("%1 tidak dipulihkan: %2").arg(what, reason);
+            return QStringLiteral("%1 %2 tidak dapat disalin: %3")
+                .arg(indonesian.toString(copy.notCopied()), what, reason);
+        }
+        int shown = 0;
+        for (const backup::CopyFailure &file : copy.failed) {
+            if (shown++ == kNamesShown)
+                break;
+            const QString name = QDir::toNativeSeparators(folder + QLatin1Char('/') + elided(file.name));
+            const QString reason =
+                file.error != 0 ? SystemReason::reasonOf(file.error) : QStringLiteral("sebabnya tidak diketahui");
+            fileLines.append(
+                file.reading ? QStringLiteral("%1 tidak dapat dibaca: %2").arg(name, reason)
+                             : QStringLiteral("%1 tidak dapat ditulis ke folder %2: %3")
+                                   .arg(name, QDir::toNativeSeparators(QFileInfo(file.path).absolutePath()), reason));
+        }
+        // After a full disk the rest were not tried, for the same reason.
+        const int stoppedBy = copy.failed.isEmpty() ? 0 : copy.failed.last().error;
+        for (const QString &left : copy.notTried) {
+            if (shown++ == kNamesShown)
+                break;
+            fileLines.append(QStringLiteral("%1 tidak dicoba: %2")
+                                 .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + elided(left)),
+                                      SystemReason::reasonOf(stoppedBy)));
+        }
+        if (copy.notCopied() > kNamesShown)
+            fileLines.append(
+                QStringLiteral("... dan %1 %2 lainnya").arg(indonesian.toString(copy.notCopied() - kNamesShown), what));
+        return QStringLiteral("%1 %2 tidak dapat disalin").arg(indonesian.toString(copy.notCopied()), what);
     };
     auto someOf = [](const QStringList &first, int count) {
         QStringList shown;
@@ -194,9 +205,9 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
     } else {
         QStringList failed;
         if (!photos.complete())
-            failed.append(part(photos, QStringLiteral("foto")));
+            failed.append(part(photos, QStringLiteral("Photos"), QStringLiteral("foto")));
         if (!pictures.complete())
-            failed.append(part(pictures, QStringLiteral("gambar")));
+            failed.append(part(pictures, QStringLiteral("Images"), QStringLiteral("gambar")));
         if (record.state == State::Whole && record.lacking.count > 0)
             failed.append(QStringLiteral("%1 foto yang tercatat di backup tidak ada di folder Photos backup itu (%2)")
                               .arg(indonesian.toString(record.lacking.count),
@@ -213,6 +224,7 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             failed.append(damaged);
         }
         lines.append(QStringLiteral("Database dipulihkan; ") + failed.join(QStringLiteral("; ")));
+        lines += fileLines;
         lines.append(QStringLiteral("Disalin: %1 dari %2 foto, %3 dari %4 gambar.")
                          .arg(indonesian.toString(photos.copied), indonesian.toString(photos.matched),
                               indonesian.toString(pictures.copied), indonesian.toString(pictures.matched)));
@@ -250,7 +262,7 @@ void Frmrestore::cmdrestore_Click()
     }
     if (notOpened != 0) {
         MsgBox(QStringLiteral("File database tidak dapat dibuka, restore dibatalkan:\n%1\n\n%2")
-                   .arg(source, SystemReason::fromErrno(notOpened)),
+                   .arg(source, SystemReason::reasonOf(notOpened)),
                MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
         return;
     }
@@ -277,17 +289,23 @@ void Frmrestore::cmdrestore_Click()
     }
 
     // What the restore reads after the database has been replaced is looked at now: a pipe, a
-    // device or a socket where the photo record or a photo belongs (a folder for the record) is
-    // nothing a backup writes, and nothing is replaced for it.
-    if (const QStringList special = specialFilesInBackup(); !special.isEmpty()) {
+    // device or a socket where the photo record, a photo or a picture belongs, a link that loops,
+    // leads to nothing or leads out of the backup folder, a file that cannot be read. A backup
+    // never holds one, and nothing is replaced for it.
+    if (const QList<backup::Unusable> unusable = unusableInBackup(); !unusable.isEmpty()) {
         QStringList shown;
-        for (const QString &name : special.mid(0, kNamesShown))
-            shown.append(QDir::toNativeSeparators(elided(name)));
-        if (special.size() > kNamesShown)
-            shown.append(QStringLiteral("..."));
-        MsgBox(QStringLiteral("Restore dibatalkan, tidak ada yang diubah. Yang berikut di folder backup ini bukan file "
-                              "biasa (melainkan pipa, perangkat, soket atau folder), jadi tidak dapat dipulihkan:\n%1")
-                   .arg(shown.join(QStringLiteral(", "))),
+        for (const backup::Unusable &file : unusable.mid(0, kNamesShown)) {
+            backup::Unusable named = file;
+            named.name = elided(file.name);
+            shown.append(backup::unusableText(named));
+        }
+        if (unusable.size() > kNamesShown)
+            shown.append(
+                QStringLiteral("... dan %1 lainnya")
+                    .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(unusable.size() - kNamesShown)));
+        MsgBox(QStringLiteral("Restore dibatalkan, tidak ada yang diubah. Yang berikut di folder backup %1 tidak dapat "
+                              "dibaca sebagai file backup, jadi tidak dapat dipulihkan:\n%2")
+                   .arg(QDir::toNativeSeparators(backupFolder()), shown.join(QLatin1Char('\n'))),
                MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
         return;
     }

@@ -39,9 +39,10 @@ public:
     // The closing message of a restore whose database was replaced: "Restore
     // Complete" when every photo and picture was copied back and the backup's
     // whole record lacks none of its photos, else what was restored and what was
-    // not (a damaged record among it); for an older backup, how many students have
-    // no photo, as information; and where the replaced database was kept. Names
-    // in it are shortened, at most five of each kind.
+    // not (a damaged record among it), a line for each file not copied, naming it;
+    // for an older backup, how many students have no photo, as information; and
+    // where the replaced database was kept. Names in it are shortened, at most five
+    // of each kind.
     static QString restoreSummary(const backup::CopyReport &photos, const backup::CopyReport &pictures,
                                   const QString &keptAs, const PhotoCheck &check = {});
     // Whether that message tells of a failure (warning) or not (information).
@@ -62,10 +63,9 @@ protected:
 private:
     void buildControls();
     QString backupFolder() const;
-    // What of the backup the restore would read but is not a regular file (backup::specialFiles):
-    // the photo record, then "Photos/<name>" and "Images/<name>".
-    QStringList specialFilesInBackup() const;
-    backup::CopyReport copyBack(const QString &subFolder, const QString &pattern, const QString &target);
+    // What of the backup the restore would read and cannot (backup::unusableInBackup): the photo
+    // record, then the photos and the pictures.
+    QList<backup::Unusable> unusableInBackup() const;
 
     QLineEdit *m_Text1 = nullptr;
     QString m_dialogFileName; // what the file dialog last returned

@@ -4,6 +4,7 @@
 #include "data/DatabaseRestore.h"
 #include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
+#include "data/Settings.h"
 #include "imaging/PictureDoor.h"
 #include "layout/SaveJournal.h"
 #include "platform/AppPaths.h"
@@ -12,6 +13,7 @@
 #include "platform/Maker.h"
 #include "platform/OffThread.h"
 #include "platform/OpenerFocus.h"
+#include "platform/SystemReason.h"
 #include "platform/Twips.h"
 #include "ribbon/ACPRibbon.h"
 #include "ribbon/ButtonPictures.h"
@@ -39,6 +41,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 constexpr int kPanelWidthsTwips[5] = {3000, 2500, 1440, 1440, 1440};
@@ -46,6 +50,21 @@ constexpr int kBannerPanelWidthTwips = 8300;
 constexpr qint16 kBannerLength = 140;
 // The wallpaper's work off the window's thread, by key.
 enum WallpaperWork { ReadWallpaper, StoreWallpaper };
+
+// A file the start reads from the program folder (the settings, the wallpaper) that is there
+// but cannot be read as a file: a pipe, a folder, a link that loops, a file the user may not
+// read. What the clerk is told of it, naming it, and what the program does instead; "" when it
+// reads, or when nothing is there (then the default serves, in silence, as always).
+QString unreadableAtStart(const QString &what, const QString &path, const QString &instead)
+{
+    int error = 0;
+    if (const int fd = SystemReason::openRegular(path, &error); fd >= 0)
+        ::close(fd);
+    if (error == 0 || error == ENOENT)
+        return QString();
+    return QStringLiteral("%1 %2 tidak dapat dibaca: %3.\n%4")
+        .arg(what, QDir::toNativeSeparators(path), SystemReason::reasonOf(error), instead);
+}
 } // namespace
 
 // Two stores of the wallpaper never run at once (each renames its file over latar.jpg, and the
@@ -190,10 +209,20 @@ bool MDIForm1::MDIForm_Load()
     m_panels[4]->setFixedWidth(Twips::toPixels(kBannerPanelWidthTwips));
     m_panels[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setupRibbon();
+    // The settings are read where they are used, each read falling back to its default; a file
+    // that cannot be read at all is said once, here.
+    if (const QString trouble = unreadableAtStart(QStringLiteral("File pengaturan"), SettingsPath(),
+                                                  QStringLiteral("Program memakai pengaturan cetak bawaan."));
+        !trouble.isEmpty())
+        MsgBox(trouble, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), this);
     // The window opens without waiting for its wallpaper, which is stretched over the child
     // area once read. One refused at start is said once; the window keeps its plain look.
     const QString wallpaper = AppPaths::imagesFolder() + QStringLiteral("/latar.jpg");
-    if (QFileInfo(wallpaper).isFile())
+    if (const QString trouble = unreadableAtStart(QStringLiteral("Wallpaper"), wallpaper,
+                                                  QStringLiteral("Jendela utama tampil tanpa wallpaper."));
+        !trouble.isEmpty())
+        MsgBox(trouble, MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), this);
+    else if (QFileInfo(wallpaper).isFile())
         readWallpaper(wallpaper, [this](const WallpaperRead &read) {
             if (read.shown)
                 MDIForm_Resize();

@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,7 +422,7 @@ QString damageText(const PhotoRecord &record)
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     switch (record.damage) {
     case PhotoRecord::Damage::Unreadable:
-        return QStringLiteral("tidak dapat dibaca: %1").arg(SystemReason::fromErrno(record.error));
+        return QStringLiteral("tidak dapat dibaca: %1").arg(SystemReason::reasonOf(record.error));
     case PhotoRecord::Damage::NotARecord: return QStringLiteral("baris pertamanya bukan judul catatan foto");
     case PhotoRecord::Damage::TooLong:
         return QStringLiteral("baris %1 lebih panjang dari nama file (%2 byte)")
@@ -448,58 +450,105 @@ QFileInfoList copiedEntries(const QString &from, const QString &pattern)
     return source.entryInfoList(QDir::Files | QDir::System, QDir::Name);
 }
 
-} // namespace
-
-QStringList specialFiles(const QString &from, const QString &pattern)
+QString canonical(const QString &path)
 {
-    QStringList found;
-    for (const QFileInfo &entry : copiedEntries(from, pattern)) {
-        struct stat st
-        {
-        };
-        if (::stat(QFile::encodeName(entry.filePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-            !S_ISDIR(st.st_mode))
-            found.append(entry.fileName());
+    char resolved[PATH_MAX];
+    return ::realpath(QFile::encodeName(path).constData(), resolved) ? QFile::decodeName(resolved) : path;
+}
+
+// `path`, named `name` inside the backup folder whose canonical path is `root`, as
+// unusableInBackup() looks at it.
+std::optional<Unusable> unusableWithin(const QString &root, const QString &path, const QString &name, bool isFolder)
+{
+    if (!SafeReplace::present(path))
+        return std::nullopt;
+    Unusable found{name, 0, QString()};
+    // Where it leads, links followed: a link that loops or leads to nothing fails here.
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved)) {
+        found.error = errno;
+        if (found.error == ENOENT)
+            found.leadsTo = QFileInfo(path).symLinkTarget();
+    } else if (const QString real = QFile::decodeName(resolved); !isSameOrInside(real, root)) {
+        found.error = LeadsOutside;
+        found.leadsTo = real;
+    } else if (!isFolder) {
+        // Opened as the copy opens it, without waiting: a pipe is not waited on.
+        if (const int fd = SystemReason::openRegular(path, &found.error); fd >= 0)
+            ::close(fd);
     }
+    if (found.error == 0)
+        return std::nullopt;
     return found;
 }
 
-bool isSpecialFile(const QString &path)
+} // namespace
+
+std::optional<Unusable> unusableInBackup(const QString &root, const QString &name, bool folder)
 {
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    return unusableWithin(canonical(root), root + QLatin1Char('/') + name, name, folder);
+}
+
+QList<Unusable> unusableFilesInBackup(const QString &root, const QString &subFolder, const QString &pattern)
+{
+    const QString canonicalRoot = canonical(root);
+    // The folder itself first: through a link of it that loops or leads out, every file would.
+    const QString from = root + QLatin1Char('/') + subFolder;
+    if (const auto folder = unusableWithin(canonicalRoot, from, subFolder, true))
+        return {*folder};
+    QList<Unusable> found;
+    for (const QFileInfo &entry : copiedEntries(from, pattern))
+        if (const auto file =
+                unusableWithin(canonicalRoot, entry.filePath(), subFolder + QLatin1Char('/') + entry.fileName(), false))
+            found.append(*file);
+    return found;
+}
+
+QString unusableText(const Unusable &file)
+{
+    QString reason;
+    if (file.error == LeadsOutside)
+        reason = QStringLiteral("Tautan ke luar folder backup (%1)").arg(QDir::toNativeSeparators(file.leadsTo));
+    else if (file.error == ENOENT && !file.leadsTo.isEmpty())
+        reason = QStringLiteral("Tautan ke file yang tidak ada (%1)").arg(QDir::toNativeSeparators(file.leadsTo));
+    else
+        reason = SystemReason::reasonOf(file.error);
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.name), reason);
 }
 
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)
 {
     CopyReport report;
     if (!QFileInfo(from).isDir()) {
-        report.error = QStringLiteral("Path not found: %1").arg(from);
+        report.error = QStringLiteral("folder %1 tidak ada").arg(QDir::toNativeSeparators(from));
+        report.errorNumber = ENOENT;
         return report;
     }
     const QFileInfoList files = copiedEntries(from, pattern);
     report.matched = int(files.size());
     if (files.isEmpty())
         return report;
+    errno = 0;
     if (!QDir().mkpath(to)) {
-        report.error = QStringLiteral("Could not create folder '%1'.").arg(to);
+        report.errorNumber = errno;
+        report.error = QStringLiteral("folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(to));
         return report;
     }
-    for (const QFileInfo &file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QFileInfo &file = files.at(i);
+        QString failedPath;
         const Result<bool> one =
-            SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName());
+            SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName(), &failedPath);
         if (one) {
             ++report.copied;
             continue;
         }
-        if (report.error.isEmpty()) {
-            report.error = one.detail();
-            report.errorNumber = one.systemError();
+        report.failed.append({file.fileName(), failedPath, one.systemError(), failedPath == file.absoluteFilePath()});
+        if (one.cause() == SystemReason::Cause::DiskFull) { // nothing more fits
+            for (const QFileInfo &left : files.mid(i + 1))
+                report.notTried.append(left.fileName());
+            break;
         }
-        if (one.cause() == SystemReason::Cause::DiskFull)
-            break; // nothing more fits
     }
     return report;
 }

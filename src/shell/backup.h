@@ -4,7 +4,9 @@
 #include "data/Value.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -125,16 +127,29 @@ PhotoRecord readPhotoRecord(const QString &backupFolder, int named = 5);
 // What the clerk reads of a damaged record (the Indonesian reason).
 QString damageText(const PhotoRecord &record);
 
-// What a copy of many files did: how many were to be copied, how many were, and
-// the first failure ("" when every file was copied).
+// A file of a copy of many files that was not copied: its name in the folder copied from, the
+// path that could not be read (the file itself) or written (its copy), and the errno.
+struct CopyFailure
+{
+    QString name;
+    QString path;
+    int error = 0;
+    bool reading = false;
+};
+
+// What a copy of many files did: how many were to be copied, how many were, each file that
+// failed and those not tried after a full disk; or a failure of the copy as a whole (the folder
+// copied from not there, the folder copied into not made), with its errno.
 struct CopyReport
 {
     int matched = 0;
     int copied = 0;
-    QString error;
-    int errorNumber = 0; // the OS error (errno) of that failure, 0 when it had none
+    QList<CopyFailure> failed;
+    QStringList notTried;
+    QString error;       // the copy as a whole ("" when it ran), naming the folder
+    int errorNumber = 0; // its errno, 0 when it had none
 
-    bool complete() const { return error.isEmpty(); }
+    bool complete() const { return error.isEmpty() && failed.isEmpty(); }
     int notCopied() const { return matched - copied; }
 };
 
@@ -144,16 +159,29 @@ struct CopyReport
 // Every name that matches but a folder's counts: a pipe, a device or a socket is
 // refused unopened, and a link to nothing fails, each as a file that failed. A file
 // that fails is counted and the next one is tried, except on a full disk, where the
-// copy ends and the rest count as not copied.
+// copy ends and the rest are not tried.
 CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to);
 
-// The names `copyMatchingFiles(from, pattern, ...)` would meet that are neither a regular file
-// nor a folder, links followed: a pipe, a device, a socket. The copy refuses them; a restore
-// refuses a backup that holds them before it replaces anything.
-QStringList specialFiles(const QString &from, const QString &pattern);
-// Whether `path` is there as something other than a regular file (links followed): a pipe, a
-// device, a socket or a folder.
-bool isSpecialFile(const QString &path);
+// What a restore would read of a backup and cannot take as a file of it, found before anything
+// is replaced: a pipe, a device, a socket or a folder where a file is read; a link that loops,
+// leads to nothing or leads out of the backup folder (a backup never holds a link: one inside
+// the folder to a file of it is read as that file); a file that cannot be opened to read.
+// `error` is an errno, SystemReason::NotARegularFile or LeadsOutside; `leadsTo` where a link
+// that leads out or to nothing points.
+inline constexpr int LeadsOutside = 0x10001;
+struct Unusable
+{
+    QString name; // as it stands in the backup folder: "daftar-foto.txt", "Photos/8.jpg"
+    int error = 0;
+    QString leadsTo;
+};
+// `name` inside the backup folder `root` (a file, or a folder when `folder`), when something is
+// there under it; nothing is told of a name with nothing under it.
+std::optional<Unusable> unusableInBackup(const QString &root, const QString &name, bool folder = false);
+// Each name copyMatchingFiles(root + "/" + subFolder, pattern, ...) would meet that is unusable.
+QList<Unusable> unusableFilesInBackup(const QString &root, const QString &subFolder, const QString &pattern);
+// What the clerk reads of one: "Photos/8.jpg: Tautan simbolik berputar tanpa ujung".
+QString unusableText(const Unusable &file);
 
 // How the copies write bytes to a file (SafeReplace::setWriteCall): POSIX write()
 // semantics. Tests put a full disk in its place; an empty function restores write().

@@ -1,3 +1,4 @@
+#include "ForkedCost.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <sys/resource.h>
 
 // The database layer on a program folder made from the shipped schema.
 class tst_Database : public QObject
@@ -402,8 +404,13 @@ private slots:
         QVERIFY(reported.first().contains(QStringLiteral("base.db")));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));
         QCOMPARE(BukaData::dbPath(), folder.file(QStringLiteral("database/base.db")));
-        // every statement on the unopened connection fails
-        QVERIFY(!BukaData::db().execute(QStringLiteral("select 1")));
+        // every statement on the unopened connection fails, saying so in Indonesian with the file
+        const Result<int> refused = BukaData::db().execute(QStringLiteral("select 1"));
+        QVERIFY(!refused);
+        QVERIFY2(refused.message().startsWith(
+                     QStringLiteral("Database %1 tidak terbuka.")
+                         .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db"))))),
+                 qPrintable(refused.message()));
         QVERIFY(!BukaData::db().openRecordset(QStringLiteral("select 1")));
         QCOMPARE(SchemaUpgrade::TambahField(BukaData::db()) + SchemaUpgrade::TambahField2(BukaData::db()), 0);
         QCOMPARE(reported.size(), 1);
@@ -579,6 +586,56 @@ private slots:
         QCOMPARE(SchemaUpgrade::TambahField(c), 0);
         QCOMPARE(SchemaUpgrade::TambahField2(c), 0);
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select group_concat(sql, ';') from sqlite_master")), before);
+    }
+
+    void aChangePastTheFileSizeLimitNamesTheLimitAndTheFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        // One student more: its page lies past the limit, while the journal of the one change fits.
+        QTest::newRow("the database file meets the limit")
+            << "insert into tblanggota (NIS, nama) values ('9001', 'Budi')";
+        // Every page changed: the journal, written first, meets the limit.
+        QTest::newRow("its journal meets the limit") << "update tblanggota set alamat = alamat || 'b'";
+    }
+
+    // Under a limit on the size of the files the program may write, a change that would write
+    // past it says so, naming base.db and its folder, whether the database file or its journal
+    // met it: SQLite keeps the errno of the journal's write, and the database file keeps its own.
+    void aChangePastTheFileSizeLimitNamesTheLimitAndTheFile()
+    {
+        QFETCH(QString, change);
+        Connection &c = openFixture(QStringLiteral(
+            "insert into tblanggota (NIS, nama, alamat) with recursive n(i) as (select 1 union all select i + 1 "
+            "from n where i < 300) select cast(i as text), 'Siswa ' || i, printf('%.200c', 'a') from n;"));
+        const QString path = m_folder->file(QStringLiteral("database/base.db"));
+        QVERIFY(QFileInfo(path).size() > 4 * 20000);
+        const ForkedCost::Cost child = ForkedCost::runSaying([&]() -> QByteArray {
+            rlimit small{};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 20000;
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                return "no limit set";
+            const Result<int> changed = c.execute(change);
+            if (changed)
+                return "changed";
+            return QByteArray::number(int(changed.cause())) + '\n' + changed.message().toUtf8();
+        });
+        QVERIFY2(child.ran, child.ending().constData());
+        const QString said = QString::fromUtf8(child.said);
+        QCOMPARE(said.section(QLatin1Char('\n'), 0, 0), QString::number(int(SystemReason::Cause::TooLarge)));
+        const QString shown = said.section(QLatin1Char('\n'), 1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Database tidak dapat diubah: %1 (file base.db di folder %2)")
+                                      .arg(SystemReason::causeText(SystemReason::Cause::TooLarge),
+                                           QDir::toNativeSeparators(QFileInfo(path).canonicalPath()))),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1String("I/O")), qPrintable(shown));
+        // Nothing of it stored: opened again, the journal the child left is played back.
+        QVERIFY(BukaData::OpenDatabaseFile());
+        const auto stored =
+            BukaData::db().openRecordset(QStringLiteral("select count(*), sum(alamat like '%b') from tblanggota"));
+        QVERIFY2(stored, qPrintable(stored.message()));
+        QCOMPARE(stored->field(0)->integer(), qint64(300));
+        QCOMPARE(stored->field(1)->integer(), qint64(0));
     }
 };
 

@@ -47,7 +47,27 @@ private slots:
         QTest::newRow("a socket") << int(ENXIO) << Cause::NotAFile << "Bukan file biasa";
         QTest::newRow("past the file size limit")
             << int(EFBIG) << Cause::TooLarge << "File melebihi batas ukuran yang boleh ditulis";
-        QTest::newRow("other") << int(EXDEV) << Cause::Other << "";
+        QTest::newRow("a link that loops") << int(ELOOP) << Cause::LinkLoop << "Tautan simbolik berputar tanpa ujung";
+        QTest::newRow("a name too long") << int(ENAMETOOLONG) << Cause::NameTooLong
+                                         << "Nama file atau folder terlalu panjang";
+        QTest::newRow("too many files open, the program")
+            << int(EMFILE) << Cause::TooManyOpen << "Terlalu banyak file yang sedang dibuka";
+        QTest::newRow("too many files open, the system")
+            << int(ENFILE) << Cause::TooManyOpen << "Terlalu banyak file yang sedang dibuka";
+        QTest::newRow("out of memory") << int(ENOMEM) << Cause::OutOfMemory << "Memori tidak cukup";
+        QTest::newRow("already there") << int(EEXIST) << Cause::Exists << "Sudah ada file atau folder dengan nama itu";
+        QTest::newRow("a folder not empty")
+            << int(ENOTEMPTY) << Cause::Exists << "Sudah ada file atau folder dengan nama itu";
+        const char *unsupported = "Disk atau sistem file ini tidak mendukung langkah itu";
+        QTest::newRow("a rename onto another disk") << int(EXDEV) << Cause::NotSupported << unsupported;
+        QTest::newRow("not supported there") << int(EOPNOTSUPP) << Cause::NotSupported << unsupported;
+        QTest::newRow("a name the disk refuses") << int(EINVAL) << Cause::NotSupported << unsupported;
+        QTest::newRow("too many links") << int(EMLINK) << Cause::NotSupported << unsupported;
+        const char *gone = "Disk atau folder jaringan tidak tersedia lagi";
+        QTest::newRow("a network file gone stale") << int(ESTALE) << Cause::Unavailable << gone;
+        QTest::newRow("a disk unplugged") << int(ENODEV) << Cause::Unavailable << gone;
+        QTest::newRow("no medium") << int(ENOMEDIUM) << Cause::Unavailable << gone;
+        QTest::newRow("other") << int(ECHILD) << Cause::Other << "";
     }
     void fromErrno()
     {
@@ -58,6 +78,27 @@ private slots:
         const QString system = QString::fromLocal8Bit(strerror(error));
         const QString expected = reason.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(reason, system);
         QCOMPARE(SystemReason::fromErrno(error), expected);
+    }
+
+    // Where the message names the file, the reason stands alone, in Indonesian: the C library has
+    // no Indonesian words. What the file is stays said; an errno of no common cause keeps its text.
+    void reasonOf_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link that loops") << int(ELOOP) << "Tautan simbolik berputar tanpa ujung";
+        QTest::newRow("past the file size limit") << int(EFBIG) << "File melebihi batas ukuran yang boleh ditulis";
+        QTest::newRow("not found") << int(ENOENT) << "File atau folder tidak ditemukan";
+        QTest::newRow("a pipe") << SystemReason::NotARegularFile << "Bukan file biasa (pipa, perangkat atau soket)";
+        QTest::newRow("a folder") << int(EISDIR) << "Bukan file biasa (folder)";
+        QTest::newRow("a socket") << int(ENXIO) << "Bukan file biasa (soket atau perangkat)";
+        QTest::newRow("other") << int(ECHILD) << QString::fromLocal8Bit(strerror(ECHILD));
+    }
+    void reasonOf()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QCOMPARE(SystemReason::reasonOf(error), reason);
     }
 
     // A pipe, a device, a socket or a folder where a file was expected is refused at the open,
@@ -131,6 +172,9 @@ private slots:
         QTest::newRow("permission") << int(SQLITE_PERM) << 0 << Cause::NoPermission;
         QTest::newRow("I/O error") << int(SQLITE_IOERR_WRITE) << 0 << Cause::IoError;
         QTest::newRow("I/O error, read-only file system") << int(SQLITE_IOERR_WRITE) << int(EROFS) << Cause::ReadOnly;
+        QTest::newRow("I/O error, past the file size limit")
+            << int(SQLITE_IOERR_WRITE) << int(EFBIG) << Cause::TooLarge;
+        QTest::newRow("cannot open, a link that loops") << int(SQLITE_CANTOPEN) << int(ELOOP) << Cause::LinkLoop;
         QTest::newRow("constraint") << int(SQLITE_CONSTRAINT_UNIQUE) << 0 << Cause::Other;
     }
     void fromSqlite()

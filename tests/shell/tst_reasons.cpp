@@ -21,9 +21,11 @@
 #include "reports/preview/PrintJob.h"
 #include "shell/Frmbackup.h"
 #include "shell/Frmrestore.h"
+#include "shell/MDIForm1.h"
 #include "shell/backup.h"
 #include "students/Frmcari.h"
 #include "students/PictureFiles.h"
+#include "students/frmAggota.h"
 
 #include <QDir>
 #include <QImage>
@@ -42,6 +44,8 @@
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using SystemReason::Cause;
 
@@ -86,6 +90,21 @@ QString printFromPreview(const reports::PrintChoice &choice, ScriptedDialogs &di
     return dialogs.messages().isEmpty() ? QString() : dialogs.messages().first().text;
 }
 
+// The English a reason must not hold: the C library's words for the causes met here (it speaks
+// no Indonesian), SQLite's, and the English sentences the program once gave. "" when there is none.
+QString englishIn(const QString &shown)
+{
+    QStringList english{QStringLiteral("disk I/O error"), QStringLiteral("unable to open"),
+                        QStringLiteral("not allowed"),    QStringLiteral("Could not"),
+                        QStringLiteral("not found"),      QStringLiteral("Continue?")};
+    for (const int error : {EFBIG, ELOOP, ENOENT, EIO, ENXIO, EISDIR, EACCES})
+        english << QString::fromLocal8Bit(strerror(error));
+    for (const QString &words : english)
+        if (shown.contains(words, Qt::CaseInsensitive))
+            return words;
+    return QString();
+}
+
 } // namespace
 
 // Every place that writes for the user, met by every cause it can meet: what the
@@ -118,6 +137,13 @@ class tst_Reasons : public QObject
     }
 
     QString elsewhere(const QString &name) const { return m_elsewhere->path() + QLatin1Char('/') + name; }
+
+    // The boxes shown: how many, then their texts.
+    QByteArray boxes() const
+    {
+        const QStringList texts = m_dialogs->messageTexts();
+        return QByteArray::number(texts.size()) + '\n' + texts.join(QLatin1Char('\n')).toUtf8();
+    }
 
     // The row's causes, set up right before the place's own step: another program
     // takes the database, and writes into `folder` fail with the row's errno.
@@ -622,6 +648,114 @@ private slots:
         QCOMPARE(TestFiles::read(target), earlier);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kartu.pdf")});
         qInfo("on a %s", real ? (error == ENOSPC ? "full tmpfs" : "read-only bind mount") : "folder whose writes fail");
+    }
+
+    void eachReasonNamesItsCauseAndItsFile_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("cause"); // "limit", "pipe" or "loop"
+        QTest::addColumn<QString>("reason");
+        const QString tooLarge = SystemReason::causeText(Cause::TooLarge);
+        const QString notAFile = SystemReason::causeText(Cause::NotAFile);
+        const QString loop = QStringLiteral("Tautan simbolik berputar tanpa ujung");
+        QTest::newRow("Simpan, the database under a file-size limit") << "database"
+                                                                      << "limit" << tooLarge;
+        QTest::newRow("print, its job's file under a file-size limit") << "print"
+                                                                       << "limit" << tooLarge;
+        for (const char *place : {"base.db", "setting.ini", "wallpaper"}) {
+            QTest::addRow("%s a pipe, at start", place) << place << "pipe" << notAFile;
+            QTest::addRow("%s a link to itself, at start", place) << place << "loop" << loop;
+        }
+    }
+
+    // What the clerk reads of each cause the program once told wrongly or not at all: its
+    // Indonesian cause, the file it met it at (and its folder), and no English word. The limit is
+    // met in a child under it (SIGXFSZ set aside as the program sets it); the start in a child
+    // that is ended should it wait on a pipe, and it goes on to its window.
+    void eachReasonNamesItsCauseAndItsFile()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        QStringList named; // what the text must name
+        QString at;        // where the special file goes
+        if (place == QLatin1String("database")) {
+            // A register well past the limit, so the page the new student goes to lies beyond it
+            // while the journal of the one change fits under it.
+            BukaData::closeDatabase();
+            QVERIFY(m_folder->execRaw(
+                QStringLiteral("insert into tblanggota (NIS, nama, alamat) with recursive n(i) as (select 2 union "
+                               "all select i + 1 from n where i < 301) select cast(i as text), 'Siswa ' || i, '%1' "
+                               "from n;")
+                    .arg(QString(200, QLatin1Char('a')))));
+            QVERIFY(BukaData::OpenDatabaseFile());
+            QVERIFY(QFileInfo(m_folder->file(QStringLiteral("database/base.db"))).size() > 4 * 20000);
+            named << QStringLiteral("base.db") << QDir::toNativeSeparators(m_folder->file(QStringLiteral("database")));
+        } else if (place == QLatin1String("print")) {
+            named << QDir::toNativeSeparators(elsewhere(QStringLiteral("tmp")));
+        } else {
+            BukaData::closeDatabase();
+            at = place == QLatin1String("base.db")       ? AppPaths::databasePath()
+                 : place == QLatin1String("setting.ini") ? AppPaths::settingsPath()
+                                                         : AppPaths::imagesFolder() + QStringLiteral("/latar.jpg");
+            QFile::remove(at);
+            QDir().mkpath(QFileInfo(at).absolutePath());
+            const QByteArray name = QFile::encodeName(at);
+            if (cause == QLatin1String("pipe"))
+                QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+            else
+                QCOMPARE(::symlink(QFile::encodeName(QFileInfo(at).fileName()).constData(), name.constData()), 0);
+            named << QDir::toNativeSeparators(at);
+        }
+
+        const ForkedCost::Cost child = ForkedCost::runSaying(
+            [&]() -> QByteArray {
+                if (cause == QLatin1String("limit")) {
+                    rlimit small{};
+                    ::getrlimit(RLIMIT_FSIZE, &small);
+                    small.rlim_cur = place == QLatin1String("database") ? 20000 : 16384;
+                    if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                        return "no limit set";
+                }
+                if (place == QLatin1String("print"))
+                    return "1\n" + print(QString()).toUtf8();
+                if (place == QLatin1String("database")) {
+                    frmAggota::showForm();
+                    frmAggota &form = *frmAggota::instance();
+                    m_dialogs->clear();
+                    form.findChild<QPushButton *>(QStringLiteral("Cmdtambah"))->click();
+                    form.TextNis()->setText(QStringLiteral("9001"));
+                    form.field(3)->setText(QStringLiteral("Budi"));
+                    form.findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->click();
+                    return boxes();
+                }
+                MDIForm1 window(QStringLiteral("/admin"));
+                if (!window.MDIForm_Load())
+                    return "the main window did not load";
+                // A wallpaper that is read is said, if at all, once the read is back.
+                if (!testmain::waitFor([&] { return !window.wallpaperBusy(); }))
+                    return "the wallpaper's read did not come back";
+                return boxes();
+            },
+            20);
+        QVERIFY2(child.ran, child.ending().constData());
+        // One box, saying it.
+        const QString said = QString::fromUtf8(child.said);
+        QCOMPARE(said.section(QLatin1Char('\n'), 0, 0), QStringLiteral("1"));
+        const QString shown = said.section(QLatin1Char('\n'), 1);
+        qInfo("%s", qPrintable(shown));
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        for (const QString &name : named)
+            QVERIFY2(shown.contains(name), qPrintable(QStringLiteral("'%1' not named in: %2").arg(name, shown)));
+        const QString english = englishIn(shown);
+        QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("'%1' in: %2").arg(english, shown)));
+        if (place == QLatin1String("database")) { // not stored: opened again, the journal the child left played back
+            QVERIFY(BukaData::OpenDatabaseFile());
+            const auto stored =
+                BukaData::db().openRecordset(QStringLiteral("select count(*) from tblanggota where NIS = '9001'"));
+            QVERIFY2(stored, qPrintable(stored.message()));
+            QCOMPARE(stored->field(0)->integer(), qint64(0));
+        }
     }
 };
 

@@ -21,12 +21,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // "Restore": what it refuses, what it puts back, and the program working on
@@ -84,6 +87,36 @@ class tst_Restore : public QObject
     QStringList files(const QString &relative) const
     {
         return QDir(m_folder->file(relative)).entryList(QDir::Files, QDir::Name);
+    }
+
+    // The restore of the backup as the clerk runs it, each write failing with the errno
+    // `failure` gives for the file written (0: written).
+    void restoreWritingThrough(const std::function<int(const QString &file)> &failure)
+    {
+        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
+            if (const int error = failure(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)))) {
+                errno = error;
+                return -1;
+            }
+            return ::write(fd, data, size_t(size));
+        });
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+        backup::setWriteCall({});
+    }
+
+    // Every name in photos/ and images/ (hidden ones too) with its bytes.
+    QMap<QString, QByteArray> photosAndImages() const
+    {
+        QMap<QString, QByteArray> found;
+        for (const QString &folder : {QStringLiteral("photos"), QStringLiteral("images")})
+            for (const QString &name :
+                 QDir(m_folder->file(folder))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                found.insert(folder + QLatin1Char('/') + name,
+                             TestFiles::read(m_folder->file(folder + QLatin1Char('/') + name)));
+        return found;
     }
 
 private slots:
@@ -302,26 +335,22 @@ private slots:
             TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2000 + i)), "more");
         // Room for the first photo (2000.jpg) only, then the disk is full for photos.
         int photosWritten = 0;
-        backup::setWriteCall([&](int fd, const char *data, qint64 size) -> qint64 {
-            const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
-            if (file.contains(QLatin1String("/photos/")) && photosWritten++ >= 1) {
-                errno = ENOSPC;
-                return -1;
-            }
-            return ::write(fd, data, size_t(size));
+        restoreWritingThrough([&](const QString &file) {
+            return file.contains(QLatin1String("/photos/")) && photosWritten++ >= 1 ? ENOSPC : 0;
         });
-        Frmrestore window;
-        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
-        window.cmdrestore_Click();
-        backup::setWriteCall({});
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        const QString full = QString::fromLocal8Bit(strerror(ENOSPC));
-        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; 5 foto tidak dapat disalin: Disk penuh (%1)\n"
+        // A line for each photo not copied: the one the full disk refused, and those not tried after it.
+        QCOMPARE(shown.text, QStringLiteral("Database dipulihkan; 5 foto tidak dapat disalin\n"
+                                            "Photos/2001.jpg tidak dapat ditulis ke folder %1: Disk penuh\n"
+                                            "Photos/2002.jpg tidak dicoba: Disk penuh\n"
+                                            "Photos/7.jpg tidak dicoba: Disk penuh\n"
+                                            "Photos/8.JPG tidak dicoba: Disk penuh\n"
+                                            "Photos/9.jpg.bak tidak dicoba: Disk penuh\n"
                                             "Disalin: 1 dari 6 foto, 2 dari 2 gambar.\n\n"
                                             "Database sebelum restore disimpan sebagai:\n%2")
-                                 .arg(full, keptDatabase()));
+                                 .arg(m_folder->file(QStringLiteral("photos")), keptDatabase()));
         QCOMPARE(shown.icon, MsgIcon::Exclamation);
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         // What was not copied is as it was, and no half-written file is left.
@@ -336,15 +365,21 @@ private slots:
         backup::CopyReport photos;
         photos.matched = 2000;
         photos.copied = 121;
-        photos.error = QStringLiteral("Could not write 'x': ") + QString::fromLocal8Bit(strerror(ENOSPC));
-        photos.errorNumber = ENOSPC;
+        photos.failed.append({QStringLiteral("x.jpg"), QStringLiteral("/program/photos/x.jpg"), ENOSPC, false});
+        for (int i = 0; i < 1878; ++i)
+            photos.notTried.append(QStringLiteral("y%1.jpg").arg(i));
         backup::CopyReport pictures;
         pictures.matched = 4;
         pictures.copied = 4;
         QCOMPARE(Frmrestore::restoreSummary(photos, pictures, QString()),
-                 QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin: Disk penuh (%1)\n"
-                                "Disalin: 121 dari 2.000 foto, 4 dari 4 gambar.")
-                     .arg(QString::fromLocal8Bit(strerror(ENOSPC))));
+                 QStringLiteral("Database dipulihkan; 1.879 foto tidak dapat disalin\n"
+                                "Photos/x.jpg tidak dapat ditulis ke folder /program/photos: Disk penuh\n"
+                                "Photos/y0.jpg tidak dicoba: Disk penuh\n"
+                                "Photos/y1.jpg tidak dicoba: Disk penuh\n"
+                                "Photos/y2.jpg tidak dicoba: Disk penuh\n"
+                                "Photos/y3.jpg tidak dicoba: Disk penuh\n"
+                                "... dan 1.874 foto lainnya\n"
+                                "Disalin: 121 dari 2.000 foto, 4 dari 4 gambar."));
     }
 
     // What a restore killed during its copy leaves in the database folder goes
@@ -787,6 +822,119 @@ private slots:
         QCOMPARE(shown.icon, MsgIcon::Critical);
         QCOMPARE(TestFiles::read(live()), before);
         QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+    }
+
+    void aLinkTheRestoreWouldReadIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // after the name; "" for a link the restore reads
+        const QString loop = QStringLiteral("Tautan simbolik berputar tanpa ujung");
+        for (const char *place : {"photo record", "photo", "picture"}) {
+            QTest::addRow("%s, a link that loops", place) << place << "loop" << loop;
+            QTest::addRow("%s, a link to nothing", place) << place << "dangling"
+                                                          << "Tautan ke file yang tidak ada (";
+            QTest::addRow("%s, a link out of the backup", place) << place << "escaping"
+                                                                 << "Tautan ke luar folder backup (";
+        }
+        QTest::newRow("the Photos folder, a link out of the backup") << "Photos"
+                                                                     << "escaping"
+                                                                     << "Tautan ke luar folder backup (";
+        QTest::newRow("photo, a link to another photo of the backup") << "photo"
+                                                                      << "inside"
+                                                                      << "";
+    }
+
+    // A backup whose photo record, photo or picture is a link that loops, leads to nothing or
+    // leads out of the backup folder (to the program's own database, here) is refused before
+    // anything is replaced: the database, the photos and the pictures as they were, each such
+    // file named with its reason. A link inside the backup to a file of it is read as that file.
+    void aLinkTheRestoreWouldReadIsRefusedWhole()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        TestFiles::write(inBackup(QStringLiteral("daftar-foto.txt")),
+                         "Zelvano: foto di dalam backup ini\n7.jpg\n8.JPG\n9.jpg.bak\n10.png\n");
+        const QString name = place == QLatin1String("photo record") ? QStringLiteral("daftar-foto.txt")
+                             : place == QLatin1String("photo")      ? QStringLiteral("Photos/8.JPG")
+                             : place == QLatin1String("picture")    ? QStringLiteral("Images/logo.gif")
+                                                                    : place;
+        const QString path = inBackup(name);
+        QVERIFY(QFile::remove(path) || QDir(path).removeRecursively());
+        const QByteArray link = QFile::encodeName(path);
+        QByteArray target;
+        if (kind == QLatin1String("loop"))
+            target = QFile::encodeName(QFileInfo(path).fileName()); // itself
+        else if (kind == QLatin1String("dangling"))
+            target = "hilang.jpg";
+        else if (kind == QLatin1String("inside"))
+            target = "7.jpg";
+        else if (place == QLatin1String("Photos"))
+            target = QFile::encodeName(m_folder->file(QStringLiteral("photos"))); // the program's own photos
+        else
+            target = QFile::encodeName(live()); // the program's own database
+        QCOMPARE(::symlink(target.constData(), link.constData()), 0);
+        const QByteArray databaseBefore = TestFiles::read(live());
+        const QMap<QString, QByteArray> filesBefore = photosAndImages();
+
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        if (reason.isEmpty()) { // read as the photo it leads to
+            QVERIFY2(shown.text.startsWith(QStringLiteral("Restore Complete")), qPrintable(shown.text));
+            QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/8.JPG"))), QByteArray("photo seven"));
+            return;
+        }
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Restore dibatalkan, tidak ada yang diubah.")),
+                 qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(m_backup->path()), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(QStringLiteral("\n%1: %2").arg(name, reason)), qPrintable(shown.text));
+        for (const int error : {ELOOP, ENOENT})
+            QVERIFY2(!shown.text.contains(QString::fromLocal8Bit(strerror(error))), qPrintable(shown.text));
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+        QCOMPARE(TestFiles::read(live()), databaseBefore);
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
+        QCOMPARE(photosAndImages(), filesBefore);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+    }
+
+    // Photos and a picture the program's folder cannot take (the disk fails to write them): the
+    // database is restored, and the summary has a line for each file not copied, naming it and
+    // where it could not be written, with the Indonesian reason and no English.
+    void eachFileNotCopiedHasALineNamingIt()
+    {
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        const QStringList failing{QStringLiteral("/photos/7.jpg"), QStringLiteral("/photos/8.JPG"),
+                                  QStringLiteral("/images/logo.gif")};
+        // Each written under its hidden name beside the target first.
+        restoreWritingThrough([&](const QString &file) {
+            for (const QString &name : failing)
+                if (file.contains(name.section(QLatin1Char('/'), 0, 1) + QStringLiteral("/.") +
+                                  name.section(QLatin1Char('/'), 2)))
+                    return EIO;
+            return 0;
+        });
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QStringList lines = m_dialogs->messages().first().text.split(QLatin1Char('\n'));
+        const QString photos = m_folder->file(QStringLiteral("photos"));
+        const QString images = m_folder->file(QStringLiteral("images"));
+        const QString io = QStringLiteral("Disk gagal membaca atau menulis data");
+        QCOMPARE(lines.mid(0, 5),
+                 (QStringList{QStringLiteral("Database dipulihkan; 2 foto tidak dapat disalin; 1 gambar tidak dapat "
+                                             "disalin"),
+                              QStringLiteral("Photos/7.jpg tidak dapat ditulis ke folder %1: %2").arg(photos, io),
+                              QStringLiteral("Photos/8.JPG tidak dapat ditulis ke folder %1: %2").arg(photos, io),
+                              QStringLiteral("Images/logo.gif tidak dapat ditulis ke folder %1: %2").arg(images, io),
+                              QStringLiteral("Disalin: 1 dari 3 foto, 1 dari 2 gambar.")}));
+        QVERIFY(!m_dialogs->messages().first().text.contains(QString::fromLocal8Bit(strerror(EIO))));
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
     }
 };

@@ -145,8 +145,7 @@ private slots:
             named = backup::photoListName();
         } else if (place.startsWith(QLatin1String("photo"))) {
             path = inBackup(QStringLiteral("Photos/8.jpg"));
-            named = place == QLatin1String("photo") ? QDir::toNativeSeparators(QStringLiteral("Photos/8.jpg"))
-                                                    : QDir::toNativeSeparators(path);
+            named = QDir::toNativeSeparators(QStringLiteral("Photos/8.jpg"));
         } else if (place.startsWith(QLatin1String("workbook"))) {
             path = m_backup->path() + (place.endsWith(QLatin1String("xls")) ? QStringLiteral("/siswa.xls")
                                                                             : QStringLiteral("/siswa.xlsx"));
@@ -206,7 +205,8 @@ private slots:
         QCOMPARE(studentsOnDisk(), QStringLiteral("Ani"));
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
         if (place == QLatin1String("photo, met by the copy")) {
-            QVERIFY2(said.startsWith(QStringLiteral("Database dipulihkan; 1 foto tidak dapat disalin: ")),
+            QVERIFY2(said.startsWith(QStringLiteral("Database dipulihkan; 1 foto tidak dapat disalin\n"
+                                                    "Photos/8.jpg tidak dapat dibaca: Bukan file biasa")),
                      qPrintable(said));
             QCOMPARE(QDir(AppPaths::photosFolder()).entryList(QDir::Files), (QStringList{"1.jpg", "7.jpg"}));
         } else {

@@ -361,11 +361,10 @@ private slots:
         QVERIFY(w.MDIForm_Load());
         const QList<MessageBoxRequest> boxes = m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
-        // The reason in Indonesian first, the system's words after it.
+        // The file named, and the reason in Indonesian, without the system's English.
         QCOMPARE(boxes.first().text,
-                 QStringLiteral("Database %1 tidak dapat dibuka: File atau folder tidak ditemukan (%2)")
-                     .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db"))),
-                          QString::fromLocal8Bit(strerror(ENOENT))));
+                 QStringLiteral("Database %1 tidak dapat dibuka: File atau folder tidak ditemukan")
+                     .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("database/base.db")))));
         QCOMPARE(boxes.first().title, QStringLiteral("Zelvano"));
         QCOMPARE(boxes.first().buttons, MsgButtons::OKOnly);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("database/base.db"))));

@@ -1,6 +1,7 @@
 #include "reports/preview/PrintJob.h"
 
 #include "platform/SystemFile.h"
+#include "platform/SystemReason.h"
 #include "reports/engine/Document.h"
 
 #include <QDir>
@@ -172,6 +173,16 @@ QString sidesOf(const QPrinter &printer)
     }
     return QString();
 }
+
+// The job's PDF, which is made in the temporary folder before the print system takes it, could
+// not be written there: the file named, so the reason stands alone.
+QString notWrittenText(const QString &path, const PdfFailure &failure)
+{
+    return QStringLiteral("Kartu tidak dapat dikirim ke printer: berkas cetak sementara %1 tidak dapat ditulis (%2); "
+                          "kartu tidak dicetak.")
+        .arg(QDir::toNativeSeparators(path),
+             failure.error != 0 ? SystemReason::reasonOf(failure.error) : failure.reason());
+}
 } // namespace
 
 PrintChoice PrintChoice::of(const QPrinter &printer)
@@ -306,12 +317,14 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
         return {PrintOutcome::Failed, notPreparedText(QStringLiteral("tidak ada printer yang dipilih"))};
     // The job's PDF, removed when this returns: the print system keeps its own copy.
     SystemFile pdf;
-    if (!pdf.openTemporary(QStringLiteral("zelvano-print-XXXXXX.pdf")))
-        return {PrintOutcome::Failed, notPreparedText(PdfFailure::of(PdfFailure::Step::Write, pdf).reason())};
+    const QString pattern = QStringLiteral("zelvano-print-XXXXXX.pdf");
+    if (!pdf.openTemporary(pattern))
+        return {PrintOutcome::Failed, notWrittenText(QDir::tempPath() + QLatin1Char('/') + pattern,
+                                                     PdfFailure::of(PdfFailure::Step::Write, pdf))};
     if (!document.writePdf(pdf, &failure, choice.first, choice.last, follow)) {
         if (stopped)
             return {PrintOutcome::Cancelled, QString()};
-        return {PrintOutcome::Failed, notPreparedText(failure.reason())};
+        return {PrintOutcome::Failed, notWrittenText(pdf.path(), failure)};
     }
 
     SpoolRequest request;
