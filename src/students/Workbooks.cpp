@@ -101,11 +101,13 @@ QString differenceFrom(const QList<QStringList> &rows, const QList<SheetReader::
                 .arg(r + 1)
                 .arg(read.size())
                 .arg(rows.size());
+        // Compared in place: a copy of a text would write to memory the caller's list shares.
+        static const QString none;
         const QStringList &cells = read[next].cells;
-        for (int c = 0; c < std::max(cells.size(), row.size()); ++c)
-            if (cells.value(c) != row.value(c))
+        for (qsizetype c = 0; c < std::max(cells.size(), row.size()); ++c)
+            if ((c < cells.size() ? cells.at(c) : none) != (c < row.size() ? row.at(c) : none))
                 return QStringLiteral("sel %1%2 terbaca berbeda dari yang ditulis")
-                    .arg(SheetReader::columnName(c))
+                    .arg(SheetReader::columnName(int(c)))
                     .arg(r + 1);
         ++next;
     }
