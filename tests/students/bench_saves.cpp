@@ -6,6 +6,7 @@
 // or `bench_saves --once photos` does one of them in this process alone, for timing the
 // process from outside (/usr/bin/time -v).
 #include "ForkedCost.h"
+#include "StudentSheet.h"
 
 #include "platform/WriteLimit.h"
 #include "students/PictureFiles.h"
@@ -21,20 +22,6 @@
 #include <vector>
 
 namespace {
-
-QList<QStringList> sheetOf(int students)
-{
-    QList<QStringList> rows{
-        {"NO", "NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas", "Keterangan", "KELAS"}};
-    for (int i = 1; i <= students; ++i)
-        rows.append({QString::number(i), QStringLiteral("0%1").arg(4100000000 + i),
-                     QStringLiteral("00%1").arg(9000000 + i), QStringLiteral("Siswa %1 Putri Lestari").arg(i),
-                     QStringLiteral("Bandung, %1 Januari 2008").arg(i % 28 + 1), QStringLiteral("Islam"),
-                     i % 2 ? QStringLiteral("L") : QStringLiteral("P"),
-                     QStringLiteral("Jl. Merdeka No. %1, Bandung").arg(i), QStringLiteral("X IPA"), QString(),
-                     QStringLiteral("X-%1").arg(i % 3 + 1)});
-    return rows;
-}
 
 // The median processor time (user and system, ms) and peak (MB) of `runs` children doing `work`.
 void report(const char *label, int runs, const std::function<int()> &work)
@@ -68,10 +55,10 @@ int main(int argc, char *argv[])
     XlsxWriterLibrary::get(); // loaded once, before the children
     QTemporaryDir dir;
     const QString earlier = dir.filePath(QStringLiteral("earlier.xlsx"));
-    if (!Workbooks::writeStrings(earlier, sheetOf(3), {0, 1, 9}))
+    if (!Workbooks::writeStrings(earlier, studentSheet(3), {0, 1, 9}))
         return 1;
     const auto exportOf = [&earlier](int students) {
-        return [&earlier, sheet = sheetOf(students)] {
+        return [&earlier, sheet = studentSheet(students)] {
             return Workbooks::writeStrings(earlier, sheet, {0, 1, 9}) ? 0 : 1;
         };
     };

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ForkedCost.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
@@ -21,8 +22,6 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <sys/resource.h>
 
 namespace {
 QString shownColumn(int c)
@@ -541,10 +540,7 @@ private slots:
         const QStringList namesBefore = names();
 
         const ForkedCost::Cost exported = ForkedCost::runSaying([&] {
-            rlimit small{};
-            ::getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = 20000;
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            if (!holdFileSizeTo(20000))
                 return QByteArray("no limit set");
             Frmcari::showForm();
             if (Frmcari::instance()->rows()->count() != 1000)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ForkedCost.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
@@ -22,8 +23,6 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -251,10 +250,7 @@ void TestFrmimport::aTemplateCutShortIsRefused()
     fixture->dialogs->clear();
 
     const ForkedCost::Cost written = ForkedCost::runSaying([&] {
-        rlimit small{};
-        ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = rlim_t(limit);
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+        if (!holdFileSizeTo(limit))
             return QByteArray("no limit set");
         fixture->dialogs->fileAnswers.enqueue(path);
         child<QPushButton>(&form, "Command2")->click();

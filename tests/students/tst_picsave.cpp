@@ -1,4 +1,5 @@
 #include "ForgetfulDisk.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "students/DirectShowDIB.h"
 #include "students/PicSave.h"
@@ -234,10 +235,7 @@ private slots:
         QFETCH(int, format);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("1001.jpg"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the photo from before");
-        old.close();
+        TestFiles::write(path, "the photo from before");
         // Noise, which no encoder makes small.
         QImage picture(200, 150, QImage::Format_RGB32);
         quint32 seed = 69;
@@ -263,8 +261,7 @@ private slots:
                      qPrintable(said));
         else
             QCOMPARE(said, QStringLiteral("GdipSaveImageToStream error 2"));
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("the photo from before"));
+        QCOMPARE(TestFiles::read(path), QByteArray("the photo from before"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1001.jpg"});
     }
 

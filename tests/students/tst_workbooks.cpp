@@ -1,5 +1,7 @@
+#include "FileSizeLimit.h"
 #include "ForgetfulDisk.h"
 #include "ForkedCost.h"
+#include "StudentSheet.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -13,27 +15,9 @@
 
 #include <quazip.h>
 
-#include <sys/resource.h>
-
 using SystemReason::Cause;
 
 namespace {
-
-// An export's sheet as Data Siswa writes it: the heading row and one row per student, eleven
-// columns, the tenth (Keterangan) empty.
-QList<QStringList> studentSheet(int students)
-{
-    QList<QStringList> rows{
-        {"NO", "NIS", "NISN", "Nama", "TTL", "Agama", "Jenis Kelamin", "Alamat", "Kelas", "Keterangan", "KELAS"}};
-    for (int i = 1; i <= students; ++i)
-        rows.append({QString::number(i), QStringLiteral("0%1").arg(4100000000 + i),
-                     QStringLiteral("00%1").arg(9000000 + i), QStringLiteral("Siswa %1 Putri Lestari").arg(i),
-                     QStringLiteral("Bandung, %1 Januari 2008").arg(i % 28 + 1), QStringLiteral("Islam"),
-                     i % 2 ? QStringLiteral("L") : QStringLiteral("P"),
-                     QStringLiteral("Jl. Merdeka No. %1, Bandung").arg(i), QStringLiteral("X IPA"), QString(),
-                     QStringLiteral("X-%1").arg(i % 3 + 1)});
-    return rows;
-}
 
 constexpr int sheetWidth = 11;
 const QList<int> textColumns{0, 1, 9};
@@ -108,10 +92,7 @@ private slots:
         const QStringList namesBefore = namesIn(dir.path());
 
         const ForkedCost::Cost child = ForkedCost::runSaying([&] {
-            rlimit small{};
-            ::getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = rlim_t(bytes);
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            if (!holdFileSizeTo(bytes))
                 return QByteArray("no limit set");
             const Result<bool> written = Workbooks::writeStrings(target, sheet, textColumns);
             return written ? QByteArray("written") : written.message().toUtf8();
