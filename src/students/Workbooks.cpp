@@ -385,16 +385,12 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
         if (cause == Cause::TooLarge)
             text = QStringLiteral("%1 (%2 byte): file sementara di folder %3 terpotong ketika %4 dibuat, sehingga "
                                   "file Excel yang dibuat tidak utuh ketika dibaca kembali (%5)")
-                       .arg(SystemReason::causeText(cause))
-                       .arg(limit)
-                       .arg(temporary, shown, difference);
+                       .arg(SystemReason::causeText(cause), QString::number(limit), temporary, shown, difference);
         else if (cause == Cause::DiskFull)
             text = QStringLiteral("%1: folder sementara %2 hanya memiliki %3 KB kosong, file sementara terpotong "
                                   "ketika %4 dibuat, sehingga file Excel yang dibuat tidak utuh ketika dibaca kembali "
                                   "(%5)")
-                       .arg(SystemReason::causeText(cause), temporary)
-                       .arg(room / 1024)
-                       .arg(shown, difference);
+                       .arg(SystemReason::causeText(cause), temporary, QString::number(room / 1024), shown, difference);
         else
             text = QStringLiteral("File Excel yang dibuat untuk %1 tidak utuh ketika dibaca kembali (%2)")
                        .arg(shown, difference);
