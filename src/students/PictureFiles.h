@@ -59,8 +59,9 @@ Offer offered(const QMimeData *offer);
 // bytes are awaited: false ends the wait.
 Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted = {});
 
-// Replaces `path` atomically: the folder is made when missing, and a failed
-// write leaves the old file as it was. JPEG has no transparency, so transparent
+// Replaces `path` atomically once the file written reads back whole
+// (replaceWithPicture()): the folder is made when missing, and a failed write
+// leaves the old file as it was. JPEG has no transparency, so transparent
 // parts are laid on white rather than turning black.
 Result<bool> save(const QImage &picture, const QString &path, Format format);
 
