@@ -1,9 +1,10 @@
 #include "students/PicSave.h"
 
+#include "students/PictureFiles.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -82,8 +83,7 @@ PicSave::Error PicSave::SavePicture(const QImage &StdPicture, const QString &Fil
         return Error{BitmapFailed, QStringLiteral("PicSave"),
                      QStringLiteral("GdipCreateBitmapFromHBITMAP error %1").arg(kGenericError)};
 
-    QSaveFile file(FileName);
-    if (!QFileInfo(QFileInfo(FileName).absolutePath()).isDir() || !file.open(QIODevice::WriteOnly))
+    if (!QFileInfo(QFileInfo(FileName).absolutePath()).isDir())
         return Error{StreamFailed, QStringLiteral("PicSave"),
                      QStringLiteral("SHCreateStreamOnFile error %1").arg(kPathNotFound)};
 
@@ -99,8 +99,22 @@ PicSave::Error PicSave::SavePicture(const QImage &StdPicture, const QString &Fil
         if (!writer.write(bitmap))
             bytes.clear();
     }
-    if (bytes.isEmpty() || file.write(bytes) != bytes.size() || !file.commit())
+    const auto encodeFailed = [] {
         return Error{EncodeFailed, QStringLiteral("PicSave"),
                      QStringLiteral("GdipSaveImageToStream error %1").arg(kGenericError)};
-    return Error{};
+    };
+    if (bytes.isEmpty())
+        return encodeFailed();
+    // Written under a hidden name and read back whole before it takes the file's name.
+    static const QByteArray formats[] = {"gif", "jpeg", "png"};
+    const Result<bool> written = PictureFiles::replaceWithPicture(FileName, bytes, formats[Format], bitmap.size());
+    if (written)
+        return Error{};
+    // A file the folder does not let be made, as opening the stream fails; the rest fails in the save.
+    using SystemReason::Cause;
+    const Cause cause = written.cause();
+    if (cause == Cause::NoPermission || cause == Cause::NotFound || cause == Cause::ReadOnly || cause == Cause::InUse)
+        return Error{StreamFailed, QStringLiteral("PicSave"),
+                     QStringLiteral("SHCreateStreamOnFile error %1").arg(kPathNotFound)};
+    return encodeFailed();
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Writes a picture to a file as GIF (giflib), JPEG or PNG (Qt's writers). The
-// file is replaced in one step: when anything fails, an earlier file stays whole.
+// file is replaced in one step once it reads back whole (PictureFiles::replaceWithPicture):
+// when anything fails, an earlier file stays whole.
 class PicSave
 {
 public:

@@ -3,6 +3,7 @@
 #include "data/SafeReplace.h"
 #include "platform/AppPaths.h"
 #include "platform/ClipboardReader.h"
+#include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 
 #include <QBuffer>
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <QtEndian>
 
 namespace PictureFiles {
 
@@ -34,6 +37,53 @@ bool otherEncoding(const QStringList &types)
     return std::any_of(types.cbegin(), types.cend(), [](const QString &type) {
         return type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
     });
+}
+
+// What is wrong with the picture file at `path`, read back after it was written as `bytes` bytes
+// of a picture of `size` encoded as `format`; "" when nothing. `error` gets the errno of a read
+// that failed.
+QString pictureFileProblem(const QString &path, qint64 bytes, const QByteArray &format, QSize size, int *error)
+{
+    SystemFile file;
+    if (!file.openToRead(path)) {
+        *error = file.systemError();
+        return SystemReason::fromErrno(*error);
+    }
+    const qint64 onDisk = file.size();
+    if (onDisk != bytes)
+        return QStringLiteral("file berisi %1 byte dari %2 byte yang ditulis").arg(onDisk).arg(bytes);
+    const QSize read = QImageReader(&file, format).size();
+    if (file.systemError() != 0) {
+        *error = file.systemError();
+        return SystemReason::fromErrno(*error);
+    }
+    if (read != size)
+        return QStringLiteral("ukurannya terbaca %1 x %2 piksel, bukan %3 x %4")
+            .arg(read.width())
+            .arg(read.height())
+            .arg(size.width())
+            .arg(size.height());
+    // The bytes each format ends with; a bitmap says its own length in its header instead.
+    QByteArray end;
+    if (format == "jpeg")
+        end = QByteArrayLiteral("\xFF\xD9");
+    else if (format == "png")
+        end = QByteArray::fromHex("0000000049454e44ae426082"); // the IEND chunk
+    else if (format == "gif")
+        end = QByteArrayLiteral(";");
+    bool whole = false;
+    if (format == "bmp") {
+        const QByteArray head = file.seek(0) ? file.read(6) : QByteArray();
+        whole = head.size() == 6 && qFromLittleEndian<quint32>(head.constData() + 2) == quint64(onDisk);
+    } else {
+        whole =
+            !end.isEmpty() && onDisk >= end.size() && file.seek(onDisk - end.size()) && file.read(end.size()) == end;
+    }
+    if (file.systemError() != 0) {
+        *error = file.systemError();
+        return SystemReason::fromErrno(*error);
+    }
+    return whole ? QString() : QStringLiteral("akhir gambar tidak ada");
 }
 
 QString notAPicture(const QString &why)
@@ -197,11 +247,29 @@ Result<bool> save(const QImage &picture, const QString &path, Format format)
         return Result<bool>::failure(
             QStringLiteral("Gambar tidak dapat disimpan: %1").arg(SystemReason::fromImageWriter(writer.error())));
 
-    const Result<bool> written = SafeReplace::writeWhole(path, bytes);
-    if (!written)
-        return Result<bool>::told(QStringLiteral("Gambar tidak dapat disimpan ke %1: %2")
-                                      .arg(QDir::toNativeSeparators(path), written.message()),
-                                  0, written.cause());
+    return replaceWithPicture(
+        path, bytes, format == Format::Jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"), picture.size());
+}
+
+Result<bool> replaceWithPicture(const QString &path, const QByteArray &bytes, const QByteArray &format, QSize size)
+{
+    const auto notSaved = [&path](const QString &why, SystemReason::Cause cause) {
+        return Result<bool>::told(
+            QStringLiteral("Gambar tidak dapat disimpan ke %1: %2").arg(QDir::toNativeSeparators(path), why), 0, cause);
+    };
+    const Result<QString> staged = SafeReplace::writeBeside(path, bytes);
+    if (!staged)
+        return notSaved(staged.message(), staged.cause());
+    int error = 0;
+    const QString problem = pictureFileProblem(*staged, bytes.size(), format, size, &error);
+    if (!problem.isEmpty()) {
+        SafeReplace::removed(*staged);
+        return notSaved(QStringLiteral("gambar yang ditulis tidak utuh ketika dibaca kembali (%1)").arg(problem),
+                        SystemReason::causeOfErrno(error));
+    }
+    const Result<bool> renamed = SafeReplace::renameOver(*staged, path);
+    if (!renamed)
+        return notSaved(renamed.message(), renamed.cause());
     return true;
 }
 

@@ -59,10 +59,18 @@ Offer offered(const QMimeData *offer);
 // bytes are awaited: false ends the wait.
 Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted = {});
 
-// Replaces `path` atomically: the folder is made when missing, and a failed
-// write leaves the old file as it was. JPEG has no transparency, so transparent
+// Replaces `path` atomically once the file written reads back whole
+// (replaceWithPicture()): the folder is made when missing, and a failed write
+// leaves the old file as it was. JPEG has no transparency, so transparent
 // parts are laid on white rather than turning black.
 Result<bool> save(const QImage &picture, const QString &path, Format format);
+
+// `bytes`, a picture of `size` encoded as `format` ("jpeg", "png", "gif" or "bmp"), under
+// `path` in one step, once the file written reads back whole: as many bytes as given, a header
+// that gives that size and the end its format ends with. Only the header and the last bytes
+// are read back, so the proof costs next to nothing beside the encoding. A failure names the
+// file, and the old file stays as it was.
+Result<bool> replaceWithPicture(const QString &path, const QByteArray &bytes, const QByteArray &format, QSize size);
 
 // images/temp.jpg in the program folder: the picture shown when a student has no photo.
 QString placeholderPath();

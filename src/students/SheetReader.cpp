@@ -3,6 +3,7 @@
 #include "platform/SystemReason.h"
 #include "students/XlsFormulas.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <quazip.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -495,6 +498,8 @@ public:
     XlsxBook(QIODevice *file, Watch *watch) : m_zip(file), m_watch(watch) {}
 
     Result<Rows> read(int columns);
+    // read(), and then every part it did not need read to its end; `largestPart` as readBack().
+    Result<Rows> readWhole(int columns, qint64 *largestPart);
     // Whether the failure is a limit passed rather than damage.
     bool overLimit() const { return m_overLimit; }
 
@@ -525,6 +530,7 @@ private:
     bool m_1904 = false;
     QString m_error;
     bool m_overLimit = false;
+    QSet<QString> m_readParts; // the parts read so far, in lower case
 };
 
 QString partDirectory(const QString &name)
@@ -558,6 +564,7 @@ QString localAttribute(const QXmlStreamAttributes &attributes, QLatin1String nam
 // Takes over the fault of a part; false when there was one.
 bool XlsxBook::keep(const PartReader &part)
 {
+    m_readParts.insert(part.name().toLower());
     if (!part.failed())
         return true;
     if (m_error.isEmpty()) {
@@ -1025,6 +1032,35 @@ Result<Rows> XlsxBook::read(int columns)
     return rows;
 }
 
+Result<Rows> XlsxBook::readWhole(int columns, qint64 *largestPart)
+{
+    Result<Rows> rows = read(columns);
+    QStringList parts;
+    if (largestPart)
+        *largestPart = -1;
+    if (m_zip.isOpen()) {
+        const QList<QuaZipFileInfo64> infos = m_zip.getFileInfoList64();
+        for (const QuaZipFileInfo64 &info : infos) {
+            parts << info.name;
+            if (largestPart)
+                *largestPart = std::max(
+                    *largestPart,
+                    qint64(std::min<quint64>(info.uncompressedSize, quint64(std::numeric_limits<qint64>::max()))));
+        }
+    }
+    if (!rows)
+        return rows;
+    for (const QString &name : std::as_const(parts)) {
+        if (m_readParts.contains(name.toLower()))
+            continue;
+        PartReader part(m_zip, name, &m_inflated);
+        part.finish();
+        if (!keep(part))
+            return Result<Rows>::failure(m_error);
+    }
+    return rows;
+}
+
 // --- .xls -----------------------------------------------------------------------
 
 struct FreexlCloser
@@ -1192,6 +1228,14 @@ QString columnName(int column)
     for (int c = column + 1; c > 0; c = (c - 1) / 26)
         name.prepend(QChar(u'A' + (c - 1) % 26));
     return name;
+}
+
+Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart)
+{
+    QBuffer held;
+    held.setData(xlsx);
+    XlsxBook book(&held, nullptr);
+    return book.readWhole(columns, largestPart);
 }
 
 Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch)

@@ -68,6 +68,14 @@ struct Watch
 // A failure tells, in words for the user, why the file could not be read.
 Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch = nullptr);
 
+// The same rows of an .xlsx held in `xlsx`, for a workbook the program has just written and
+// reads back before it replaces anything: every other part of the package is read to its end
+// as well, each inflated to its checksum and well-formed XML to its last element (every part
+// the program writes is XML). `largestPart`, when given, gets the largest size, uncompressed,
+// the package's directory declares for a part, also when the reading fails (-1 when the
+// package cannot be opened). A failure names the part and what is wrong with it.
+Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart = nullptr);
+
 // A number cell as text (see above).
 QString numberText(double value);
 

@@ -2,6 +2,8 @@
 
 #include "data/SafeReplace.h"
 #include "platform/SystemFile.h"
+#include "platform/SystemReason.h"
+#include "students/SheetReader.h"
 #include "students/XlsxWriterLibrary.h"
 
 #include <QDir>
@@ -16,7 +18,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Workbooks {
@@ -24,22 +28,92 @@ namespace Workbooks {
 namespace {
 
 using SystemReason::Cause;
+using SystemReason::causeOfErrno;
 
-// libxlsxwriter's code, with the errno its failing call left behind (the library
-// itself reads errno after a failed file or zip step).
-Cause causeOfWriter(lxw_error error, int systemErrno)
+// Words for what libxlsxwriter's code says went wrong; `cell` names the cell being written
+// when it failed there ("" when it failed elsewhere), `temporary` the temporary folder.
+QString writerText(lxw_error error, const QString &cell, const QString &temporary)
 {
-    const Cause named = SystemReason::causeOfErrno(systemErrno);
-    if (named != Cause::Other)
-        return named;
     switch (error) {
-    case LXW_ERROR_CREATING_XLSX_FILE: return Cause::NoPermission; // the library's own reading of it
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("memori tidak cukup untuk membuat file Excel");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("file Excel tidak dapat dibuat di folder sementara %1").arg(temporary);
     case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("file sementara tidak dapat dibuat di folder %1").arg(temporary);
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("file sementara di folder %1 tidak dapat dibaca").arg(temporary);
     case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE: return Cause::IoError;
-    default: return Cause::Other;
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("arsip file Excel tidak dapat ditulis di folder sementara %1").arg(temporary);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("teks sel %1 lebih panjang dari 32.767 karakter, batas Excel").arg(cell);
+    default: break;
     }
+    return cell.isEmpty() ? QStringLiteral("file Excel tidak dapat dibuat (kode penulis %1)").arg(int(error))
+                          : QStringLiteral("sel %1 tidak dapat ditulis (kode penulis %2)").arg(cell).arg(int(error));
+}
+
+// Why the temporary folder could not hold what the library wrote there, where that can be
+// told afterwards (its scratch files have no name once made, and it neither reports their
+// failed writes nor leaves their errno): a part of the package (`largestPart`, the largest
+// one written or the least the sheet needs) as large as the file-size limit was cut by it; a
+// folder with less room left than the sheet alone takes was full.
+Cause causeInTemporaryFolder(qint64 largestPart, const QByteArray &folder, qint64 leastSheetBytes, qint64 *limit,
+                             qint64 *room)
+{
+    rlimit fileSize{};
+    if (largestPart >= 0 && ::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
+        largestPart >= qint64(fileSize.rlim_cur)) {
+        *limit = qint64(fileSize.rlim_cur);
+        return Cause::TooLarge;
+    }
+    struct statvfs space
+    {
+    };
+    if (::statvfs(folder.constData(), &space) == 0 &&
+        qint64(space.f_bavail) * qint64(space.f_frsize) < leastSheetBytes) {
+        *room = qint64(space.f_bavail) * qint64(space.f_frsize);
+        return Cause::DiskFull;
+    }
+    return Cause::Other;
+}
+
+// Every cell of a sheet takes at least this many bytes of its part (`<c r="A1" t="s"><v>0</v></c>`
+// is 28): the least room the library's scratch file of the sheet needs.
+constexpr qint64 leastBytesPerCell = 24;
+
+// Where the rows read back differ from `rows` as written (row r of `rows` is sheet row r + 1; a
+// row of empty texts is no row), in words for the user; "" when every row and every cell is
+// there, equal, and nothing else.
+QString differenceFrom(const QList<QStringList> &rows, const QList<SheetReader::Row> &read)
+{
+    qsizetype next = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString &cell) { return cell.isEmpty(); }))
+            continue;
+        if (next >= read.size() || read[next].number != r + 1)
+            return QStringLiteral("baris %1 tidak ada (%2 dari %3 baris terbaca)")
+                .arg(r + 1)
+                .arg(read.size())
+                .arg(rows.size());
+        // Compared in place: a copy of a text would write to memory the caller's list shares.
+        static const QString none;
+        const QStringList &cells = read[next].cells;
+        for (qsizetype c = 0; c < std::max(cells.size(), row.size()); ++c)
+            if ((c < cells.size() ? cells.at(c) : none) != (c < row.size() ? row.at(c) : none))
+                return QStringLiteral("sel %1%2 terbaca berbeda dari yang ditulis")
+                    .arg(SheetReader::columnName(int(c)))
+                    .arg(r + 1);
+        ++next;
+    }
+    if (next < read.size())
+        return QStringLiteral("baris %1 terbaca, padahal tidak ditulis").arg(read[next].number);
+    return QString();
 }
 
 // Removes what an export of `path` killed before its new workbook took the name
@@ -225,9 +299,11 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     // The library writes to a name of its own choosing, in steps the program cannot
     // flush or see fail one by one: it writes into a private folder, and the whole
     // workbook then takes the place of the old one in one step.
+    const QString temporary = QDir::toNativeSeparators(QDir::tempPath());
+    const QString shown = QDir::toNativeSeparators(path);
     const WorkFolder work;
     if (!work.isValid())
-        return Result<bool>::systemFailure(QDir::toNativeSeparators(QDir::tempPath()), work.error());
+        return Result<bool>::systemFailure(temporary, work.error());
     const QString built = work.built();
     const QByteArray file = QFile::encodeName(built);
     // The library's own scratch files, which it names and removes itself, go into the
@@ -238,7 +314,8 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     options.tmpdir = scratch.data();
     lxw_workbook *book = lxw->workbook_new_opt(file.constData(), &options);
     if (!book)
-        return Result<bool>::failure(QString::fromUtf8(lxw->lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        return Result<bool>::failure(shown + QStringLiteral(": ") +
+                                     writerText(LXW_ERROR_MEMORY_MALLOC_FAILED, QString(), temporary));
     lxw_worksheet *sheet = lxw->workbook_add_worksheet(book, "Sheet1");
     lxw_format *text = lxw->workbook_add_format(book);
     lxw->format_set_num_format(text, "@");
@@ -248,15 +325,20 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
         width = std::max(width, int(r.size()));
     QList<int> longest(width, 0);
     lxw_error failed = LXW_NO_ERROR;
+    QString failedCell;
+    qint64 cells = 0;
     for (int r = 0; r < rows.size() && !failed; ++r) {
         const QStringList &row = rows[r];
         for (int c = 0; c < row.size() && !failed; ++c) {
             if (row[c].isEmpty())
                 continue;
+            ++cells;
             longest[c] = std::max(longest[c], int(row[c].size()));
             const QByteArray utf8 = row[c].toUtf8();
             failed = lxw->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
                                                  textColumns.contains(c) ? text : nullptr);
+            if (failed)
+                failedCell = SheetReader::columnName(c) + QString::number(r + 1);
         }
     }
     for (int c = 0; c < width && !failed; ++c) {
@@ -269,18 +351,68 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     errno = 0;
     const lxw_error closed = lxw->workbook_close(book);
     const int closeErrno = errno;
+    const qint64 leastSheetBytes = cells * leastBytesPerCell;
     if (failed || closed) {
         const lxw_error error = failed ? failed : closed;
-        QString detail = QString::fromUtf8(lxw->lxw_strerror(error));
+        Cause cause = causeOfErrno(closed ? closeErrno : 0);
+        qint64 limit = 0, room = 0;
+        if (closed && cause == Cause::Other)
+            cause = causeInTemporaryFolder(leastSheetBytes, scratch, leastSheetBytes, &limit, &room);
+        QString detail = shown + QStringLiteral(": ") + writerText(error, failed ? failedCell : QString(), temporary);
         if (closed && closeErrno != 0)
-            detail += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(closeErrno)));
-        return Result<bool>::failure(detail, int(error), causeOfWriter(error, closed ? closeErrno : 0));
+            detail += QStringLiteral(" (%1)").arg(SystemReason::systemText(closeErrno));
+        return Result<bool>::failure(detail, int(error), cause);
     }
     SystemFile whole;
     const QByteArray bytes = whole.openToRead(built) ? whole.readAll() : QByteArray();
     if (whole.systemError() != 0)
-        return Result<bool>::systemFailure(QString::fromLocal8Bit(strerror(whole.systemError())), whole.systemError());
-    return SafeReplace::writeWhole(path, bytes);
+        return Result<bool>::systemFailure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(built),
+                                                                        SystemReason::systemText(whole.systemError())),
+                                           whole.systemError());
+
+    // The library does not see its scratch files fail to grow (a full temporary folder, a
+    // file-size limit), and the zip it makes of them may still fit: what it wrote is proved by
+    // reading it back with the import's own reader, every row and every cell equal to what was
+    // written, before it replaces anything.
+    qint64 largestPart = -1;
+    const Result<QList<SheetReader::Row>> read = SheetReader::readBack(bytes, width, &largestPart);
+    const QString difference = read ? differenceFrom(rows, *read) : read.message();
+    if (!difference.isEmpty()) {
+        qint64 limit = 0, room = 0;
+        const Cause cause =
+            causeInTemporaryFolder(std::max(largestPart, leastSheetBytes), scratch, leastSheetBytes, &limit, &room);
+        QString text;
+        if (cause == Cause::TooLarge)
+            text = QStringLiteral("%1 (%2 byte): file sementara di folder %3 terpotong ketika %4 dibuat, sehingga "
+                                  "file Excel yang dibuat tidak utuh ketika dibaca kembali (%5)")
+                       .arg(SystemReason::causeText(cause), QString::number(limit), temporary, shown, difference);
+        else if (cause == Cause::DiskFull)
+            text = QStringLiteral("%1: folder sementara %2 hanya memiliki %3 KB kosong, file sementara terpotong "
+                                  "ketika %4 dibuat, sehingga file Excel yang dibuat tidak utuh ketika dibaca kembali "
+                                  "(%5)")
+                       .arg(SystemReason::causeText(cause), temporary, QString::number(room / 1024), shown, difference);
+        else
+            text = QStringLiteral("File Excel yang dibuat untuk %1 tidak utuh ketika dibaca kembali (%2)")
+                       .arg(shown, difference);
+        return Result<bool>::told(text, 0, cause);
+    }
+    // The proved bytes are read back from their own copy too before it takes the name.
+    const Result<QString> staged = SafeReplace::writeBeside(path, bytes);
+    if (!staged)
+        return Result<bool>::failure(staged);
+    SystemFile copy;
+    const bool same = copy.openToRead(*staged) && copy.readAll() == bytes && copy.systemError() == 0;
+    const int readError = copy.systemError();
+    copy.close();
+    if (!same) {
+        SafeReplace::removed(*staged);
+        return Result<bool>::told(QStringLiteral("File Excel %1 tidak utuh ketika dibaca kembali dari disk (%2)")
+                                      .arg(shown, readError != 0
+                                                      ? SystemReason::fromErrno(readError)
+                                                      : QStringLiteral("isinya tidak sama dengan yang ditulis")),
+                                  0, SystemReason::causeOfErrno(readError));
+    }
+    return SafeReplace::renameOver(*staged, path);
 }
 
 } // namespace Workbooks

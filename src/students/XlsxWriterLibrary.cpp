@@ -28,7 +28,7 @@ template <typename F> bool resolve(void *handle, F &slot, const char *name, QStr
 {
     slot = reinterpret_cast<F>(dlsym(handle, name));
     if (!slot)
-        error = QStringLiteral("libxlsxwriter lacks %1").arg(QLatin1String(name));
+        error = QStringLiteral("Pustaka libxlsxwriter tidak memuat fungsi %1").arg(QLatin1String(name));
     return slot != nullptr;
 }
 
@@ -40,7 +40,8 @@ Loaded load()
         handle = dlopen("libxlsxwriter.so", RTLD_NOW | RTLD_LOCAL | ownScopeFirst);
     if (!handle) {
         const char *why = dlerror();
-        out.error = QStringLiteral("Cannot load libxlsxwriter: %1").arg(QString::fromLocal8Bit(why ? why : ""));
+        out.error = QStringLiteral("Pustaka libxlsxwriter untuk menulis file Excel tidak dapat dimuat: %1")
+                        .arg(QString::fromLocal8Bit(why ? why : ""));
         return out;
     }
     XlsxWriterLibrary &a = out.api;
@@ -53,8 +54,7 @@ Loaded load()
              resolve(handle, a.worksheet_write_number, "worksheet_write_number", out.error) &&
              resolve(handle, a.worksheet_write_formula_num, "worksheet_write_formula_num", out.error) &&
              resolve(handle, a.worksheet_set_column, "worksheet_set_column", out.error) &&
-             resolve(handle, a.workbook_close, "workbook_close", out.error) &&
-             resolve(handle, a.lxw_strerror, "lxw_strerror", out.error);
+             resolve(handle, a.workbook_close, "workbook_close", out.error);
     // The library stays loaded for the rest of the run.
     return out;
 }

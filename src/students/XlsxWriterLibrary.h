@@ -26,7 +26,6 @@ struct XlsxWriterLibrary
     decltype(&::worksheet_write_formula_num) worksheet_write_formula_num = nullptr;
     decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
     decltype(&::workbook_close) workbook_close = nullptr;
-    decltype(&::lxw_strerror) lxw_strerror = nullptr;
 
     // The loaded library; nullptr (and `error` set) when it cannot be loaded.
     static const XlsxWriterLibrary *get(QString *error = nullptr);

@@ -13,6 +13,7 @@
 #include "students/CameraBackend.h"
 #include "students/DirectShowDIB.h"
 #include "students/PicSave.h"
+#include "students/PictureFiles.h"
 #include "students/frmAggota.h"
 
 #include <QBuffer>
@@ -107,9 +108,9 @@ QImage bmpSafeSave(const QImage &picture, const QString &path, QString *error)
             QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, SystemReason::fromImageWriter(writer.error()));
         return QImage();
     }
-    const Result<bool> written = SafeReplace::writeWhole(path, bytes);
+    const Result<bool> written = PictureFiles::replaceWithPicture(path, bytes, "bmp", picture.size());
     if (!written) {
-        *error = QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, written.message());
+        *error = written.message();
         return QImage();
     }
     return picture;

@@ -1,7 +1,11 @@
+#include "FileSizeLimit.h"
+#include "ForkedCost.h"
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "data/Connection.h"
+#include "platform/SystemReason.h"
 #include "students/AlphaImgCtl.h"
 #include "students/Frmcari.h"
 #include "students/StudentStore.h"
@@ -513,6 +517,52 @@ private slots:
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("No data to export"));
         QCOMPARE(fx.dialogs->messages().last().title, QStringLiteral("Data Siswa"));
     }
+    // Export of 1,000 students over an earlier export ("Ya" to replace it, as the save dialog
+    // asks), the program held to a file-size limit (`prlimit --fsize=20000`) that cuts the
+    // writing library's scratch files in the temporary folder while its zip still fits: the
+    // clerk reads why, with the file named, never "Export Completed", and the earlier workbook
+    // stays byte for byte.
+    void anExportCutShortByAFileSizeLimitKeepsTheEarlierWorkbook()
+    {
+        StudentFixture fx(QStringLiteral(
+            "insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,kelas2,status) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+            "select '0' || (4100000000 + i), '00' || (9000000 + i), 'Siswa ' || i || ' Putri Lestari', "
+            "'Bandung, ' || (i % 28 + 1) || ' Januari 2008', 'Islam', 'L', 'Jl. Merdeka No. ' || i, 'X IPA', "
+            "'', 'X-1', '0' from n;"));
+        QVERIFY(fx.ok);
+        const QString target = fx.folder.file(QStringLiteral("Export Data 01082024.xlsx"));
+        const QByteArray earlier("the workbook of an earlier export");
+        TestFiles::write(target, earlier);
+        const auto names = [&fx] {
+            return QDir(fx.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList namesBefore = names();
+
+        const ForkedCost::Cost exported = ForkedCost::runSaying([&] {
+            if (!holdFileSizeTo(20000))
+                return QByteArray("no limit set");
+            Frmcari::showForm();
+            if (Frmcari::instance()->rows()->count() != 1000)
+                return QByteArray("not 1000 students listed");
+            fx.dialogs->fileAnswers << target;
+            clickButton("Export");
+            return fx.dialogs->messageTexts().join(QStringLiteral("\n--\n")).toUtf8();
+        });
+        QVERIFY2(exported.ran, exported.ending().constData());
+        const QString said = QString::fromUtf8(exported.said);
+        qInfo("%s", qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("Export Completed")),
+                 qPrintable(QStringLiteral("%1\nthe file is now %2 bytes").arg(said).arg(QFileInfo(target).size())));
+        QVERIFY2(said.startsWith(QStringLiteral("Export gagal, file Excel tidak disimpan:\n") +
+                                 SystemReason::causeText(SystemReason::Cause::TooLarge)),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(target)), qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("\n--\n")), qPrintable(said)); // one box, and nothing opened after it
+        QCOMPARE(TestFiles::read(target), earlier);
+        QCOMPARE(names(), namesBefore);
+    }
+
     // Typing in the search box refills the list and makes its first row the
     // current one; a screen reader hears nothing of the list meanwhile, and the
     // keyboard stays in the box. In the list, a row is heard by NIS and name.

@@ -1,8 +1,12 @@
+#include "FileSizeLimit.h"
+#include "ForkedCost.h"
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WorkbookFixture.h"
 
 #include "data/Connection.h"
+#include "platform/SystemReason.h"
 #include "students/Frmimport.h"
 #include "students/SheetReader.h"
 #include "students/Workbooks.h"
@@ -148,6 +152,7 @@ private slots:
 
     void writerAndReaderShareTheProgram();
     void templateHoldsTheHeadings();
+    void aTemplateCutShortIsRefused();
     void readsCells_data();
     void readsCells();
     void importsWorkbookOf2500Students();
@@ -218,6 +223,50 @@ void TestFrmimport::templateHoldsTheHeadings()
     child<QPushButton>(&form, "Command2")->click();
     QVERIFY(fixture->dialogs->messages().isEmpty());
     QVERIFY(fixture->dialogs->shellRequests().isEmpty());
+}
+
+// "Buat Templete" with the program held to a file-size limit that cuts the writing library's
+// scratch file of the largest part (the theme, which the import never reads) while the zip
+// still fits: the template is refused with the file named, and an earlier one stays.
+void TestFrmimport::aTemplateCutShortIsRefused()
+{
+    Frmimport form;
+    const QString path = temp(QStringLiteral("Templete.xlsx"));
+    fixture->dialogs->fileAnswers.enqueue(path);
+    child<QPushButton>(&form, "Command2")->click();
+    qint64 largestPart = -1;
+    {
+        QuaZip zip(path);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        for (const QuaZipFileInfo64 &info : zip.getFileInfoList64())
+            largestPart = std::max(largestPart, qint64(info.uncompressedSize));
+    }
+    const qint64 whole = QFileInfo(path).size();
+    const qint64 limit = (whole + largestPart) / 2;
+    QVERIFY2(whole < limit && limit < largestPart,
+             qPrintable(QStringLiteral("%1 < %2 < %3").arg(whole).arg(limit).arg(largestPart)));
+    const QByteArray earlier("a template written before");
+    TestFiles::write(path, earlier);
+    fixture->dialogs->clear();
+
+    const ForkedCost::Cost written = ForkedCost::runSaying([&] {
+        if (!holdFileSizeTo(limit))
+            return QByteArray("no limit set");
+        fixture->dialogs->fileAnswers.enqueue(path);
+        child<QPushButton>(&form, "Command2")->click();
+        return (fixture->dialogs->messageTexts().join(QStringLiteral("\n--\n")) + QStringLiteral("\nopened: ") +
+                QString::number(fixture->dialogs->shellRequests().size()))
+            .toUtf8();
+    });
+    QVERIFY2(written.ran, written.ending().constData());
+    const QString said = QString::fromUtf8(written.said);
+    qInfo("%s", qPrintable(said));
+    QVERIFY2(said.startsWith(
+                 QStringLiteral("Templete tidak dapat disimpan sebagai %1:\n%2")
+                     .arg(QDir::toNativeSeparators(path), SystemReason::causeText(SystemReason::Cause::TooLarge))),
+             qPrintable(QStringLiteral("%1\nthe file is now %2 bytes").arg(said).arg(QFileInfo(path).size())));
+    QVERIFY2(said.endsWith(QLatin1String("\nopened: 0")), qPrintable(said));
+    QCOMPARE(TestFiles::read(path), earlier);
 }
 
 void TestFrmimport::readsCells_data()

@@ -1,7 +1,11 @@
+#include "ForgetfulDisk.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "students/DirectShowDIB.h"
 #include "students/PicSave.h"
+#include "students/PictureFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -209,6 +213,56 @@ private slots:
         QCOMPARE(error.number, 5);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the old file"));
+    }
+
+    void aPictureTheDiskKeepsShortIsRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("format");
+        QTest::newRow("a student's photo") << "photo store" << int(PictureFiles::Format::Jpeg);
+        QTest::newRow("a pasted picture's scratch file") << "photo store" << int(PictureFiles::Format::Bmp);
+        QTest::newRow("a webcam snapshot, JPEG") << "PicSave" << int(PicSave::Jpeg);
+        QTest::newRow("PicSave, GIF") << "PicSave" << int(PicSave::Gif);
+        QTest::newRow("PicSave, PNG") << "PicSave" << int(PicSave::Png);
+    }
+
+    // A picture written onto a disk that keeps only its first kilobyte, without an error (a
+    // network share, a failing memory stick), is read back before it takes its name: the save
+    // fails, and the picture there before stays as it was.
+    void aPictureTheDiskKeepsShortIsRefused()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("1001.jpg"));
+        TestFiles::write(path, "the photo from before");
+        // Noise, which no encoder makes small.
+        QImage picture(200, 150, QImage::Format_RGB32);
+        quint32 seed = 69;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) | 0xff000000u);
+
+        QString said;
+        {
+            ForgetfulDisk disk(dir.path(), 1024);
+            if (writer == QLatin1String("photo store")) {
+                const Result<bool> saved = PictureFiles::save(picture, path, PictureFiles::Format(format));
+                said = saved ? QString() : saved.message();
+            } else {
+                said = PicSave::instance().SavePicture(picture, path, format, 90).description;
+            }
+        }
+        QVERIFY2(!said.isEmpty(), qPrintable(QStringLiteral("saved, now %1 bytes").arg(QFileInfo(path).size())));
+        if (writer == QLatin1String("photo store"))
+            QVERIFY2(said.startsWith(QStringLiteral("Gambar tidak dapat disimpan ke %1: gambar yang ditulis tidak utuh "
+                                                    "ketika dibaca kembali (file berisi 1024 byte dari ")
+                                         .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(said));
+        else
+            QCOMPARE(said, QStringLiteral("GdipSaveImageToStream error 2"));
+        QCOMPARE(TestFiles::read(path), QByteArray("the photo from before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1001.jpg"});
     }
 
     void aMissingFolderIsReported()

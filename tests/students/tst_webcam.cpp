@@ -1,4 +1,6 @@
+#include "ForgetfulDisk.h"
 #include "StudentFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "students/AlphaImgCtl.h"
@@ -285,6 +287,30 @@ private slots:
         QVERIFY(crop.remove());
         w->picSource_Click();
         QVERIFY(!QFileInfo::exists(m_fx->folder.file(QStringLiteral("test.jpg"))));
+    }
+
+    // The crop written onto a disk that keeps only its first kilobyte, without an error (a
+    // network share, a failing memory stick), is read back before it takes its name: the clerk
+    // is told, with the file named, the window stays in crop mode, and the earlier crop stays.
+    void aCropTheDiskKeepsShortIsTold()
+    {
+        const QString path = m_fx->folder.file(QStringLiteral("test.jpg"));
+        TestFiles::write(path, "an earlier crop");
+        frmWebcame *w = snapped();
+        w->picSource_MouseMove(QPoint(320, 240));
+        m_fx->dialogs->clear();
+        {
+            ForgetfulDisk disk(m_fx->folder.path(), 1024);
+            w->picSource_Click();
+        }
+        QCOMPARE(m_fx->dialogs->messageTexts().size(), 1);
+        const QString said = m_fx->dialogs->messageTexts().first();
+        QVERIFY2(said.startsWith(QStringLiteral("Gambar tidak dapat disimpan ke %1: gambar yang ditulis tidak utuh "
+                                                "ketika dibaca kembali (file berisi 1024 byte dari ")
+                                     .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(said));
+        QVERIFY(w->cropMode());
+        QCOMPARE(TestFiles::read(path), QByteArray("an earlier crop"));
     }
 
     void aCropOpensAClosedEntryFormWithEmptyFields()

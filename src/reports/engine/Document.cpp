@@ -37,6 +37,29 @@ const ControlSnapshot *Instance::control(const QString &name) const
     return nullptr;
 }
 
+namespace {
+// Whether the PDF just written into `file` is there whole, read back from the file: as many
+// bytes as were written to it, and its end as a PDF's end ("startxref", the offset of the
+// cross-reference table, "%%EOF") with the table where that offset says. A few hundred bytes
+// are read, whatever the size of the file; the file is left at its end.
+bool pdfReadsBackWhole(SystemFile &file)
+{
+    const qint64 written = file.pos();
+    const qint64 size = file.size();
+    if (size != written || size < 16)
+        return false;
+    constexpr qint64 tailBytes = 256;
+    bool whole = file.seek(size - std::min(size, tailBytes));
+    const QByteArray tail = whole ? file.read(tailBytes).simplified() : QByteArray();
+    const qsizetype at = tail.lastIndexOf("startxref ");
+    whole = at >= 0 && tail.endsWith(" %%EOF");
+    bool isNumber = false;
+    const qint64 table = whole ? tail.mid(at + 10, tail.size() - 6 - (at + 10)).toLongLong(&isNumber) : -1;
+    whole = whole && isNumber && table >= 0 && table < size && file.seek(table) && file.read(4) == "xref";
+    return file.seek(size) && whole;
+}
+} // namespace
+
 // ---------------------------------------------------------------- drawing
 
 namespace {
@@ -473,6 +496,9 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
     if (auto *file = qobject_cast<QFileDevice *>(&device);
         file && (!file->flush() || file->error() != QFileDevice::NoError))
         return fail(PdfFailure::of(Step::Write, device));
+    // A file of ours is read back before it is handed on or takes its name.
+    if (auto *file = dynamic_cast<SystemFile *>(&device); file && !pdfReadsBackWhole(*file))
+        return fail(PdfFailure::of(Step::ReadBack, *file));
     if (goOn)
         goOn(last - first + 1);
     return true;

@@ -30,6 +30,7 @@ QString PdfFailure::reason() const
     case Step::Write: return QStringLiteral("data PDF tidak dapat ditulis");
     case Step::Read: return QStringLiteral("PDF sementara tidak dapat dibaca kembali");
     case Step::Layout: return QStringLiteral("susunan PDF sementara tidak seperti yang diharapkan");
+    case Step::ReadBack: return QStringLiteral("PDF yang ditulis tidak utuh ketika dibaca kembali dari file");
     }
     return QString();
 }

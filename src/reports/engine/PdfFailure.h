@@ -21,6 +21,7 @@ struct PdfFailure
         Write,      // a write failed
         Read,       // reading the drawn PDF back failed
         Layout,     // the drawn PDF is not laid out as the copy expects
+        ReadBack,   // the PDF read back from its file is not whole (short, or without its end)
     };
     Step step = Step::None;
     int page = -1; // 0-based
