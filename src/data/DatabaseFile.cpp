@@ -106,7 +106,7 @@ Result<bool> integrityOk(sqlite3 *db)
         return Result<bool>::failure(rows.message());
     if (rows->size() == 1 && rows->first() == QLatin1String("ok"))
         return true;
-    return Result<bool>::failure(QStringLiteral("integrity check failed: ") +
+    return Result<bool>::failure(QStringLiteral("Pemeriksaan keutuhan database gagal: ") +
                                  rows->mid(0, 3).join(QStringLiteral("; ")));
 }
 
@@ -216,7 +216,7 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         return fail(copy, intact.message());
     const auto copyCounts = rowCounts(written->get());
     if (!copyCounts || *copyCounts != sourceCounts)
-        return fail(copy, QStringLiteral("the copy does not hold the same rows as %1").arg(source));
+        return fail(copy, QStringLiteral("salinan tidak memuat baris yang sama dengan %1").arg(source));
     return true;
 }
 
@@ -254,7 +254,7 @@ Result<QList<TableColumns>> expectedColumns()
     if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString error = QString::fromUtf8(message);
         sqlite3_free(message);
-        return Result<QList<TableColumns>>::failure(QStringLiteral("The built-in schema does not run: ") + error);
+        return Result<QList<TableColumns>>::failure(QStringLiteral("Skema bawaan program tidak dapat dijalankan: ") + error);
     }
     QString error;
     const QStringList tables = tableNames(shipped->get(), &error);
@@ -288,7 +288,7 @@ QStringList programTables()
 Result<bool> check(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        return Result<bool>::failure(QStringLiteral("File not found: %1").arg(path));
+        return Result<bool>::failure(QStringLiteral("File tidak ditemukan: %1").arg(path));
     Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
     if (!db)
         return Result<bool>::failure(db.message());
@@ -307,7 +307,7 @@ Result<bool> check(const QString &path)
         if (!present.contains(table))
             missing.append(table);
     if (!missing.isEmpty())
-        return Result<bool>::failure(QStringLiteral("Tables missing: %1").arg(missing.join(QStringLiteral(", "))));
+        return Result<bool>::failure(QStringLiteral("Tabel tidak ada: %1").arg(missing.join(QStringLiteral(", "))));
 
     const Result<QList<TableColumns>> expected = expectedColumns();
     if (!expected)
@@ -332,8 +332,8 @@ Result<bool> check(const QString &path)
         const qsizetype shown = qMin<qsizetype>(lacking.size(), kColumnsNamed);
         QString list = lacking.mid(0, shown).join(QStringLiteral(", "));
         if (lacking.size() > shown)
-            list += QStringLiteral(" and %1 more").arg(lacking.size() - shown);
-        problems.append(QStringLiteral("Columns missing in %1: %2").arg(table.name, list));
+            list += QStringLiteral(" dan %1 lainnya").arg(lacking.size() - shown);
+        problems.append(QStringLiteral("Kolom tidak ada di tabel %1: %2").arg(table.name, list));
     }
     if (!problems.isEmpty())
         return Result<bool>::failure(problems.join(QLatin1Char('\n')));

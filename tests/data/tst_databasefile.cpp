@@ -51,24 +51,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray("missing") << QStringLiteral("File not found");
+        QTest::newRow("missing") << QByteArray("missing") << QStringLiteral("File tidak ditemukan");
         QTest::newRow("text file") << QByteArray("text") << QStringLiteral("not a database");
-        QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tables missing");
-        QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tables missing: tblanggota");
+        QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tabel tidak ada");
+        QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tabel tidak ada: tblanggota");
         QTest::newRow("student table without its columns")
-            << QByteArray("columns") << QStringLiteral("Columns missing in tblanggota: kelas2");
+            << QByteArray("columns") << QStringLiteral("Kolom tidak ada di tabel tblanggota: kelas2");
         QTest::newRow("class column renamed") << QByteArray("alter table t_kelas rename column kelas to nama_kelas;")
-                                              << QStringLiteral("Columns missing in t_kelas: kelas");
+                                              << QStringLiteral("Kolom tidak ada di tabel t_kelas: kelas");
         QTest::newRow("card layout reduced to a key")
             << QByteArray("drop table ukuran; create table ukuran (id integer);")
-            << QStringLiteral("Columns missing in ukuran: idukuran, PhotoShow, PhotoTop");
+            << QStringLiteral("Kolom tidak ada di tabel ukuran: idukuran, PhotoShow, PhotoTop");
         QTest::newRow("card texts lack their last caption") << QByteArray("alter table templete2 drop column Label28;")
-                                                            << QStringLiteral("Columns missing in templete2: Label28");
+                                                            << QStringLiteral("Kolom tidak ada di tabel templete2: Label28");
         QTest::newRow("separators lack one") << QByteArray("alter table tblspasi drop column text5_8;")
-                                             << QStringLiteral("Columns missing in tblspasi: text5_8");
+                                             << QStringLiteral("Kolom tidak ada di tabel tblspasi: text5_8");
         QTest::newRow("sex list of another shape")
             << QByteArray("drop table t_kelamin; create table t_kelamin (id integer, jenis text);")
-            << QStringLiteral("Columns missing in t_kelamin: kelamin");
+            << QStringLiteral("Kolom tidak ada di tabel t_kelamin: kelamin");
         QTest::newRow("damaged") << QByteArray("damaged") << QString();
     }
 

@@ -61,7 +61,7 @@ void Report::showModal(QWidget *owner)
     } catch (const std::exception &e) {
         reason = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        reason = QStringLiteral("unknown error");
+        reason = QStringLiteral("kesalahan yang tidak dikenal");
     }
     if (const FailureNotice &notice = failureNotice()) {
         try {
