@@ -37,6 +37,7 @@ std::shared_ptr<mahasiswa> cardStudent(const QString &nama, const QString &alama
     return s;
 }
 
+using cardfixtures::everyLength;
 using cardfixtures::listOf;
 using cardfixtures::sampleStudent;
 
@@ -112,15 +113,6 @@ int modulePixels(const QImage &image, const QRect &ink, bool qr)
         }
     }
     return narrowest;
-}
-
-// Values of every length up to 20 characters, cut from `pattern`.
-QStringList everyLength(const QString &pattern)
-{
-    QStringList values;
-    for (int n = 1; n <= 20; ++n)
-        values << pattern.left(n);
-    return values;
 }
 
 // What a clerk's class and the cards carried that printed unread.
