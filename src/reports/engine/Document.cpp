@@ -608,7 +608,8 @@ std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
         if (p.codeDots <= 0)
             continue;
         NarrowCode code{int(i), p.subject >= 0 ? m_store->name(p.subject) : QString(), 0.0, p.codeDots};
-        if (p.codeModules > 0)
+        code.noRoom = p.codeSpan <= 0;
+        if (!code.noRoom && p.codeModules > 0)
             code.dots = CodeGrid::printedModule(p.codeSpan, p.codeModules, printerDpi) * printerDpi;
         if (code.dots < p.codeDots - 1e-6)
             narrow.push_back(code);

@@ -89,14 +89,16 @@ public:
         QString reason;
     };
     // A Detail with a code whose modules a printer of the asked resolution prints
-    // with fewer dots than scanners need (CodeGrid::barDots, CodeGrid::qrDots), or
-    // with a bar code value too long for any (it prints no code).
+    // with fewer dots than scanners need (CodeGrid::barDots, CodeGrid::qrDots), with
+    // a bar code value too long for any, or in a box too small for any code (neither
+    // prints a code).
     struct NarrowCode
     {
         int instance = 0;
         QString subject;
         double dots = 0; // of the narrowest module; 0 for a value no code can carry
         int needed = 0;
+        bool noRoom = false; // the box has no width or no height for a code
     };
     // A card the run could not make (memory ran out, its photo could not be read) or
     // did not reach (the run stopped on a failure): the document is not whole, and it

@@ -39,12 +39,14 @@ template <class F> bool guarded(F &&handler, QString *why = nullptr)
 }
 // Of the codes a Detail shows, the one that needs the finest printer: the span and
 // the number of its modules, and the dots a module needs. A bar code whose value
-// cannot be encoded (too long, or not Latin-1) draws nothing: no modules.
+// cannot be encoded (too long, or not Latin-1) draws nothing: no modules. A box
+// with no width or no height left for its code (its stored size is less than the
+// margins the layout takes off) draws nothing either: no span.
 void measureCodes(const std::vector<std::unique_ptr<Control>> &controls, Placement &placement)
 {
     double neededDpi = 0;
     for (const auto &control : controls) {
-        if (!control->visible() || control->width() <= 0 || control->height() <= 0)
+        if (!control->visible())
             continue;
         float span = std::min(control->width(), control->height());
         int modules = 0;
@@ -53,7 +55,7 @@ void measureCodes(const std::vector<std::unique_ptr<Control>> &controls, Placeme
             const QString &value = static_cast<const Barcode &>(*control).caption();
             if (value.isEmpty())
                 continue;
-            span = control->width();
+            span = control->height() > 0 ? control->width() : 0;
             modules = Code128::modules(value);
             dots = CodeGrid::barDots;
         } else if (control->kind() == Control::Kind::Image) {
@@ -65,11 +67,11 @@ void measureCodes(const std::vector<std::unique_ptr<Control>> &controls, Placeme
         } else {
             continue;
         }
-        const double module = CodeGrid::printedModule(span, modules);
+        const double module = span > 0 ? CodeGrid::printedModule(span, modules) : 0;
         const double needed = module > 0 ? dots / module : std::numeric_limits<double>::infinity();
         if (needed > neededDpi) {
             neededDpi = needed;
-            placement.codeSpan = span;
+            placement.codeSpan = std::max(0.0f, span);
             placement.codeModules = modules;
             placement.codeDots = dots;
         }

@@ -53,8 +53,8 @@ struct Placement
     int subject = -1;           // index into the name table, -1 when the report named none
     double printableBottom = 0; // twips from the Detail's top (Section::printableBottom)
     // The code of the Detail that needs the finest printer: the twips its modules
-    // share, how many (0: a value no code can carry) and the dots a module needs (0
-    // for a Detail without codes).
+    // share (0 or less: its box has no room for any), how many (0: a value no code
+    // can carry) and the dots a module needs (0 for a Detail without codes).
     float codeSpan = 0;
     int codeModules = 0;
     int codeDots = 0;
