@@ -1,11 +1,13 @@
 # shellcheck shell=bash
 # Sourced by scripts/test.sh: a print server with a queue that takes jobs (cups-pdf's
-# driver, 300 dpi) and one that refuses them, so that the print tests go through a
-# real spooler. As root, the system's print server, on its socket /run/cups/cups.sock
-# (started when nothing answers there); otherwise a private one of this user's, under
-# a temporary folder. Exports CUPS_SERVER (the server the queues are on, for every
-# client the tests start), ZELVANO_CUPS_QUEUE and ZELVANO_CUPS_REFUSING_QUEUE;
-# stop_print_queues stops what it started.
+# driver, 300 dpi), one that refuses them, and one that keeps the job as a printer
+# receives it (the same driver, its PostScript written to a file), so that the print
+# tests go through a real spooler. As root, the system's print server, on its socket
+# /run/cups/cups.sock (started when nothing answers there); otherwise a private one of
+# this user's, under a temporary folder. Exports CUPS_SERVER (the server the queues are
+# on, for every client the tests start), ZELVANO_CUPS_QUEUE, ZELVANO_CUPS_REFUSING_QUEUE,
+# ZELVANO_CUPS_KEPT_QUEUE and ZELVANO_CUPS_KEPT_JOB (the file that queue writes each job
+# into, the last job replacing the one before); stop_print_queues stops what it started.
 #
 # start_print_queues returns 1, having said why, when the queues cannot be made; the
 # print tests then skip, which fails scripts/test.sh (scripts/skips.sh).
@@ -15,6 +17,9 @@ print_queues_folder=""
 # Why zelvano-refusing refuses jobs, in its administrator's words (cupsreject -r): the
 # program shows them to the clerk. Exported as ZELVANO_CUPS_REFUSING_REASON.
 print_queues_refusal="Printer kartu sedang diservis – pakai printer lain"
+# Where zelvano-kept writes the job: on the system's server a folder that stays (its
+# queues outlive a run), on a private one a file of its temporary folder.
+print_queues_kept_job=/var/tmp/zelvano-print/kept-job.ps
 
 # The print server's tools, by full path (print_queues_find_tools). Debian puts the
 # server and its administration tools in /usr/sbin, which a normal user's login shell
@@ -96,24 +101,67 @@ print_queues_log_tail() {
   fi
 }
 
-# The queues answer as the tests need: the first takes jobs and its driver says 300 dpi
-# (what `lpoptions -l` lists, read by the program itself), the second refuses jobs, for
-# the reason print_queues_refusal gives.
-print_queues_ready() {
-  local taking refusing options
-  taking=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-pdf 2>/dev/null || true)
-  refusing=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-refusing 2>/dev/null || true)
-  options=$(LC_ALL=C "$print_queues_lpoptions" -p zelvano-pdf -l 2>/dev/null || true)
-  [[ "$taking" == "zelvano-pdf accepting requests"* && "$refusing" == "zelvano-refusing not accepting"* &&
-    "$refusing" == *$'\t'"$print_queues_refusal"* &&
-    "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
+# A queue that takes jobs and whose driver says 300 dpi (what `lpoptions -l` lists, read
+# by the program itself).
+print_queue_takes() {
+  local state options
+  state=$(LC_ALL=C "$print_queues_lpstat" -a "$1" 2>/dev/null || true)
+  options=$(LC_ALL=C "$print_queues_lpoptions" -p "$1" -l 2>/dev/null || true)
+  [[ "$state" == "$1 accepting requests"* && "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
 }
 
+# The refusing queue refuses jobs, for the reason print_queues_refusal gives.
+print_queue_refuses() {
+  local refusing
+  refusing=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-refusing 2>/dev/null || true)
+  [[ "$refusing" == "zelvano-refusing not accepting"* && "$refusing" == *$'\t'"$print_queues_refusal"* ]]
+}
+
+# The keeping queue takes jobs and writes them to print_queues_kept_job.
+print_queue_keeps() {
+  local device
+  device=$(LC_ALL=C "$print_queues_lpstat" -v zelvano-kept 2>/dev/null || true)
+  print_queue_takes zelvano-kept && [[ "$device" == *"//$print_queues_kept_job" ]]
+}
+
+# The queues answer as the tests need.
+print_queues_ready() {
+  print_queue_takes zelvano-pdf && print_queue_refuses && print_queue_keeps
+}
+
+# Makes the queues that are not as the tests need them; DEVICE is where the first two
+# print to.
 print_queues_make() {
   local device=$1 ppd=$2
-  "$print_queues_lpadmin" -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  "$print_queues_lpadmin" -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  "$print_queues_cupsreject" -r "$print_queues_refusal" zelvano-refusing
+  if ! print_queue_takes zelvano-pdf; then
+    "$print_queues_lpadmin" -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+  fi
+  if ! print_queue_refuses; then
+    "$print_queues_lpadmin" -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
+    "$print_queues_cupsreject" -r "$print_queues_refusal" zelvano-refusing
+  fi
+  if ! print_queue_keeps; then
+    mkdir -p "$(dirname "$print_queues_kept_job")"
+    "$print_queues_lpadmin" -p zelvano-kept -v "file://$print_queues_kept_job" -E -P "$ppd" 2>&1 |
+      grep -v 'drivers are deprecated' >&2
+  fi
+}
+
+# The system's server writes a queue's jobs to a file only with FileDevice Yes in its
+# cups-files.conf, which it reads again when told to reload (SIGHUP). Waits up to 30 s
+# for it to answer after the reload.
+print_queues_allow_files() {
+  local config=/etc/cups/cups-files.conf pid
+  [ -f "$config" ] || return 1
+  grep -q '^[[:space:]]*FileDevice[[:space:]]\+Yes' "$config" && return 0
+  echo "print queues: the system's print server may now write a queue's jobs to a file (FileDevice Yes in $config)" >&2
+  sed -i '/^[[:space:]]*FileDevice[[:space:]]/d' "$config"
+  echo "FileDevice Yes" >>"$config"
+  pid=${print_queues_started_pid:-$(cat /run/cups/cupsd.pid 2>/dev/null || true)}
+  [ -n "$pid" ] || return 1
+  kill -HUP "$pid" 2>/dev/null || return 1
+  sleep 1
+  print_server_started "$CUPS_SERVER" "$pid"
 }
 
 # The private server's configuration: LISTEN-LINES, and whether it takes changes to its
@@ -152,7 +200,8 @@ CONF
 # server over TCP on a free port of the loopback address, and the queues' addresses
 # name that port. Anyone on the machine can reach that port: the queues are made
 # through the socket, only the owner's, before the port is opened, and then the server
-# refuses every change to its queues; what is left is printing into /dev/null.
+# refuses every change to its queues; what is left is printing into /dev/null, or into
+# the one file of the keeping queue, which each job replaces.
 print_queues_private() {
   local ppd=$1 d port
   print_queues_folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-cups.XXXXXX")
@@ -173,7 +222,8 @@ FileDevice Yes
 Sandboxing Off
 CONF
   # First through the socket alone, to make the queues (the device of cups-pdf needs
-  # root: these queues write to nothing).
+  # root: these queues write to nothing, the keeping one to a file of this folder).
+  print_queues_kept_job=$d/kept/job.ps
   print_queues_config "Listen $d/cups.sock" allow
   "$print_queues_cupsd" -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
   print_queues_started_pid=$!
@@ -235,18 +285,24 @@ start_print_queues() {
     export CUPS_SERVER=$server
     # Queues left by an earlier run (or one running beside) are used as they are.
     if ! print_queues_ready; then
+      if ! print_queue_keeps && ! print_queues_allow_files; then
+        print_queues_fail "the system's print server does not take FileDevice Yes (/etc/cups/cups-files.conf)"
+        return 1
+      fi
       print_queues_make cups-pdf:/ "$ppd" || true
     fi
   else
     print_queues_private "$ppd" || return 1
   fi
   if ! print_queues_ready; then
-    print_queues_fail "the queues zelvano-pdf and zelvano-refusing on $CUPS_SERVER are not as the tests need them
-  (lpstat -a: $("$print_queues_lpstat" -a zelvano-pdf zelvano-refusing 2>&1 | tr '\n' ' '))
+    print_queues_fail "the queues zelvano-pdf, zelvano-refusing and zelvano-kept on $CUPS_SERVER are not as the tests need them
+  (lpstat -a: $("$print_queues_lpstat" -a zelvano-pdf zelvano-refusing zelvano-kept 2>&1 | tr '\n' ' '))
+  (lpstat -v zelvano-kept: $("$print_queues_lpstat" -v zelvano-kept 2>&1 | tr '\n' ' '); wanted: $print_queues_kept_job)
   (lpoptions -p zelvano-pdf -l: $("$print_queues_lpoptions" -p zelvano-pdf -l 2>&1 | grep -i -m1 'resolution\|unable\|error' || echo 'no resolution listed'))"
     return 1
   fi
   export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing
   export ZELVANO_CUPS_REFUSING_REASON=$print_queues_refusal
-  echo "print queues: zelvano-pdf and zelvano-refusing on $CUPS_SERVER"
+  export ZELVANO_CUPS_KEPT_QUEUE=zelvano-kept ZELVANO_CUPS_KEPT_JOB=$print_queues_kept_job
+  echo "print queues: zelvano-pdf, zelvano-refusing and zelvano-kept (into $print_queues_kept_job) on $CUPS_SERVER"
 }

@@ -39,6 +39,14 @@ std::shared_ptr<mahasiswa> sampleStudent(const QString &nis, const QString &nama
     return s;
 }
 
+QStringList everyLength(const QString &pattern)
+{
+    QStringList values;
+    for (int n = 1; n <= 20; ++n)
+        values << pattern.left(n);
+    return values;
+}
+
 std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students)
 {
     auto list = std::make_shared<DaftarMhs>();

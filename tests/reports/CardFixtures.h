@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ void closeFolder(std::unique_ptr<TestFolder> &folder);
 // A student of the card tests: the NIS given, NISN "00" and the NIS without its
 // slashes, and fixed birth data, religion, sex, address, class and remark.
 std::shared_ptr<mahasiswa> sampleStudent(const QString &nis, const QString &nama);
+// Values of every length up to 20 characters, cut from `pattern`.
+QStringList everyLength(const QString &pattern);
 // The students as a report's list, keyed "1".."n" as the print dialog keys them.
 std::shared_ptr<DaftarMhs> listOf(const QList<std::shared_ptr<mahasiswa>> &students);
 

@@ -241,6 +241,10 @@ void tst_card_notes::boxWithoutRoomIsNamedInThePreview_data()
                                            << "1 titik per modul, perlu 2 titik";
     QTest::newRow("QR 10 digits, the designer's 500")
         << "QR Code" << 500 << tenDigits << "3 titik per modul, perlu 4 titik";
+    // Less than the margins the layout takes off the stored box: the code gets no width.
+    const QString noRoom = "kotak kodenya terlalu kecil untuk kode apa pun, kode tidak dicetak";
+    QTest::newRow("10 digits, a stored box of 100") << "Code 128" << 100 << tenDigits << noRoom;
+    QTest::newRow("QR 10 digits, a stored box of 30") << "QR Code" << 30 << tenDigits << noRoom;
 }
 
 // The preview names, before printing, a card whose code box is too small for a code

@@ -38,6 +38,7 @@ std::shared_ptr<mahasiswa> cardStudent(const QString &nama, const QString &alama
     return s;
 }
 
+using cardfixtures::everyLength;
 using cardfixtures::listOf;
 using cardfixtures::sampleStudent;
 
@@ -68,14 +69,44 @@ const QByteArray &busyBackground()
     return bytes;
 }
 
-// The box around the dark pixels of `area` in `image`.
-QRect inkBox(const QImage &image, const QRect &area)
+// The code's ink in `area`, the control's box (its edge pixels partly covered), on a
+// picture whose dark pixels reach into the box beside the code. A bar code's bars are
+// the columns black from the top of the box to its bottom. A QR code's modules reach
+// from its top left finder pattern to the far side of its top right one, and as far
+// down: the first row with a black run of 14 pixels (7 modules of 2 or more) holds
+// both, a picture's lines do not.
+QRect codeInk(const QImage &image, const QRect &area, bool qr)
 {
+    constexpr int black = 8;
+    const QRect inner = area.adjusted(1, 1, -1, -1);
+    if (qr) {
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            int first = -1, last = -1, run = 0;
+            for (int x = inner.left(); x <= inner.right() + 1; ++x) {
+                if (x <= inner.right() && qGray(image.pixel(x, y)) < black) {
+                    ++run;
+                    continue;
+                }
+                if (run >= 14) {
+                    if (first < 0)
+                        first = x - run;
+                    last = x - 1;
+                }
+                run = 0;
+            }
+            if (first >= 0)
+                return QRect(first, y, last - first + 1, last - first + 1);
+        }
+        return QRect();
+    }
     QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                box = box.united(QRect(x, y, 1, 1));
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+        int dark = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            dark += qGray(image.pixel(x, y)) < black;
+        if (dark == inner.height())
+            box = box.united(QRect(x, inner.top(), 1, inner.height()));
+    }
     return box;
 }
 
@@ -113,15 +144,6 @@ int modulePixels(const QImage &image, const QRect &ink, bool qr)
         }
     }
     return narrowest;
-}
-
-// Values of every length up to 20 characters, cut from `pattern`.
-QStringList everyLength(const QString &pattern)
-{
-    QStringList values;
-    for (int n = 1; n <= 20; ++n)
-        values << pattern.left(n);
-    return values;
 }
 
 // What a clerk's class and the cards carried that printed unread.
@@ -269,9 +291,12 @@ void tst_shipped_card::codesReadOnAPicture_data()
                                                 << "NIS" << 300.0 << lettersAndDigits;
 }
 
-// On a busy front background every code of the shipped layout reads back as its
-// value, with its quiet zone white inside its own box (10 modules on each side of
-// a Code 128 symbol, 4 around a QR symbol), whatever the picture shows beside it.
+// On a busy picture every code of the shipped layout reads back as its value, with
+// its quiet zone white inside its own box (10 modules on each side of a Code 128
+// symbol, 4 around a QR symbol), whatever the picture shows beside it. The picture
+// is the front background, and the code's white panel (ImageBack) shows it too, so
+// that it lies directly under the code: only the code's own white band keeps it out
+// of the quiet zones.
 void tst_shipped_card::codesReadOnAPicture()
 {
     QFETCH(QString, paper);
@@ -296,6 +321,7 @@ void tst_shipped_card::codesReadOnAPicture()
     }
     auto report = std::make_unique<aclapTemp>();
     report->setDaftarMhs(listOf(students));
+    report->detail().image("ImageBack").setPicture(QImage::fromData(busyBackground()));
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), int(values.size()));
     const bool qr = kind == "QR Code";
@@ -320,7 +346,7 @@ void tst_shipped_card::codesReadOnAPicture()
         }
         const QRect control = pixels(fixtures::rect(card, qr ? "ImageBarcode" : "Barcode1").translated(card.origin))
                                   .translated(-area.topLeft());
-        const QRect ink = inkBox(image, control);
+        const QRect ink = codeInk(image, control, qr);
         const int zone = quiet * modulePixels(image, ink, qr);
         const int across = qr ? zone : 0; // a linear code needs none above and below
         const QRect ring = ink.adjusted(-zone, -across, zone, across);

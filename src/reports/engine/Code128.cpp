@@ -56,7 +56,7 @@ int modules(const QString &text)
     return symbol && symbol->width > 0 ? symbol->width + 2 * quietModules : 0;
 }
 
-bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi)
+bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi, double printerDpi)
 {
     if (deviceRect.width() <= 0 || deviceRect.height() <= 0)
         return false;
@@ -67,7 +67,11 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
     const int bodyModules = symbol->width;
     const int modules = bodyModules + 2 * quietModules;
     const double unitsPerModule = vector.width / bodyModules; // zint's vector units
-    const CodeGrid grid = CodeGrid::fit(deviceRect.width(), modules, dpi);
+    const CodeGrid grid = CodeGrid::fit(deviceRect.width(), modules, dpi, printerDpi);
+    const bool printed = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    // A picture on screen or in memory gets its pixels as drawn; a PDF goes to a
+    // printer, whose dots a bar's edges keep clear of.
+    const double inset = printed ? grid.barInset() : 0.0;
     const double zoneLeft = grid.centred(deviceRect.left(), deviceRect.width(), modules);
     // The white band is the symbol's own: whatever the card shows beside the box
     // (a background picture, a logo) stays out of the quiet zones.
@@ -80,9 +84,10 @@ bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, doub
         const double start = std::round(rect->x / unitsPerModule);
         const double width = std::round(rect->width / unitsPerModule);
         // Bars run the full height of the control: a linear symbol has one row.
-        bars.append(QRectF(left + start * grid.module, deviceRect.top(), width * grid.module, deviceRect.height()));
+        bars.append(QRectF(left + start * grid.module + inset, deviceRect.top(), width * grid.module - 2 * inset,
+                           deviceRect.height()));
     }
-    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf) {
+    if (printed) {
         // A PDF (or a printer fed one) takes each bar as one rectangle operator rather
         // than a path of five points, and the painter's state is changed and put back
         // without a save and restore, which would write the whole graphics state again.

@@ -24,10 +24,11 @@ int modules(const QString &text);
 
 // Draws the symbol of `text` centred in `deviceRect` (device units of a device of
 // `dpi`), full height, no text under it: the bars black on a white band that holds
-// them and their quiet zones. Every module is a whole number of printer dots (see
-// CodeGrid), as wide as the rectangle allows with the quiet zones inside it. Draws
-// nothing and returns false when the text cannot be encoded.
-bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi);
+// them and their quiet zones. Every module is a whole number of dots of a printer of
+// `printerDpi` (0: not known; see CodeGrid), as wide as the rectangle allows with the
+// quiet zones inside it; in a PDF each bar keeps a fraction of a dot off its edges
+// (CodeGrid::barInset). Draws nothing and returns false when the text cannot be encoded.
+bool draw(QPainter &painter, const QRectF &deviceRect, const QString &text, double dpi, double printerDpi = 0);
 
 } // namespace Code128
 } // namespace reports

@@ -71,6 +71,8 @@ struct Device
     // A PDF, or a printer that is fed one: every change of the painter's clip or
     // transform writes the whole graphics state again, so drawing keeps them few.
     bool pdf = false;
+    // The printer whose dots codes are drawn on (0: not known; CodeGrid).
+    double printerDpi = 0;
     QRectF map(const QRectF &twips) const
     {
         return QRectF(twips.left() * sx, twips.top() * sy, twips.width() * sx, twips.height() * sy);
@@ -265,7 +267,8 @@ QRectF pictureTarget(const ControlSnapshot &c, const QRectF &rect, const Device 
     const QImage &picture = c.picture;
     if (c.symbol) {
         const int modules = picture.width();
-        const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch);
+        const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch,
+                                            device.printerDpi);
         const double side = modules * grid.module;
         return QRectF(grid.centred(rect.left(), rect.width(), modules),
                       grid.centred(rect.top(), rect.height(), modules), side, side);
@@ -336,7 +339,9 @@ void drawControl(QPainter &painter, const ControlSnapshot &c, const QRectF &rect
     switch (c.kind) {
     case Control::Kind::Label: drawLabel(painter, c, rect, room, device, measures); break;
     case Control::Kind::Image: drawImage(painter, c, rect, device); break;
-    case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch); break;
+    case Control::Kind::Barcode:
+        Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch, device.printerDpi);
+        break;
     case Control::Kind::SubReport: break;
     }
 }
@@ -392,14 +397,14 @@ bool Document::render(QPainter &painter, int page) const
     return render(painter, page, measures);
 }
 
-bool Document::render(QPainter &painter, int page, CaptionMeasures &measures) const
+bool Document::render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi) const
 {
     if (page < 0 || page >= m_pageCount || !painter.device())
         return false;
     const QPaintEngine *engine = painter.paintEngine();
     const Device device{painter.device()->logicalDpiX() / double(Twips::perInch),
                         painter.device()->logicalDpiY() / double(Twips::perInch),
-                        engine && engine->type() == QPaintEngine::Pdf};
+                        engine && engine->type() == QPaintEngine::Pdf, double(std::max(0, printerDpi))};
     bool whole = true;
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
@@ -442,7 +447,8 @@ bool Document::writePdf(const QString &path, PdfFailure *failure, int first, int
     return true;
 }
 
-bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int last, const PageProgress &goOn) const
+bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int last, const PageProgress &goOn,
+                        int printerDpi) const
 {
     auto fail = [failure](PdfFailure why) {
         if (failure)
@@ -479,7 +485,7 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
                 painter.end();
                 return fail({Step::NewPage, page});
             }
-            if (!render(painter, page, measures)) {
+            if (!render(painter, page, measures, printerDpi)) {
                 painter.end();
                 return fail({Step::Unreadable, page});
             }
@@ -598,9 +604,14 @@ std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
     std::vector<NarrowCode> narrow;
     for (size_t i = 0; i < m_store->placements.size(); ++i) {
         const Placement &p = m_store->placements[i];
-        const double dots = p.codeModule * printerDpi;
-        if (p.codeDots > 0 && dots < p.codeDots - 1e-6)
-            narrow.push_back({int(i), p.subject >= 0 ? m_store->name(p.subject) : QString(), dots, p.codeDots});
+        if (p.codeDots <= 0)
+            continue;
+        NarrowCode code{int(i), p.subject >= 0 ? m_store->name(p.subject) : QString(), 0.0, p.codeDots};
+        code.noRoom = p.codeSpan <= 0;
+        if (!code.noRoom && p.codeModules > 0)
+            code.dots = CodeGrid::printedModule(p.codeSpan, p.codeModules, printerDpi) * printerDpi;
+        if (code.dots < p.codeDots - 1e-6)
+            narrow.push_back(code);
     }
     return narrow;
 }

@@ -62,9 +62,10 @@ public:
     bool writePdf(const QString &path, PdfFailure *failure = nullptr, int first = 0, int last = -1,
                   const PageProgress &goOn = {}) const;
     // The same PDF on a device open for writing (a file, a socket, a buffer); a
-    // SystemFile's failures keep their errno.
+    // SystemFile's failures keep their errno. Its codes stand on whole dots of a
+    // printer of `printerDpi`, the one the PDF is for (0: not known; CodeGrid).
     bool writePdf(QIODevice &device, PdfFailure *failure = nullptr, int first = 0, int last = -1,
-                  const PageProgress &goOn = {}) const;
+                  const PageProgress &goOn = {}, int printerDpi = 0) const;
     // The same, with what failed in the user's words (reasonOf()).
     bool writePdf(const QString &path, QString *reason, int first = 0, int last = -1,
                   const PageProgress &goOn = {}) const;
@@ -88,14 +89,16 @@ public:
         QString reason;
     };
     // A Detail with a code whose modules a printer of the asked resolution prints
-    // with fewer dots than scanners need (CodeGrid::barDots, CodeGrid::qrDots), or
-    // with a bar code value too long for any (it prints no code).
+    // with fewer dots than scanners need (CodeGrid::barDots, CodeGrid::qrDots), with
+    // a bar code value too long for any, or in a box too small for any code (neither
+    // prints a code).
     struct NarrowCode
     {
         int instance = 0;
         QString subject;
         double dots = 0; // of the narrowest module; 0 for a value no code can carry
         int needed = 0;
+        bool noRoom = false; // the box has no width or no height for a code
     };
     // A card the run could not make (memory ran out, its photo could not be read) or
     // did not reach (the run stopped on a failure): the document is not whole, and it
@@ -114,6 +117,7 @@ public:
 
     // In placing order, from what is laid out so far.
     std::vector<Note> notes() const;
+    // As the PDF of a job for a printer of `printerDpi` draws the codes.
     std::vector<NarrowCode> narrowCodes(double printerDpi) const;
 
     // What was laid out, in placing order.
@@ -125,8 +129,9 @@ private:
     friend class DocumentBuilder;
     friend class Report;
     Document();
-    // One page, with caption measures shared by the pages of one job.
-    bool render(QPainter &painter, int page, CaptionMeasures &measures) const;
+    // One page, with caption measures shared by the pages of one job, its codes on
+    // the dots of a printer of `printerDpi` (0: not known).
+    bool render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi = 0) const;
 
     QString m_title;
     QSizeF m_pageSize;

@@ -37,36 +37,42 @@ template <class F> bool guarded(F &&handler, QString *why = nullptr)
     }
     return false;
 }
-// Of the codes a Detail shows, the one that needs the finest printer: its module
-// as a job's PDF draws it, and the dots a module needs. A bar code whose value
-// cannot be encoded (too long, or not Latin-1) draws nothing: module 0.
+// Of the codes a Detail shows, the one that needs the finest printer: the span and
+// the number of its modules, and the dots a module needs. A bar code whose value
+// cannot be encoded (too long, or not Latin-1) draws nothing: no modules. A box
+// with no width or no height left for its code (its stored size is less than the
+// margins the layout takes off) draws nothing either: no span.
 void measureCodes(const std::vector<std::unique_ptr<Control>> &controls, Placement &placement)
 {
     double neededDpi = 0;
     for (const auto &control : controls) {
-        if (!control->visible() || control->width() <= 0 || control->height() <= 0)
+        if (!control->visible())
             continue;
-        double module = 0;
+        float span = std::min(control->width(), control->height());
+        int modules = 0;
         int dots = 0;
         if (control->kind() == Control::Kind::Barcode) {
             const QString &value = static_cast<const Barcode &>(*control).caption();
             if (value.isEmpty())
                 continue;
-            module = CodeGrid::printedModule(control->width(), Code128::modules(value));
+            span = control->height() > 0 ? control->width() : 0;
+            modules = Code128::modules(value);
             dots = CodeGrid::barDots;
         } else if (control->kind() == Control::Kind::Image) {
             const QImage &picture = static_cast<const Image &>(*control).picture();
             if (!QrCode::isSymbol(picture))
                 continue;
-            module = CodeGrid::printedModule(std::min(control->width(), control->height()), picture.width());
+            modules = picture.width();
             dots = CodeGrid::qrDots;
         } else {
             continue;
         }
+        const double module = span > 0 ? CodeGrid::printedModule(span, modules) : 0;
         const double needed = module > 0 ? dots / module : std::numeric_limits<double>::infinity();
         if (needed > neededDpi) {
             neededDpi = needed;
-            placement.codeModule = module;
+            placement.codeSpan = std::max(0.0f, span);
+            placement.codeModules = modules;
             placement.codeDots = dots;
         }
     }

@@ -52,9 +52,11 @@ struct Placement
     int subReport = -1;         // index into the name table, -1 for the report's own Details
     int subject = -1;           // index into the name table, -1 when the report named none
     double printableBottom = 0; // twips from the Detail's top (Section::printableBottom)
-    // The code of the Detail that needs the finest printer, as a job's PDF draws it:
-    // its module in inches and the dots a module needs (0 for a Detail without codes).
-    double codeModule = 0;
+    // The code of the Detail that needs the finest printer: the twips its modules
+    // share (0 or less: its box has no room for any), how many (0: a value no code
+    // can carry) and the dots a module needs (0 for a Detail without codes).
+    float codeSpan = 0;
+    int codeModules = 0;
     int codeDots = 0;
     qint64 offset = 0;
     qint32 length = 0;

@@ -339,13 +339,16 @@ PrintOutcome PreviewWindow::printWithProgress(const Document &document, const QP
     return printWithProgress(document, PrintChoice::of(printer), parent);
 }
 
-PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintChoice &choice, QWidget *parent)
+PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintChoice &asked, QWidget *parent)
 {
+    PrintChoice choice = asked;
     const int dpi = PrintJob::resolution(choice);
     const std::vector<Document::NarrowCode> narrow = document.narrowCodes(dpi);
     if (!narrow.empty() && MsgBox(PrintNotes::printAnywayText(narrow, dpi), MsgButtons::YesNo, MsgIcon::Exclamation,
                                   document.title(), parent) != MsgResult::Yes)
         return {PrintOutcome::Cancelled, QString()};
+    if (choice.file.isEmpty())
+        choice.dpi = dpi; // asked once
     return printWithProgress(document, choice, parent);
 }
 

@@ -50,6 +50,12 @@ public:
                               request.title,        QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
         if (!request.media.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("media=") + request.media;
+        // The page at the paper's top left corner, at its size. The print system's paper
+        // is rarely the page to the point (its A4 is 595 x 842 points, ours 595.28 x
+        // 841.89; a card's size is cut to whole points), and centred on it the page
+        // moves by a fraction of a printer dot, which every bar of a code then gains.
+        arguments << QStringLiteral("-o") << QStringLiteral("position=top-left") << QStringLiteral("-o")
+                  << QStringLiteral("print-scaling=none");
         if (!request.sides.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("sides=") + request.sides;
         if (request.copies > 1)
@@ -321,7 +327,9 @@ PrintOutcome print(const PrintChoice &choice, const Document &document, const Do
     if (!pdf.openTemporary(pattern))
         return {PrintOutcome::Failed, notWrittenText(QDir::tempPath() + QLatin1Char('/') + pattern,
                                                      PdfFailure::of(PdfFailure::Step::Write, pdf))};
-    if (!document.writePdf(pdf, &failure, choice.first, choice.last, follow)) {
+    // Codes on the queue's own dots.
+    const int dpi = choice.dpi > 0 ? choice.dpi : resolution(choice);
+    if (!document.writePdf(pdf, &failure, choice.first, choice.last, follow, dpi)) {
         if (stopped)
             return {PrintOutcome::Cancelled, QString()};
         return {PrintOutcome::Failed, notWrittenText(pdf.path(), failure)};

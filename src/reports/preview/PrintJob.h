@@ -77,6 +77,7 @@ struct PrintChoice
     int copies = 1;
     bool collate = false;
     QString sides; // empty: the queue's default
+    int dpi = 0;   // the queue's resolution; 0: asked when the job is made (PrintJob::resolution)
 
     static PrintChoice of(const QPrinter &printer);
 };
@@ -96,7 +97,8 @@ int resolution(const PrintChoice &choice);
 // dialog set, the printer gets the page the document was laid out in: the pages
 // (the dialog's range, or all) become one PDF of that page, which goes to the file
 // the dialog chose or, through the spooler, to the chosen queue with that page as
-// its media and the dialog's copies, collation and duplex.
+// its media, placed at the paper's top left corner unscaled, and the dialog's
+// copies, collation and duplex; for a queue, its codes stand on the queue's dots.
 // `goOn` follows the pages as Document::writePdf does; when it stops the job, the
 // outcome is Cancelled and nothing was written or handed to the print system.
 PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn = {});

@@ -59,10 +59,14 @@ QString codesText(const std::vector<Document::NarrowCode> &codes, double dpi, Li
     QStringList items;
     for (const Document::NarrowCode &code : codes) {
         const QString subject = subjectOf(code.subject, code.instance);
-        items << (code.dots > 0 ? QStringLiteral("%1 (%2 per modul, perlu %3)")
-                                      .arg(subject, dotsText(code.dots), dotsText(code.needed))
-                                : QStringLiteral("%1 (nilainya terlalu panjang untuk kode batang, kode tidak dicetak)")
-                                      .arg(subject));
+        if (code.noRoom)
+            items << QStringLiteral("%1 (kotak kodenya terlalu kecil untuk kode apa pun, kode tidak dicetak)")
+                         .arg(subject);
+        else if (code.dots > 0)
+            items << QStringLiteral("%1 (%2 per modul, perlu %3)")
+                         .arg(subject, dotsText(code.dots), dotsText(code.needed));
+        else
+            items << QStringLiteral("%1 (nilainya terlalu panjang untuk kode batang, kode tidak dicetak)").arg(subject);
     }
     const double millimetres = CodeGrid::barDots * 25.4 / dpi;
     // The box holds the white margins too: said, so that a box that looks wide enough
