@@ -21,7 +21,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -29,10 +28,8 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace imaging;
@@ -172,46 +169,8 @@ QString missedAt(int door, const QString &path, QSize size)
     return made == size ? QString() : QStringLiteral("%1 x %2").arg(made.width()).arg(made.height());
 }
 
-// What a child of this test gave: its exit code, or how it did not end.
-constexpr int NotForked = -1000; // the test runs threads a fork would leave holding locks
-constexpr int NotEnded = -1001;  // still running at the limit: stopped
-constexpr int Signalled = -1002; // ended by a signal, as it would end the program
-
-// `work` in a child of its own, forked only from a process of one thread (ForkedCost's check)
-// and waited for at most the suite's limit; a signal ends the child unreported, as it would
-// end the program.
-int inChild(const std::function<int()> &work)
-{
-    if (!ForkedCost::readyToFork())
-        return NotForked;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return NotForked;
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-        for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
-            std::signal(fatal, SIG_DFL);
-        _exit(work());
-    }
-    int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; waited < testmain::kEventWaitMs; waited += 2) {
-        while ((ended = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
-        }
-        if (ended != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return NotEnded;
-    }
-    return WIFSIGNALED(status) ? Signalled : WEXITSTATUS(status);
-}
+// The longest a child of this test is waited for: the suite's limit.
+constexpr unsigned childLimit = testmain::kEventWaitMs / 1000;
 
 // The picture a phone shows: `upright` as an orientation tag turns `stored` (EXIF's meaning
 // of the tags 1 to 8).
@@ -607,40 +566,35 @@ private slots:
         // cut (a cut and a growth done at once would be one step to a reader on the same core).
         int ready[2], whole[2];
         QVERIFY(::pipe(ready) == 0 && ::pipe(whole) == 0);
-        QVERIFY(ForkedCost::readyToFork());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t cutter = fork();
-        QVERIFY(cutter >= 0);
-        if (cutter == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        ForkedCost::Beside cutter([&] {
             const QByteArray file = QFile::encodeName(path);
             const int fd = ::open(file.constData(), O_WRONLY);
             const int opens = ::inotify_init1(IN_CLOEXEC);
             if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, file.constData(), IN_OPEN) < 0 ||
                 ::write(ready[1], "", 1) != 1)
-                _exit(1);
+                return;
             for (int cut = 0;; ++cut) {
                 char events[4096];
                 const ssize_t got = ::read(opens, events, sizeof events);
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)
-                    _exit(1);
+                    return;
                 std::this_thread::sleep_for(std::chrono::microseconds(500 * (cut % 5))); // 0 to 2 ms
                 if (::ftruncate(fd, 4096) != 0 || (zeros && ::ftruncate(fd, off_t(bytes.size())) != 0))
-                    _exit(1);
+                    return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 for (qint64 at = 4096; at < bytes.size();) {
                     const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
                     if (n <= 0)
-                        _exit(1);
+                        return;
                     at += n;
                 }
                 if (::write(whole[1], "", 1) != 1) // whole again
-                    _exit(1);
+                    return;
             }
-        }
+        });
+        QVERIFY(cutter.started());
         ::close(ready[1]);
         ::close(whole[1]);
         char watching = 1;
@@ -661,7 +615,7 @@ private slots:
         };
         int pictures = 0, named = 0, signalled = 0, otherwise = 0;
         for (int i = 0; i < reads; ++i) {
-            const int ended = inChild([&] {
+            const int ended = ForkedCost::ended(childLimit, [&] {
                 if (door < 0) {
                     stdPicEx2 loader;
                     const PicturePtr picture = loader.LoadPictureEx(path);
@@ -679,16 +633,13 @@ private slots:
                 ++pictures;
             else if (ended == 1)
                 ++named;
-            else if (ended == Signalled)
+            else if (ended == ForkedCost::Signalled)
                 ++signalled;
             else
                 ++otherwise;
         }
-        ::kill(cutter, SIGKILL);
+        cutter.stop();
         ::close(whole[0]);
-        int status = 0;
-        while (waitpid(cutter, &status, 0) < 0 && errno == EINTR) {
-        }
         qInfo("%d reads: %d pictures, %d refused as changed, %d ended by a signal, %d otherwise", reads, pictures,
               named, signalled, otherwise);
         QCOMPARE(signalled, 0);
@@ -911,7 +862,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = written(dir, QStringLiteral("besar.jpg"), fixtures::madeAtBuild("halves-12000x9000.jpg"));
         QVERIFY2(!path.isEmpty() && QFileInfo(path).size() > 1000, "a picture made at build time is missing");
-        const int ended = inChild([&] {
+        const int ended = ForkedCost::ended(childLimit, [&] {
             // The limit: what this process has taken so far, and 16 MB more; then 100 MB more.
             QFile statm(QStringLiteral("/proc/self/statm"));
             if (!statm.open(QIODevice::ReadOnly))
@@ -1011,7 +962,7 @@ private slots:
         for (Door door : everyDoor) {
             if (door == Door::Paste)
                 continue; // reads no file
-            const int ended = inChild([&] {
+            const int ended = ForkedCost::ended(childLimit, [&] {
                 if (door == Door::Loader) {
                     stdPicEx2 loader;
                     const PicturePtr picture = loader.LoadPictureEx(path);
