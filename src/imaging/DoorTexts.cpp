@@ -130,30 +130,14 @@ PictureRefusal outOfMemory(const QString &shown)
                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
 }
 
-PictureRefusal ofJpeg(const DoorRow &row, JpegDecoder::Outcome outcome, const QString &why, const QString &shown)
+PictureRefusal of(const DoorRow &row, const DecoderRefusal &refused, const QString &shown)
 {
-    switch (outcome) {
-    case JpegDecoder::Outcome::Picture: return {};
-    case JpegDecoder::Outcome::TooManyScans:
-    case JpegDecoder::Outcome::TooMuchWork: return tooMuchWork(why, shown);
-    case JpegDecoder::Outcome::Damaged: return damaged(row, shown);
-    case JpegDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
-    case JpegDecoder::Outcome::NotJpeg:
-    case JpegDecoder::Outcome::Unusable: break;
-    }
-    return notAPicture(row, shown);
-}
-
-PictureRefusal ofPng(const DoorRow &row, PngDecoder::Outcome outcome, const QString &shown)
-{
-    switch (outcome) {
-    case PngDecoder::Outcome::Picture: return {};
-    case PngDecoder::Outcome::TooMuchWork:
-        return tooMuchWork(
-            QStringLiteral("berkas PNG ini terdiri atas lebih dari %1 bagian").arg(PngDecoder::MaxChunks), shown);
-    case PngDecoder::Outcome::Damaged: return damaged(row, shown);
-    case PngDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
-    case PngDecoder::Outcome::NotPng: break;
+    switch (refused.reason) {
+    case PictureReason::None: return {};
+    case PictureReason::TooMuchWork: return tooMuchWork(refused.why, shown);
+    case PictureReason::Damaged: return damaged(row, shown);
+    case PictureReason::OutOfMemory: return outOfMemory(shown);
+    default: break;
     }
     return notAPicture(row, shown);
 }

@@ -1,7 +1,7 @@
 #include "imaging/MetafileMeasure.h"
 
+#include "imaging/DoorTexts.h"
 #include "imaging/PictureCaps.h"
-#include "imaging/PictureDoor.h"
 
 #include <QLocale>
 
@@ -34,7 +34,7 @@ bool MetafileMeasure::withinBounds() const
 QString MetafileMeasure::refusal(const QString &file) const
 {
     if (!PictureCaps::metafileWithinCaps(frame.width(), frame.height()))
-        return PictureDoor::tooLargeText(frame, file);
+        return DoorTexts::tooLargeText(frame, file);
     if (work() <= MaxWork)
         return {};
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);

@@ -205,8 +205,8 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
             // Read through the door as the loader opens it. A JPEG, or a still PNG, of which
             // nothing is kept (no original bytes, no frames, and no one asked before the load
             // who could want them kept) is read as its decoder asks: the loader makes its
-            // picture of the door's and takes only the file's header, which tells the kind,
-            // the density and the turn.
+            // picture of the door's and of its plan, which tells the kind, the density and the
+            // turn.
             // (Style -1 keeps no JPEG's or PNG's bytes whatever it was asked.)
             const bool keepsNothing = !(keep && style != -1) && !m_apngSupport &&
                                       !isSignalConnected(QMetaMethod::fromSignal(&stdPicEx2::PreLoadPicture));
@@ -220,9 +220,12 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
             m_lastRefusal.bytes.clear();
             return nullptr;
         }
-        block = opened->bytes.isEmpty() ? opened->header : opened->bytes;
-        if (block.size() < 2)
+        // A file the door read as its decoder asked comes with none of its bytes: the loader
+        // makes its picture of the door's and of its plan.
+        const bool streamed = *opened && opened->bytes.isEmpty();
+        if (!streamed && opened->bytes.size() < 2)
             return StdPicture::createEmpty();
+        block = opened->bytes;
         byteCount = block.size();
         // The door's plan and picture, taken below, live past this branch.
         if (opened == &fromFile) {
@@ -294,14 +297,14 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     const PictureDoor::Plan plan = opened ? opened->plan : own.plan;
     QImage decoded = opened ? opened->picture : std::exchange(own.picture, QImage());
     own = PictureDoor::Opened{};
-    const int turnedBy = decoded.isNull() ? 1 : plan.orientation;
+    const int turnedBy = decoded.isNull() ? 1 : plan.turn();
     // The door's picture as stored, or as its orientation tag turns it.
     QImage upright;
     if (turnedBy != 1)
         upright = std::exchange(decoded, QImage());
 
     if (!session)
-        return LoadPictureFromStream(*stream, false, byteCount, decoded);
+        return LoadPictureFromStream(*stream, false, byteCount, decoded, plan.kind);
 
     // The own decoders see the data first.
     {
@@ -337,12 +340,14 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     }
 
     GpImage::Status why = GpImage::Ok;
-    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared, decoded, &plan);
+    QSize declared;
+    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &declared, decoded, &plan);
     if (!image) {
         if (why == GpImage::OutOfMemory) {
+            const PictureRefusal tooLarge = DoorTexts::tooLarge(declared, m_shown);
             m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-            m_lastRefusal.reason = PictureDoor::Reason::TooLarge;
-            m_lastRefusal.text = PictureDoor::tooLargeText(m_lastRefusal.declared, m_shown);
+            m_lastRefusal.reason = tooLarge.reason;
+            m_lastRefusal.text = tooLarge.text;
         }
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
@@ -403,9 +408,10 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteAr
     return LoadFailure::None;
 }
 
-PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded)
+PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded,
+                                            PictureKind kind)
 {
-    return PlainPictureLoader::load(stream, byteCount, keep, decoded);
+    return PlainPictureLoader::load(stream, byteCount, keep, decoded, kind);
 }
 
 PicturePtr stdPicEx2::HandleToPicture(Handle handle, int type)

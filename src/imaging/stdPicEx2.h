@@ -238,8 +238,11 @@ private:
     // The bytes given, within the door's cap; a refusal is kept as the last one. (A file named
     // by its path is read through the picture door.)
     LoadFailure ReadImageFile(const QByteArray &bytes, QByteArray *block);
+    // `decoded`: the picture the door made of the bytes, as stored; `kind`, when the caller
+    // knows it, what they are (with none of them here: a file the door read as its decoder
+    // asked).
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount,
-                                            const QImage &decoded = QImage());
+                                            const QImage &decoded = QImage(), PictureKind kind = PictureKind::None);
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
     void UnhookPicture(StdPicture &picture);

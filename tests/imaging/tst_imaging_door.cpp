@@ -10,6 +10,7 @@
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/PngDecoder.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QBuffer>
@@ -475,16 +476,18 @@ private slots:
         QFETCH(bool, refused);
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const ProcessorTime::Span work;
-        const JpegDecoder::Result r = JpegDecoder::decode(
-            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, 1);
+        const PictureBytes file(bytes);
+        const JpegDecoder::Header header = JpegDecoder::readHeader(file);
+        const JpegDecoder::Result r = JpegDecoder::decode(file, header, PictureDoor::scaleFor(header.size, QSize()), 1);
         const qint64 spent = work.spent();
         if (refused) {
-            QCOMPARE(r.outcome, JpegDecoder::Outcome::TooMuchWork);
+            QCOMPARE(r.refused.reason, PictureReason::TooMuchWork);
             QCOMPARE(r.scans, 0);
-            QCOMPARE(r.why, QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"));
+            QCOMPARE(r.refused.why,
+                     QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"));
             QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
         } else {
-            QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+            QVERIFY2(!r.refused.refused(), qPrintable(r.refused.why));
             return;
         }
         // The same from a file at a door that keeps no bytes, its scans counted as it is read.
@@ -709,7 +712,7 @@ private slots:
         QVERIFY(unmanaged);
         QCOMPARE(unmanaged->pixelSize(), shown);
         PictureDoor::Options options;
-        QCOMPARE(PictureDoor::plan(Door::Photo, bytes, path, options).upright, shown);
+        QCOMPARE(PictureDoor::plan(Door::Photo, bytes, path, options).upright(), shown);
     }
 
     // The scale of a turned photo is chosen on the size it is shown at, and the memory its
@@ -746,9 +749,9 @@ private slots:
         options.upright = upright;
         const PictureDoor::Plan plan = PictureDoor::plan(Door::CardPhoto, bytes, QString(), options);
         QVERIFY(!plan.refused.refused());
-        QCOMPARE(plan.declared, QSize(4000, 3000));
-        QCOMPARE(plan.upright, orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000));
-        QCOMPARE(plan.orientation, upright ? orientation : 1);
+        QCOMPARE(plan.stored(), QSize(4000, 3000));
+        QCOMPARE(plan.upright(), orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000));
+        QCOMPARE(plan.turn(), upright ? orientation : 1);
         QCOMPARE(plan.scale, scale);
         const PictureDoor::Opened opened = PictureDoor::open(plan, bytes, QString(), options);
         QVERIFY2(opened, qPrintable(opened.text));
@@ -791,8 +794,8 @@ private slots:
         PictureDoor::Options options;
         options.cover = cover;
         const PictureDoor::Plan plan = PictureDoor::plan(Door::Photo, png, QStringLiteral("lebar.png"), options);
-        QCOMPARE(plan.declared, size);
-        QCOMPARE(plan.interlaced, interlaced);
+        QCOMPARE(plan.stored(), size);
+        QCOMPARE(std::get<PngDecoder::Header>(plan.header).interlaced, interlaced);
         if (scale == 0) {
             QCOMPARE(plan.refused.reason, PictureDoor::Reason::TooLarge);
             QVERIFY(plan.refused.text.contains(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
@@ -1007,13 +1010,13 @@ private slots:
             QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
-            QCOMPARE(opened.plan.upright, upright.size());
-            QCOMPARE(opened.declared, upright.size());
+            QCOMPARE(opened.plan.upright(), upright.size());
+            QCOMPARE(opened.plan.stored(), turnedBy(upright, back).size());
             // Kept as stored for a loader that turns it after: still planned upright.
             PictureDoor::Options asStored;
             asStored.upright = false;
             const PictureDoor::Plan stored = PictureDoor::plan(door, bytes, path, asStored);
-            QCOMPARE(stored.upright, upright.size());
+            QCOMPARE(stored.upright(), upright.size());
             QCOMPARE(stored.decodedSize(), turnedBy(upright, back).size());
         }
         stdPicEx2 loader;
@@ -1073,7 +1076,7 @@ private slots:
             const QString at = QStringLiteral("door %1").arg(int(door));
             const PictureDoor::Opened opened = throughDoor(door, path);
             QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
-            QCOMPARE(opened.plan.upright, upright.size());
+            QCOMPARE(opened.plan.upright(), upright.size());
             QCOMPARE(opened.picture.size(), upright.size());
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
