@@ -39,12 +39,12 @@ using imaging::PictureDoor;
 
 QString PicturePickers::frontTooLarge()
 {
-    return QString::fromUtf8(PictureDoor::row(Door::FrontBackground).overCap);
+    return imaging::DoorTexts::overCap(PictureDoor::row(Door::FrontBackground), QString()).text;
 }
 
 QString PicturePickers::notAPicture(const QString &path)
 {
-    return QString::fromUtf8(PictureDoor::row(Door::Element).notAPicture).arg(path);
+    return imaging::DoorTexts::notAPicture(PictureDoor::row(Door::Element), path).text;
 }
 
 QPushButton *PicturePickers::Buttons::of(PictureSlot slot) const
@@ -91,11 +91,6 @@ void showError(QWidget *owner, const QString &text)
     MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString(), owner);
 }
 } // namespace
-
-QString PicturePickers::tooLarge(const QString &path)
-{
-    return QString::fromUtf8(PictureDoor::row(Door::Element).overCap).arg(path);
-}
 
 void PicturePickers::pickElement(const Picker &picker)
 {
