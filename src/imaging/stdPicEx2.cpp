@@ -131,11 +131,8 @@ PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Ope
     // No picture without its reason, naming what was loaded.
     if (!picture && !m_lastRefusal.refused()) {
         const DoorRow &row = DoorTexts::row(Door::Loader);
-        const PictureRefusal why = m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
-                                                                         : DoorTexts::notAPicture(row, m_shown);
-        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-        m_lastRefusal.reason = why.reason;
-        m_lastRefusal.text = why.text;
+        refuse(m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
+                                                     : DoorTexts::notAPicture(row, m_shown));
     }
     if (!picture && MetafileHelper::missingHelperCount() != missingBefore)
         emit ProgramFolderIncomplete(MetafileHelper::program());
@@ -343,12 +340,8 @@ PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Ope
     QSize declared;
     GpImagePtr image = GpImage::loadFromStream(*stream, &why, &declared, decoded, &plan);
     if (!image) {
-        if (why == GpImage::OutOfMemory) {
-            const PictureRefusal tooLarge = DoorTexts::tooLarge(declared, m_shown);
-            m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-            m_lastRefusal.reason = tooLarge.reason;
-            m_lastRefusal.text = tooLarge.text;
-        }
+        if (why == GpImage::OutOfMemory)
+            refuse(DoorTexts::tooLarge(declared, m_shown));
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
                                                        : LoadFailure::Undecodable;
@@ -398,14 +391,18 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteAr
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
     if (bytes.size() > maxFileBytes()) {
-        const PictureRefusal why = DoorTexts::overCap(DoorTexts::row(Door::Loader), m_shown);
-        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-        m_lastRefusal.reason = why.reason;
-        m_lastRefusal.text = why.text;
+        refuse(DoorTexts::overCap(DoorTexts::row(Door::Loader), m_shown));
         return LoadFailure::TooLarge;
     }
     *block = bytes;
     return LoadFailure::None;
+}
+
+void stdPicEx2::refuse(const PictureRefusal &why)
+{
+    m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+    m_lastRefusal.reason = why.reason;
+    m_lastRefusal.text = why.text;
 }
 
 PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded,

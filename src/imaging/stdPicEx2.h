@@ -235,6 +235,8 @@ private:
     PicturePtr loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
                            bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
                            qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
+    // Keeps `why` as the last refusal (its words name what was loaded).
+    void refuse(const PictureRefusal &why);
     // The bytes given, within the door's cap; a refusal is kept as the last one. (A file named
     // by its path is read through the picture door.)
     LoadFailure ReadImageFile(const QByteArray &bytes, QByteArray *block);
