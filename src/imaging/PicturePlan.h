@@ -40,9 +40,11 @@ namespace imaging {
 //
 // A decoder of another kind slots in as they do: its Header joins `Header` below, and its
 // kind is named once where the plan reads the header (PicturePlan::of) and once where the
-// door decodes (PictureDoor). The scales are 1, 2, 4 and 8. The kinds Qt's readers decode
-// whole (bitmaps, GIF, TIFF, icons: QtPictures) have their header from those readers, are
-// decoded at 1/1 and kept within PictureCaps.
+// door decodes (PictureDoor); the picture loader's image (standin::GpImage) takes the door's
+// picture and what the header says of it (size, density, transparency) where it names it too.
+// The scales are 1, 2, 4 and 8. The kinds Qt's readers decode whole (bitmaps, GIF, TIFF,
+// icons: QtPictures) have their header from those readers, are decoded at 1/1 and kept within
+// PictureCaps.
 struct PicturePlan
 {
     using Header = std::variant<std::monostate, JpegDecoder::Header, PngDecoder::Header, QtPictures::Header>;
