@@ -107,6 +107,8 @@ QImage CardPictureReads::load(Made &made)
         made.read.picture = QImage();
         if (picture && !picture->isEmpty())
             image = CardPictures::shownImage(*picture);
+        const imaging::PictureDoor::Opened &refused = loader->lastRefusal();
+        made.notLoaded = {refused.reason, refused.text};
     } catch (const std::exception &error) {
         made.failure = QString::fromLocal8Bit(error.what());
     }

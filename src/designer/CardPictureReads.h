@@ -32,12 +32,13 @@ public:
     using LoaderAccess = std::function<imaging::stdPicEx2 *()>;
 
     // What came of a read: the file as the door read it (refused with its text, or its bytes),
-    // the picture as the designer shows it (null when none was made), or the failure that
-    // stopped the read or the loader.
+    // the picture as the designer shows it (null when none was made, and why the loader made
+    // none: its reason and its words), or the failure that stopped the read or the loader.
     struct Made
     {
         imaging::PictureDoor::Opened read;
         QImage image;
+        imaging::PictureRefusal notLoaded;
         QString failure;
     };
     using Done = std::function<void(const Made &made)>;

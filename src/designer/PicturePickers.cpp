@@ -36,15 +36,16 @@ QString PicturePickers::backgroundFilter()
 
 using imaging::Door;
 using imaging::PictureDoor;
+using imaging::PictureReason;
 
 QString PicturePickers::frontTooLarge()
 {
-    return QString::fromUtf8(PictureDoor::row(Door::FrontBackground).overCap);
+    return imaging::DoorTexts::overCap(PictureDoor::row(Door::FrontBackground), QString()).text;
 }
 
 QString PicturePickers::notAPicture(const QString &path)
 {
-    return QString::fromUtf8(PictureDoor::row(Door::Element).notAPicture).arg(path);
+    return imaging::DoorTexts::notAPicture(PictureDoor::row(Door::Element), path).text;
 }
 
 QPushButton *PicturePickers::Buttons::of(PictureSlot slot) const
@@ -92,11 +93,6 @@ void showError(QWidget *owner, const QString &text)
 }
 } // namespace
 
-QString PicturePickers::tooLarge(const QString &path)
-{
-    return QString::fromUtf8(PictureDoor::row(Door::Element).overCap).arg(path);
-}
-
 void PicturePickers::pickElement(const Picker &picker)
 {
     const QString button = QLatin1String(picker.button);
@@ -139,10 +135,12 @@ void PicturePickers::showPick(const Picker &picker, const QString &path, const C
         return;
     }
     if (made.image.isNull()) {
-        // Nothing came: the door says why (a metafile the helper refused to draw, as it now
-        // knows), or the file is no picture the loader shows.
-        const PictureDoor::Opened again = PictureDoor::open(Door::Element, opened.bytes, path);
-        MsgBox(again.refused() ? again.text : notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
+        // Nothing came: the loader says why in its own words when it is the work (a metafile
+        // the helper refused to draw) or the size; else the file is no picture it shows.
+        const PictureReason why = made.notLoaded.reason;
+        const bool ownWords =
+            why == PictureReason::TooMuchWork || why == PictureReason::TooLarge || why == PictureReason::OutOfMemory;
+        MsgBox(ownWords ? made.notLoaded.text : notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
                m_window);
         return;
     }

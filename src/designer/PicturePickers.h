@@ -46,10 +46,10 @@ public:
     // The picture doors' byte caps (imaging::PictureDoor's table).
     static qint64 backgroundLimit() { return imaging::PictureDoor::row(imaging::Door::FrontBackground).maxBytes; }
 
-    // The warnings for a background over the limit, front and back.
+    // The warning for a front background over the limit; the words for a file that is no
+    // picture the loader shows (the element door's).
     static QString frontTooLarge();
     static QString notAPicture(const QString &path);
-    static QString tooLarge(const QString &path); // over the element door's cap
 
     // The window's picture loader; nullptr when it could not be made.
     using LoaderAccess = CardPictureReads::LoaderAccess;

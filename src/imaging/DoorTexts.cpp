@@ -2,6 +2,8 @@
 
 #include "imaging/PictureKind.h"
 
+#include <QLocale>
+
 namespace imaging {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr qint64 MiB = 1024 * 1024;
 // tenth of it. A smaller file is refused by the memory it needs, when the machine has not got it.
 constexpr qint64 PictureFileBytes = 600 * MiB;
 
-const char *const notRead = "Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)";
+const char *const notReadText = "Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)";
 const char *const damagedPhoto = "Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1";
 const char *const notPicked = "File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1";
 const char *const overOpened = "File gambar lebih dari 600 MB dan tidak dibuka: %1";
@@ -22,21 +24,21 @@ const char *const overOpened = "File gambar lebih dari 600 MB dan tidak dibuka: 
 // The student photos are stored as the pictures made of them, and the card photos printed: only
 // the designer's pictures and the wallpaper keep the bytes they were read from.
 const DoorRow doors[] = {
-    {Door::Photo, PictureFileBytes, overOpened, notRead, damagedPhoto, false, false},
-    {Door::Paste, PictureFileBytes, "Gambar dari clipboard lebih dari 600 MB dan tidak dibuka", notRead, damagedPhoto,
-     false, true},
-    {Door::PhotoFolder, PictureFileBytes, "File gambar lebih dari 600 MB dan tidak diimpor: %1", notRead, damagedPhoto,
-     false, false},
-    {Door::Wallpaper, PictureFileBytes, overOpened, notRead, notRead, false, true},
+    {Door::Photo, PictureFileBytes, overOpened, notReadText, damagedPhoto, false, false},
+    {Door::Paste, PictureFileBytes, "Gambar dari clipboard lebih dari 600 MB dan tidak dibuka", notReadText,
+     damagedPhoto, false, true},
+    {Door::PhotoFolder, PictureFileBytes, "File gambar lebih dari 600 MB dan tidak diimpor: %1", notReadText,
+     damagedPhoto, false, false},
+    {Door::Wallpaper, PictureFileBytes, overOpened, notReadText, notReadText, false, true},
     {Door::Element, PictureFileBytes, "File gambar lebih dari 600 MB, gambar tidak diganti:\n%1", notPicked, notPicked,
      true, true},
     {Door::FrontBackground, 1002400, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )", notPicked,
      notPicked, false, true},
     {Door::BackBackground, 1002400, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)", notPicked, notPicked,
      false, true},
-    {Door::DesignerImage, PictureFileBytes, overOpened, notRead, notRead, true, true},
-    {Door::CardPhoto, PictureFileBytes, overOpened, notRead, damagedPhoto, false, false},
-    {Door::Loader, PictureFileBytes, overOpened, notRead, notRead, true, false},
+    {Door::DesignerImage, PictureFileBytes, overOpened, notReadText, notReadText, true, true},
+    {Door::CardPhoto, PictureFileBytes, overOpened, notReadText, damagedPhoto, false, false},
+    {Door::Loader, PictureFileBytes, overOpened, notReadText, notReadText, true, false},
 };
 
 QString filled(const char *text, const QString &shown)
@@ -87,6 +89,11 @@ PictureRefusal notAPicture(const DoorRow &row, const QString &shown)
     return refusal(PictureReason::NotAPicture, filled(row.notAPicture, shown));
 }
 
+PictureRefusal notRead(const QString &shown, const QString &why)
+{
+    return refusal(PictureReason::Unreadable, QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)").arg(shown, why));
+}
+
 PictureRefusal damaged(const DoorRow &row, const QString &shown)
 {
     return refusal(PictureReason::Damaged, filled(row.damaged, shown));
@@ -114,6 +121,22 @@ QString tooMuchWorkText(const QString &why, const QString &shown)
     return QStringLiteral("Gambar tidak dibuka karena %1; gambar tidak diganti:\n%2").arg(why, shown);
 }
 
+QString metafileTooComplexText(qint64 records, qint64 points, qint64 characters, qint64 bitmapPixels,
+                               const QString &shown)
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    return QStringLiteral("Gambar WMF/EMF terlalu rumit untuk digambar (%1 bagian, %2 titik garis, %3 huruf, "
+                          "%4 titik gambar) dan tidak dibuka, gambar tidak diganti:\n%5")
+        .arg(indonesian.toString(records), indonesian.toString(points), indonesian.toString(characters),
+             indonesian.toString(bitmapPixels), shown);
+}
+
+QString metafileTooComplexText(const QString &shown)
+{
+    return QStringLiteral("Gambar WMF/EMF terlalu rumit untuk digambar dan tidak dibuka, gambar tidak diganti:\n%1")
+        .arg(shown);
+}
+
 PictureRefusal tooLarge(QSize size, const QString &shown)
 {
     return refusal(PictureReason::TooLarge, tooLargeText(size, shown));
@@ -130,30 +153,14 @@ PictureRefusal outOfMemory(const QString &shown)
                    QStringLiteral("Memori tidak cukup untuk membuka gambar: %1").arg(shown));
 }
 
-PictureRefusal ofJpeg(const DoorRow &row, JpegDecoder::Outcome outcome, const QString &why, const QString &shown)
+PictureRefusal of(const DoorRow &row, const DecoderRefusal &refused, const QString &shown)
 {
-    switch (outcome) {
-    case JpegDecoder::Outcome::Picture: return {};
-    case JpegDecoder::Outcome::TooManyScans:
-    case JpegDecoder::Outcome::TooMuchWork: return tooMuchWork(why, shown);
-    case JpegDecoder::Outcome::Damaged: return damaged(row, shown);
-    case JpegDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
-    case JpegDecoder::Outcome::NotJpeg:
-    case JpegDecoder::Outcome::Unusable: break;
-    }
-    return notAPicture(row, shown);
-}
-
-PictureRefusal ofPng(const DoorRow &row, PngDecoder::Outcome outcome, const QString &shown)
-{
-    switch (outcome) {
-    case PngDecoder::Outcome::Picture: return {};
-    case PngDecoder::Outcome::TooMuchWork:
-        return tooMuchWork(
-            QStringLiteral("berkas PNG ini terdiri atas lebih dari %1 bagian").arg(PngDecoder::MaxChunks), shown);
-    case PngDecoder::Outcome::Damaged: return damaged(row, shown);
-    case PngDecoder::Outcome::OutOfMemory: return outOfMemory(shown);
-    case PngDecoder::Outcome::NotPng: break;
+    switch (refused.reason) {
+    case PictureReason::None: return {};
+    case PictureReason::TooMuchWork: return tooMuchWork(refused.why, shown);
+    case PictureReason::Damaged: return damaged(row, shown);
+    case PictureReason::OutOfMemory: return outOfMemory(shown);
+    default: break;
     }
     return notAPicture(row, shown);
 }

@@ -7,12 +7,20 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 namespace imaging {
+
+// What a header read hands to its decode (HeldSession below).
+struct JpegDecoder::Started
+{
+    virtual ~Started() = default;
+};
 
 namespace {
 
@@ -43,17 +51,17 @@ struct Session
     qint64 passesAllowed;
 };
 
-// A file's bytes handed to the decoder a buffer at a time, as it asks for them: libjpeg's
-// own sources do the same from a stdio file. At the file's end it is given an end marker
-// and warned (a file cut short), as its memory source does.
+// A picture's bytes handed to the decoder as it asks for them: in memory all at once, a file's
+// a buffer at a time (libjpeg's own sources do the same from a stdio file). At the end it is
+// given an end marker and warned (a file cut short), as its memory source does.
 constexpr size_t SourceBufferBytes = 64 * 1024;
 
-struct FileSource
+struct ByteSource
 {
     jpeg_source_mgr manager;
     const PictureBytes *bytes;
-    qint64 position; // of the next byte read into the buffer
-    JOCTET *buffer;
+    qint64 position; // of the next byte handed over
+    JOCTET *buffer;  // a file's
 };
 
 void initSource(j_decompress_ptr) {}
@@ -62,17 +70,26 @@ void termSource(j_decompress_ptr) {}
 
 boolean fillInput(j_decompress_ptr cinfo)
 {
-    auto *source = reinterpret_cast<FileSource *>(cinfo->src);
-    qint64 n = source->bytes->readAt(source->position, source->buffer, qint64(SourceBufferBytes));
+    auto *source = reinterpret_cast<ByteSource *>(cinfo->src);
+    const PictureBytes &bytes = *source->bytes;
+    qint64 n = 0;
+    if (bytes.inMemory() && source->position < bytes.size()) {
+        n = bytes.size() - source->position;
+        source->manager.next_input_byte =
+            reinterpret_cast<const JOCTET *>(bytes.start().constData()) + source->position;
+        source->position += n;
+    } else if (!bytes.inMemory()) {
+        n = bytes.readAt(source->position, source->buffer, qint64(SourceBufferBytes));
+        source->manager.next_input_byte = source->buffer;
+        if (n > 0)
+            source->position += n;
+    }
     if (n <= 0) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
-        source->buffer[0] = JOCTET(0xFF);
-        source->buffer[1] = JOCTET(JPEG_EOI);
+        static const JOCTET end[2] = {0xFF, JPEG_EOI};
+        source->manager.next_input_byte = end;
         n = 2;
-    } else {
-        source->position += n;
     }
-    source->manager.next_input_byte = source->buffer;
     source->manager.bytes_in_buffer = size_t(n);
     return TRUE;
 }
@@ -80,7 +97,7 @@ boolean fillInput(j_decompress_ptr cinfo)
 // Segments the decoder passes over (EXIF blocks, profiles, comments) are not read at all.
 void skipInput(j_decompress_ptr cinfo, long count)
 {
-    auto *source = reinterpret_cast<FileSource *>(cinfo->src);
+    auto *source = reinterpret_cast<ByteSource *>(cinfo->src);
     if (count <= 0)
         return;
     if (size_t(count) <= source->manager.bytes_in_buffer) {
@@ -99,7 +116,8 @@ void skipInput(j_decompress_ptr cinfo, long count)
 struct OwnedSession
 {
     Session s{};
-    FileSource file{};
+    ByteSource source{};
+    PictureBytes bytes; // what the source reads
     std::unique_ptr<JOCTET[]> buffer;
     OwnedSession() = default;
     OwnedSession(const OwnedSession &) = delete;
@@ -154,23 +172,40 @@ QString workRefusal()
     return QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto");
 }
 
-// What the scans of a file ask, summed from their headers before the first is decoded, as
-// the monitor counts them while the decoder reads.
-struct PreCount
+// What one walk over a file's segments finds, before any scan is decoded: what its scans ask,
+// summed from their headers as the monitor counts them while the decoder reads, and what the
+// first JFIF and EXIF blocks before the first scan say.
+struct Walk
 {
     QString refusal;   // the segments' or scans' count past a bound, in words; empty when none
     qint64 passes = 0; // the scans' passes over blocks, each of its scan's weight
+    int tag = 1;       // the orientation tag of the first EXIF block
+    std::optional<standin::ImageHeaders::Resolution> density; // of the first JFIF block
 };
 
-// The segments are counted up to the end of the image (up to the first scan when not
-// `throughScans`), the scans' coded data passed over, and every scan's passes over its blocks
-// counted as the decoder makes them: an interleaved scan over every MCU of each row of MCUs, a
-// scan of one component over its blocks in whole rows of the decoder's MCUs. A file that gets
-// lost among its bytes is counted up to there and left to the decoder, which warns about it,
-// and to the monitor.
-PreCount preCount(const PictureBytes &bytes, bool throughScans)
+// A JFIF block's density (its units, then its two densities), when it names one.
+std::optional<standin::ImageHeaders::Resolution> jfifDensity(const uchar *body, qint64 bodyLength)
 {
-    PreCount count;
+    if (bodyLength < 12 || std::memcmp(body, "JFIF\0", 5) != 0)
+        return std::nullopt;
+    const int units = body[7];
+    const double x = body[8] << 8 | body[9], y = body[10] << 8 | body[11];
+    if ((units != 1 && units != 2) || x <= 0 || y <= 0)
+        return std::nullopt;
+    const double perInch = units == 2 ? 2.54 : 1.0;
+    return standin::ImageHeaders::Resolution{x * perInch, y * perInch};
+}
+
+// The segments are counted up to the end of the image, the scans' coded data passed over, and
+// every scan's passes over its blocks counted as the decoder makes them: an interleaved scan
+// over every MCU of each row of MCUs, a scan of one component over its blocks in whole rows of
+// the decoder's MCUs. Before the first scan, the first JFIF block's density and the first EXIF
+// block's orientation are read (that block alone is read whole, at most 64 KB). A file that
+// gets lost among its bytes is walked up to there and left to the decoder, which warns about
+// it, and to the monitor.
+Walk walk(const PictureBytes &bytes)
+{
+    Walk count;
     ByteWindow window(bytes);
     const qint64 n = bytes.size();
     qint64 at = 2, segments = 0, tableBytes = 0;
@@ -183,7 +218,7 @@ PreCount preCount(const PictureBytes &bytes, bool throughScans)
     };
     Component components[4] = {};
     int componentCount = 0, scans = 0;
-    bool arithmetic = false, progressive = false, singleScan = false;
+    bool arithmetic = false, progressive = false, singleScan = false, exif = false;
     qint64 mcusPerRow = 0, mcuRows = 0;
     while (at + 4 <= n) {
         // A segment's marker, its length and as much of its body as a frame or a scan header
@@ -226,6 +261,17 @@ PreCount preCount(const PictureBytes &bytes, bool throughScans)
         }
         const uchar *body = d + 4;
         const qint64 bodyLength = qMin<qint64>(length - 2, available - 4);
+        if (marker == 0xE0 && scans == 0 && !count.density)
+            count.density = jfifDensity(body, bodyLength);
+        if (marker == 0xE1 && scans == 0 && !exif && length - 2 >= 6 && bodyLength >= 6 &&
+            std::memcmp(body, "Exif\0\0", 6) == 0) {
+            // The first EXIF block alone is read, as the decoder keeps it: a later one is never
+            // a second opinion.
+            exif = true;
+            QByteArray tiff(qsizetype(length - 2 - 6), Qt::Uninitialized);
+            if (bytes.readAt(at + 4 + 6, tiff.data(), tiff.size()) == tiff.size())
+                count.tag = standin::ImageHeaders::exifOrientation(tiff);
+        }
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
             componentCount == 0 && bodyLength >= 6) {
             arithmetic = marker >= 0xC9;
@@ -272,8 +318,6 @@ PreCount preCount(const PictureBytes &bytes, bool throughScans)
         at += 2 + length;
         if (marker != 0xDA)
             continue;
-        if (!throughScans)
-            return count;
         // A sequential scan of every component is the file's only one (the decoder refuses a
         // second) and the decode ends with its last row.
         if (singleScan)
@@ -357,8 +401,8 @@ void monitor(j_common_ptr common)
 // The steps below each set the jump point themselves and hold no object with a destructor,
 // so that a longjmp out of libjpeg skips nothing that needed to run.
 
-// The bytes in memory are read where they are; a file's through `file`, a buffer at a time.
-bool start(Session &s, const PictureBytes &bytes, FileSource *file)
+// The bytes in memory are handed over where they are; a file's through the source's buffer.
+bool start(Session &s, ByteSource &source)
 {
     s.cinfo.err = jpeg_std_error(&s.err);
     s.err.error_exit = errorExit;
@@ -368,36 +412,32 @@ bool start(Session &s, const PictureBytes &bytes, FileSource *file)
     if (setjmp(s.jump))
         return false;
     jpeg_create_decompress(&s.cinfo);
-    if (bytes.inMemory()) {
-        jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char *>(bytes.header().constData()),
-                     static_cast<unsigned long>(bytes.size()));
-    } else {
-        file->manager.init_source = initSource;
-        file->manager.fill_input_buffer = fillInput;
-        file->manager.skip_input_data = skipInput;
-        file->manager.resync_to_restart = jpeg_resync_to_restart;
-        file->manager.term_source = termSource;
-        file->manager.bytes_in_buffer = 0;
-        file->manager.next_input_byte = nullptr;
-        file->bytes = &bytes;
-        file->position = 0;
-        s.cinfo.src = &file->manager;
-    }
+    source.manager.init_source = initSource;
+    source.manager.fill_input_buffer = fillInput;
+    source.manager.skip_input_data = skipInput;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = termSource;
+    source.manager.bytes_in_buffer = 0;
+    source.manager.next_input_byte = nullptr;
+    source.position = 0;
+    s.cinfo.src = &source.manager;
     s.progress.progress_monitor = monitor;
     s.cinfo.progress = &s.progress;
     return jpeg_read_header(&s.cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
-// A session started on the bytes, with the buffer a file is read through.
+// A session started on the bytes, with the buffer a file is read through: its header read.
 bool begin(OwnedSession &owned, const PictureBytes &bytes)
 {
+    owned.bytes = bytes;
+    owned.source.bytes = &owned.bytes;
     if (!bytes.inMemory()) {
         owned.buffer.reset(new (std::nothrow) JOCTET[SourceBufferBytes]);
         if (!owned.buffer)
             return false;
-        owned.file.buffer = owned.buffer.get();
+        owned.source.buffer = owned.buffer.get();
     }
-    return start(owned.s, bytes, &owned.file);
+    return start(owned.s, owned.source);
 }
 
 bool prepare(Session &s, int scale)
@@ -571,130 +611,129 @@ qint64 passesAllowedOf(const jpeg_decompress_struct &c)
     return blocksOf(c) * (c.arith_code ? JpegDecoder::PassesPerBlockArithmetic : JpegDecoder::PassesPerBlock);
 }
 
-// What a header just read says, as the scale choosers see it.
-JpegDecoder::Header headerOf(const jpeg_decompress_struct &cinfo)
+// libjpeg after reading a header, until a decode of the same bytes takes it.
+class HeldSession final : public JpegDecoder::Started
 {
-    JpegDecoder::Header header;
-    header.size = QSize(int(cinfo.image_width), int(cinfo.image_height));
-    header.components = cinfo.num_components;
-    header.progressive = cinfo.progressive_mode;
-    header.arithmetic = cinfo.arith_code;
-    return header;
-}
+public:
+    explicit HeldSession(std::unique_ptr<OwnedSession> read) : m_session(std::move(read)) {}
 
-// The header of a session just started, the orientation it is turned by, the size as shown
-// and the scale chosen for it, and the memory the decode holds at that scale.
-void sizePlan(Session &s, JpegDecoder::Plan &plan, const JpegDecoder::ScaleChooser &chooseScale, int orientation)
-{
-    plan.header = headerOf(s.cinfo);
-    plan.orientation = orientation >= 2 && orientation <= 8 ? orientation : 1;
-    JpegDecoder::Header asShown = plan.header;
-    if (plan.orientation >= 5)
-        asShown.size.transpose();
-    plan.shown = asShown.size;
-    plan.scale = chooseScale(asShown);
-    if (plan.scale <= 0)
-        return;
-    // A file of several scans keeps the coefficients of every block until its last one.
-    const qint64 held = coefficientBytes(s.cinfo);
-    const qint64 scale = plan.scale;
-    const qint64 width = (qint64(plan.header.size.width()) + scale - 1) / scale;
-    const qint64 pixels = width * ((qint64(plan.header.size.height()) + scale - 1) / scale);
-    // The picture, and the strip of rows a turned one is decoded through.
-    plan.workingBytes = held + pixels * 4 + (plan.orientation != 1 ? qint64(StripRows) * width * 4 : 0);
-}
+    // The session, for the bytes it read the header of: the same bytes in memory or the same
+    // open file; or that file now read whole into memory (by the door, which holds it to the
+    // file it read), whence it reads on from where it stands. None when taken before.
+    std::unique_ptr<OwnedSession> takeFor(const PictureBytes &bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_session || m_session->bytes.size() != bytes.size())
+            return nullptr;
+        if (!m_session->bytes.sameAs(bytes)) {
+            if (m_session->bytes.inMemory() || !bytes.inMemory())
+                return nullptr;
+            ByteSource &source = m_session->source;
+            source.position -= qint64(source.manager.bytes_in_buffer);
+            source.manager.bytes_in_buffer = 0;
+            source.manager.next_input_byte = nullptr;
+            m_session->bytes = bytes;
+            m_session->buffer.reset();
+            source.buffer = nullptr;
+        }
+        return std::move(m_session);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<OwnedSession> m_session;
+};
 
 } // namespace
 
-JpegDecoder::Plan JpegDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation)
+JpegDecoder::Header JpegDecoder::readHeader(const PictureBytes &bytes)
 {
-    return plan(PictureBytes(bytes), chooseScale, orientation);
-}
-
-JpegDecoder::Plan JpegDecoder::plan(const PictureBytes &bytes, const ScaleChooser &chooseScale, int orientation)
-{
-    Plan plan;
+    Header header;
+    header.refused.reason = PictureReason::NotAPicture;
     if (bytes.size() < 4)
-        return plan;
+        return header;
     // Segments and scans first: a flood of segments costs the decoder's header read more than
     // the answer may.
-    const PreCount count = preCount(bytes, true);
-    if (!count.refusal.isEmpty()) {
-        plan.outcome = Outcome::TooMuchWork;
-        plan.why = count.refusal;
-        return plan;
+    const Walk walked = walk(bytes);
+    if (!walked.refusal.isEmpty()) {
+        header.refused = {PictureReason::TooMuchWork, walked.refusal};
+        return header;
     }
-    OwnedSession owned;
-    Session &s = owned.s;
-    if (!begin(owned, bytes)) {
+    auto owned = std::make_unique<OwnedSession>();
+    const Session &s = owned->s;
+    if (!begin(*owned, bytes)) {
         // A file that starts as a JPEG but whose header the decoder cannot read (or warns
         // about) is a damaged one.
         if (s.stop == Stop::Error || s.warnings > 0)
-            plan.outcome = Outcome::Damaged;
-        return plan;
+            header.refused.reason = PictureReason::Damaged;
+        return header;
     }
-    sizePlan(s, plan, chooseScale, orientation);
-    if (plan.scale <= 0) {
-        plan.outcome = Outcome::Unusable;
-        return plan;
+    const jpeg_decompress_struct &c = s.cinfo;
+    header.size = QSize(int(c.image_width), int(c.image_height));
+    header.components = c.num_components;
+    header.progressive = c.progressive_mode;
+    header.arithmetic = c.arith_code;
+    header.tag = walked.tag;
+    header.density = walked.density;
+    if (header.components != 1 && header.components != 3 && header.components != 4)
+        return header; // no picture is made of them
+    header.coefficientBytes = coefficientBytes(c);
+    header.passes = walked.passes;
+    header.passesAllowed = passesAllowedOf(c);
+    if (header.passes > header.passesAllowed) {
+        header.refused = {PictureReason::TooMuchWork, workRefusal()};
+        return header;
     }
-    plan.passes = count.passes;
-    plan.passesAllowed = passesAllowedOf(s.cinfo);
-    if (plan.passes > plan.passesAllowed)
-        plan.why = workRefusal();
-    plan.outcome = plan.why.isEmpty() ? Outcome::Picture : Outcome::TooMuchWork;
-    return plan;
+    header.refused = {};
+    header.started = std::make_shared<HeldSession>(std::move(owned));
+    return header;
 }
 
-bool JpegDecoder::refusedFromItsStart(const QByteArray &head, QString *why)
+qint64 JpegDecoder::workingBytes(const Header &header, int scale, int turn)
 {
-    if (head.size() < 4)
-        return false;
-    // The segments before the first scan: their flood costs the decoder's header read more
-    // than the answer may. The scans are counted once, by the plan.
-    const QString refusal = preCount(PictureBytes(head), false).refusal;
-    if (why)
-        *why = refusal;
-    return !refusal.isEmpty();
+    if (scale < 1)
+        return 0;
+    const qint64 width = (qint64(header.size.width()) + scale - 1) / scale;
+    const qint64 pixels = width * ((qint64(header.size.height()) + scale - 1) / scale);
+    // A file of several scans keeps the coefficients of every block until its last one; then
+    // the picture, and the strip of rows a turned one is decoded through.
+    return header.coefficientBytes + pixels * 4 + (turn != 1 ? qint64(StripRows) * width * 4 : 0);
 }
 
-JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation)
-{
-    return decode(bytes, plan(bytes, chooseScale, orientation));
-}
-
-JpegDecoder::Result JpegDecoder::decode(const QByteArray &bytes, const Plan &plan)
-{
-    return decode(PictureBytes(bytes), plan);
-}
-
-JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Plan &plan)
+JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int turn)
 {
     Result result;
-    result.outcome = plan.outcome;
-    result.header = plan.header;
-    result.why = plan.why;
-    if (plan.outcome != Outcome::Picture)
+    if (header.refused.refused()) {
+        result.refused = header.refused;
         return result;
-    OwnedSession owned;
-    Session &s = owned.s;
-    result.outcome = Outcome::Damaged;
-    if (!begin(owned, bytes))
-        return result;
+    }
+    result.refused.reason = PictureReason::Damaged;
+    std::unique_ptr<OwnedSession> owned =
+        header.started ? static_cast<HeldSession &>(*header.started).takeFor(bytes) : nullptr;
+    if (!owned) {
+        // The header read again: these bytes' must be the one planned.
+        owned = std::make_unique<OwnedSession>();
+        if (!begin(*owned, bytes) ||
+            QSize(int(owned->s.cinfo.image_width), int(owned->s.cinfo.image_height)) != header.size ||
+            owned->s.cinfo.num_components != header.components)
+            return result;
+    }
+    Session &s = owned->s;
     s.monitored = true;
     s.passesAllowed = passesAllowedOf(s.cinfo);
-    if (!prepare(s, plan.scale))
+    if (!prepare(s, scale))
         return result;
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
     const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
     // Turned as it is decoded, after the scaled decode: the turn costs no picture of its own.
-    const int turn = plan.orientation;
-    QSize shown(int(s.cinfo.output_width), int(s.cinfo.output_height));
+    if (turn < 2 || turn > 8)
+        turn = 1;
+    QSize made(int(s.cinfo.output_width), int(s.cinfo.output_height));
     if (turn >= 5)
-        shown.transpose();
-    QImage image = freshPicture(shown, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        made.transpose();
+    QImage image = freshPicture(made, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
-        result.outcome = Outcome::OutOfMemory;
+        result.refused.reason = PictureReason::OutOfMemory;
         return result;
     }
     const int bytesPerPixel = grey ? 1 : 4;
@@ -702,7 +741,7 @@ JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Plan &p
     if (turn != 1) {
         strip.resize(qsizetype(StripRows) * s.cinfo.output_width * bytesPerPixel);
         if (strip.isNull()) {
-            result.outcome = Outcome::OutOfMemory;
+            result.refused.reason = PictureReason::OutOfMemory;
             return result;
         }
     }
@@ -713,14 +752,14 @@ JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Plan &p
     result.passes = s.passes;
     if (!read) {
         if (s.stop == Stop::Scans) {
-            result.outcome = Outcome::TooManyScans;
-            result.why = scansRefusal(result.scans > MaxScans);
+            result.refused = {PictureReason::TooMuchWork, scansRefusal(result.scans > MaxScans)};
         } else if (s.stop == Stop::Work) {
-            result.outcome = Outcome::TooMuchWork;
-            result.why = QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
-                             .arg(result.scans);
+            result.refused = {
+                PictureReason::TooMuchWork,
+                QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto (%1 scan)")
+                    .arg(result.scans)};
         } else if (s.cinfo.err->msg_code == JERR_OUT_OF_MEMORY) {
-            result.outcome = Outcome::OutOfMemory;
+            result.refused.reason = PictureReason::OutOfMemory;
         }
         return result;
     }
@@ -729,8 +768,7 @@ JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Plan &p
     if (cmyk)
         cmykToRgb(image, s.cinfo.saw_Adobe_marker);
     result.image = image;
-    result.orientation = turn;
-    result.outcome = Outcome::Picture;
+    result.refused = {};
     return result;
 }
 

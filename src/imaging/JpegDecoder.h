@@ -1,95 +1,78 @@
 #pragma once
 
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
+#include "imaging/standin/ImageHeaders.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-#include <functional>
+#include <memory>
+#include <optional>
 
 namespace imaging {
 
-// JPEG through libjpeg itself. What a decode will cost is found once, before the first scan,
-// by the plan: the header as the decoder reads it, the memory the decode holds at the scale
-// chosen, and from the file's segments and its scans' headers the passes the scans make over
+// JPEG through libjpeg itself, one of the decoders the plan asks (PicturePlan.h): its header
+// read once, the memory a decode holds at a scale, and a decode as planned.
+//
+// The header read walks the file's segments once, from its start to its end, without decoding
+// any: it counts them and their tables, reads the first JFIF block's density and the first
+// EXIF block's orientation, and sums from the scans' headers the passes the scans make over
 // the blocks (the pre-count). A file whose scans go over its blocks more often than any common
-// encoder's do is refused there. While it decodes, libjpeg's progress monitor counts the same
-// passes as the decoder makes them and ends a decode past the same line; a test holds its
-// count within the plan's over every file the tests make, so that it stops only a file whose
-// bytes the pre-count could not follow. Reentrant: a plan and a decode keep nothing beyond
-// their own call.
+// encoder's do is refused there. Then libjpeg reads the header, once: the decoder it started
+// is handed to the decode of the same bytes. While it decodes, libjpeg's progress monitor
+// counts the same passes as the decoder makes them and ends a decode past the same line; a
+// test holds its count within the header's over every file the tests make, so that it stops
+// only a file whose bytes the pre-count could not follow. Reentrant: nothing is kept beyond a
+// call but what a header hands to its decode.
 class JpegDecoder
 {
 public:
-    enum class Outcome {
-        Picture,
-        NotJpeg,  // no JPEG header the decoder reads
-        Damaged,  // an error, or a warning (a file cut short, bad data inside)
-        Unusable, // the scale chooser refused the header (components no picture is made of)
-        TooManyScans,
-        TooMuchWork,
-        OutOfMemory // the decoder's buffers or the picture's could not be had
-    };
+    struct Started; // libjpeg as it stands after reading a header
+
     struct Header
     {
-        QSize size;
+        DecoderRefusal refused; // no JPEG, a damaged header, components no picture is made of,
+                                // too many segments or scans, too much work
+        QSize size;             // as stored
+        // The orientation tag's value, 1 to 8: a tag of one SHORT in the first EXIF block;
+        // 1 for none or any other.
+        int tag = 1;
+        std::optional<standin::ImageHeaders::Resolution> density; // of the first JFIF block
         int components = 0;
         bool progressive = false;
         bool arithmetic = false;
-    };
-    // Chooses the 1/1, 1/2, 1/4 or 1/8 scale to decode at from the size as shown (turned by the
-    // orientation asked for); 0 refuses the size.
-    using ScaleChooser = std::function<int(const Header &)>;
-
-    // What a file is and what decoding it takes, found once from its header and its segments,
-    // before any scan is decoded.
-    struct Plan
-    {
-        // Picture when the file may be decoded; else why not (no JPEG, damaged header, no
-        // picture made of its components, too many scans, too much work).
-        Outcome outcome = Outcome::NotJpeg;
-        QString why;   // for the refusals of work: what the file asks for, in words
-        Header header; // as stored
-        // The orientation tag's value the picture is turned by (1: as stored).
-        int orientation = 1;
-        QSize shown; // the size as shown: the stored one, turned for orientations 5 to 8
-        int scale = 0;
-        // The memory the decode holds at once: the coefficients of every block for a file of
-        // several scans (kept until the last one), the decoded pixels, and the strip a turned
-        // picture is decoded through.
-        qint64 workingBytes = 0;
         // The passes of the scans over the blocks, as the pre-count finds them, and the most
         // the file's blocks allow (refused past it).
         qint64 passes = 0;
         qint64 passesAllowed = 0;
+        // What a decode of several scans holds until its last one: the coefficients of every
+        // block (none for one interleaved scan, decoded a row of blocks at a time).
+        qint64 coefficientBytes = 0;
+        // libjpeg after reading this header, taken by the first decode of the same bytes; a
+        // decode that finds it taken, or of other bytes, reads the header again.
+        std::shared_ptr<Started> started;
     };
+    // The header of bytes in memory or read from their file as the decoder asks (PictureBytes):
+    // the walk reads a window at a time, so that a file holds none of itself in memory.
+    static Header readHeader(const PictureBytes &bytes);
+    // The memory a decode at 1/scale (1, 2, 4 or 8) holds at once: the coefficients, the
+    // decoded pixels, and the strip a picture turned by the tag `turn` (1: as stored) is
+    // decoded through.
+    static qint64 workingBytes(const Header &header, int scale, int turn);
+
     struct Result
     {
-        Outcome outcome = Outcome::NotJpeg;
-        QImage image; // RGB32, or Grayscale8 for one component; turned as asked
-        Header header;
+        DecoderRefusal refused; // damaged, too many scans, too much work, or out of memory
+        // RGB32, or Grayscale8 for one component; at 1/scale, turned as the tag `turn` asks.
+        QImage image;
         int scans = 0;     // scans begun
         qint64 passes = 0; // the scans' passes over the blocks, counted by the monitor
-        QString why;       // for the refusals of work: what the file asks for, in words
-
-        // The orientation tag's value the picture was turned by (1: as stored).
-        int orientation = 1;
     };
-
-    // `orientation` is the orientation tag's value (2 to 8) to turn the picture by, 1 to keep it
-    // as stored: the caller reads the tag once, through ImageHeaders::jpegOrientation, and the
-    // decoder keeps no EXIF block of its own.
-    static Plan plan(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
-    // The same of bytes in memory or read from their file as the decoder asks (PictureBytes):
-    // the pre-count walks the file a window at a time, and the decode reads it a buffer at a
-    // time, so that a file decoded holds none of itself in memory.
-    static Plan plan(const PictureBytes &bytes, const ScaleChooser &chooseScale, int orientation);
-    // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
-    static Result decode(const QByteArray &bytes, const Plan &plan);
-    static Result decode(const PictureBytes &bytes, const Plan &plan);
-    static Result decode(const QByteArray &bytes, const ScaleChooser &chooseScale, int orientation);
+    // Decodes bytes whose header this is at 1/scale, turned by the orientation tag `turn`
+    // (2 to 8; 1 as stored); a refused header gives its refusal.
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
 
     // The monitor's bounds. libjpeg's own progressive script writes 10 scans (6 for grey),
     // cameras and phones write one, drawing programs up to about a dozen.
@@ -122,10 +105,6 @@ public:
     // read and built by the decoder, however many times a file redefines them.
     static constexpr int MaxSegments = 1000;
     static constexpr qint64 MaxTableBytes = 256 * 1024;
-
-    // Whether a JPEG whose start is `head` is refused before the rest is read: its segments or
-    // tables before the first scan too many. The scans themselves are counted by the plan, once.
-    static bool refusedFromItsStart(const QByteArray &head, QString *why);
 };
 
 } // namespace imaging

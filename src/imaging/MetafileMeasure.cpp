@@ -1,9 +1,7 @@
 #include "imaging/MetafileMeasure.h"
 
+#include "imaging/DoorTexts.h"
 #include "imaging/PictureCaps.h"
-#include "imaging/PictureDoor.h"
-
-#include <QLocale>
 
 namespace imaging {
 
@@ -34,14 +32,10 @@ bool MetafileMeasure::withinBounds() const
 QString MetafileMeasure::refusal(const QString &file) const
 {
     if (!PictureCaps::metafileWithinCaps(frame.width(), frame.height()))
-        return PictureDoor::tooLargeText(frame, file);
+        return DoorTexts::tooLargeText(frame, file);
     if (work() <= MaxWork)
         return {};
-    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
-    return QStringLiteral("Gambar WMF/EMF terlalu rumit untuk digambar (%1 bagian, %2 titik garis, %3 huruf, "
-                          "%4 titik gambar) dan tidak dibuka, gambar tidak diganti:\n%5")
-        .arg(indonesian.toString(records), indonesian.toString(points), indonesian.toString(characters),
-             indonesian.toString(bitmapPixels), file);
+    return DoorTexts::metafileTooComplexText(records, points, characters, bitmapPixels, file);
 }
 
 } // namespace imaging

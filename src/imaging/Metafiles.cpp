@@ -1,5 +1,6 @@
 #include "imaging/Metafiles.h"
 
+#include "imaging/DoorTexts.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 
@@ -18,8 +19,7 @@ QString metafileRefusal(const QByteArray &bytes, const QString &file)
     if (!measure->withinBounds())
         return measure->refusal(file);
     if (Metafile::refusedAsTooComplex(bytes))
-        return QStringLiteral("Gambar WMF/EMF terlalu rumit untuk digambar dan tidak dibuka, gambar tidak diganti:\n%1")
-            .arg(file);
+        return DoorTexts::metafileTooComplexText(file);
     return {};
 }
 

@@ -9,10 +9,10 @@ namespace imaging {
 
 PictureBytes::PictureBytes(const QByteArray &bytes) : m_bytes(bytes), m_size(bytes.size()) {}
 
-PictureBytes PictureBytes::ofFile(int fd, qint64 size, const QByteArray &header)
+PictureBytes PictureBytes::ofFile(int fd, qint64 size, const QByteArray &start)
 {
     PictureBytes b;
-    b.m_bytes = header;
+    b.m_bytes = start;
     b.m_fd = fd;
     b.m_size = size;
     b.m_cut = std::make_shared<bool>(false);
@@ -52,6 +52,13 @@ qint64 readFileAt(int fd, void *out, qint64 at, qint64 count)
     return done;
 }
 
+bool PictureBytes::sameAs(const PictureBytes &other) const
+{
+    if (m_size != other.m_size || inMemory() != other.inMemory())
+        return false;
+    return inMemory() ? m_bytes.constData() == other.m_bytes.constData() : m_fd == other.m_fd;
+}
+
 bool PictureBytes::cutShort() const
 {
     return m_cut && *m_cut;
@@ -70,7 +77,7 @@ const uchar *ByteWindow::at(qint64 offset, qint64 count, qint64 *available)
         return nullptr;
     if (m_bytes.inMemory()) {
         *available = m_bytes.size() - offset;
-        return reinterpret_cast<const uchar *>(m_bytes.header().constData()) + offset;
+        return reinterpret_cast<const uchar *>(m_bytes.start().constData()) + offset;
     }
     count = qMin<qint64>(count, m_buffer.size());
     const qint64 wanted = qMin(count, m_bytes.size() - offset);

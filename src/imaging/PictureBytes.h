@@ -19,16 +19,16 @@ public:
     // The bytes in memory.
     explicit PictureBytes(const QByteArray &bytes);
     // `fd`, `size` bytes long, read as asked (kept open by the caller while this is read);
-    // `header` its header segments or chunks (see header()).
-    static PictureBytes ofFile(int fd, qint64 size, const QByteArray &header);
+    // `start` its first bytes, as read when it was opened (see start()).
+    static PictureBytes ofFile(int fd, qint64 size, const QByteArray &start);
 
     qint64 size() const { return m_size; }
     bool inMemory() const { return m_fd < 0; }
-    // In memory: the bytes whole. Of a file: a picture of its header alone, as short as the
-    // format allows, for the readers of headers (ImageHeaders): a JPEG's start, its first JFIF
-    // and EXIF blocks and its frame; a PNG's signature, its IHDR, PLTE, tRNS and pHYs chunks,
-    // and its end. Enough to know the format, its size, its orientation and its density.
-    const QByteArray &header() const { return m_bytes; }
+    // In memory: the bytes whole. Of a file: its start, as read when it was opened (up to
+    // 64 KB): enough to know its kind.
+    const QByteArray &start() const { return m_bytes; }
+    // Whether `other` are these very bytes: the same array in memory, or the same open file.
+    bool sameAs(const PictureBytes &other) const;
     // Reads up to `count` bytes at `at` into `out`: as many as there are up to the end, or -1
     // for a read the system refused (errno set). A file that ends before its size is noted.
     qint64 readAt(qint64 at, void *out, qint64 count) const;
@@ -36,7 +36,7 @@ public:
     bool cutShort() const;
 
 private:
-    QByteArray m_bytes; // whole, or the header of a file
+    QByteArray m_bytes; // whole, or the start of a file
     int m_fd = -1;
     qint64 m_size = 0;
     std::shared_ptr<bool> m_cut; // shared by copies: any of them may read the file

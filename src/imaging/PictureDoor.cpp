@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <variant>
+
 namespace imaging {
 
 namespace {
@@ -26,44 +28,39 @@ PictureDoor::Opened picture(const QImage &image)
     return o;
 }
 
+// The decode of bytes whose header `Decoder` read, as the plan says: at its scale, turned as
+// it decided.
+template <typename Decoder>
+PictureDoor::Opened decodedBy(const PictureBytes &bytes, const typename Decoder::Header &header,
+                              const PicturePlan &plan, const QString &shown)
+{
+    const typename Decoder::Result r = Decoder::decode(bytes, header, plan.scale, plan.turn());
+    return r.refused.refused() ? refusal(DoorTexts::of(DoorTexts::row(plan.door), r.refused, shown)) : picture(r.image);
+}
+
 PictureDoor::Opened decoded(const PicturePlan &plan, const PictureBytes &file, const QString &shown,
                             const PictureDoor::Options &options)
 {
     const DoorRow &row = DoorTexts::row(plan.door);
     // Whole in memory for every kind but a JPEG's or a PNG's read as their decoders ask.
-    const QByteArray &bytes = file.header();
-    switch (plan.kind) {
-    case PictureKind::None: return refusal(DoorTexts::unknown(row, bytes, shown));
-    case PictureKind::Metafile: {
+    const QByteArray &bytes = file.start();
+    if (plan.kind == PictureKind::Metafile) {
         PictureDoor::Opened o;
         o.outcome = PictureDoor::Outcome::BeingDrawn;
         o.reason = PictureDoor::Reason::None;
         return o;
     }
-    case PictureKind::Jpeg: {
-        // Decoded as its plan says: at its scale, turned as it read.
-        const JpegDecoder::Result r = JpegDecoder::decode(file, plan.jpeg);
-        return r.outcome == JpegDecoder::Outcome::Picture ? picture(r.image)
-                                                          : refusal(DoorTexts::ofJpeg(row, r.outcome, r.why, shown));
-    }
-    case PictureKind::Png: {
-        const PngDecoder::Result r = PngDecoder::decode(file, plan.png);
-        return r.outcome == PngDecoder::Outcome::Picture ? picture(r.image)
-                                                         : refusal(DoorTexts::ofPng(row, r.outcome, shown));
-    }
-    default: break;
-    }
-    const bool ownDecoders =
-        options.ownBitmapDecoders && (plan.kind == PictureKind::Bmp || plan.kind == PictureKind::Icon);
-    if (ownDecoders)
+    if (options.ownBitmapDecoders && (plan.kind == PictureKind::Bmp || plan.kind == PictureKind::Icon))
         return picture(QImage());
-    if (plan.kind == PictureKind::Icon && plan.png.outcome == PngDecoder::Outcome::Picture) {
-        // The PNG inside, as its plan says.
-        const PngDecoder::Result r = PngDecoder::decode(QtPictures::firstIconPng(bytes), plan.png);
-        return r.outcome == PngDecoder::Outcome::Picture ? picture(r.image)
-                                                         : refusal(DoorTexts::ofPng(row, r.outcome, shown));
-    }
-    const QtPictures::Decoded d = QtPictures::decode(plan.kind, bytes, options.upright);
+    if (const auto *jpeg = std::get_if<JpegDecoder::Header>(&plan.header))
+        return decodedBy<JpegDecoder>(file, *jpeg, plan, shown);
+    if (const auto *png = std::get_if<PngDecoder::Header>(&plan.header))
+        // Of an icon file, the PNG inside.
+        return decodedBy<PngDecoder>(
+            plan.kind == PictureKind::Icon ? PictureBytes(QtPictures::firstIconPng(bytes)) : file, *png, plan, shown);
+    if (!std::holds_alternative<QtPictures::Header>(plan.header))
+        return refusal(DoorTexts::unknown(row, bytes, shown));
+    const QtPictures::Decoded d = QtPictures::decode(plan.kind, bytes, plan.turned);
     if (d.image.isNull())
         return refusal(DoorTexts::notAPicture(row, shown));
     if (d.damaged)
@@ -77,29 +74,41 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
 {
     const QString shown = QDir::toNativeSeparators(path);
     PictureFile file = PictureFile::open(door, path);
-    const bool keep = options.keepBytes.value_or(DoorTexts::row(door).keepsBytes);
-    const bool stream = !keep && (file.kind == PictureKind::Jpeg || file.kind == PictureKind::Png);
-    if (!file.refused.refused() && !stream)
-        file.readRest();
-    if (file.refused.refused()) {
-        Opened o = refusal(file.refused);
+    const auto refused = [&shown](const PictureRefusal &why, const Plan &plan) {
+        Opened o = refusal(why);
+        o.plan = plan;
         o.shown = shown;
         return o;
-    }
-    if (!stream)
+    };
+    if (file.refused.refused())
+        return refused(file.refused, Plan());
+    if (file.kind != PictureKind::Jpeg && file.kind != PictureKind::Png) {
+        if (!file.readRest())
+            return refused(file.refused, Plan());
         return open(PicturePlan::of(door, file.bytes, shown, options), file.bytes, shown, options);
-    // Planned and decoded from the file as the decoder reads it: whatever came of it stands only
-    // for a file that held still all through.
-    const PictureBytes bytes = file.stream();
-    Opened o = open(PicturePlan::of(door, bytes, shown, options), bytes, shown, options);
-    const PictureRefusal held = bytes.cutShort() ? DoorTexts::changed(shown) : file.held();
-    if (held.refused()) {
-        Opened changed = refusal(held);
-        changed.plan = o.plan;
-        changed.declared = o.declared;
-        changed.shown = shown;
-        return changed;
     }
+    // A JPEG or a PNG is planned from the file as its decoder reads it: its segments or chunks
+    // walked once, before the rest is read. Whatever came of it stands only for a file that held
+    // still all through.
+    const PictureBytes stream = file.stream();
+    Plan plan = PicturePlan::of(door, stream, shown, options);
+    const auto held = [&](const PictureRefusal &why) {
+        return stream.cutShort() ? DoorTexts::changed(shown) : file.held(why);
+    };
+    if (plan.refused.refused())
+        return refused(held(plan.refused), plan);
+    if (options.keepBytes.value_or(DoorTexts::row(door).keepsBytes)) {
+        // Read whole, and decoded from the bytes kept: the bytes its caller keeps are the bytes
+        // the picture is made of.
+        if (!file.readRest()) {
+            plan.letGo();
+            return refused(file.refused, plan);
+        }
+        return open(plan, file.bytes, shown, options);
+    }
+    Opened o = open(plan, stream, shown, options);
+    if (const PictureRefusal changed = held({}); changed.refused())
+        return refused(changed, o.plan);
     return o;
 }
 
@@ -114,11 +123,8 @@ PictureDoor::Opened PictureDoor::open(const Plan &plan, const PictureBytes &byte
 {
     Opened o = plan.refused.refused() ? refusal(plan.refused) : decoded(plan, bytes, shown, options);
     o.plan = plan;
-    o.declared = plan.upright;
     if (bytes.inMemory())
-        o.bytes = bytes.header();
-    else
-        o.header = bytes.header();
+        o.bytes = bytes.start();
     o.shown = shown;
     return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DoorTexts.h"
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureFile.h"
 #include "imaging/PicturePlan.h"
 
@@ -18,9 +19,11 @@ namespace imaging {
 // upright, the shapes whose work no encoder asks refused by the decoders' own counts, the
 // scale decoded at, the memory that takes, refused by name when the machine has not got it;
 // the decode as planned (JpegDecoder, PngDecoder, QtPictures for the formats Qt's readers
-// decode whole); the file whole when its caller keeps it (a JPEG or a PNG is otherwise read as
-// its decoder asks: the read costs the decode and the picture, never the file). Gives a picture, a refusal with its
-// text (DoorTexts), or "being drawn" for a metafile (drawn by the helper, through the picture loader).
+// decode whole). A JPEG or a PNG file is planned from the file as its decoder reads it, before
+// the rest is read: read whole only when its caller keeps it, else read as its decoder asks
+// (the read costs the decode and the picture, never the file). Gives a picture, a refusal with
+// its text (DoorTexts), or "being drawn" for a metafile (drawn by the helper, through the
+// picture loader).
 //
 // Reentrant and safe from any thread: the reader, the sniffer, the plan and the decoders keep
 // nothing between calls and share nothing that changes, so windows may read pictures on
@@ -41,24 +44,13 @@ public:
     {
         Outcome outcome = Outcome::Refused;
         Reason reason = Reason::NotAPicture;
-        QImage picture;   // for Picture (null when the caller decodes that format itself)
         QString text;     // for Refused: what the user is told, naming the file
+        QString shown;    // what the texts name it: its path, or what the door calls the bytes
+        Plan plan;        // the one record of the picture, as its decode followed it
+        QImage picture;   // for Picture (null when the caller decodes that format itself)
         QByteArray bytes; // what was read whole: a caller that keeps the file keeps exactly these
-        // Of a file read as its decoder asked (no bytes kept): its header alone, as
-        // PictureBytes::header gives it (its kind, size, density and turn).
-        QByteArray header;
-        QString shown; // what the texts name it: its path, or what the door calls the bytes
-        Plan plan;     // the one record of the picture, as its decode followed it
-        // The size the picture stands upright at (plan.upright), for those that size it.
-        QSize declared;
         explicit operator bool() const { return outcome == Outcome::Picture; }
         bool refused() const { return outcome == Outcome::Refused; }
-        // Refused for its size, its work or its memory (as opposed to no picture at all).
-        bool refusedForCost() const
-        {
-            return refused() &&
-                   (reason == Reason::TooLarge || reason == Reason::TooMuchWork || reason == Reason::OutOfMemory);
-        }
     };
 
     static Plan plan(Door door, const QByteArray &bytes, const QString &shown, const Options &options)
@@ -87,11 +79,6 @@ public:
 
     static const Row &row(Door door) { return DoorTexts::row(door); }
     static int scaleFor(QSize size, QSize cover) { return PicturePlan::scaleFor(size, cover); }
-    static QString tooLargeText(const QSize &size, const QString &file) { return DoorTexts::tooLargeText(size, file); }
-    static QString tooMuchWorkText(const QString &why, const QString &file)
-    {
-        return DoorTexts::tooMuchWorkText(why, file);
-    }
 };
 
 } // namespace imaging

@@ -1,8 +1,6 @@
 #include "imaging/PictureFile.h"
 
-#include "imaging/JpegDecoder.h"
 #include "imaging/MemoryRoom.h"
-#include "imaging/PngDecoder.h"
 #include "platform/SystemReason.h"
 
 #include <QDir>
@@ -23,8 +21,6 @@ namespace {
 // Bytes read of a file's start before the rest: the headers the early checks read lie in them.
 constexpr qint64 HeadBytes = 64 * 1024;
 constexpr qint64 LargePage = 2 * 1024 * 1024;
-// A PNG's rest is read in steps, its chunks counted after each.
-constexpr qint64 PngStepBytes = 1024 * 1024;
 
 // Whether two looks at a file saw the same file, of the same size, neither written nor cut
 // nor its data changed between them. The system gives a change after a look a time of its own,
@@ -42,92 +38,10 @@ bool sameAsBefore(int fd, const struct stat &before)
     return ::fstat(fd, &now) == 0 && same(before, now);
 }
 
-quint32 bigEndian32(const uchar *d)
-{
-    return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
-}
-
-// A JPEG of the segments the readers of headers read, taken from the file's segments before its
-// first scan: its start, its first JFIF block (the density), its first EXIF block (the
-// orientation) and its frame (the components). Segments are read by their lengths alone; the
-// rest is passed over unread.
-QByteArray jpegHeader(const PictureBytes &file)
-{
-    QByteArray header("\xFF\xD8", 2);
-    bool jfif = false, exif = false, frame = false;
-    qint64 at = 2;
-    for (int segments = 0; segments <= JpegDecoder::MaxSegments && at + 4 <= file.size(); ++segments) {
-        uchar d[4 + 6];
-        if (file.readAt(at, d, 4) != 4 || d[0] != 0xFF)
-            break;
-        const uchar marker = d[1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        qint64 length = d[2] << 8 | d[3];
-        if (length < 2)
-            length = 2;
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        bool wanted = isFrame && !frame;
-        if ((marker == 0xE0 && !jfif) || (marker == 0xE1 && !exif)) {
-            const qint64 n = file.readAt(at + 4, d + 4, 6);
-            if (marker == 0xE0 && n >= 5 && std::memcmp(d + 4, "JFIF\0", 5) == 0)
-                wanted = jfif = true;
-            if (marker == 0xE1 && n >= 6 && std::memcmp(d + 4, "Exif\0\0", 6) == 0)
-                wanted = exif = true;
-        }
-        if (wanted) {
-            frame = frame || isFrame;
-            const qsizetype from = header.size();
-            header.resize(from + qsizetype(2 + length));
-            if (file.readAt(at, header.data() + from, 2 + length) != 2 + length) {
-                header.truncate(from);
-                break;
-            }
-        }
-        at += 2 + length;
-    }
-    return header + QByteArray("\xFF\xD9", 2);
-}
-
-// A PNG of the chunks the readers of headers read, taken from the file's chunks before its
-// image data: its signature, IHDR, PLTE, tRNS and pHYs, and an end. Chunks are read by their
-// lengths alone; the rest is passed over unread.
-QByteArray pngHeader(const PictureBytes &file)
-{
-    QByteArray header(8, Qt::Uninitialized);
-    if (file.readAt(0, header.data(), 8) != 8)
-        return {};
-    for (qint64 at = 8, chunks = 0; chunks <= PngDecoder::MaxChunks && at + 12 <= file.size(); ++chunks) {
-        uchar d[8];
-        if (file.readAt(at, d, 8) != 8)
-            break;
-        const quint32 length = bigEndian32(d);
-        if (length > 0x7FFFFFFFu || std::memcmp(d + 4, "IDAT", 4) == 0 || std::memcmp(d + 4, "IEND", 4) == 0)
-            break;
-        const bool wanted = std::memcmp(d + 4, "IHDR", 4) == 0 || std::memcmp(d + 4, "PLTE", 4) == 0 ||
-                            std::memcmp(d + 4, "tRNS", 4) == 0 || std::memcmp(d + 4, "pHYs", 4) == 0;
-        if (wanted && length <= PngDecoder::MaxChunkBytes) {
-            const qsizetype from = header.size();
-            header.resize(from + qsizetype(12 + length));
-            if (file.readAt(at, header.data() + from, 12 + qint64(length)) != 12 + qint64(length)) {
-                header.truncate(from);
-                break;
-            }
-        }
-        at += 12 + qint64(length);
-    }
-    return header + QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-}
-
 } // namespace
 
 struct PictureFile::Open
 {
-    Door door = Door::Loader;
     QString shown;
     int fd = -1;
     struct stat info = {};
@@ -157,7 +71,6 @@ PictureFile PictureFile::open(Door door, const QString &path)
     const bool lookedAt = ::stat(QFile::encodeName(path).constData(), &looked) == 0;
     out.m_open = std::make_shared<Open>();
     Open &file = *out.m_open;
-    file.door = door;
     file.shown = shown;
     int error = 0;
     file.fd = SystemReason::openRegular(path, &error);
@@ -185,13 +98,10 @@ PictureFile PictureFile::open(Door door, const QString &path)
     // The start looked at before the rest is read. A refusal of what the bytes say stands only
     // for a file that held still meanwhile; one that changed is named so.
     out.kind = pictureKind(out.bytes);
-    QString why;
     if (out.kind == PictureKind::None && !out.bytes.isEmpty())
         return refused(out.held(DoorTexts::unknown(row, out.bytes, shown)));
     if (out.kind == PictureKind::Metafile && !row.metafiles)
         return refused(out.held(DoorTexts::notAPicture(row, shown)));
-    if (out.kind == PictureKind::Jpeg && JpegDecoder::refusedFromItsStart(out.bytes, &why))
-        return refused(out.held(DoorTexts::tooMuchWork(why, shown)));
     return out;
 }
 
@@ -207,11 +117,7 @@ PictureBytes PictureFile::stream() const
 {
     if (!m_open)
         return PictureBytes(bytes);
-    const PictureBytes whole = PictureBytes::ofFile(m_open->fd, m_open->info.st_size, QByteArray());
-    const QByteArray header = kind == PictureKind::Jpeg  ? jpegHeader(whole)
-                              : kind == PictureKind::Png ? pngHeader(whole)
-                                                         : bytes;
-    return PictureBytes::ofFile(m_open->fd, m_open->info.st_size, header);
+    return PictureBytes::ofFile(m_open->fd, m_open->info.st_size, bytes);
 }
 
 PictureRefusal PictureFile::held(const PictureRefusal &why) const
@@ -227,15 +133,11 @@ bool PictureFile::readRest()
         return !refused.refused();
     // Let go of the file however this ends: what was read is all there is of it.
     const std::shared_ptr<Open> file = std::exchange(m_open, nullptr);
-    const DoorRow &row = DoorTexts::row(file->door);
     const QString &shown = file->shown;
     const auto refuse = [&](const PictureRefusal &why) {
         bytes = QByteArray();
         refused = why;
         return false;
-    };
-    const auto refusedByItsBytes = [&](const PictureRefusal &why) {
-        return refuse(sameAsBefore(file->fd, file->info) ? why : DoorTexts::changed(shown));
     };
     const qint64 size = file->info.st_size;
     const QByteArray head = bytes;
@@ -257,17 +159,6 @@ bool PictureFile::readRest()
     }
     std::memcpy(data, head.constData(), size_t(head.size()));
     qint64 have = head.size();
-    while (kind == PictureKind::Png && have < size) {
-        if (PngDecoder::chunks(reinterpret_cast<const uchar *>(data), have) > PngDecoder::MaxChunks)
-            return refusedByItsBytes(DoorTexts::ofPng(row, PngDecoder::Outcome::TooMuchWork, shown));
-        const qint64 step = qMin(PngStepBytes, size + 1 - have);
-        const qint64 n = readFileAt(file->fd, data + have, have, step);
-        if (n < 0)
-            return refuse(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
-        have += n;
-        if (n < step)
-            break;
-    }
     if (have <= size) {
         const qint64 n = readFileAt(file->fd, data + have, have, size + 1 - have);
         if (n < 0)

@@ -1,84 +1,137 @@
 #include "imaging/PicturePlan.h"
 
+#include "imaging/DoorTexts.h"
 #include "imaging/MemoryRoom.h"
 #include "imaging/Metafiles.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureWork.h"
-#include "imaging/QtPictures.h"
 #include "imaging/standin/ImageHeaders.h"
 
 namespace imaging {
 
 namespace {
 
-QSize turned(QSize size, int orientation)
+// The memory a decode needs, which the machine gives or not: what stays bounded of a picture
+// that is whole and within the work its decoder allows.
+void weighMemory(PicturePlan &p, const QString &shown)
 {
-    return orientation >= 5 && orientation <= 8 ? size.transposed() : size;
+    if (!p.refused.refused() && !roomFor(p.workingBytes))
+        p.refused = DoorTexts::outOfMemory(shown);
 }
 
-// A PNG's plan (alone, or the one inside an icon file) made part of the picture's.
-void takePng(PicturePlan &p, const PictureBytes &png, const DoorRow &row, const QString &shown,
-             const PictureOptions &options)
+// The plan of bytes that `Decoder` reads (a PNG's also the one inside an icon file): the header
+// its decoder reads, the scale chosen on the upright size, the memory its decoder says that
+// scale takes.
+template <typename Decoder>
+void planBy(PicturePlan &p, const PictureBytes &bytes, const DoorRow &row, const QString &shown,
+            const PictureOptions &options)
 {
-    p.png = PngDecoder::plan(png, [&](QSize size) { return PicturePlan::scaleFor(size, options.cover); });
-    p.declared = p.upright = p.png.header.size;
-    p.interlaced = p.png.header.interlaced;
-    p.transparent = p.png.header.transparent;
-    p.scale = p.png.scale;
-    p.workingBytes = p.png.workingBytes;
-    p.refused = DoorTexts::ofPng(row, p.png.outcome, shown);
+    typename Decoder::Header header = Decoder::readHeader(bytes);
+    p.refused = DoorTexts::of(row, header.refused, shown);
+    if (!p.refused.refused()) {
+        p.turned = options.upright && header.tag != 1;
+        p.scale = PicturePlan::scaleFor(header.tag >= 5 ? header.size.transposed() : header.size, options.cover);
+        p.workingBytes = Decoder::workingBytes(header, p.scale, p.turned ? header.tag : 1);
+        weighMemory(p, shown);
+    }
+    p.header = std::move(header);
+    if (p.refused.refused())
+        p.letGo();
 }
 
-// The refusal the header of a bitmap, GIF, TIFF or icon file gives before Qt's readers decode
-// it: the GIF screen, the frames, pages, strips and images the file lists, the size (decoded
-// whole by those readers, within the caps they keep). A refusal that is not refused() when none.
-PictureRefusal qtRefusal(PicturePlan &p, const DoorRow &row, const QByteArray &bytes, const QString &shown,
-                         const PictureOptions &options)
+// The plan of a bitmap, GIF, TIFF or icon file that Qt's readers decode, from its header:
+// refused for the GIF screen, the frames, pages, strips and images the file lists, the size
+// (decoded whole by those readers, within the caps they keep), or the memory.
+void planByQt(PicturePlan &p, const DoorRow &row, const QByteArray &bytes, const QString &shown,
+              const PictureOptions &options)
 {
     const PictureKind kind = p.kind;
     if (kind == PictureKind::Gif) {
         // Readers draw every image on a canvas of the whole screen, whatever the first image says.
         const standin::ImageHeaders::Gif gif = standin::ImageHeaders::readGif(bytes);
         if (!gif.canvas.isEmpty() && !PictureCaps::gifCanvasWithinCaps(gif.canvas.width(), gif.canvas.height())) {
-            p.declared = gif.canvas.size();
-            return DoorTexts::tooLarge(gif.canvas.size(), shown);
+            p.refused = DoorTexts::tooLarge(gif.canvas.size(), shown);
+            return;
         }
     }
-    if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty())
-        return DoorTexts::tooMuchWork(excess, shown);
+    if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty()) {
+        p.refused = DoorTexts::tooMuchWork(excess, shown);
+        return;
+    }
     const bool ownDecoders = options.ownBitmapDecoders && (kind == PictureKind::Bmp || kind == PictureKind::Icon);
     if (kind == PictureKind::Icon && !ownDecoders)
         if (const QByteArray png = QtPictures::firstIconPng(bytes); !png.isEmpty()) {
-            takePng(p, PictureBytes(png), row, shown, options);
-            return p.refused;
+            planBy<PngDecoder>(p, PictureBytes(png), row, shown, options);
+            return;
         }
     const QtPictures::Header header = QtPictures::header(kind, bytes);
-    if (!header.size.isValid() || header.size.isEmpty())
-        return ownDecoders ? PictureRefusal{} // left to the caller's own decoders and their checks
-                           : DoorTexts::notAPicture(row, shown);
+    if (!header.size.isValid() || header.size.isEmpty()) {
+        if (!ownDecoders) // else left to the caller's own decoders and their checks
+            p.refused = DoorTexts::notAPicture(row, shown);
+        return;
+    }
     // Qt's readers turn the picture as its orientation tag asks when told to, as the JPEG
-    // decoder does: its size upright is the turned one.
-    p.declared = header.size;
-    p.tag = header.tag;
-    p.upright = turned(header.size, header.tag);
-    p.orientation = options.upright ? header.tag : 1;
+    // decoder does.
+    p.header = header;
+    p.turned = options.upright && header.tag != 1;
     // Decoded whole by Qt's readers: within the caps those keep, and within what a screen
     // or a print shows, as they cannot decode a picture smaller.
     if (!PictureCaps::withinCaps(header.size.width(), header.size.height(), header.bytesPerPixel) ||
-        PictureCaps::decodeDivisor(header.size.width(), header.size.height()) != 1)
-        return DoorTexts::tooLarge(header.size, shown);
+        PictureCaps::decodeDivisor(header.size.width(), header.size.height()) != 1) {
+        p.refused = DoorTexts::tooLarge(header.size, shown);
+        return;
+    }
     p.workingBytes = qint64(header.size.width()) * header.size.height() * header.bytesPerPixel * 2;
-    return {};
+    weighMemory(p, shown);
 }
 
 } // namespace
 
-QSize PicturePlan::decodedSize() const
+QSize PicturePlan::stored() const
 {
-    const QSize size = orientation == 1 ? declared : upright;
+    return std::visit(
+        [](const auto &h) {
+            if constexpr (requires { h.size; })
+                return h.size;
+            else
+                return QSize();
+        },
+        header);
+}
+
+int PicturePlan::tag() const
+{
+    return std::visit(
+        [](const auto &h) {
+            if constexpr (requires { h.tag; })
+                return int(h.tag);
+            else
+                return 1;
+        },
+        header);
+}
+
+QSize PicturePlan::upright() const
+{
+    const QSize size = stored();
+    return tag() >= 5 ? size.transposed() : size;
+}
+
+QSize PicturePlan::atScale(QSize size) const
+{
     if (size.isEmpty() || scale < 1)
         return size;
     return QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale);
+}
+
+void PicturePlan::letGo()
+{
+    std::visit(
+        [](auto &h) {
+            if constexpr (requires { h.started; })
+                h.started.reset();
+        },
+        header);
 }
 
 int PicturePlan::scaleFor(QSize upright, QSize cover)
@@ -107,55 +160,26 @@ PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &
         p.refused = DoorTexts::overCap(row, shown);
         return p;
     }
-    // The bytes whole, or the header of a file read as its decoder asks: its header tells its
-    // kind, its orientation and its size; only a JPEG and a PNG are read so.
-    const QByteArray &bytes = file.header();
+    // The bytes whole, or the start of a file read as its decoder asks: its start tells its
+    // kind; only a JPEG and a PNG are read so.
+    const QByteArray &bytes = file.start();
     p.kind = pictureKind(bytes);
     if (!file.inMemory() && p.kind != PictureKind::Jpeg && p.kind != PictureKind::Png) {
         p.refused = DoorTexts::notAPicture(row, shown);
         return p;
     }
     switch (p.kind) {
-    case PictureKind::None: p.refused = DoorTexts::unknown(row, bytes, shown); return p;
+    case PictureKind::None: p.refused = DoorTexts::unknown(row, bytes, shown); break;
     case PictureKind::Metafile:
         if (!row.metafiles)
             p.refused = DoorTexts::notAPicture(row, shown);
         else if (const QString refused = metafileRefusal(bytes, shown); !refused.isEmpty())
             p.refused = {PictureReason::TooMuchWork, refused};
-        return p;
-    case PictureKind::Jpeg: {
-        // The turn is the tag's of one SHORT in the first EXIF block, read here once and handed
-        // to the decoder, which reads no EXIF of its own. Its plan counts the segments and scans,
-        // chooses the scale on the upright size and the memory at that scale.
-        p.tag = standin::ImageHeaders::jpegOrientation(bytes);
-        const QSize cover = options.cover;
-        const int tag = p.tag;
-        p.jpeg = JpegDecoder::plan(
-            file,
-            [cover, tag, &options](const JpegDecoder::Header &h) {
-                if (h.components != 1 && h.components != 3 && h.components != 4)
-                    return 0;
-                // The header as the decode makes it: turned when asked; upright whichever.
-                return scaleFor(options.upright ? h.size : turned(h.size, tag), cover);
-            },
-            options.upright ? p.tag : 1);
-        const JpegDecoder::Plan &jp = p.jpeg;
-        p.declared = jp.header.size;
-        p.upright = turned(p.declared, p.tag);
-        p.components = jp.header.components;
-        p.orientation = jp.orientation;
-        p.scale = jp.scale;
-        p.workingBytes = jp.workingBytes;
-        p.refused = DoorTexts::ofJpeg(row, jp.outcome, jp.why, shown);
         break;
+    case PictureKind::Jpeg: planBy<JpegDecoder>(p, file, row, shown, options); break;
+    case PictureKind::Png: planBy<PngDecoder>(p, file, row, shown, options); break;
+    default: planByQt(p, row, bytes, shown, options); break;
     }
-    case PictureKind::Png: takePng(p, file, row, shown, options); break;
-    default: p.refused = qtRefusal(p, row, bytes, shown, options); break;
-    }
-    // What stays bounded of a picture that is whole and within the work the decoders allow:
-    // its memory, which the machine gives or not.
-    if (!p.refused.refused() && !roomFor(p.workingBytes))
-        p.refused = DoorTexts::outOfMemory(shown);
     return p;
 }
 

@@ -1,62 +1,79 @@
 #pragma once
 
-#include "imaging/DoorTexts.h"
+#include "imaging/DoorTypes.h"
 #include "imaging/JpegDecoder.h"
+#include "imaging/PictureBytes.h"
 #include "imaging/PictureKind.h"
 #include "imaging/PngDecoder.h"
+#include "imaging/QtPictures.h"
 
 #include <QByteArray>
 #include <QSize>
 #include <QString>
 
-#include <optional>
+#include <variant>
 
 namespace imaging {
 
-// How a door wants a picture.
-struct PictureOptions
-{
-    // When valid: decoded no larger than needed to cover this size as the picture is shown
-    // upright (a JPEG at 1/2, 1/4 or 1/8 of its size, a PNG shrunk as it is read); else at the
-    // size a screen or a print shows at most (PictureCaps::MaxDecodedPixels).
-    QSize cover;
-    // Turned upright as the file's orientation tag asks.
-    bool upright = true;
-    // Bitmaps and icons are only checked, not decoded: the caller has decoders of its own.
-    bool ownBitmapDecoders = false;
-    // Whether PictureDoor::read gives the file's bytes with the picture (Opened::bytes); unset,
-    // as the door's row says (DoorRow::keepsBytes). Without them a JPEG or a PNG file is read
-    // as its decoder asks, and the read holds no more than the decode and the picture.
-    std::optional<bool> keepBytes;
-};
-
 // What a picture is, found once from its bytes before any pixel is decoded, and handed on
-// whole to whoever decodes, shows, sizes or prints it: its format by content, its size as
-// stored and as it stands upright, its orientation tag and the turn its decode makes, the
-// scale it is decoded at, the memory that decode holds, and the refusal the early checks give
-// (a format not taken, a shape whose work is too much, more memory than the machine can give).
-// Every size anywhere comes from `upright`.
+// whole to whoever decodes, shows, sizes or prints it: its format by content, the header its
+// decoder read (its size as stored and its orientation tag, held there and nowhere else),
+// whether the decode turns it upright, the scale it is decoded at, the memory that decode
+// holds, and the refusal the early checks give (a format not taken, a shape whose work is too
+// much, more memory than the machine can give). Every other size is worked out from these.
+//
+// The plan decides; the decoders answer. A kind with a decoder of its own (JpegDecoder,
+// PngDecoder) answers three things and decides nothing:
+//
+//   static Header readHeader(const PictureBytes &bytes);
+//       Read once, before any pixel, from bytes in memory or from their file as it asks
+//       (PictureBytes): the size as stored (`size`), the orientation tag (`tag`, 1 to 8, 1 for
+//       none) and what it will not decode (`refused`: the reason, and for work past its bounds
+//       what the file asks for, in words); whatever else its decode needs. A decoder that keeps
+//       what its header read started, to go on from there, holds it in `started` (a plan that
+//       is refused lets it go).
+//   static qint64 workingBytes(const Header &header, int scale, int turn);
+//       The memory its decode holds at most at 1/scale, turned by the tag `turn` (1: as stored).
+//   static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
+//       As planned: `image` at 1/scale of the size `turn` gives (sides rounded up), or why not
+//       (`refused`).
+//
+// A decoder of another kind slots in as they do: its Header joins `Header` below, and its
+// kind is named once where the plan reads the header (PicturePlan::of) and once where the
+// door decodes (PictureDoor); the picture loader's image (standin::GpImage) takes the door's
+// picture and what the header says of it (size, density, transparency) where it names it too.
+// The scales are 1, 2, 4 and 8. The kinds Qt's readers decode whole (bitmaps, GIF, TIFF,
+// icons: QtPictures) have their header from those readers, are decoded at 1/1 and kept within
+// PictureCaps.
 struct PicturePlan
 {
+    using Header = std::variant<std::monostate, JpegDecoder::Header, PngDecoder::Header, QtPictures::Header>;
+
     Door door = Door::Loader;
     PictureRefusal refused; // refused() when the bytes are refused before any decode
     PictureKind kind = PictureKind::None;
-    QSize declared;          // the size the header declares, as stored
-    QSize upright;           // that size turned as the orientation tag asks
-    int tag = 1;             // the orientation tag's value (JPEG, TIFF), 1 when none
-    int orientation = 1;     // the turn the decode makes: the tag's, or 1 when kept as stored
-    int scale = 1;           // 1, 2, 4 or 8: the decode's scale, chosen on the upright size
+    // Read by the kind's decoder (a PNG's inside an icon file too); none for a metafile, or
+    // bytes refused before it.
+    Header header;
+    bool turned = false;     // decoded upright: turned by the tag as it is decoded
+    int scale = 1;           // 1, 2, 4 or 8: the decode's, chosen on the upright size
     qint64 workingBytes = 0; // memory the decode holds at most, at that scale
-    int components = 0;      // of a JPEG's frame
-    bool interlaced = false; // of a PNG
-    bool transparent = false;
-    // The picture decoded: `declared`, or `upright` when turned, at 1/scale (sides rounded up).
-    QSize decodedSize() const;
-    JpegDecoder::Plan jpeg; // of a JPEG: its decoder's plan, which the decode follows
-    PngDecoder::Plan png;   // of a PNG, also the one inside an icon file: its decoder's plan
 
-    // Reentrant: plans the bytes with nothing kept beyond the call. `shown` names them in the
-    // refusals' texts.
+    QSize stored() const; // the size the header declares, as stored
+    int tag() const;      // the orientation tag's value (JPEG, TIFF), 1 when none
+    // The stored size turned as the tag asks: the size the picture stands at.
+    QSize upright() const;
+    // The tag the decode turns the picture by: 1 when it is kept as stored.
+    int turn() const { return turned ? tag() : 1; }
+    // A size at the plan's scale (sides rounded up).
+    QSize atScale(QSize size) const;
+    // The picture decoded: stored(), or upright() when turned, at the plan's scale.
+    QSize decodedSize() const { return atScale(turned ? upright() : stored()); }
+    // Lets go of what the kind's decoder started for a decode that will not come.
+    void letGo();
+
+    // Reentrant: plans the bytes with nothing kept beyond the call but what the header read
+    // hands to the decode. `shown` names them in the refusals' texts.
     static PicturePlan of(Door door, const QByteArray &bytes, const QString &shown, const PictureOptions &options);
     // The same of bytes in memory or of a JPEG or PNG file read as the plan asks (PictureBytes).
     static PicturePlan of(Door door, const PictureBytes &bytes, const QString &shown, const PictureOptions &options);

@@ -34,7 +34,7 @@ void readFromSource(png_structp png, png_bytep out, size_t length)
     if (!source || qint64(length) > source->bytes->size() - source->position)
         png_error(png, "read past the end");
     if (source->bytes->inMemory()) {
-        std::memcpy(out, source->bytes->header().constData() + source->position, length);
+        std::memcpy(out, source->bytes->start().constData() + source->position, length);
         source->position += qint64(length);
         return;
     }
@@ -174,7 +174,7 @@ void putRow(Boxes *boxes, uchar *out)
 // The steps below each set the jump point themselves and hold no object with a destructor:
 // libpng's error handler leaves through longjmp.
 
-bool readHeader(png_structp png, png_infop info, Source *source, bool ownChannels, Layout *layout)
+bool readInfo(png_structp png, png_infop info, Source *source, bool ownChannels, Layout *layout)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -239,27 +239,61 @@ bool readRows(png_structp png, const Layout &layout, uchar *pixels, qsizetype st
     return true;
 }
 
-// Chunks up to IEND, each whole within the bytes; -1 for a chunk that claims more bytes than
-// the file holds (libpng would make room for all of them before it found the file short), or
-// a file with no IEND. Only the chunks' own headers are read. *imageData, when given, gets
-// the bytes of the image data chunks.
-qint64 chunksIn(const PictureBytes &bytes, qint64 most, qint64 *imageData = nullptr)
+quint32 bigEndian32(const uchar *d)
+{
+    return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
+}
+
+// The image header's fields (the first chunk, of 13 bytes or more): its size, each side
+// within 2^31 - 1, its depth, its colour type and whether it is interlaced.
+void readImageHeader(const uchar *d, PngDecoder::Header *header)
+{
+    const quint32 width = bigEndian32(d), height = bigEndian32(d + 4);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        return;
+    header->size = QSize(int(width), int(height));
+    header->depth = d[8];
+    header->colour = d[9];
+    header->interlaced = d[12] != 0;
+    header->transparent = header->colour & 4;
+}
+
+// The chunks up to IEND, each whole within the bytes, walked once by their own headers: how many
+// (MaxChunks + 1 when there are more), -1 for a chunk that claims more bytes than the file holds
+// (libpng would make room for all of them before it found the file short) or a file with no
+// IEND; the image header, a transparency chunk and the first physical size chunk of 9 bytes
+// before the image data; the bytes of the image data.
+qint64 walk(const PictureBytes &bytes, PngDecoder::Header *header, qint64 *imageData)
 {
     const qint64 size = bytes.size();
     qint64 chunks = 0;
+    bool beforeData = true, pixelSize = false;
     for (qint64 at = 8; at + 12 <= size;) {
-        uchar d[8];
+        uchar d[8 + 13];
         if (bytes.readAt(at, d, 8) != 8)
             return -1;
-        const quint32 length = quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
+        const quint32 length = bigEndian32(d);
         if (length > 0x7FFFFFFFu || qint64(length) + 12 > size - at)
             return -1;
-        if (++chunks > most)
+        if (++chunks > PngDecoder::MaxChunks)
             return chunks;
-        if (std::memcmp(d + 4, "IEND", 4) == 0)
+        const char *type = reinterpret_cast<const char *>(d + 4);
+        if (std::memcmp(type, "IEND", 4) == 0)
             return chunks;
-        if (imageData && std::memcmp(d + 4, "IDAT", 4) == 0)
+        if (chunks == 1 && std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && bytes.readAt(at + 8, d + 8, 13) == 13)
+            readImageHeader(d + 8, header);
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            beforeData = false;
             *imageData += length;
+        } else if (beforeData && !header->size.isEmpty() && std::memcmp(type, "tRNS", 4) == 0) {
+            header->transparent = true;
+        } else if (beforeData && !pixelSize && length == 9 && std::memcmp(type, "pHYs", 4) == 0 &&
+                   bytes.readAt(at + 8, d + 8, 9) == 9) {
+            pixelSize = true;
+            const double x = bigEndian32(d + 8), y = bigEndian32(d + 12);
+            if (d[16] == 1 && x > 0 && y > 0)
+                header->density = standin::ImageHeaders::Resolution{x * 0.0254, y * 0.0254};
+        }
         at += 12 + qint64(length);
     }
     return -1;
@@ -268,7 +302,7 @@ qint64 chunksIn(const PictureBytes &bytes, qint64 most, qint64 *imageData = null
 // The bytes the image data inflates to: each row's filter byte and its samples, over the seven
 // passes of an interlaced file (the rows and columns of each, as libpng counts them). In a
 // double: the header's sides may claim more than 64 bits can count.
-double rawBytes(const standin::ImageHeaders::Png &header)
+double rawBytes(const PngDecoder::Header &header)
 {
     static constexpr int samples[] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
     const int colour = header.colour;
@@ -289,77 +323,62 @@ double rawBytes(const standin::ImageHeaders::Png &header)
 
 } // namespace
 
-qint64 PngDecoder::chunks(const uchar *data, qint64 size)
+PngDecoder::Header PngDecoder::readHeader(const PictureBytes &bytes)
 {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return -1;
-    return chunksIn(PictureBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))),
-                    MaxChunks);
-}
-
-PngDecoder::Plan PngDecoder::plan(const QByteArray &bytes, const ScaleChooser &chooseScale)
-{
-    return plan(PictureBytes(bytes), chooseScale);
-}
-
-PngDecoder::Plan PngDecoder::plan(const PictureBytes &bytes, const ScaleChooser &chooseScale)
-{
-    Plan plan;
-    const QByteArray &header = bytes.header();
-    if (bytes.size() < 8 || header.size() < 8 ||
-        png_sig_cmp(reinterpret_cast<png_const_bytep>(header.constData()), 0, 8) != 0)
-        return plan;
-    plan.outcome = Outcome::Damaged;
+    Header header;
+    header.refused.reason = PictureReason::NotAPicture;
+    uchar signature[8];
+    if (bytes.size() < 8 || bytes.readAt(0, signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+        return header;
+    header.refused.reason = PictureReason::Damaged;
     qint64 imageData = 0;
-    plan.chunks = chunksIn(bytes, MaxChunks, &imageData);
-    if (plan.chunks < 0)
-        return plan;
-    if (plan.chunks > MaxChunks) {
-        plan.outcome = Outcome::TooMuchWork;
-        return plan;
+    header.chunks = walk(bytes, &header, &imageData);
+    if (header.chunks < 0)
+        return header;
+    if (header.chunks > MaxChunks) {
+        header.refused = {PictureReason::TooMuchWork,
+                          QStringLiteral("berkas PNG ini terdiri atas lebih dari %1 bagian").arg(MaxChunks)};
+        return header;
     }
-    plan.header = standin::ImageHeaders::readPng(header);
-    if (plan.header.size.isEmpty())
-        return plan;
+    if (header.size.isEmpty())
+        return header;
     // Deflate makes at most 1032 bytes of one: image data that cannot hold the rows the header
     // claims is damaged, known before a picture of their size is made or a row is read (a few
     // hundred bytes claiming 167 million rows cost a picture of hundreds of megabytes).
-    if (rawBytes(plan.header) > double(imageData + 64) * 1032)
-        return plan;
-    plan.scale = chooseScale(plan.header.size);
-    if (plan.scale != 1 && plan.scale != 2 && plan.scale != 4 && plan.scale != 8)
-        return plan;
-    const qint64 w = plan.header.size.width(), h = plan.header.size.height(), s = plan.scale;
+    if (rawBytes(header) > double(imageData + 64) * 1032)
+        return header;
+    header.refused = {};
+    return header;
+}
+
+qint64 PngDecoder::workingBytes(const Header &header, int scale, int)
+{
+    if (scale < 1)
+        return 0;
+    const qint64 w = header.size.width(), h = header.size.height(), s = scale;
     const qint64 made = ((w + s - 1) / s) * ((h + s - 1) / s) * 4;
     // libpng's rows (the file's, at most 16 bits in four channels, and the one before it), and
     // beside the picture made: the row and the sums it is shrunk through, and the whole file
     // an interlaced one is put together in, at its own channels.
-    const qint64 channels = ((plan.header.colour & 2) ? 3 : 1) + (plan.header.transparent ? 1 : 0);
+    const qint64 channels = ((header.colour & 2) ? 3 : 1) + (header.transparent ? 1 : 0);
     const qint64 shrinking = s > 1 ? w * 4 + (w + s - 1) / s * 16 : 0;
-    const qint64 whole = plan.header.interlaced && s > 1 ? w * h * channels : 0;
-    plan.workingBytes = made + 2 * w * 8 + shrinking + whole;
-    plan.outcome = Outcome::Picture;
-    return plan;
+    const qint64 whole = header.interlaced && s > 1 ? w * h * channels : 0;
+    return made + 2 * w * 8 + shrinking + whole;
 }
 
-PngDecoder::Result PngDecoder::decode(const QByteArray &bytes, const Plan &plan)
-{
-    return decode(PictureBytes(bytes), plan);
-}
-
-PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Plan &plan)
+PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int)
 {
     Result result;
-    result.outcome = plan.outcome;
-    result.declared = plan.header.size;
-    if (plan.outcome != Outcome::Picture)
+    if (header.refused.refused()) {
+        result.refused = header.refused;
         return result;
-    result.outcome = Outcome::Damaged;
+    }
+    result.refused.reason = PictureReason::Damaged;
     Memory memory;
     png_structp png =
         png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, failed, quietWarning, &memory, allocate, release);
     if (!png) {
-        result.outcome = Outcome::OutOfMemory;
+        result.refused.reason = PictureReason::OutOfMemory;
         return result;
     }
     png_infop info = png_create_info_struct(png);
@@ -370,14 +389,13 @@ PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Plan &pla
         ~Ender() { png_destroy_read_struct(png, *info ? info : nullptr, nullptr); }
     } ender{&png, &info};
     const auto outOfMemory = [&result] {
-        result.outcome = Outcome::OutOfMemory;
+        result.refused.reason = PictureReason::OutOfMemory;
         return result;
     };
     if (!info)
         return outOfMemory();
-    const int scale = plan.scale;
     // An interlaced file to be shrunk is put together whole at its own channels first.
-    const bool whole = plan.header.interlaced && scale > 1;
+    const bool whole = header.interlaced && scale > 1;
     std::unique_ptr<uchar[]> buffer;
     if (!bytes.inMemory()) {
         buffer.reset(new (std::nothrow) uchar[size_t(SourceBufferBytes)]);
@@ -386,9 +404,8 @@ PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Plan &pla
     }
     Source source{&bytes, 0, buffer.get(), 0, 0};
     Layout layout;
-    if (!readHeader(png, info, &source, whole, &layout) ||
-        QSize(int(layout.width), int(layout.height)) != plan.header.size ||
-        (layout.passes > 1) != plan.header.interlaced)
+    if (!readInfo(png, info, &source, whole, &layout) || QSize(int(layout.width), int(layout.height)) != header.size ||
+        (layout.passes > 1) != header.interlaced)
         return memory.refused ? outOfMemory() : result;
     const QImage::Format format = layout.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QSize shrunk((int(layout.width) + scale - 1) / scale, (int(layout.height) + scale - 1) / scale);
@@ -423,8 +440,7 @@ PngDecoder::Result PngDecoder::decode(const PictureBytes &bytes, const Plan &pla
         }
     }
     result.image = image;
-    result.scale = scale;
-    result.outcome = Outcome::Picture;
+    result.refused = {};
     return result;
 }
 
@@ -432,7 +448,11 @@ QImage PngDecoder::decode(const QByteArray &png)
 {
     // Whole, as Qt's readers decode the pictures they hold it beside (icons, animated frames):
     // within the caps those keep.
-    return decode(png, [](QSize size) { return PictureCaps::withinCaps(size.width(), size.height()) ? 1 : 0; }).image;
+    const PictureBytes bytes(png);
+    const Header h = readHeader(bytes);
+    if (!PictureCaps::withinCaps(h.size.width(), h.size.height()))
+        return {};
+    return decode(bytes, h, 1, 1).image;
 }
 
 } // namespace imaging

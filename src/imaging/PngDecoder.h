@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/standin/ImageHeaders.h"
 
@@ -7,69 +8,60 @@
 #include <QImage>
 #include <QSize>
 
-#include <functional>
+#include <optional>
 
 namespace imaging {
 
-// PNG through libpng, with its own limits on the chunks it keeps in memory, decoded straight
-// to 8 bits a channel by libpng's own transformations: 16-bit samples are rounded once a
-// transparent colour has been matched on all 16 bits (as the format says; Qt's reader garbles
-// those), so no 16-bit copy of the picture is ever made. Of an animated PNG it reads the
-// picture every viewer shows.
+// PNG through libpng, one of the decoders the plan asks (PicturePlan.h): its header read once,
+// the memory a decode holds at a scale, and a decode as planned. libpng keeps its own limits on
+// the chunks it holds in memory, and decodes straight to 8 bits a channel by its own
+// transformations: 16-bit samples are rounded once a transparent colour has been matched on all
+// 16 bits (as the format says; Qt's reader garbles those), so no 16-bit copy of the picture is
+// ever made. Of an animated PNG it reads the picture every viewer shows.
 //
-// What a decode takes is found once, before any pixel, by the plan: the header (read by
-// ImageHeaders::readPng, the one reader of it), the chunks counted, the scale chosen and the
-// memory the decode holds at that scale. A file that is not interlaced is read row by row and,
-// at a scale of 2, 4 or 8, shrunk as it is read: each scale x scale box of the file is one
-// pixel of the picture, the average of the box weighted by each pixel's alpha (a transparent
-// pixel lends the box none of its colour). The memory follows the picture made, not the file:
-// the picture, one row of the file and a row of sums. An interlaced file fills each row in
-// over seven passes, so it is put together whole first, at its own channels (one for grey,
-// three for colour, one more for transparency), and then shrunk: what the standard decoder
-// holds of it, and the picture made. Reentrant: nothing is kept beyond a call.
+// The header read walks the chunks once by their own headers, up to the end: it counts them,
+// reads the image header, whether a transparency chunk comes before the image data, the first
+// physical size chunk's density, and the bytes of image data. A file that is not interlaced is
+// read row by row and, at a scale of 2, 4 or 8, shrunk as it is read: each scale x scale box of
+// the file is one pixel of the picture, the average of the box weighted by each pixel's alpha
+// (a transparent pixel lends the box none of its colour). The memory follows the picture made,
+// not the file: the picture, one row of the file and a row of sums. An interlaced file fills
+// each row in over seven passes, so it is put together whole first, at its own channels (one
+// for grey, three for colour, one more for transparency), and then shrunk: what the standard
+// decoder holds of it, and the picture made. Reentrant: nothing is kept beyond a call.
 class PngDecoder
 {
 public:
-    enum class Outcome {
-        Picture,
-        NotPng,
-        Damaged,
-        TooMuchWork, // more chunks than MaxChunks
-        OutOfMemory  // libpng's buffers or the picture's could not be had: the file may be fine
-    };
-    struct Plan
+    struct Header
     {
-        Outcome outcome = Outcome::NotPng; // Picture when the file may be decoded
-        standin::ImageHeaders::Png header;
+        DecoderRefusal refused;       // no PNG, damaged, or more chunks than MaxChunks
+        QSize size;                   // as stored
+        static constexpr int tag = 1; // a PNG has no orientation tag
+        int depth = 0;
+        int colour = 0;
+        bool interlaced = false;
+        bool transparent = false; // an alpha channel, or a transparency chunk before the image data
+        std::optional<standin::ImageHeaders::Resolution> density;
         qint64 chunks = 0;
-        int scale = 0; // 1, 2, 4 or 8
-        // The memory the decode holds at once, at that scale.
-        qint64 workingBytes = 0;
     };
+    // The header of bytes in memory or read from their file as the decoder asks (PictureBytes):
+    // the chunks are walked by their headers alone.
+    static Header readHeader(const PictureBytes &png);
+    // The memory a decode at 1/scale (1, 2, 4 or 8) holds at once (`turn` is always 1).
+    static qint64 workingBytes(const Header &header, int scale, int turn);
+
     struct Result
     {
-        Outcome outcome = Outcome::NotPng;
+        DecoderRefusal refused; // damaged, or out of memory: libpng's buffers or the picture's
+                                // could not be had (the file may be fine)
         // ARGB32 (not premultiplied) when the file has transparency, else RGB32; at 1/scale of
-        // the declared size, each side rounded up.
+        // the size as stored, each side rounded up.
         QImage image;
-        QSize declared;
-        int scale = 0; // the scale decoded at
     };
-    // Chooses the scale to decode at, 1, 2, 4 or 8, from the size the header declares, before
-    // any pixel is decoded; any other value refuses the file as damaged.
-    using ScaleChooser = std::function<int(QSize)>;
-    static Plan plan(const QByteArray &png, const ScaleChooser &chooseScale);
-    // The same of bytes in memory or read from their file as the decoder asks (PictureBytes):
-    // the chunks are counted by their headers alone, and the decode reads the file a buffer at
-    // a time, so that a file decoded holds none of itself in memory.
-    static Plan plan(const PictureBytes &png, const ScaleChooser &chooseScale);
-    // Decodes as planned (a plan made of these bytes); a plan that refuses gives its refusal.
-    static Result decode(const QByteArray &png, const Plan &plan);
-    static Result decode(const PictureBytes &png, const Plan &plan);
-    static Result decode(const QByteArray &png, const ScaleChooser &chooseScale)
-    {
-        return decode(png, plan(png, chooseScale));
-    }
+    // Decodes bytes whose header this is at 1/scale (`turn` is always 1); a refused header
+    // gives its refusal. The file is read a buffer at a time, so that a file decoded holds none
+    // of itself in memory.
+    static Result decode(const PictureBytes &png, const Header &header, int scale, int turn);
     // At full size, within PictureCaps::withinCaps (the pictures Qt's readers decode whole
     // beside it: icons, animated frames); null for anything else.
     static QImage decode(const QByteArray &png);
@@ -80,9 +72,6 @@ public:
     // Chunks a file may have. libpng writes its image data in chunks of 8 KB, so 64 MB of
     // it in 8192; each chunk costs the decoder a call and a checksum however small it is.
     static constexpr qint64 MaxChunks = 32768;
-    // The chunks of a PNG up to its end, MaxChunks + 1 when there are more; -1 for no PNG, a
-    // chunk that claims more bytes than there are, or no end.
-    static qint64 chunks(const uchar *data, qint64 size);
 };
 
 } // namespace imaging

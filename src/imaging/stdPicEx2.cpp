@@ -100,21 +100,20 @@ PicturePtr stdPicEx2::LoadPictureEx(const QVariant &source, qint32 manageStyle, 
                                     qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex, qint32 iconCx,
                                     qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam)
 {
-    return loadAndTell(source, nullptr, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor, iconIndex,
-                       iconCx, iconCy, iconDepth, loadPicEventParam);
+    return loadAndTell(source, nullptr,
+                       Load{manageStyle, keepOriginalFormat, false, imageDpi, transparencyFillColor, iconIndex, iconCx,
+                            iconCy, iconDepth, loadPicEventParam});
 }
 
 PicturePtr stdPicEx2::LoadPictureEx(const PictureDoor::Opened &opened, qint32 manageStyle, bool keepOriginalFormat,
                                     qint32 *imageDpi, quint32 transparencyFillColor)
 {
-    return loadAndTell(QVariant(opened.bytes), &opened, manageStyle, keepOriginalFormat, imageDpi,
-                       transparencyFillColor, 0, 0, 0, 0, nullptr);
+    return loadAndTell(
+        QVariant(opened.bytes), &opened,
+        Load{manageStyle, keepOriginalFormat, false, imageDpi, transparencyFillColor, 0, 0, 0, 0, nullptr});
 }
 
-PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
-                                  bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor,
-                                  qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
-                                  QVariant *loadPicEventParam)
+PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, Load load)
 {
     m_lastFailure = LoadFailure::None;
     m_lastRefusal = PictureDoor::Opened{};
@@ -122,8 +121,7 @@ PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Ope
               : source.metaType().id() == QMetaType::QString ? QDir::toNativeSeparators(source.toString())
                                                              : QStringLiteral("data gambar");
     const int missingBefore = MetafileHelper::missingHelperCount();
-    PicturePtr picture = loadPicture(source, opened, manageStyle, keepOriginalFormat, imageDpi, transparencyFillColor,
-                                     iconIndex, iconCx, iconCy, iconDepth, loadPicEventParam);
+    PicturePtr picture = loadPicture(source, opened, load);
     if (picture)
         m_lastFailure = LoadFailure::None;
     else if (m_lastFailure == LoadFailure::None)
@@ -131,260 +129,253 @@ PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Ope
     // No picture without its reason, naming what was loaded.
     if (!picture && !m_lastRefusal.refused()) {
         const DoorRow &row = DoorTexts::row(Door::Loader);
-        const PictureRefusal why = m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
-                                                                         : DoorTexts::notAPicture(row, m_shown);
-        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-        m_lastRefusal.reason = why.reason;
-        m_lastRefusal.text = why.text;
+        refuse(m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
+                                                     : DoorTexts::notAPicture(row, m_shown));
     }
     if (!picture && MetafileHelper::missingHelperCount() != missingBefore)
         emit ProgramFolderIncomplete(MetafileHelper::program());
     return picture;
 }
 
-PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
-                                  bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor,
-                                  qint32 iconIndex, qint32 iconCx, qint32 iconCy, qint32 iconDepth,
-                                  QVariant *loadPicEventParam)
+PicturePtr stdPicEx2::loadPicture(const QVariant &source, const PictureDoor::Opened *opened, Load load)
 {
-    qint32 style = manageStyle;
-    bool keep = keepOriginalFormat;
-    if (imageDpi)
-        *imageDpi = 0;
-    const bool session = m_shared && m_gdiplusVersion != 0;
-    if (!session) {
-        style = 0;
-        keep = false;
-    } else if (style < -1 || style > 3) {
-        style = 0;
+    if (load.imageDpi)
+        *load.imageDpi = 0;
+    load.session = m_shared && m_gdiplusVersion != 0;
+    if (!load.session) {
+        load.style = 0;
+        load.keep = false;
+    } else if (load.style < -1 || load.style > 3) {
+        load.style = 0;
     }
+    Given given;
+    if (const std::optional<PicturePtr> done = take(source, opened, load, given))
+        return *done;
+    if (given.handle)
+        return fromHandle(*given.handle, load);
+    if (!given.stream)
+        given.stream = std::make_shared<ByteStream>(std::exchange(given.bytes, QByteArray()));
+    if (!planned(given, load))
+        return nullptr;
+    if (!load.session)
+        return LoadPictureFromStream(*given.stream, false, given.byteCount, given.decoded, given.read.plan.kind);
+    if (const std::optional<PicturePtr> own = byOwnDecoders(given, load))
+        return *own;
+    return byImage(given, load);
+}
 
-    QByteArray block;
-    PictureDoor::Opened readThrough; // what the door read of a file named by its path
-    StreamPtr stream;
-    qint64 byteCount = 0;
-    Handle pictureHandle = 0;
-    bool handleSource = false;
+std::optional<PicturePtr> stdPicEx2::take(const QVariant &source, const PictureDoor::Opened *opened, const Load &load,
+                                          Given &given)
+{
     const int typeId = source.metaType().id();
-
-    if (typeId == qMetaTypeId<PicturePtr>()) {
-        const PicturePtr pic = source.value<PicturePtr>();
-        if (!pic)
-            return nullptr;
-        if (pic->handle() == 0 || !session)
-            return pic;
-        if (findRecord(pic) > 0)
-            return pic;
-        switch (pic->type()) {
-        case StdPicture::TypeBitmap:
-        case StdPicture::TypeIcon:
-            if (HasOriginalFormat(pic)) {
-                if (!ExtractPictureData(pic, false, nullptr, &stream) || !stream)
-                    return pic;
-                // The kept bytes are decoded afresh, with their real length.
-                byteCount = stream->size();
-            } else {
-                pictureHandle = pic->handle();
-                handleSource = true;
-            }
-            break;
-        case StdPicture::TypeMetafile:
-        case StdPicture::TypeEnhMetafile:
-            if (!ExtractPictureData(pic, false, nullptr, &stream) || !stream)
-                return pic;
-            byteCount = stream->size();
-            break;
-        default: return pic;
-        }
-    } else if (typeId == QMetaType::QString || opened) {
-        PictureDoor::Opened fromFile;
-        if (!opened) {
-            const QString path = source.toString();
-            if (path.trimmed().isEmpty())
-                return StdPicture::createEmpty();
-            // Read through the door as the loader opens it. A JPEG, or a still PNG, of which
-            // nothing is kept (no original bytes, no frames, and no one asked before the load
-            // who could want them kept) is read as its decoder asks: the loader makes its
-            // picture of the door's and takes only the file's header, which tells the kind,
-            // the density and the turn.
-            // (Style -1 keeps no JPEG's or PNG's bytes whatever it was asked.)
-            const bool keepsNothing = !(keep && style != -1) && !m_apngSupport &&
-                                      !isSignalConnected(QMetaMethod::fromSignal(&stdPicEx2::PreLoadPicture));
-            fromFile = PictureDoor::read(Door::Loader, path, doorOptions(session, style, keepsNothing));
-            opened = &fromFile;
-        }
-        // What a door opened, with its plan: nothing read or planned again.
-        if (opened->refused()) {
-            m_lastFailure = failureOf(*opened);
-            m_lastRefusal = *opened;
-            m_lastRefusal.bytes.clear();
-            return nullptr;
-        }
-        block = opened->bytes.isEmpty() ? opened->header : opened->bytes;
-        if (block.size() < 2)
-            return StdPicture::createEmpty();
-        byteCount = block.size();
-        // The door's plan and picture, taken below, live past this branch.
-        if (opened == &fromFile) {
-            readThrough = std::move(fromFile);
-            opened = &readThrough;
-        }
-    } else if (typeId == QMetaType::QByteArray) {
+    if (typeId == qMetaTypeId<PicturePtr>())
+        return takePicture(source.value<PicturePtr>(), load, given);
+    if (typeId == QMetaType::QString || opened)
+        return takeFile(source, opened, load, given);
+    if (typeId == QMetaType::QByteArray) {
         const QByteArray bytes = source.toByteArray();
         if (bytes.size() < 2)
             return StdPicture::createEmpty();
-        m_lastFailure = ReadImageFile(bytes, &block);
+        m_lastFailure = ReadImageFile(bytes, &given.bytes);
         if (m_lastFailure != LoadFailure::None)
-            return nullptr;
-        byteCount = block.size();
+            return PicturePtr();
+        given.byteCount = given.bytes.size();
     } else if (isHandleType(typeId)) {
-        handleSource = true;
+        given.handle = Handle(quint32(source.toLongLong()));
     } else if (source.isValid() && isObject(source.metaType())) {
-        return nullptr;
+        return PicturePtr();
     }
+    return std::nullopt;
+}
 
-    if (handleSource) {
-        keep = false;
-        Handle h = pictureHandle;
-        if (!pictureHandle) {
-            const qint64 value = source.toLongLong();
-            if (value == 0) {
-                if (style != 3)
-                    return nullptr;
-                // An owner-drawn placeholder: the owner paints whatever it likes.
-                const Handle mono = GdiHandles::createBitmap(1, 1, 1, 1);
-                const PicturePtr placeholder = HandleToPicture(mono, StdPicture::TypeBitmap);
-                if (!placeholder) {
-                    GdiHandles::deleteObject(mono);
-                    return nullptr;
-                }
-                return ManageBitmapPicture(placeholder, 3, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
-            }
-            h = Handle(quint32(value));
+// A picture given: as it is, unless it is a plain one the session manages; then its handle,
+// or the bytes it keeps of its file, loaded afresh.
+std::optional<PicturePtr> stdPicEx2::takePicture(const PicturePtr &pic, const Load &load, Given &given)
+{
+    if (!pic)
+        return PicturePtr();
+    if (pic->handle() == 0 || !load.session || findRecord(pic) > 0)
+        return pic;
+    switch (pic->type()) {
+    case StdPicture::TypeBitmap:
+    case StdPicture::TypeIcon:
+        if (!HasOriginalFormat(pic)) {
+            given.handle = pic->handle();
+            return std::nullopt;
         }
-        PicturePtr copy;
-        Handle work = h;
-        const quint32 flags = PixelConversion::BitmapHandleToPicture(work, copy, true, false);
-        if (flags != 0) {
-            if (!copy)
-                return nullptr;
-            return ManageBitmapPicture(copy, style, nullptr, 0, flags, false);
-        }
-        if (style == -1)
-            style = 2;
-        return ConvertIconHandle(h, style, iconCx, iconCy);
+        break;
+    case StdPicture::TypeMetafile:
+    case StdPicture::TypeEnhMetafile: break;
+    default: return pic;
     }
+    if (!ExtractPictureData(pic, false, nullptr, &given.stream) || !given.stream)
+        return pic;
+    // The kept bytes are decoded afresh, with their real length.
+    given.byteCount = given.stream->size();
+    return std::nullopt;
+}
 
-    if (!stream)
-        stream = std::make_shared<ByteStream>(block);
-    block.clear();
-    // One plan for these bytes, the door's when a door opened them: the image made below takes
-    // its size, scale and orientation tag from it rather than reading them again. A picture a
-    // window opened smaller than the loader would is kept at the scale it was decoded at.
-    PictureDoor::Opened own;
-    if (!opened) {
-        own = PictureDoor::open(Door::Loader, stream->data(), m_shown, doorOptions(session, style, false));
-        if (own.refused()) {
-            m_lastFailure = failureOf(own);
-            own.bytes.clear();
-            m_lastRefusal = own;
+// A file named by its path, read through the door as the loader opens it, or what a door
+// opened: its plan and picture taken as they are, nothing read or planned again.
+std::optional<PicturePtr> stdPicEx2::takeFile(const QVariant &source, const PictureDoor::Opened *opened,
+                                              const Load &load, Given &given)
+{
+    if (opened) {
+        given.read = *opened;
+    } else {
+        const QString path = source.toString();
+        if (path.trimmed().isEmpty())
+            return StdPicture::createEmpty();
+        // A JPEG, or a still PNG, of which nothing is kept (no original bytes, no frames, and no
+        // one asked before the load who could want them kept) is read as its decoder asks: the
+        // loader makes its picture of the door's and of its plan, none of the file's bytes.
+        // (Style -1 keeps no JPEG's or PNG's bytes whatever it was asked.)
+        const bool keepsNothing = !(load.keep && load.style != -1) && !m_apngSupport &&
+                                  !isSignalConnected(QMetaMethod::fromSignal(&stdPicEx2::PreLoadPicture));
+        given.read = PictureDoor::read(Door::Loader, path, doorOptions(load.session, load.style, keepsNothing));
+    }
+    given.opened = true;
+    if (given.read.refused()) {
+        m_lastFailure = failureOf(given.read);
+        m_lastRefusal = given.read;
+        m_lastRefusal.bytes.clear();
+        return PicturePtr();
+    }
+    const bool streamed = given.read && given.read.bytes.isEmpty();
+    if (!streamed && given.read.bytes.size() < 2)
+        return StdPicture::createEmpty();
+    given.bytes = given.read.bytes;
+    given.byteCount = given.bytes.size();
+    return std::nullopt;
+}
+
+PicturePtr stdPicEx2::fromHandle(Handle handle, Load &load)
+{
+    if (handle == 0) {
+        if (load.style != 3)
+            return nullptr;
+        // An owner-drawn placeholder: the owner paints whatever it likes.
+        const Handle mono = GdiHandles::createBitmap(1, 1, 1, 1);
+        const PicturePtr placeholder = HandleToPicture(mono, StdPicture::TypeBitmap);
+        if (!placeholder) {
+            GdiHandles::deleteObject(mono);
             return nullptr;
         }
+        return ManageBitmapPicture(placeholder, 3, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
     }
-    const PictureDoor::Plan plan = opened ? opened->plan : own.plan;
-    QImage decoded = opened ? opened->picture : std::exchange(own.picture, QImage());
-    own = PictureDoor::Opened{};
-    const int turnedBy = decoded.isNull() ? 1 : plan.orientation;
+    PicturePtr copy;
+    Handle work = handle;
+    const quint32 flags = PixelConversion::BitmapHandleToPicture(work, copy, true, false);
+    if (flags != 0)
+        return copy ? ManageBitmapPicture(copy, load.style, nullptr, 0, flags, false) : nullptr;
+    if (load.style == -1)
+        load.style = 2;
+    return ConvertIconHandle(handle, load.style, load.iconCx, load.iconCy);
+}
+
+// One plan for these bytes, the door's when a door opened them: the image made below takes its
+// size, scale and orientation tag from it rather than reading them again. A picture a window
+// opened smaller than the loader would is kept at the scale it was decoded at.
+bool stdPicEx2::planned(Given &given, const Load &load)
+{
+    if (!given.opened) {
+        given.read = PictureDoor::open(Door::Loader, given.stream->data(), m_shown,
+                                       doorOptions(load.session, load.style, false));
+        if (given.read.refused()) {
+            m_lastFailure = failureOf(given.read);
+            given.read.bytes.clear();
+            m_lastRefusal = given.read;
+            return false;
+        }
+    }
+    given.decoded = std::exchange(given.read.picture, QImage());
+    given.read.bytes.clear();
     // The door's picture as stored, or as its orientation tag turns it.
-    QImage upright;
-    if (turnedBy != 1)
-        upright = std::exchange(decoded, QImage());
+    given.turnedBy = given.decoded.isNull() ? 1 : given.read.plan.turn();
+    if (given.turnedBy != 1)
+        given.upright = std::exchange(given.decoded, QImage());
+    return true;
+}
 
-    if (!session)
-        return LoadPictureFromStream(*stream, false, byteCount, decoded);
-
-    // The own decoders see the data first.
-    {
-        qint32 bitmapStyle = style;
-        if (style == -1) {
-            bitmapStyle = 2;
-            keep = false;
-        }
-        PicturePtr picture;
-        const quint32 flags = LoadBitmapData(stream, byteCount, bitmapStyle, picture, imageDpi, keep,
-                                             transparencyFillColor, loadPicEventParam);
-        if (flags != 0) {
-            style = (bitmapStyle >= -1 && bitmapStyle <= 3) ? bitmapStyle : -1;
-            if (!picture)
-                return nullptr;
-            return ManageBitmapPicture(picture, style, stream, byteCount, flags, keep);
-        }
+// The loader's own decoders see the data first: bitmaps, then icons and cursors.
+std::optional<PicturePtr> stdPicEx2::byOwnDecoders(Given &given, Load &load)
+{
+    qint32 bitmapStyle = load.style;
+    if (load.style == -1) {
+        bitmapStyle = 2;
+        load.keep = false;
     }
-    {
-        if (style == -1)
-            keep = false;
-        PicturePtr picture;
-        GpImagePtr iconImage;
-        quint32 flags = LoadIconData(stream, byteCount, style, picture, iconImage, iconIndex, iconCx, iconCy, iconDepth,
-                                     keep, loadPicEventParam);
-        if (flags != 0) {
-            if (!picture)
-                return nullptr;
-            if (style < -1 || style > 3)
-                style = -1;
-            return ManageIconPicture(picture, style, stream, byteCount, iconImage, flags, keep);
-        }
+    PicturePtr picture;
+    quint32 flags = LoadBitmapData(given.stream, given.byteCount, bitmapStyle, picture, load.imageDpi, load.keep,
+                                   load.fillColor, load.param);
+    if (flags != 0) {
+        load.style = (bitmapStyle >= -1 && bitmapStyle <= 3) ? bitmapStyle : -1;
+        if (!picture)
+            return PicturePtr();
+        return ManageBitmapPicture(picture, load.style, given.stream, given.byteCount, flags, load.keep);
     }
+    if (load.style == -1)
+        load.keep = false;
+    GpImagePtr iconImage;
+    flags = LoadIconData(given.stream, given.byteCount, load.style, picture, iconImage, load.iconIndex, load.iconCx,
+                         load.iconCy, load.iconDepth, load.keep, load.param);
+    if (flags == 0)
+        return std::nullopt;
+    if (!picture)
+        return PicturePtr();
+    if (load.style < -1 || load.style > 3)
+        load.style = -1;
+    return ManageIconPicture(picture, load.style, given.stream, given.byteCount, iconImage, flags, load.keep);
+}
 
+// The image of the bytes, made of the door's plan and picture, through its format's step.
+PicturePtr stdPicEx2::byImage(Given &given, Load &load)
+{
     GpImage::Status why = GpImage::Ok;
-    GpImagePtr image = GpImage::loadFromStream(*stream, &why, &m_lastRefusal.declared, decoded, &plan);
+    QSize declared;
+    GpImagePtr image = GpImage::loadFromStream(*given.stream, &why, &declared, given.decoded, &given.read.plan);
     if (!image) {
-        if (why == GpImage::OutOfMemory) {
-            m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-            m_lastRefusal.reason = PictureDoor::Reason::TooLarge;
-            m_lastRefusal.text = PictureDoor::tooLargeText(m_lastRefusal.declared, m_shown);
-        }
+        if (why == GpImage::OutOfMemory)
+            refuse(DoorTexts::tooLarge(declared, m_shown));
         m_lastFailure = why == GpImage::OutOfMemory    ? LoadFailure::TooLarge
                         : why == GpImage::GenericError ? LoadFailure::Damaged
                                                        : LoadFailure::Undecodable;
         return nullptr;
     }
     const bool realDpi = image->flags() & GpImage::ImageFlagsHasRealDPI;
-    if (realDpi && imageDpi)
-        *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
-
-    switch (GetPictureTypeFromRawFormat(image->rawFormat())) {
+    if (realDpi && load.imageDpi)
+        *load.imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
+    const StreamPtr &stream = given.stream;
+    qint64 &byteCount = given.byteCount;
+    const qint32 type = GetPictureTypeFromRawFormat(image->rawFormat());
+    switch (type) {
     case PicTypeGif:
-        if (imageDpi)
-            *imageDpi = 0;
-        return LoadGifData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
+        if (load.imageDpi)
+            *load.imageDpi = 0;
+        return LoadGifData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
     case PicTypeJpeg:
-        decoded = QImage(); // the image holds the stored pixels it was given
-        return LoadJpegData(style, stream, byteCount, image, keep, loadPicEventParam, upright, turnedBy);
-    case PicTypePng:
-        return LoadPngData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
-    case PicTypeTiff:
-        return LoadTiffData(style, stream, byteCount, image, keep, transparencyFillColor, loadPicEventParam);
+        given.decoded = QImage(); // the image holds the stored pixels it was given
+        return LoadJpegData(load.style, stream, byteCount, image, load.keep, load.param, given.upright, given.turnedBy);
+    case PicTypePng: return LoadPngData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
+    case PicTypeTiff: return LoadTiffData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
     case PicTypeWmf:
     case PicTypeEmf:
-        if (!realDpi && imageDpi)
-            *imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
-        return LoadMetafileData(style, stream, byteCount, GetPictureTypeFromRawFormat(image->rawFormat()), image, keep,
-                                loadPicEventParam);
-    default: {
-        Handle dib = 0;
-        const int rc = PixelConversion::RenderImageToDib(image.get(), &dib, ColorToARGB(transparencyFillColor));
-        image.reset();
-        if (rc != 0)
-            return nullptr;
-        const PicturePtr picture = HandleToPicture(dib, StdPicture::TypeBitmap);
-        if (!picture) {
-            GdiHandles::deleteObject(dib);
-            return nullptr;
-        }
-        return ManageBitmapPicture(picture, style, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
+        if (!realDpi && load.imageDpi)
+            *load.imageDpi = qint32(roundHalfEven(image->horizontalResolution()));
+        return LoadMetafileData(load.style, stream, byteCount, type, image, load.keep, load.param);
+    default: break;
     }
+    Handle dib = 0;
+    const int rc = PixelConversion::RenderImageToDib(image.get(), &dib, ColorToARGB(load.fillColor));
+    image.reset();
+    if (rc != 0)
+        return nullptr;
+    const PicturePtr picture = HandleToPicture(dib, StdPicture::TypeBitmap);
+    if (!picture) {
+        GdiHandles::deleteObject(dib);
+        return nullptr;
     }
+    return ManageBitmapPicture(picture, load.style, nullptr, 0, ImageFlag::typeBits(PicTypeBitmap), false);
 }
 
 stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteArray *block)
@@ -393,19 +384,24 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteAr
     if (bytes.isEmpty())
         return LoadFailure::Undecodable;
     if (bytes.size() > maxFileBytes()) {
-        const PictureRefusal why = DoorTexts::overCap(DoorTexts::row(Door::Loader), m_shown);
-        m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
-        m_lastRefusal.reason = why.reason;
-        m_lastRefusal.text = why.text;
+        refuse(DoorTexts::overCap(DoorTexts::row(Door::Loader), m_shown));
         return LoadFailure::TooLarge;
     }
     *block = bytes;
     return LoadFailure::None;
 }
 
-PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded)
+void stdPicEx2::refuse(const PictureRefusal &why)
 {
-    return PlainPictureLoader::load(stream, byteCount, keep, decoded);
+    m_lastRefusal.outcome = PictureDoor::Outcome::Refused;
+    m_lastRefusal.reason = why.reason;
+    m_lastRefusal.text = why.text;
+}
+
+PicturePtr stdPicEx2::LoadPictureFromStream(ByteStream &stream, bool keep, qint64 byteCount, const QImage &decoded,
+                                            PictureKind kind)
+{
+    return PlainPictureLoader::load(stream, byteCount, keep, decoded, kind);
 }
 
 PicturePtr stdPicEx2::HandleToPicture(Handle handle, int type)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace imaging {
 
@@ -229,17 +230,57 @@ private:
     bool EmfToWmfPicture(PicturePtr &picture, GpImagePtr &image);
 
     // Entry helpers (stdPicEx2.cpp).
-    PicturePtr loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
-                           bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
-                           qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
-    PicturePtr loadPicture(const QVariant &source, const PictureDoor::Opened *opened, qint32 manageStyle,
-                           bool keepOriginalFormat, qint32 *imageDpi, quint32 transparencyFillColor, qint32 iconIndex,
-                           qint32 iconCx, qint32 iconCy, qint32 iconDepth, QVariant *loadPicEventParam);
+    // A load as LoadPictureEx was asked for it; the steps change the style and the keep flag
+    // as the loader's rules say.
+    struct Load
+    {
+        qint32 style;
+        bool keep;
+        bool session; // the session is there: pictures are managed
+        qint32 *imageDpi;
+        quint32 fillColor;
+        qint32 iconIndex, iconCx, iconCy, iconDepth;
+        QVariant *param;
+    };
+    // What a load works on once its source is known: a bitmap or icon handle, or bytes (in
+    // `stream`) with the door's plan and picture of them (none of the bytes for a file the door
+    // read as its decoder asked).
+    struct Given
+    {
+        std::optional<Handle> handle;
+        StreamPtr stream;
+        qint64 byteCount = 0;
+        QByteArray bytes;
+        PictureDoor::Opened read; // what a door read or opened of the bytes
+        bool opened = false;      // `read` holds it already
+        QImage decoded;           // the door's picture, as stored
+        QImage upright;           // or turned upright by `turnedBy` (2 to 8)
+        int turnedBy = 1;
+    };
+    PicturePtr loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, Load load);
+    PicturePtr loadPicture(const QVariant &source, const PictureDoor::Opened *opened, Load load);
+    // The steps of a load: the source taken apart (a picture when the load ends there), a
+    // handle made a picture, the door's plan and picture of the bytes, the loader's own
+    // decoders, the decoded image through its format's step.
+    std::optional<PicturePtr> take(const QVariant &source, const PictureDoor::Opened *opened, const Load &load,
+                                   Given &given);
+    std::optional<PicturePtr> takePicture(const PicturePtr &picture, const Load &load, Given &given);
+    std::optional<PicturePtr> takeFile(const QVariant &source, const PictureDoor::Opened *opened, const Load &load,
+                                       Given &given);
+    PicturePtr fromHandle(Handle handle, Load &load);
+    bool planned(Given &given, const Load &load);
+    std::optional<PicturePtr> byOwnDecoders(Given &given, Load &load);
+    PicturePtr byImage(Given &given, Load &load);
+    // Keeps `why` as the last refusal (its words name what was loaded).
+    void refuse(const PictureRefusal &why);
     // The bytes given, within the door's cap; a refusal is kept as the last one. (A file named
     // by its path is read through the picture door.)
     LoadFailure ReadImageFile(const QByteArray &bytes, QByteArray *block);
+    // `decoded`: the picture the door made of the bytes, as stored; `kind`, when the caller
+    // knows it, what they are (with none of them here: a file the door read as its decoder
+    // asked).
     static PicturePtr LoadPictureFromStream(standin::ByteStream &stream, bool keep, qint64 byteCount,
-                                            const QImage &decoded = QImage());
+                                            const QImage &decoded = QImage(), PictureKind kind = PictureKind::None);
     static PicturePtr HandleToPicture(Handle handle, int type);
     bool HookPicture(StdPicture &picture, quint32 flags, GpImagePtr image, StreamPtr stream, qint64 byteCount);
     void UnhookPicture(StdPicture &picture);

@@ -257,7 +257,7 @@ PicturePtr stdPicEx2::LoadJpegData(qint32 &style, const StreamPtr &stream, qint6
         const qint64 saved = stream->position();
         stream->seek(0);
         // The pixels the picture door decoded, as stored: not decoded again.
-        picture = LoadPictureFromStream(*stream, keep, byteCount, image->pixels());
+        picture = LoadPictureFromStream(*stream, keep, byteCount, image->pixels(), PictureKind::Jpeg);
         stream->seek(saved);
         if (!picture) {
             Handle bitmap = 0;

@@ -1,6 +1,7 @@
 // The loading step of stdPicEx2 for Windows metafiles (WMF, EMF).
 #include "imaging/stdPicEx2.h"
 
+#include "imaging/DoorTexts.h"
 #include "imaging/ImageFlags.h"
 #include "imaging/SharedState.h"
 #include "imaging/standin/Metafile.h"
@@ -74,6 +75,9 @@ PicturePtr stdPicEx2::LoadMetafileData(qint32 style, const StreamPtr &stream, qi
     stream->seek(0);
     const qsizetype deferred = MetafileHelper::deferredRequests();
     PicturePtr picture = LoadPictureFromStream(*stream, true, byteCount);
+    // Refused by the helper, as its measure of the drawing told it: said so.
+    if (!picture && Metafile::refusedAsTooComplex(stream->data()))
+        refuse({PictureReason::TooMuchWork, DoorTexts::metafileTooComplexText(m_shown)});
     if (!picture) {
         // A drawing this thread may not wait for: the load is run again once it is made,
         // and the EMF then loads as it is, with no conversion.

@@ -380,7 +380,7 @@ CardPhotos::Made CardPhotos::decodeMade(const imaging::PictureDoor::Plan &plan, 
     // The picture is already upright, and may be decoded at a fraction of its size: it is printed
     // at the size its whole upright picture gives (a phone's portrait photo is stored sideways,
     // its stored size the other way round). A clipped picture is printed as decoded.
-    const QSize whole = plan.upright.isValid() ? plan.upright : picture.size();
+    const QSize whole = plan.upright().isValid() ? plan.upright() : picture.size();
     const QSize target = Image::printSize(m_fit == Image::Clip ? picture.size() : whole, m_frame, m_fit);
     const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     if (!mono && picture.size() != target) {

@@ -86,9 +86,16 @@ QString pictureFileProblem(const QString &path, qint64 bytes, const QByteArray &
     return whole ? QString() : QStringLiteral("akhir gambar tidak ada");
 }
 
-QString notAPicture(const QString &why)
+// The clipboard's bytes did not come: `why`.
+QString notRead(const QString &why)
 {
-    return QStringLiteral("Gambar tidak dapat dibaca: %1 (%2)").arg(pastedShown, why);
+    return imaging::DoorTexts::notRead(pastedShown, why).text;
+}
+
+// What the clipboard offers is no picture a door takes.
+QString notAPicture()
+{
+    return imaging::DoorTexts::notAPicture(imaging::PictureDoor::row(imaging::Door::Paste), pastedShown).text;
 }
 
 // Another program's offer, read on this thread over a connection of its own.
@@ -99,26 +106,24 @@ Result<QImage> fromOtherProgram(const Offer &offer, const std::function<bool()> 
         offer.display, pastedTypes, {imaging::PictureDoor::row(imaging::Door::Paste).maxBytes, stallMs, wanted});
     switch (read.failure) {
     case Failure::NoFailure: break;
-    case Failure::NoDisplay:
-        return Result<QImage>::failure(notAPicture(QStringLiteral("layar X tidak dapat dihubungi")));
+    case Failure::NoDisplay: return Result<QImage>::failure(notRead(QStringLiteral("layar X tidak dapat dihubungi")));
     case Failure::NoAnswer:
-        return Result<QImage>::failure(notAPicture(QStringLiteral("program pemilik clipboard tidak menjawab")));
+        return Result<QImage>::failure(notRead(QStringLiteral("program pemilik clipboard tidak menjawab")));
     case Failure::Refused:
-        return Result<QImage>::failure(notAPicture(QStringLiteral("program pemilik clipboard tidak memberikannya")));
-    case Failure::OverCap: {
-        const QString overCap = QString::fromUtf8(imaging::PictureDoor::row(imaging::Door::Paste).overCap);
-        return Result<QImage>::failure(overCap.contains(QLatin1String("%1")) ? overCap.arg(pastedShown) : overCap);
-    }
+        return Result<QImage>::failure(notRead(QStringLiteral("program pemilik clipboard tidak memberikannya")));
+    case Failure::OverCap:
+        return Result<QImage>::failure(
+            imaging::DoorTexts::overCap(imaging::PictureDoor::row(imaging::Door::Paste), pastedShown).text);
     case Failure::OutOfMemory: return Result<QImage>::failure(imaging::DoorTexts::outOfMemory(pastedShown).text);
     case Failure::Dropped: // no one waits for it any more
-        return Result<QImage>::failure(notAPicture(QStringLiteral("penempelan dibatalkan")));
+        return Result<QImage>::failure(notRead(QStringLiteral("penempelan dibatalkan")));
     }
     if (read.type.isEmpty()) {
         QStringList types;
         for (const QByteArray &type : read.offered)
             types.append(QString::fromLatin1(type));
         if (otherEncoding(types))
-            return Result<QImage>::failure(notAPicture(QStringLiteral("bukan gambar yang dikenal")));
+            return Result<QImage>::failure(notAPicture());
         return QImage(); // nothing to paste
     }
     return decode(read.bytes, pastedShown);
@@ -198,7 +203,7 @@ Offer offered(const QMimeData *offer)
             return given;
         }
     if (otherEncoding(offer->formats()))
-        given.refusal = notAPicture(QStringLiteral("bukan gambar yang dikenal"));
+        given.refusal = notAPicture();
     else if (offer->hasImage())
         given.pixels = qvariant_cast<QImage>(offer->imageData());
     return given; // else nothing to paste

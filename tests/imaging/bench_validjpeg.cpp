@@ -18,7 +18,6 @@
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
-#include "imaging/standin/ImageHeaders.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QDir>
@@ -147,13 +146,15 @@ int main(int argc, char **argv)
             if (!file.open(QIODevice::ReadOnly))
                 return 1;
             const QByteArray bytes = file.readAll();
-            const imaging::JpegDecoder::Plan plan = imaging::JpegDecoder::plan(
-                bytes, [](const imaging::JpegDecoder::Header &h) { return imaging::PictureDoor::scaleFor(h.size, {}); },
-                imaging::standin::ImageHeaders::jpegOrientation(bytes));
+            const imaging::PictureDoor::Plan plan =
+                imaging::PictureDoor::plan(imaging::Door::Loader, bytes, QString(), imaging::PictureOptions());
+            const auto *header = std::get_if<imaging::JpegDecoder::Header>(&plan.header);
+            if (!header)
+                return 1;
             std::printf("%-40s %5dx%-5d 1/%d passes %11lld of %11lld (%.2f) %lld MB %s\n", argv[i],
-                        plan.header.size.width(), plan.header.size.height(), plan.scale, plan.passes,
-                        plan.passesAllowed, plan.passesAllowed ? double(plan.passes) / double(plan.passesAllowed) : 0.0,
-                        plan.workingBytes / (1024 * 1024), qPrintable(plan.why));
+                        header->size.width(), header->size.height(), plan.scale, header->passes, header->passesAllowed,
+                        header->passesAllowed ? double(header->passes) / double(header->passesAllowed) : 0.0,
+                        plan.workingBytes / (1024 * 1024), qPrintable(plan.refused.text));
         }
         return 0;
     }

@@ -259,9 +259,10 @@ int main(int argc, char *argv[])
                 ok = ok && door.ran;
             }
             const Cost decoder = inChild([&] {
+                const imaging::PictureBytes png(readFile(path));
                 const imaging::PngDecoder::Result r =
-                    imaging::PngDecoder::decode(readFile(path), [scale](QSize) { return scale; });
-                return r.outcome == imaging::PngDecoder::Outcome::Picture ? sizeOf(r.image) : QStringLiteral("refused");
+                    imaging::PngDecoder::decode(png, imaging::PngDecoder::readHeader(png), scale, 1);
+                return !r.refused.refused() ? sizeOf(r.image) : QStringLiteral("refused");
             });
             const Cost loader = inChild([&] {
                 imaging::stdPicEx2 pictures;

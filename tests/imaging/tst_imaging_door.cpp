@@ -10,6 +10,7 @@
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/PngDecoder.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QBuffer>
@@ -21,7 +22,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -29,10 +29,8 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace imaging;
@@ -172,46 +170,8 @@ QString missedAt(int door, const QString &path, QSize size)
     return made == size ? QString() : QStringLiteral("%1 x %2").arg(made.width()).arg(made.height());
 }
 
-// What a child of this test gave: its exit code, or how it did not end.
-constexpr int NotForked = -1000; // the test runs threads a fork would leave holding locks
-constexpr int NotEnded = -1001;  // still running at the limit: stopped
-constexpr int Signalled = -1002; // ended by a signal, as it would end the program
-
-// `work` in a child of its own, forked only from a process of one thread (ForkedCost's check)
-// and waited for at most the suite's limit; a signal ends the child unreported, as it would
-// end the program.
-int inChild(const std::function<int()> &work)
-{
-    if (!ForkedCost::readyToFork())
-        return NotForked;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return NotForked;
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-        for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
-            std::signal(fatal, SIG_DFL);
-        _exit(work());
-    }
-    int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; waited < testmain::kEventWaitMs; waited += 2) {
-        while ((ended = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
-        }
-        if (ended != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return NotEnded;
-    }
-    return WIFSIGNALED(status) ? Signalled : WEXITSTATUS(status);
-}
+// The longest a child of this test is waited for: the suite's limit.
+constexpr unsigned childLimit = testmain::kEventWaitMs / 1000;
 
 // The picture a phone shows: `upright` as an orientation tag turns `stored` (EXIF's meaning
 // of the tags 1 to 8).
@@ -516,16 +476,18 @@ private slots:
         QFETCH(bool, refused);
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
         const ProcessorTime::Span work;
-        const JpegDecoder::Result r = JpegDecoder::decode(
-            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); }, 1);
+        const PictureBytes file(bytes);
+        const JpegDecoder::Header header = JpegDecoder::readHeader(file);
+        const JpegDecoder::Result r = JpegDecoder::decode(file, header, PictureDoor::scaleFor(header.size, QSize()), 1);
         const qint64 spent = work.spent();
         if (refused) {
-            QCOMPARE(r.outcome, JpegDecoder::Outcome::TooMuchWork);
+            QCOMPARE(r.refused.reason, PictureReason::TooMuchWork);
             QCOMPARE(r.scans, 0);
-            QCOMPARE(r.why, QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"));
+            QCOMPARE(r.refused.why,
+                     QStringLiteral("scan berkas JPEG ini meminta kerja lebih dari batas pembacaan foto"));
             QVERIFY2(spent <= ProcessorTime::onePictureMs / 5, qPrintable(QStringLiteral("%1 ms").arg(spent)));
         } else {
-            QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+            QVERIFY2(!r.refused.refused(), qPrintable(r.refused.why));
             return;
         }
         // The same from a file at a door that keeps no bytes, its scans counted as it is read.
@@ -607,40 +569,35 @@ private slots:
         // cut (a cut and a growth done at once would be one step to a reader on the same core).
         int ready[2], whole[2];
         QVERIFY(::pipe(ready) == 0 && ::pipe(whole) == 0);
-        QVERIFY(ForkedCost::readyToFork());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t cutter = fork();
-        QVERIFY(cutter >= 0);
-        if (cutter == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        ForkedCost::Beside cutter([&] {
             const QByteArray file = QFile::encodeName(path);
             const int fd = ::open(file.constData(), O_WRONLY);
             const int opens = ::inotify_init1(IN_CLOEXEC);
             if (fd < 0 || opens < 0 || ::inotify_add_watch(opens, file.constData(), IN_OPEN) < 0 ||
                 ::write(ready[1], "", 1) != 1)
-                _exit(1);
+                return;
             for (int cut = 0;; ++cut) {
                 char events[4096];
                 const ssize_t got = ::read(opens, events, sizeof events);
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)
-                    _exit(1);
+                    return;
                 std::this_thread::sleep_for(std::chrono::microseconds(500 * (cut % 5))); // 0 to 2 ms
                 if (::ftruncate(fd, 4096) != 0 || (zeros && ::ftruncate(fd, off_t(bytes.size())) != 0))
-                    _exit(1);
+                    return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 for (qint64 at = 4096; at < bytes.size();) {
                     const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
                     if (n <= 0)
-                        _exit(1);
+                        return;
                     at += n;
                 }
                 if (::write(whole[1], "", 1) != 1) // whole again
-                    _exit(1);
+                    return;
             }
-        }
+        });
+        QVERIFY(cutter.started());
         ::close(ready[1]);
         ::close(whole[1]);
         char watching = 1;
@@ -661,7 +618,7 @@ private slots:
         };
         int pictures = 0, named = 0, signalled = 0, otherwise = 0;
         for (int i = 0; i < reads; ++i) {
-            const int ended = inChild([&] {
+            const int ended = ForkedCost::ended(childLimit, [&] {
                 if (door < 0) {
                     stdPicEx2 loader;
                     const PicturePtr picture = loader.LoadPictureEx(path);
@@ -679,16 +636,13 @@ private slots:
                 ++pictures;
             else if (ended == 1)
                 ++named;
-            else if (ended == Signalled)
+            else if (ended == ForkedCost::Signalled)
                 ++signalled;
             else
                 ++otherwise;
         }
-        ::kill(cutter, SIGKILL);
+        cutter.stop();
         ::close(whole[0]);
-        int status = 0;
-        while (waitpid(cutter, &status, 0) < 0 && errno == EINTR) {
-        }
         qInfo("%d reads: %d pictures, %d refused as changed, %d ended by a signal, %d otherwise", reads, pictures,
               named, signalled, otherwise);
         QCOMPARE(signalled, 0);
@@ -758,7 +712,7 @@ private slots:
         QVERIFY(unmanaged);
         QCOMPARE(unmanaged->pixelSize(), shown);
         PictureDoor::Options options;
-        QCOMPARE(PictureDoor::plan(Door::Photo, bytes, path, options).upright, shown);
+        QCOMPARE(PictureDoor::plan(Door::Photo, bytes, path, options).upright(), shown);
     }
 
     // The scale of a turned photo is chosen on the size it is shown at, and the memory its
@@ -795,9 +749,9 @@ private slots:
         options.upright = upright;
         const PictureDoor::Plan plan = PictureDoor::plan(Door::CardPhoto, bytes, QString(), options);
         QVERIFY(!plan.refused.refused());
-        QCOMPARE(plan.declared, QSize(4000, 3000));
-        QCOMPARE(plan.upright, orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000));
-        QCOMPARE(plan.orientation, upright ? orientation : 1);
+        QCOMPARE(plan.stored(), QSize(4000, 3000));
+        QCOMPARE(plan.upright(), orientation >= 5 ? QSize(3000, 4000) : QSize(4000, 3000));
+        QCOMPARE(plan.turn(), upright ? orientation : 1);
         QCOMPARE(plan.scale, scale);
         const PictureDoor::Opened opened = PictureDoor::open(plan, bytes, QString(), options);
         QVERIFY2(opened, qPrintable(opened.text));
@@ -840,8 +794,8 @@ private slots:
         PictureDoor::Options options;
         options.cover = cover;
         const PictureDoor::Plan plan = PictureDoor::plan(Door::Photo, png, QStringLiteral("lebar.png"), options);
-        QCOMPARE(plan.declared, size);
-        QCOMPARE(plan.interlaced, interlaced);
+        QCOMPARE(plan.stored(), size);
+        QCOMPARE(std::get<PngDecoder::Header>(plan.header).interlaced, interlaced);
         if (scale == 0) {
             QCOMPARE(plan.refused.reason, PictureDoor::Reason::TooLarge);
             QVERIFY(plan.refused.text.contains(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
@@ -911,7 +865,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = written(dir, QStringLiteral("besar.jpg"), fixtures::madeAtBuild("halves-12000x9000.jpg"));
         QVERIFY2(!path.isEmpty() && QFileInfo(path).size() > 1000, "a picture made at build time is missing");
-        const int ended = inChild([&] {
+        const int ended = ForkedCost::ended(childLimit, [&] {
             // The limit: what this process has taken so far, and 16 MB more; then 100 MB more.
             QFile statm(QStringLiteral("/proc/self/statm"));
             if (!statm.open(QIODevice::ReadOnly))
@@ -1011,7 +965,7 @@ private slots:
         for (Door door : everyDoor) {
             if (door == Door::Paste)
                 continue; // reads no file
-            const int ended = inChild([&] {
+            const int ended = ForkedCost::ended(childLimit, [&] {
                 if (door == Door::Loader) {
                     stdPicEx2 loader;
                     const PicturePtr picture = loader.LoadPictureEx(path);
@@ -1056,13 +1010,13 @@ private slots:
             QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
-            QCOMPARE(opened.plan.upright, upright.size());
-            QCOMPARE(opened.declared, upright.size());
+            QCOMPARE(opened.plan.upright(), upright.size());
+            QCOMPARE(opened.plan.stored(), turnedBy(upright, back).size());
             // Kept as stored for a loader that turns it after: still planned upright.
             PictureDoor::Options asStored;
             asStored.upright = false;
             const PictureDoor::Plan stored = PictureDoor::plan(door, bytes, path, asStored);
-            QCOMPARE(stored.upright, upright.size());
+            QCOMPARE(stored.upright(), upright.size());
             QCOMPARE(stored.decodedSize(), turnedBy(upright, back).size());
         }
         stdPicEx2 loader;
@@ -1122,7 +1076,7 @@ private slots:
             const QString at = QStringLiteral("door %1").arg(int(door));
             const PictureDoor::Opened opened = throughDoor(door, path);
             QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
-            QCOMPARE(opened.plan.upright, upright.size());
+            QCOMPARE(opened.plan.upright(), upright.size());
             QCOMPARE(opened.picture.size(), upright.size());
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));

@@ -11,6 +11,7 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/PngDecoder.h"
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
@@ -293,9 +294,9 @@ private slots:
             const qint64 started = ProcessorTime::ms();
             QElapsedTimer wall;
             wall.start();
-            standin::ImageHeaders::readJpeg(m);
+            JpegDecoder::readHeader(PictureBytes(m));
+            PngDecoder::readHeader(PictureBytes(m));
             standin::ImageHeaders::readGif(m);
-            standin::ImageHeaders::readPngResolution(m);
             standin::ImageHeaders::readTiffResolution(m);
             standin::Metafile::readHeader(m);
             for (int style : {-1, 0, 1}) {
@@ -662,34 +663,39 @@ private slots:
         if (!tried)
             QSKIP("another run tries this row");
         QVERIFY2(!bytes.isEmpty(), "a picture made at build time is missing");
-        const auto chooser = [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); };
-        const JpegDecoder::Plan own = JpegDecoder::plan(bytes, chooser, standin::ImageHeaders::jpegOrientation(bytes));
-        QVERIFY2((own.outcome == JpegDecoder::Outcome::Picture) != refused, qPrintable(own.why));
+        // Each header read, then decoded as the door's plan would decode it: turned upright, at
+        // the scale chosen on the upright size.
+        const auto decode = [](const QByteArray &file, JpegDecoder::Header *header) {
+            const PictureBytes bytes(file);
+            *header = JpegDecoder::readHeader(bytes);
+            const QSize upright = header->tag >= 5 ? header->size.transposed() : header->size;
+            return JpegDecoder::decode(bytes, *header, PictureDoor::scaleFor(upright, QSize()), header->tag);
+        };
+        const JpegDecoder::Header own = JpegDecoder::readHeader(PictureBytes(bytes));
+        QVERIFY2(own.refused.refused() == refused, qPrintable(own.refused.why));
         QList<QByteArray> files{bytes};
         if (mutated)
             files += mutants(bytes, 100, quint32(qHash(QByteArray(QTest::currentDataTag()))));
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QByteArray &file = files[i];
-            const JpegDecoder::Plan plan =
-                JpegDecoder::plan(file, chooser, standin::ImageHeaders::jpegOrientation(file));
-            const JpegDecoder::Result r = JpegDecoder::decode(file, plan);
-            if (plan.outcome != JpegDecoder::Outcome::Picture) {
-                QCOMPARE(r.outcome, plan.outcome);
+            JpegDecoder::Header header;
+            const JpegDecoder::Result r = decode(file, &header);
+            if (header.refused.refused()) {
+                QCOMPARE(r.refused.reason, header.refused.reason);
                 QCOMPARE(r.scans, 0);
                 continue;
             }
-            const bool finished =
-                r.outcome != JpegDecoder::Outcome::TooMuchWork && r.outcome != JpegDecoder::Outcome::TooManyScans;
-            const bool withinPlan = r.passes <= plan.passes;
+            const bool finished = r.refused.reason != PictureReason::TooMuchWork;
+            const bool withinPlan = r.passes <= header.passes;
             if (finished && withinPlan)
                 continue;
             // Told only of a file that fails.
             const QString about = QStringLiteral("file %1 of %2: planned %3 passes, counted %4, %5")
                                       .arg(i)
                                       .arg(files.size())
-                                      .arg(plan.passes)
+                                      .arg(header.passes)
                                       .arg(r.passes)
-                                      .arg(r.why);
+                                      .arg(r.refused.why);
             QVERIFY2(finished, qPrintable(about));
             QVERIFY2(withinPlan, qPrintable(about));
         }

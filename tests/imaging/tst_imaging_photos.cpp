@@ -12,7 +12,6 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/standin/GdiHandles.h"
 #include "imaging/standin/GpImage.h"
-#include "imaging/standin/ImageHeaders.h"
 #include "imaging/stdPicEx2.h"
 
 #include <QBuffer>
@@ -246,15 +245,17 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, cover);
         const QByteArray bytes = fixtures::jpegWithOrientation(fixtures::cameraPixels(QSize(400, 300)), orientation);
-        const auto chooser = [&](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, cover); };
-        const JpegDecoder::Plan plan = JpegDecoder::plan(bytes, chooser, standin::ImageHeaders::jpegOrientation(bytes));
-        const JpegDecoder::Result r = JpegDecoder::decode(bytes, plan);
-        QCOMPARE(r.outcome, JpegDecoder::Outcome::Picture);
+        const PictureBytes file(bytes);
+        const JpegDecoder::Header header = JpegDecoder::readHeader(file);
+        QCOMPARE(header.tag, qMax(1, orientation)); // 0: no tag
         const QSize shown = orientation >= 5 ? QSize(300, 400) : QSize(400, 300);
-        QCOMPARE(r.image.size(), shown / PictureDoor::scaleFor(shown, cover));
+        const int scale = PictureDoor::scaleFor(shown, cover);
+        const JpegDecoder::Result r = JpegDecoder::decode(file, header, scale, header.tag);
+        QVERIFY2(!r.refused.refused(), qPrintable(r.refused.why));
+        QCOMPARE(r.image.size(), shown / scale);
         const qint64 held = qint64(r.image.width()) * r.image.height() * 4;
-        QVERIFY2(plan.workingBytes >= held,
-                 qPrintable(QStringLiteral("%1 bytes budgeted, %2 held").arg(plan.workingBytes).arg(held)));
+        const qint64 budgeted = JpegDecoder::workingBytes(header, scale, header.tag);
+        QVERIFY2(budgeted >= held, qPrintable(QStringLiteral("%1 bytes budgeted, %2 held").arg(budgeted).arg(held)));
     }
 
     // A tagged photo through the loader is the untagged one's pixels turned, exactly (the
@@ -408,13 +409,15 @@ private slots:
         QFETCH(QSize, held);
         const QByteArray bytes = fixtures::madeAtBuild(qPrintable(file));
         QVERIFY2(!bytes.isEmpty(), qPrintable(file));
-        const JpegDecoder::Result r = JpegDecoder::decode(
-            bytes, [](const JpegDecoder::Header &h) { return PictureDoor::scaleFor(h.size, QSize()); },
-            standin::ImageHeaders::jpegOrientation(bytes));
-        QVERIFY2(r.outcome == JpegDecoder::Outcome::Picture, qPrintable(r.why));
+        const PictureBytes picture(bytes);
+        const JpegDecoder::Header header = JpegDecoder::readHeader(picture);
+        QCOMPARE(header.tag, 1);
+        const JpegDecoder::Result r =
+            JpegDecoder::decode(picture, header, PictureDoor::scaleFor(header.size, QSize()), 1);
+        QVERIFY2(!r.refused.refused(), qPrintable(r.refused.why));
         QCOMPARE(r.image.size(), held);
         // The photo's own pixels, row for row: a row of the file at the same place.
-        const QSize stored = r.header.size;
+        const QSize stored = header.size;
         std::vector<unsigned char> row(size_t(stored.width()) * 3);
         const int scale = PictureDoor::scaleFor(stored, QSize());
         for (const QPoint at : {QPoint(10, 10), QPoint(held.width() / 2, held.height() / 3),

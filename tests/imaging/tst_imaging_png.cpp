@@ -304,9 +304,11 @@ QString boxAverageMismatch(const QImage &scaled, const QImage &full, int scale)
     return {};
 }
 
-PngDecoder::ScaleChooser at(int scale)
+// A PNG's header read, then decoded at 1/scale, as the door's plan has its decoder do.
+PngDecoder::Result decodedAt(const QByteArray &png, int scale)
 {
-    return [scale](QSize) { return scale; };
+    const PictureBytes bytes(png);
+    return PngDecoder::decode(bytes, PngDecoder::readHeader(bytes), scale, 1);
 }
 
 qint64 statusBytes(const char *field)
@@ -410,9 +412,9 @@ private slots:
         QVERIFY(!full.isNull());
         full = full.convertToFormat(QImage::Format_ARGB32);
 
-        const PngDecoder::Result r = PngDecoder::decode(png, at(scale));
-        QCOMPARE(r.outcome, PngDecoder::Outcome::Picture);
-        QCOMPARE(r.declared, layout.size);
+        const PngDecoder::Result r = decodedAt(png, scale);
+        QVERIFY(!r.refused.refused());
+        QCOMPARE(PngDecoder::readHeader(PictureBytes(png)).size, layout.size);
         QCOMPARE(r.image.size(),
                  QSize((layout.size.width() + scale - 1) / scale, (layout.size.height() + scale - 1) / scale));
         const bool alpha = layout.transparentColour || layout.colour == GreyAlpha || layout.colour == Rgba;
@@ -438,8 +440,8 @@ private slots:
         QFETCH(int, scale);
         QFETCH(QList<QRgb>, expected);
         const QByteArray png = fixtures::png16TransparentColour(0, 2, {0x1234, 0x1235, 0x1234, 0x12FF}, {0x1234});
-        const PngDecoder::Result r = PngDecoder::decode(png, at(scale));
-        QCOMPARE(r.outcome, PngDecoder::Outcome::Picture);
+        const PngDecoder::Result r = decodedAt(png, scale);
+        QVERIFY(!r.refused.refused());
         QList<QRgb> got;
         for (int y = 0; y < r.image.height(); ++y)
             for (int x = 0; x < r.image.width(); ++x)
@@ -484,8 +486,8 @@ private slots:
     {
         QFETCH(QByteArray, png);
         QFETCH(int, scale);
-        const PngDecoder::Result r = PngDecoder::decode(png, at(scale));
-        QCOMPARE(r.outcome, PngDecoder::Outcome::Damaged);
+        const PngDecoder::Result r = decodedAt(png, scale);
+        QCOMPARE(r.refused.reason, PictureReason::Damaged);
         QVERIFY(r.image.isNull());
         const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("rusak.png"));
         QCOMPARE(o.reason, PictureDoor::Reason::Damaged);
@@ -533,8 +535,8 @@ private slots:
         header[12] = char(interlaced ? 1 : 0);
         const QByteArray png =
             QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
-        const PngDecoder::Plan plan = PngDecoder::plan(png, at(8));
-        QCOMPARE(plan.outcome, refused ? PngDecoder::Outcome::Damaged : PngDecoder::Outcome::Picture);
+        const PngDecoder::Header read = PngDecoder::readHeader(PictureBytes(png));
+        QCOMPARE(read.refused.reason, refused ? PictureReason::Damaged : PictureReason::None);
         if (refused) {
             const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("rusak.png"));
             QCOMPARE(o.reason, PictureDoor::Reason::Damaged);
@@ -547,11 +549,12 @@ private slots:
     void interlacedPutTogetherThenShrunk()
     {
         const QSize size(4100, 3100);
-        const PngDecoder::Result interlaced = PngDecoder::decode(fixtures::hostile::flatGreyPng(size, 8, true), at(2));
-        QCOMPARE(interlaced.outcome, PngDecoder::Outcome::Picture);
-        QCOMPARE(interlaced.declared, size);
-        const PngDecoder::Result plain = PngDecoder::decode(fixtures::hostile::flatGreyPng(size, 8, false), at(2));
-        QCOMPARE(plain.outcome, PngDecoder::Outcome::Picture);
+        const QByteArray interlacedPng = fixtures::hostile::flatGreyPng(size, 8, true);
+        QCOMPARE(PngDecoder::readHeader(PictureBytes(interlacedPng)).size, size);
+        const PngDecoder::Result interlaced = decodedAt(interlacedPng, 2);
+        QVERIFY(!interlaced.refused.refused());
+        const PngDecoder::Result plain = decodedAt(fixtures::hostile::flatGreyPng(size, 8, false), 2);
+        QVERIFY(!plain.refused.refused());
         QCOMPARE(plain.image.size(), QSize(2050, 1550));
         QCOMPARE(plain.image.pixel(2049, 1549), plain.image.pixel(0, 0));
         QCOMPARE(interlaced.image, plain.image);
@@ -589,7 +592,7 @@ private slots:
         options.cover = cover;
         const PictureDoor::Opened o = PictureDoor::open(Door::Photo, png, QStringLiteral("foto.png"), options);
         QVERIFY2(o, qPrintable(o.text));
-        QCOMPARE(o.declared, l.size);
+        QCOMPARE(o.plan.stored(), l.size);
         QCOMPARE(o.picture.size(), expected);
         const int scale = (l.size.width() + expected.width() - 1) / expected.width();
         const QString mismatch = boxAverageMismatch(o.picture, whole, scale);
@@ -606,8 +609,8 @@ private slots:
         QVERIFY2(!png.isEmpty(), "a picture made at build time is missing");
         const ForkedCost::Cost idle = ForkedCost::run([&] { return png.size() > 0 ? 0 : 1; });
         const ForkedCost::Cost shrunk = ForkedCost::run([&] {
-            const PngDecoder::Result r = PngDecoder::decode(png, at(2));
-            return r.outcome == PngDecoder::Outcome::Picture && r.image.size() == QSize(2560, 1440) ? 0 : 1;
+            const PngDecoder::Result r = decodedAt(png, 2);
+            return !r.refused.refused() && r.image.size() == QSize(2560, 1440) ? 0 : 1;
         });
         QVERIFY(idle.ran && shrunk.ran);
         QCOMPARE(shrunk.code, 0);
@@ -644,8 +647,8 @@ private slots:
         QFETCH(int, blockKb);
         const size_t blockSize = size_t(blockKb) * 1024;
         const ForkedCost::Cost cost = ForkedCost::run([&] {
-            const auto decoded = withRoomOf(blocks, blockSize, [&] { return PngDecoder::decode(png, at(1)).outcome; });
-            if (decoded != PngDecoder::Outcome::OutOfMemory)
+            const auto decoded = withRoomOf(blocks, blockSize, [&] { return decodedAt(png, 1).refused.reason; });
+            if (decoded != PictureReason::OutOfMemory)
                 return 10 + int(decoded);
             const PictureDoor::Opened o = withRoomOf(
                 blocks, blockSize, [&] { return PictureDoor::open(Door::Photo, png, QStringLiteral("besar.png")); });
@@ -656,7 +659,7 @@ private slots:
         QVERIFY(cost.ran);
         QCOMPARE(cost.code, 0);
         // With the memory there, the same file is read.
-        QCOMPARE(PngDecoder::decode(png, at(1)).outcome, PngDecoder::Outcome::Picture);
+        QVERIFY(!decodedAt(png, 1).refused.refused());
     }
 };
 

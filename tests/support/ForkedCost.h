@@ -7,8 +7,8 @@
 //
 // A child is forked only from a process of one thread (Qt's pool is let go first; QtTest's
 // idle watchdog aside): a lock another thread held at the fork would stay held in the child
-// for good. A program is started by its path with everything prepared before the fork, so that
-// the child only calls execve.
+// for good. Every child is waited for with a limit, and stopped there. A program is started by
+// its path with everything prepared before the fork, so that the child only calls execve.
 #include "platform/Threads.h"
 
 #include <QByteArray>
@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,12 +46,15 @@ struct Cost
     qint64 systemMs = -1; // and in the kernel for it
     QByteArray said;      // runSaying: the words the work returned
     int status = -1;      // how the child ended, as waitpid gives it (-1: no child was forked)
+    bool stopped = false; // still running at the limit, and stopped there
 
     // "ended with code 3", "ended by signal 25 (File size limit exceeded)": for a failure's message.
     QByteArray ending() const
     {
         if (status < 0)
             return "not forked";
+        if (stopped)
+            return "stopped at the limit";
         if (WIFSIGNALED(status))
             return "ended by signal " + QByteArray::number(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
         return "ended with code " + QByteArray::number(WEXITSTATUS(status));
@@ -148,12 +152,36 @@ inline bool writeAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// Waits for `child` until `deadline`, then stops it (SIGKILL) and waits for its end: true when
+// it ended by itself. `status` as waitpid gives it.
+inline bool waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, int *status)
+{
+    while (true) {
+        pid_t ended;
+        while ((ended = waitpid(child, status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (ended != 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGKILL);
+    while (waitpid(child, status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
 // The child runs `work` (its words into `said`, its result the code) and reports its figures
 // and words through a pipe; the child ends with the test, or by SIGALRM after `limitSeconds`
-// (DefaultLimitSeconds when 0), so that work that waits for ever (an open that blocks, a
-// lock a thread held at the fork) fails its test rather than holding it until ctest's limit.
-inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned limitSeconds)
+// (DefaultLimitSeconds when 0: work that can wait for ever, such as an open that blocks), and
+// is stopped then if it has not ended. With `asTheProgram`, a fatal signal ends the child as it
+// would end the program (no checker's handler turns it into an exit).
+inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned limitSeconds = 0,
+                   bool asTheProgram = false)
 {
+    if (limitSeconds == 0)
+        limitSeconds = DefaultLimitSeconds;
     Cost cost;
     int pipeEnds[2];
     if (!readyToFork() || pipe(pipeEnds) != 0)
@@ -166,7 +194,10 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned li
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        alarm(limitSeconds > 0 ? limitSeconds : DefaultLimitSeconds);
+        if (asTheProgram)
+            for (int fatal : {SIGBUS, SIGSEGV, SIGABRT})
+                std::signal(fatal, SIG_DFL);
+        alarm(limitSeconds);
         // The peak from here on: a forked child starts with its parent's.
         if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", refs);
@@ -194,17 +225,32 @@ inline Cost forked(const std::function<int(QByteArray *said)> &work, unsigned li
         ::close(pipeEnds[0]);
         return cost;
     }
-    QFile fromChild;
+    // What the child reports, read to its end (the pipe's) or to the limit.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds) + std::chrono::seconds(1);
     QByteArray reported;
-    if (fromChild.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        reported = fromChild.readAll(); // to the child's end
-    else
-        ::close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (bool open = true; open;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd from{pipeEnds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&from, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(pipeEnds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        open = n > 0;
+        if (open)
+            reported.append(chunk, n);
     }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    cost.stopped = !waitUntil(child, deadline, &status);
     cost.status = status;
-    if (reported.size() < qsizetype(sizeof(Figures)) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (cost.stopped || reported.size() < qsizetype(sizeof(Figures)) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return cost;
     Figures figures;
     std::memcpy(&figures, reported.constData(), sizeof figures);
@@ -225,6 +271,61 @@ inline Cost run(const std::function<int()> &work, unsigned limitSeconds = 0)
 {
     return detail::forked([&work](QByteArray *) { return work(); }, limitSeconds);
 }
+
+// How a child that ran `work` as the program would ended: the code `work` returned, or one of
+// these when it did not return one.
+constexpr int NotForked = -1000; // the test runs threads a fork would leave holding locks
+constexpr int NotEnded = -1001;  // still running at the limit: stopped
+constexpr int Signalled = -1002; // ended by a signal, as it would end the program
+inline int ended(unsigned limitSeconds, const std::function<int()> &work)
+{
+    const Cost cost = detail::forked([&work](QByteArray *) { return work(); }, limitSeconds, true);
+    if (cost.status < 0)
+        return NotForked;
+    if (cost.stopped)
+        return NotEnded;
+    if (WIFSIGNALED(cost.status))
+        return Signalled;
+    return cost.ran ? cost.code : -1;
+}
+
+// A child that runs `work` beside the test (a writer the test reads against) until it is
+// stopped: forked from a process of one thread, and when stopped or let go, ended (SIGKILL)
+// and waited for.
+class Beside
+{
+public:
+    explicit Beside(const std::function<void()> &work)
+    {
+        if (!readyToFork())
+            return;
+        std::fflush(nullptr);
+        const pid_t parent = getpid();
+        m_child = fork();
+        if (m_child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            work();
+            _exit(0);
+        }
+    }
+    ~Beside() { stop(); }
+    Beside(const Beside &) = delete;
+    Beside &operator=(const Beside &) = delete;
+    bool started() const { return m_child > 0; }
+    void stop()
+    {
+        if (m_child <= 0)
+            return;
+        int status = 0;
+        detail::waitUntil(m_child, std::chrono::steady_clock::now(), &status);
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+};
 
 // Runs `work` in a forked child; its words come back in `said`.
 inline Cost runSaying(const std::function<QByteArray()> &work, unsigned limitSeconds = 0)

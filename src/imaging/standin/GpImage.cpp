@@ -37,10 +37,10 @@ struct Sniffed
     quint32 raw = 0;
 };
 
-// The format of the bytes, by the one look at their start the door takes too.
-std::optional<Sniffed> sniff(const QByteArray &d)
+// The format of bytes of that kind (the one look at their start the door takes too).
+std::optional<Sniffed> sniffed(PictureKind kind, const QByteArray &d)
 {
-    switch (pictureKind(d)) {
+    switch (kind) {
     case PictureKind::Bmp: return Sniffed{"bmp", RawBmp};
     case PictureKind::Gif: return Sniffed{"gif", RawGif};
     case PictureKind::Jpeg: return Sniffed{"jpeg", RawJpeg};
@@ -127,7 +127,9 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     Status ignored;
     Status &status = why ? *why : ignored;
     status = UnknownImageFormat;
-    const auto kind = sniff(data);
+    // The kind the door's plan found, or a look at the bytes: a file the door read as its
+    // decoder asked is known by its plan alone, none of its bytes kept.
+    const auto kind = sniffed(given ? given->kind : pictureKind(data), data);
     if (!kind)
         return nullptr;
     status = GenericError;
@@ -149,35 +151,36 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         if (r == PictureDoor::Reason::TooLarge || r == PictureDoor::Reason::TooMuchWork ||
             r == PictureDoor::Reason::OutOfMemory || r == PictureDoor::Reason::OverCap) {
             status = OutOfMemory;
-            if (declared && !plan.declared.isEmpty())
-                *declared = plan.declared;
+            if (declared && !plan.stored().isEmpty())
+                *declared = plan.stored();
         }
         return nullptr;
     }
-    const bool png = kind->raw == RawPng, jpeg = kind->raw == RawJpeg;
+    const auto *jpeg = std::get_if<JpegDecoder::Header>(&plan.header);
+    const auto *png = std::get_if<PngDecoder::Header>(&plan.header);
+    const bool own = kind->raw == RawJpeg || kind->raw == RawPng;
+    if (own && !jpeg && !png)
+        return nullptr;
     // A PNG's or a JPEG's size is the plan's, from its header as the decoders read it: Qt's
-    // readers would read (and inflate or parse) every chunk or segment before the image to tell it.
+    // readers would read (and inflate or parse) every chunk or segment before the image to tell
+    // it. The other formats Qt's readers decode whole, and may take more for a pixel.
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    if (!png && !jpeg && !reader.canRead())
+    if (!own && !reader.canRead())
         return nullptr;
-    const QSize size = png || jpeg ? plan.declared : reader.size();
+    const QSize size = own ? plan.stored() : reader.size();
     if (size.isEmpty())
         return nullptr;
-    int scale = plan.scale;
-    if (!png && !jpeg) {
-        // Qt's readers decode the other formats whole, and may take more for a pixel.
-        scale = PictureDoor::scaleFor(size, QSize());
-        if (scale != 1 ||
-            !PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat()))) {
-            status = OutOfMemory;
-            if (declared)
-                *declared = size;
-            return nullptr;
-        }
+    if (!own &&
+        (PictureDoor::scaleFor(size, QSize()) != 1 ||
+         !PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat())))) {
+        status = OutOfMemory;
+        if (declared)
+            *declared = size;
+        return nullptr;
     }
     // A GIF draws on a canvas of its whole screen (the plan checked it against the cap).
     std::optional<ImageHeaders::Gif> gif;
@@ -192,9 +195,9 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_size = size;
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
-        img->m_pixelFormat = plan.transparent ? Format32bppARGB : Format32bppRGB;
+        img->m_pixelFormat = png->transparent ? Format32bppARGB : Format32bppRGB;
     else if (jpeg)
-        img->m_pixelFormat = Format32bppRGB; // CMYK is told below
+        img->m_pixelFormat = jpeg->components == 4 ? Format32bppCMYK : Format32bppRGB;
     else
         img->m_pixelFormat =
             reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
@@ -214,18 +217,16 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     }
 
     std::optional<ImageHeaders::Resolution> dpi;
-    if (kind->raw == RawJpeg) {
-        dpi = ImageHeaders::readJpegDensity(data);
-        if (plan.components == 4)
-            img->m_pixelFormat = Format32bppCMYK;
-        // The turn the plan read from the file's tag, as one SHORT.
-        if (plan.tag != 1) {
+    if (jpeg) {
+        dpi = jpeg->density;
+        // The turn the header read from the file's tag, as one SHORT.
+        if (jpeg->tag != 1) {
             PropertyItem item{PropertyTagOrientation, 2, 3, QByteArray(2, '\0')};
-            putLe(item.value, 0, quint32(plan.tag), 2);
+            putLe(item.value, 0, quint32(jpeg->tag), 2);
             img->m_properties.insert(item.id, item);
         }
-    } else if (kind->raw == RawPng) {
-        dpi = ImageHeaders::readPngResolution(data);
+    } else if (png) {
+        dpi = png->density;
     } else if (kind->raw == RawTiff) {
         dpi = ImageHeaders::readTiffResolution(data);
     } else if (gif) {
@@ -248,12 +249,11 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
-    if (scale > 1) {
+    if (own && plan.scale > 1) {
         // Decoded smaller, it keeps the size it has on paper.
-        img->m_scale = scale;
-        img->m_size = QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale);
-        img->m_dpiX /= scale;
-        img->m_dpiY /= scale;
+        img->m_size = plan.atScale(size);
+        img->m_dpiX /= plan.scale;
+        img->m_dpiY /= plan.scale;
     }
     if (!firstFrame.isNull() && firstFrame.size() == img->m_size)
         img->keepFrame(normalized(firstFrame), 0);
@@ -388,17 +388,18 @@ bool GpImage::decodeFrame(quint32 index)
     if (m_qtFormat == "png") {
         // A PNG as the door planned it, shrunk as it is read; the pages of an animated PNG at
         // their own size.
-        const QImage own = m_pages.isEmpty() ? PngDecoder::decode(m_source, m_plan.png).image
-                                             : PngDecoder::decode(m_pages.value(qsizetype(index)));
+        const auto *png = std::get_if<PngDecoder::Header>(&m_plan.header);
+        const QImage own = !m_pages.isEmpty() ? PngDecoder::decode(m_pages.value(qsizetype(index)))
+                           : png              ? PngDecoder::decode(PictureBytes(m_source), *png, m_plan.scale, 1).image
+                                              : QImage();
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);
     }
     if (m_qtFormat == "jpeg") {
         // As the door planned it, but as stored: the loader turns it itself.
-        JpegDecoder::Plan asStored = m_plan.jpeg;
-        asStored.orientation = 1;
-        const QImage own = JpegDecoder::decode(m_source, asStored).image;
+        const auto *jpeg = std::get_if<JpegDecoder::Header>(&m_plan.header);
+        const QImage own = jpeg ? JpegDecoder::decode(PictureBytes(m_source), *jpeg, m_plan.scale, 1).image : QImage();
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);

@@ -129,7 +129,6 @@ private:
     QByteArray m_qtFormat;
     QUuid m_rawFormat;
     QSize m_size;
-    int m_scale = 1; // of a large JPEG: the fraction of its size it is decoded at
     double m_dpiX = 96, m_dpiY = 96;
     bool m_realDpi = false;
     quint32 m_pixelFormat = Format32bppARGB;

@@ -83,8 +83,11 @@ QImage IconResource::decodePng(const uchar *bytes, qint64 size)
         return {};
     // Through the PNG decoder of every door, with its limits: Qt's icon reader would decode
     // the image with none of them.
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size);
-    const QImage img = PngDecoder::decode(data, [&](QSize s) { return s == QSize(int(w), int(h)); }).image;
+    const PictureBytes data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), size));
+    const PngDecoder::Header header = PngDecoder::readHeader(data);
+    if (header.size != QSize(int(w), int(h)))
+        return {};
+    const QImage img = PngDecoder::decode(data, header, 1, 1).image;
     if (img.isNull() || img.size() != QSize(int(w), int(h)))
         return {};
     return img.convertToFormat(QImage::Format_ARGB32);

@@ -135,121 +135,14 @@ std::optional<Reader> tiffReader(const QByteArray &data, qint64 begin, qint64 en
 
 } // namespace
 
-ImageHeaders::Jpeg ImageHeaders::readJpeg(const QByteArray &data)
+int ImageHeaders::exifOrientation(const QByteArray &tiff)
 {
-    return readJpegHeaders(data, true);
-}
-
-std::optional<ImageHeaders::Resolution> ImageHeaders::readJpegDensity(const QByteArray &data)
-{
-    return readJpegHeaders(data, false).density;
-}
-
-ImageHeaders::Jpeg ImageHeaders::readJpegHeaders(const QByteArray &data, bool orientation)
-{
-    Jpeg out;
-    bool exifSeen = false;
-    Reader r(data, 0, data.size(), true);
-    if (r.u8(0) != 0xFF || r.u8(1) != 0xD8)
-        return out;
-    qint64 pos = 2;
-    while (r.has(pos, 2)) {
-        if (r.u8(pos) != 0xFF) {
-            ++pos;
-            continue;
-        }
-        const quint8 marker = r.u8(pos + 1);
-        if (marker == 0xFF) {
-            ++pos;
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            pos += 2;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        const quint16 len = r.u16(pos + 2);
-        if (len < 2 || !r.has(pos + 2, len))
-            break;
-        const qint64 seg = pos + 4; // segment payload
-        const qint64 segLen = len - 2;
-        if (marker == 0xE0 && !out.density && segLen >= 12 && r.bytes(seg, 5) == QByteArray("JFIF\0", 5)) {
-            const quint8 units = r.u8(seg + 7);
-            const double x = r.u16(seg + 8), y = r.u16(seg + 10);
-            if ((units == 1 || units == 2) && x > 0 && y > 0) {
-                const double f = units == 2 ? 2.54 : 1.0;
-                out.density = Resolution{x * f, y * f};
-            }
-        } else if (marker == 0xE1 && !exifSeen && segLen >= 6 && r.bytes(seg, 6) == QByteArray("Exif\0\0", 6)) {
-            // The first EXIF block alone is read, as the decoder keeps it: a later one is
-            // never a second opinion.
-            exifSeen = true;
-            if (const auto tiff = orientation ? tiffReader(data, seg + 6, seg + segLen) : std::nullopt)
-                out.orientation = tiffTag(*tiff, 0x112);
-        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
-                   out.components == 0 && segLen >= 6) {
-            out.components = r.u8(seg + 5);
-        }
-        pos += 2 + qint64(len);
-    }
-    return out;
-}
-
-int ImageHeaders::jpegOrientation(const QByteArray &data)
-{
-    const auto tag = readJpeg(data).orientation;
+    const auto r = tiffReader(tiff, 0, tiff.size());
+    const auto tag = r ? tiffTag(*r, 0x112) : std::nullopt;
     if (!tag || tag->type != 3 || tag->value.size() != 2)
         return 1;
     const int value = quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
     return value >= 1 && value <= 8 ? value : 1;
-}
-
-ImageHeaders::Png ImageHeaders::readPng(const QByteArray &data)
-{
-    Png out;
-    bool first = true;
-    walkPng(data, [&](const PngChunk &chunk) {
-        if (first) {
-            first = false;
-            if (chunk.type != "IHDR" || chunk.length < 13)
-                return false;
-            Reader r(data, chunk.dataOffset, chunk.dataOffset + chunk.length, true);
-            const quint32 width = r.u32(0), height = r.u32(4);
-            if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-                return false;
-            out.size = QSize(int(width), int(height));
-            out.depth = r.u8(8);
-            out.colour = r.u8(9);
-            out.interlaced = r.u8(12) != 0;
-            out.transparent = out.colour & 4;
-            return true;
-        }
-        if (chunk.type == "tRNS")
-            out.transparent = true;
-        return chunk.type != "IDAT";
-    });
-    return out;
-}
-
-bool ImageHeaders::walkPng(const QByteArray &data, const std::function<bool(const PngChunk &)> &visit)
-{
-    Reader r(data, 0, data.size(), true);
-    if (r.bytes(0, 8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
-        return false;
-    qint64 pos = 8;
-    while (pos < r.length()) {
-        if (!r.has(pos, 8))
-            return false;
-        const quint32 len = r.u32(pos);
-        if (len > 0x7FFFFFFFu || !r.has(pos + 8, qint64(len) + 4))
-            return false;
-        PngChunk chunk{r.bytes(pos + 4, 4), pos + 8, len, r.u32(pos + 8 + qint64(len))};
-        if (!visit(chunk) || chunk.type == "IEND")
-            return true;
-        pos += 12 + qint64(len);
-    }
-    return false; // cut short: no IEND
 }
 
 quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
@@ -268,23 +161,6 @@ quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
     for (qint64 i = 0; i < size; ++i)
         c = table[(c ^ quint8(typeAndData[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
-}
-
-std::optional<ImageHeaders::Resolution> ImageHeaders::readPngResolution(const QByteArray &data)
-{
-    std::optional<Resolution> found;
-    walkPng(data, [&](const PngChunk &chunk) {
-        if (chunk.type == "IDAT")
-            return false;
-        if (chunk.type != "pHYs" || chunk.length != 9)
-            return true;
-        Reader r(data, chunk.dataOffset, chunk.dataOffset + 9, true);
-        const double x = r.u32(0), y = r.u32(4);
-        if (r.u8(8) == 1 && x > 0 && y > 0)
-            found = Resolution{x * 0.0254, y * 0.0254};
-        return false;
-    });
-    return found;
 }
 
 std::optional<ImageHeaders::Resolution> ImageHeaders::readTiffResolution(const QByteArray &data)

@@ -100,15 +100,16 @@ void PlainPictureLoader::setReadsEnhancedMetafiles(bool reads)
     readsEnhancedMetafiles() = reads;
 }
 
-PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded)
+PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded,
+                                    PictureKind known)
 {
     const qint64 available = stream.size() - stream.position();
     const QByteArray bytes = stream.read(size > 0 ? qMin(size, available) : available);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() && (known != PictureKind::Jpeg || decoded.isNull()))
         return nullptr;
 
     PicturePtr pic;
-    const PictureKind kind = pictureKind(bytes);
+    const PictureKind kind = known != PictureKind::None ? known : pictureKind(bytes);
     if (kind == PictureKind::Metafile) {
         pic = loadMetafile(bytes);
         if (!pic)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/PictureKind.h"
 #include "imaging/standin/StdPicture.h"
 
 namespace imaging::standin {
@@ -15,8 +16,11 @@ class PlainPictureLoader
 public:
     // Reads size bytes (0: all) from the stream's position; keepOriginal keeps them in the picture.
     // `decoded` holds the pixels the picture door decoded from those bytes (a JPEG's are taken
-    // from there only; GIF's when given).
-    static PicturePtr load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded = QImage());
+    // from there only; GIF's when given). `kind`, when the caller knows it, is what the bytes
+    // are: a file the door read as its decoder asked has none of them here, and a JPEG's
+    // `decoded` stands for them.
+    static PicturePtr load(ByteStream &stream, qint64 size, bool keepOriginal, const QImage &decoded = QImage(),
+                           PictureKind kind = PictureKind::None);
     // Tests switch EMF reading off to reach the loader's conversion of EMF to WMF.
     static void setReadsEnhancedMetafiles(bool reads);
 };
