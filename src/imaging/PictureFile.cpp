@@ -77,9 +77,9 @@ PictureFile PictureFile::open(Door door, const QString &path)
     if (file.fd < 0)
         return refused(error == ENOENT || error == ENOTDIR
                            ? DoorTexts::missing(shown)
-                           : DoorTexts::unreadable(shown, SystemReason::fromErrno(error)));
+                           : DoorTexts::unreadable(shown, SystemReason::reasonOf(error)));
     if (::fstat(file.fd, &file.info) != 0)
-        return refused(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
+        return refused(DoorTexts::unreadable(shown, SystemReason::reasonOf(errno)));
     if (lookedAt && !same(looked, file.info))
         return refused(DoorTexts::changed(shown));
     const qint64 size = file.info.st_size;
@@ -91,7 +91,7 @@ PictureFile PictureFile::open(Door door, const QString &path)
     out.bytes = QByteArray(wanted, Qt::Uninitialized);
     const qint64 have = readFileAt(file.fd, out.bytes.data(), 0, wanted);
     if (have < 0)
-        return refused(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
+        return refused(DoorTexts::unreadable(shown, SystemReason::reasonOf(errno)));
     if ((have < wanted && have != size) || have > size)
         return refused(DoorTexts::changed(shown));
     out.bytes.truncate(have);
@@ -162,7 +162,7 @@ bool PictureFile::readRest()
     if (have <= size) {
         const qint64 n = readFileAt(file->fd, data + have, have, size + 1 - have);
         if (n < 0)
-            return refuse(DoorTexts::unreadable(shown, SystemReason::fromErrno(errno)));
+            return refuse(DoorTexts::unreadable(shown, SystemReason::reasonOf(errno)));
         have += n;
     }
     // Shorter or longer than it said when it was opened, or changed in place: being written,

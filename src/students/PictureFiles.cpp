@@ -47,7 +47,7 @@ QString pictureFileProblem(const QString &path, qint64 bytes, const QByteArray &
     SystemFile file;
     if (!file.openToRead(path)) {
         *error = file.systemError();
-        return SystemReason::fromErrno(*error);
+        return SystemReason::reasonOf(*error);
     }
     const qint64 onDisk = file.size();
     if (onDisk != bytes)
@@ -55,7 +55,7 @@ QString pictureFileProblem(const QString &path, qint64 bytes, const QByteArray &
     const QSize read = QImageReader(&file, format).size();
     if (file.systemError() != 0) {
         *error = file.systemError();
-        return SystemReason::fromErrno(*error);
+        return SystemReason::reasonOf(*error);
     }
     if (read != size)
         return QStringLiteral("ukurannya terbaca %1 x %2 piksel, bukan %3 x %4")
@@ -81,7 +81,7 @@ QString pictureFileProblem(const QString &path, qint64 bytes, const QByteArray &
     }
     if (file.systemError() != 0) {
         *error = file.systemError();
-        return SystemReason::fromErrno(*error);
+        return SystemReason::reasonOf(*error);
     }
     return whole ? QString() : QStringLiteral("akhir gambar tidak ada");
 }
