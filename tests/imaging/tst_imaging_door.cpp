@@ -945,21 +945,27 @@ private slots:
     void specialFilesRefusedByName_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << QStringLiteral("pipe");
-        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QStringLiteral("Bukan file biasa");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Bukan file biasa");
+        QTest::newRow("link that loops") << QStringLiteral("loop") << QStringLiteral("Tautan simbolik berputar");
     }
     void specialFilesRefusedByName()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("foto.jpg"));
         if (kind == QLatin1String("pipe"))
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        else
+        else if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link(path, path));
+        // Named with the Indonesian reason alone: none of the C library's English after it.
         const auto named = [&](const QString &text) {
-            return text.contains(path) && text.contains(QLatin1String("Bukan file biasa")) &&
-                   !text.contains(QLatin1String("tidak ditemukan"));
+            return text.contains(path) && text.contains(reason) && !text.contains(QLatin1String("tidak ditemukan")) &&
+                   !text.contains(QLatin1String("symbolic")) && !text.contains(QLatin1String("directory"));
         };
         // Each door in a child of its own: one that waits on the pipe is stopped at the limit.
         for (Door door : everyDoor) {
