@@ -936,7 +936,11 @@ private slots:
         const qint64 grewMb = (cost.peakKb - idle.peakKb) / 1024;
         qInfo("the read grew the process by %lld MB; the decode holds %lld MB, the file is %lld MB", grewMb,
               holds / (1024 * 1024), QFileInfo(file).size() / (1024 * 1024));
-        QVERIFY2(grewMb <= holds / (1024 * 1024) + 6, qPrintable(QString::number(grewMb)));
+        // A read that holds the file whole grows by the file on top of the decode. Below half the
+        // file over the decode, what is left is the allocator's and the kernel's slack (seen up
+        // to 7 MB on a loaded machine), never the file.
+        const qint64 fileMb = QFileInfo(file).size() / (1024 * 1024);
+        QVERIFY2(grewMb < holds / (1024 * 1024) + fileMb / 2, qPrintable(QString::number(grewMb)));
     }
 
     // A pipe, a socket or a folder where a picture file was expected: refused at every door
