@@ -254,7 +254,8 @@ Result<QList<TableColumns>> expectedColumns()
     if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString error = QString::fromUtf8(message);
         sqlite3_free(message);
-        return Result<QList<TableColumns>>::failure(QStringLiteral("Skema bawaan program tidak dapat dijalankan: ") + error);
+        return Result<QList<TableColumns>>::failure(QStringLiteral("Skema bawaan program tidak dapat dijalankan: ") +
+                                                    error);
     }
     QString error;
     const QStringList tables = tableNames(shipped->get(), &error);

@@ -62,8 +62,9 @@ private slots:
         QTest::newRow("card layout reduced to a key")
             << QByteArray("drop table ukuran; create table ukuran (id integer);")
             << QStringLiteral("Kolom tidak ada di tabel ukuran: idukuran, PhotoShow, PhotoTop");
-        QTest::newRow("card texts lack their last caption") << QByteArray("alter table templete2 drop column Label28;")
-                                                            << QStringLiteral("Kolom tidak ada di tabel templete2: Label28");
+        QTest::newRow("card texts lack their last caption")
+            << QByteArray("alter table templete2 drop column Label28;")
+            << QStringLiteral("Kolom tidak ada di tabel templete2: Label28");
         QTest::newRow("separators lack one") << QByteArray("alter table tblspasi drop column text5_8;")
                                              << QStringLiteral("Kolom tidak ada di tabel tblspasi: text5_8");
         QTest::newRow("sex list of another shape")

@@ -216,7 +216,8 @@ private slots:
         QCOMPARE(shown.icon, icon);
         QVERIFY2(!shown.text.contains(QStringLiteral("Complete")), qPrintable(shown.text));
         if (kind == QLatin1String("columns")) {
-            QVERIFY2(shown.text.contains(QStringLiteral("Kolom tidak ada di tabel t_kelas: kelas")), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(QStringLiteral("Kolom tidak ada di tabel t_kelas: kelas")),
+                     qPrintable(shown.text));
             QVERIFY2(shown.text.contains(QStringLiteral("Kolom tidak ada di tabel ukuran: idukuran")),
                      qPrintable(shown.text));
         }
