@@ -1,0 +1,52 @@
+#pragma once
+
+#include "imaging/PictureBytes.h"
+#include "imaging/RowPicture.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace imaging {
+
+// BMP, read a row at a time in the order the file stores them (from the bottom, or from the top
+// for a negative height) and shrunk as it is read (RowPicture): the memory follows the picture
+// made, not the file. Takes what Windows and the common editors write: the core header (12
+// bytes) and the larger ones (16 to 124 bytes and more, read by their first fields), 1, 4, 8,
+// 16, 24 and 32 bits, run-length data of 8 and 4 bits, bit fields (an alpha mask in the headers
+// that hold one). A bitmap wrapping a JPEG or a PNG is the loader's own decoder's.
+//
+// The header read finds the size, the layout and where the rows start before any row is read.
+// Reentrant: nothing is kept beyond a call.
+class BmpDecoder
+{
+public:
+    using Outcome = RowOutcome;
+    struct Header
+    {
+        Outcome outcome = Outcome::NotIt; // Picture when the file may be decoded
+        QSize size;
+        bool topDown = false;
+        int bits = 0;
+        quint32 compression = 0; // 0 none, 1 run-length 8, 2 run-length 4, 3 bit fields
+        quint32 masks[4] = {};   // red, green, blue and alpha of 16 and 32 bits
+        qint64 tableAt = 0;      // the colour table
+        int tableEntries = 0;
+        int tableEntryBytes = 4; // 3 for the core header
+        qint64 pixelsAt = 0;     // the first stored row, or the run-length data
+        RowPicture::Pixels pixels = RowPicture::Pixels::Opaque;
+        qint64 rowBytes() const { return (qint64(size.width()) * bits + 31) / 32 * 4; }
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::NotIt;
+        QImage image; // RGB32, or ARGB32 (not premultiplied) with an alpha mask
+    };
+
+    static Header header(const PictureBytes &bytes);
+    // The memory a decode at `scale` (1, 2, 4 or 8) holds at once.
+    static qint64 workingBytes(const Header &header, int scale);
+    // Decodes as the header says, at 1/scale of its size (each side rounded up).
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale);
+};
+
+} // namespace imaging

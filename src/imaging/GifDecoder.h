@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imaging/PictureBytes.h"
+#include "imaging/RowPicture.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace imaging {
+
+// GIF through giflib: the first image, drawn on its screen as every viewer shows a GIF before
+// it plays, a row at a time and shrunk as it is drawn (RowPicture). The memory follows the
+// picture made, not the screen: the picture and a row, and for an interlaced image, whose rows
+// come in four passes, the image's colour indices put together whole first (a byte a pixel).
+// Drawn as Qt's reader draws a first image: what the image leaves of the screen takes the
+// transparent colour when the image has one, else the background colour of the global table
+// (black without one); a screen of no size is the image's own.
+//
+// The header read walks the file's blocks once before any pixel is drawn: the screen, the
+// first image's place, its transparent colour, and the images the file holds (refused past
+// PictureCaps::MaxGifFrames). A screen larger than PictureCaps::MaxGifCanvasPixels that its
+// first image leaves mostly empty is refused as too large: no encoder writes one, and a few
+// bytes of it ask for the memory and the work of a picture of its size. Reentrant: nothing is
+// kept beyond a call.
+class GifDecoder
+{
+public:
+    using Outcome = RowOutcome;
+    struct Header
+    {
+        Outcome outcome = Outcome::NotIt; // Picture when the file may be decoded
+        QString why;                      // for TooMuchWork: what the file asks for, in words
+        QSize size;                       // of the picture: the screen
+        int frames = 0;
+        QRect first; // the first image on the screen, as the file places it
+        bool interlaced = false;
+        int transparent = -1; // the first image's transparent colour index, -1 for none
+        int background = -1;  // the background colour index, -1 without a global table
+        RowPicture::Pixels pixels = RowPicture::Pixels::Opaque;
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::NotIt;
+        QImage image; // RGB32, or ARGB32 (not premultiplied) for a first image with transparency
+    };
+
+    static Header header(const PictureBytes &bytes);
+    // The memory a decode at `scale` (1, 2, 4 or 8) holds at once.
+    static qint64 workingBytes(const Header &header, int scale);
+    // Draws the first image as the header says, at 1/scale of the screen (each side rounded up).
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale);
+};
+
+} // namespace imaging

@@ -1,0 +1,192 @@
+#include "imaging/RowPicture.h"
+
+#include "imaging/FreshPicture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace imaging {
+
+namespace {
+
+QImage::Format formatOf(RowPicture::Pixels pixels)
+{
+    switch (pixels) {
+    case RowPicture::Pixels::Grey: return QImage::Format_Grayscale8;
+    case RowPicture::Pixels::Opaque: return QImage::Format_RGB32;
+    case RowPicture::Pixels::Alpha: break;
+    }
+    return QImage::Format_ARGB32;
+}
+
+QSize shrunk(QSize stored, int scale)
+{
+    return QSize((stored.width() + scale - 1) / scale, (stored.height() + scale - 1) / scale);
+}
+
+bool turns(int orientation)
+{
+    return orientation >= 2 && orientation <= 8;
+}
+
+// Sums a row into its boxes: one sum a box for grey; for colour the sums of blue, green and red
+// and of alpha, the colours weighted by the alpha when there is one. At most 64 x 255 x 255.
+void addGrey(const uchar *row, int width, int scale, quint32 *sum)
+{
+    for (int x = 0; x < width; x += scale, ++sum) {
+        const uchar *end = row + std::min(width, x + scale);
+        quint32 s = 0;
+        for (const uchar *p = row + x; p < end; ++p)
+            s += *p;
+        *sum += s;
+    }
+}
+
+void addColour(const uchar *bgra, int width, int scale, bool alpha, quint32 *sum)
+{
+    for (int x = 0; x < width; x += scale, sum += 4) {
+        const uchar *p = bgra + qsizetype(x) * 4;
+        const uchar *end = bgra + qsizetype(std::min(width, x + scale)) * 4;
+        quint32 b = 0, g = 0, r = 0, a = 0;
+        if (alpha) {
+            for (; p < end; p += 4) {
+                b += quint32(p[0]) * p[3];
+                g += quint32(p[1]) * p[3];
+                r += quint32(p[2]) * p[3];
+                a += p[3];
+            }
+        } else {
+            for (; p < end; p += 4) {
+                b += p[0];
+                g += p[1];
+                r += p[2];
+            }
+        }
+        sum[0] += b;
+        sum[1] += g;
+        sum[2] += r;
+        sum[3] += a;
+    }
+}
+
+} // namespace
+
+RowPicture::RowPicture(QSize stored, int scale, Pixels pixels, int orientation)
+    : m_stored(stored), m_scale(qMax(1, scale)), m_pixels(pixels), m_orientation(turns(orientation) ? orientation : 1)
+{
+    if (stored.isEmpty())
+        return;
+    const QSize made = shrunk(stored, m_scale);
+    m_picture = freshPicture(m_orientation >= 5 ? made.transposed() : made, formatOf(pixels));
+    if (m_picture.isNull() || (m_scale == 1 && m_orientation == 1))
+        return;
+    const size_t bytes = size_t(bytesPerPixel(pixels));
+    m_row.reset(new (std::nothrow) uchar[size_t(stored.width()) * bytes]);
+    if (m_scale > 1)
+        m_sums.reset(new (std::nothrow) quint32[size_t(made.width()) * (bytes == 1 ? 1 : 4)]());
+    if (m_scale > 1 && m_orientation != 1)
+        m_made.reset(new (std::nothrow) uchar[size_t(made.width()) * bytes]);
+    if (!m_row || (m_scale > 1 && !m_sums) || (m_scale > 1 && m_orientation != 1 && !m_made))
+        m_picture = QImage();
+}
+
+RowPicture::~RowPicture() = default;
+
+bool RowPicture::ready() const
+{
+    return !m_picture.isNull();
+}
+
+uchar *RowPicture::row(int y)
+{
+    return m_row ? m_row.get() : m_picture.scanLine(y);
+}
+
+void RowPicture::put(int y)
+{
+    if (!m_row)
+        return; // written in place
+    if (m_scale == 1) {
+        place(m_row.get(), y);
+        return;
+    }
+    const int width = m_stored.width(), scale = m_scale;
+    quint32 *sums = m_sums.get();
+    if (m_pixels == Pixels::Grey)
+        addGrey(m_row.get(), width, scale, sums);
+    else
+        addColour(m_row.get(), width, scale, m_pixels == Pixels::Alpha, sums);
+    // The box is whole at its last row in the file's order: its bottom row read from the top, its
+    // top row read from the bottom.
+    const int box = y / scale;
+    const int boxRows = std::min(scale, m_stored.height() - box * scale);
+    if (++m_rowsSummed < boxRows)
+        return;
+    m_rowsSummed = 0;
+    uchar *out = m_made ? m_made.get() : m_picture.scanLine(box);
+    const int boxes = (width + scale - 1) / scale;
+    for (int x = 0; x < boxes; ++x) {
+        const quint32 count = quint32(std::min(scale, width - x * scale) * boxRows);
+        if (m_pixels == Pixels::Grey) {
+            out[x] = uchar((sums[x] + count / 2) / count);
+            sums[x] = 0;
+            continue;
+        }
+        quint32 *sum = sums + qsizetype(x) * 4;
+        auto *pixel = reinterpret_cast<QRgb *>(out) + x;
+        if (m_pixels == Pixels::Opaque) {
+            const auto mean = [count](quint32 s) { return int((s + count / 2) / count); };
+            *pixel = qRgb(mean(sum[2]), mean(sum[1]), mean(sum[0]));
+        } else if (const quint32 a = sum[3]; a == 0) {
+            *pixel = 0;
+        } else {
+            const auto weighed = [a](quint32 s) { return int((s + a / 2) / a); };
+            *pixel = qRgba(weighed(sum[2]), weighed(sum[1]), weighed(sum[0]), int((a + count / 2) / count));
+        }
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    }
+    if (m_made)
+        place(out, box);
+}
+
+// Puts row `y` of the picture as stored where the orientation tag has it.
+void RowPicture::place(const uchar *made, int y)
+{
+    const int bytes = bytesPerPixel(m_pixels);
+    const int width = m_orientation >= 5 ? m_picture.height() : m_picture.width();
+    const int height = m_orientation >= 5 ? m_picture.width() : m_picture.height();
+    uchar *pixels = m_picture.bits();
+    const qsizetype stride = m_picture.bytesPerLine();
+    const auto at = [&](int x) {
+        int dx = x, dy = y;
+        switch (m_orientation) {
+        case 2: dx = width - 1 - x; break;
+        case 3: dx = width - 1 - x, dy = height - 1 - y; break;
+        case 4: dy = height - 1 - y; break;
+        case 5: dx = y, dy = x; break;
+        case 6: dx = height - 1 - y, dy = x; break;
+        case 7: dx = height - 1 - y, dy = width - 1 - x; break;
+        case 8: dx = y, dy = width - 1 - x; break;
+        default: break;
+        }
+        return pixels + qsizetype(dy) * stride + qsizetype(dx) * bytes;
+    };
+    for (int x = 0; x < width; ++x)
+        std::memcpy(at(x), made + qsizetype(x) * bytes, size_t(bytes));
+}
+
+qint64 RowPicture::workingBytes(QSize stored, int scale, Pixels pixels, int orientation)
+{
+    if (stored.isEmpty() || scale < 1)
+        return 0;
+    const QSize made = shrunk(stored, scale);
+    const qint64 bytes = bytesPerPixel(pixels);
+    const qint64 picture = qint64(made.width()) * made.height() * bytes;
+    const qint64 row = scale > 1 || turns(orientation) ? qint64(stored.width()) * bytes : 0;
+    const qint64 sums = scale > 1 ? qint64(made.width()) * (bytes == 1 ? 4 : 16) : 0;
+    const qint64 turned = scale > 1 && turns(orientation) ? qint64(made.width()) * bytes : 0;
+    return picture + row + sums + turned;
+}
+
+} // namespace imaging

@@ -1,0 +1,585 @@
+#include "imaging/TiffDecoder.h"
+
+#include "imaging/PictureCaps.h"
+
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include <tiffio.h>
+
+namespace imaging {
+
+namespace {
+
+// Entries of one directory read at most: a scanner's or a camera's list a few dozen tags.
+constexpr quint64 MaxEntries = 4096;
+
+// What libtiff said of a file while one call read it: its errors (a warning, such as a tag it
+// does not know, says nothing of the picture), and whether one of them was memory refused.
+struct Said
+{
+    int errors = 0;
+    bool memory = false;
+};
+
+int onError(TIFF *, void *user, const char *, const char *format, va_list args)
+{
+    auto *said = static_cast<Said *>(user);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    ++said->errors;
+    if (std::strstr(text, "emory") || std::strstr(text, "No space"))
+        said->memory = true;
+    return 1;
+}
+
+int onWarning(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
+
+// The bytes libtiff reads, where it asks for them: in memory, read where they lie (libtiff's
+// mapping); of a file, through positioned reads.
+struct Client
+{
+    const PictureBytes *bytes;
+    qint64 position = 0;
+};
+
+tmsize_t readBytes(thandle_t handle, void *out, tmsize_t size)
+{
+    auto *client = static_cast<Client *>(handle);
+    const qint64 n = client->bytes->readAt(client->position, out, qint64(size));
+    if (n < 0)
+        return -1;
+    client->position += n;
+    return tmsize_t(n);
+}
+
+tmsize_t writeBytes(thandle_t, void *, tmsize_t)
+{
+    return 0;
+}
+
+toff_t seekBytes(thandle_t handle, toff_t offset, int whence)
+{
+    auto *client = static_cast<Client *>(handle);
+    const quint64 base = whence == SEEK_CUR   ? quint64(client->position)
+                         : whence == SEEK_END ? quint64(client->bytes->size())
+                                              : 0;
+    const quint64 to = base + quint64(offset);
+    if (to > quint64(std::numeric_limits<qint64>::max()))
+        return toff_t(-1);
+    client->position = qint64(to);
+    return toff_t(to);
+}
+
+int closeBytes(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOfBytes(thandle_t handle)
+{
+    return toff_t(static_cast<Client *>(handle)->bytes->size());
+}
+
+int mapBytes(thandle_t handle, void **base, toff_t *size)
+{
+    const PictureBytes *bytes = static_cast<Client *>(handle)->bytes;
+    if (!bytes->inMemory())
+        return 0;
+    *base = const_cast<char *>(bytes->header().constData());
+    *size = toff_t(bytes->size());
+    return 1;
+}
+
+void unmapBytes(thandle_t, void *, toff_t) {}
+
+// A TIFF opened by libtiff at its first page, closed with this.
+class Open
+{
+public:
+    explicit Open(const PictureBytes &bytes) : m_client{&bytes}
+    {
+        TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+        if (!options) {
+            m_said.memory = true;
+            return;
+        }
+        TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &m_said);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &m_said);
+        m_tiff = TIFFClientOpenExt("picture", "r", &m_client, readBytes, writeBytes, seekBytes, closeBytes, sizeOfBytes,
+                                   mapBytes, unmapBytes, options);
+        TIFFOpenOptionsFree(options);
+    }
+    ~Open()
+    {
+        if (m_tiff)
+            TIFFClose(m_tiff);
+    }
+    Open(const Open &) = delete;
+    Open &operator=(const Open &) = delete;
+
+    TIFF *tiff() const { return m_tiff; }
+    const Said &said() const { return m_said; }
+    // Why nothing more is read: memory, or damage.
+    RowOutcome failure() const { return m_said.memory ? RowOutcome::OutOfMemory : RowOutcome::Damaged; }
+
+private:
+    Client m_client;
+    Said m_said;
+    TIFF *m_tiff = nullptr;
+};
+
+enum class Alpha { None, Associated, Unassociated };
+
+// What the first page's tags say of its pixels.
+struct Layout
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t bits = 1;
+    uint16_t samples = 1;
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    Alpha alpha = Alpha::None;
+    bool tiled = false;
+    uint32_t pieceRows = 0; // rows of a strip or of a tile
+};
+
+Layout layoutOf(TIFF *tiff)
+{
+    Layout l;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &l.planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &l.compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.sampleFormat);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &l.orientation);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric))
+        l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    uint16_t extra = 0;
+    uint16_t *kinds = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+    // As libtiff's own conversion takes them: an extra sample of no stated kind beside three
+    // colours is alpha, premultiplied.
+    if (extra >= 1 && kinds) {
+        if (kinds[0] == EXTRASAMPLE_ASSOCALPHA || (kinds[0] == EXTRASAMPLE_UNSPECIFIED && l.samples > 3))
+            l.alpha = Alpha::Associated;
+        else if (kinds[0] == EXTRASAMPLE_UNASSALPHA)
+            l.alpha = Alpha::Unassociated;
+    }
+    l.tiled = TIFFIsTiled(tiff);
+    if (l.tiled)
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &l.pieceRows);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &l.pieceRows);
+    l.pieceRows = std::clamp<uint32_t>(l.pieceRows, 1, std::max<uint32_t>(l.height, 1));
+    return l;
+}
+
+bool grey(const Layout &l)
+{
+    return l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+}
+
+// A layout whose rows are read as stored and made pixels here: what scanners and cameras
+// write. A colour JPEG's rows come from libjpeg as colour (setJpegColour).
+bool readAsStored(const Layout &l)
+{
+    if (l.planar != PLANARCONFIG_CONTIG || l.tiled || l.sampleFormat != SAMPLEFORMAT_UINT)
+        return false;
+    const bool lowBits = l.bits == 1 || l.bits == 2 || l.bits == 4;
+    if (grey(l))
+        return (lowBits && l.samples == 1) || ((l.bits == 8 || l.bits == 16) && l.samples >= 1);
+    if (l.photometric == PHOTOMETRIC_PALETTE)
+        return (lowBits || l.bits == 8) && l.samples == 1;
+    if (l.photometric == PHOTOMETRIC_RGB)
+        return (l.bits == 8 || l.bits == 16) && l.samples >= 3;
+    return l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.bits == 8 && l.samples == 3;
+}
+
+// libtiff's JPEG codec has libjpeg take its buffers for each strip and give them back after it
+// (a scan has hundreds of strips). glibc gives memory freed at the top of its heap back to the
+// system unless a large block has been freed before (which raises its threshold, as any program
+// that has shown a window has done), and then each strip faults its buffers in afresh: three
+// times the decode's time. Such a block freed first lets glibc raise it as it does itself.
+void keepStripBuffersInTheHeap()
+{
+    constexpr size_t Large = size_t(4) * 1024 * 1024;
+    void *volatile block = std::malloc(Large);
+    std::free(block);
+}
+
+// A JPEG page of YCbCr read as colour, converted by libjpeg.
+void setJpegColour(TIFF *tiff, Layout &l)
+{
+    if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG) {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        l.photometric = PHOTOMETRIC_RGB;
+    }
+}
+
+bool hasAlpha(const Layout &l)
+{
+    // Grey or colour with an alpha sample: a grey one needs two samples of 8 or 16 bits.
+    return l.alpha != Alpha::None && (grey(l) ? l.samples >= 2 && l.bits >= 8 : l.samples >= 4);
+}
+
+RowPicture::Pixels pixelsOf(const Layout &l)
+{
+    if (hasAlpha(l))
+        return RowPicture::Pixels::Alpha;
+    return grey(l) ? RowPicture::Pixels::Grey : RowPicture::Pixels::Opaque;
+}
+
+// The largest strip or tile as stored, no larger than the file.
+qint64 largestPiece(TIFF *tiff, qint64 fileSize)
+{
+    const uint32_t pieces = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    qint64 largest = 0;
+    for (uint32_t i = 0; i < pieces; ++i)
+        largest = std::max<qint64>(largest, qint64(std::min<uint64_t>(TIFFGetStrileByteCount(tiff, i), fileSize)));
+    return largest;
+}
+
+uchar eightOf16(uint16_t v)
+{
+    return uchar((quint32(v) * 255u + 32895u) >> 16);
+}
+
+uchar unpremultiplied(int c, int a)
+{
+    return a == 0 ? 0 : uchar(std::min(255, (c * 255 + a / 2) / a));
+}
+
+// The colour map of a palette page: 16 bits a value, or 8 in the files of writers that store
+// them so (every value below 256), as libtiff's own conversion tells them apart.
+struct Palette
+{
+    QRgb colours[256] = {};
+};
+
+bool paletteOf(TIFF *tiff, int bits, Palette *palette)
+{
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
+        return false;
+    const int n = 1 << bits;
+    bool sixteen = false;
+    for (int i = 0; i < n; ++i)
+        sixteen = sixteen || red[i] >= 256 || green[i] >= 256 || blue[i] >= 256;
+    for (int i = 0; i < n; ++i) {
+        const auto of = [sixteen](uint16_t v) { return sixteen ? int(v >> 8) : int(v); };
+        palette->colours[i] = qRgb(of(red[i]), of(green[i]), of(blue[i]));
+    }
+    return true;
+}
+
+// One stored row made the picture's pixels.
+void rowAsStored(const Layout &l, const Palette &palette, const uchar *in, uchar *out)
+{
+    const int width = int(l.width), samples = l.samples;
+    auto *pixels = reinterpret_cast<QRgb *>(out);
+    const auto *in16 = reinterpret_cast<const uint16_t *>(in);
+    const bool white = l.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool alpha = hasAlpha(l), premultiplied = l.alpha == Alpha::Associated;
+    if (l.bits < 8) {
+        const int bits = l.bits, mask = (1 << bits) - 1, perByte = 8 / bits;
+        for (int x = 0; x < width; ++x) {
+            const int v = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & mask;
+            if (l.photometric == PHOTOMETRIC_PALETTE)
+                pixels[x] = palette.colours[v];
+            else
+                out[x] = uchar((white ? mask - v : v) * 255 / mask);
+        }
+        return;
+    }
+    const auto sample = [&](int x, int s) {
+        return l.bits == 16 ? eightOf16(in16[qsizetype(x) * samples + s]) : in[qsizetype(x) * samples + s];
+    };
+    if (l.photometric == PHOTOMETRIC_PALETTE) {
+        for (int x = 0; x < width; ++x)
+            pixels[x] = palette.colours[in[x]];
+    } else if (grey(l) && !alpha) {
+        for (int x = 0; x < width; ++x)
+            out[x] = white ? uchar(255 - sample(x, 0)) : sample(x, 0);
+    } else {
+        const int alphaAt = grey(l) ? 1 : 3;
+        for (int x = 0; x < width; ++x) {
+            int r = sample(x, 0), g, b;
+            if (grey(l)) {
+                r = white ? 255 - r : r;
+                g = b = r;
+            } else {
+                g = sample(x, 1);
+                b = sample(x, 2);
+            }
+            if (!alpha) {
+                pixels[x] = qRgb(r, g, b);
+                continue;
+            }
+            const int a = sample(x, alphaAt);
+            pixels[x] = premultiplied ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
+                                      : qRgba(r, g, b, a);
+        }
+    }
+}
+
+RowOutcome readRowsAsStored(TIFF *tiff, const Layout &l, RowPicture &picture)
+{
+    Palette palette;
+    if (l.photometric == PHOTOMETRIC_PALETTE && !paletteOf(tiff, l.bits, &palette))
+        return RowOutcome::Damaged;
+    const tmsize_t rowBytes = TIFFScanlineSize(tiff);
+    const qint64 needed = (qint64(l.width) * l.samples * l.bits + 7) / 8;
+    if (rowBytes < needed)
+        return RowOutcome::Damaged;
+    const std::unique_ptr<uchar[]> row(new (std::nothrow) uchar[size_t(rowBytes)]);
+    if (!row)
+        return RowOutcome::OutOfMemory;
+    for (uint32_t y = 0; y < l.height; ++y) {
+        if (TIFFReadScanline(tiff, row.get(), y, 0) < 0)
+            return RowOutcome::Damaged;
+        rowAsStored(l, palette, row.get(), picture.row(int(y)));
+        picture.put(int(y));
+    }
+    return RowOutcome::Picture;
+}
+
+// Read through libtiff's conversion to colour (premultiplied, as it makes it), as stored: a band
+// of whole strips or tiles at a time, so that no strip is decoded twice.
+RowOutcome readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPicture::Pixels pixels, RowPicture &picture)
+{
+    char message[1024] = {};
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
+        return RowOutcome::Damaged;
+    struct Ender // libtiff's conversion is let go however the read ends
+    {
+        TIFFRGBAImage *image;
+        ~Ender() { TIFFRGBAImageEnd(image); }
+    } ender{&image};
+    image.req_orientation = image.orientation;
+    const int width = int(l.width);
+    const std::unique_ptr<uint32_t[]> band(new (std::nothrow) uint32_t[size_t(width) * size_t(bandRows)]);
+    if (!band)
+        return RowOutcome::OutOfMemory;
+    for (int top = 0; top < int(l.height); top += bandRows) {
+        const int rows = std::min(bandRows, int(l.height) - top);
+        image.row_offset = top;
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, band.get(), uint32_t(width), uint32_t(rows)))
+            return RowOutcome::Damaged;
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t *in = band.get() + qsizetype(r) * width;
+            uchar *out = picture.row(top + r);
+            auto *colours = reinterpret_cast<QRgb *>(out);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t v = in[x];
+                const int red = int(TIFFGetR(v)), green = int(TIFFGetG(v)), blue = int(TIFFGetB(v));
+                if (pixels == RowPicture::Pixels::Grey) {
+                    out[x] = uchar(red);
+                } else if (pixels == RowPicture::Pixels::Opaque) {
+                    colours[x] = qRgb(red, green, blue);
+                } else {
+                    const int a = int(TIFFGetA(v));
+                    colours[x] = qRgba(unpremultiplied(red, a), unpremultiplied(green, a), unpremultiplied(blue, a), a);
+                }
+            }
+            picture.put(top + r);
+        }
+    }
+    return RowOutcome::Picture;
+}
+
+// Reads what lies at `at` in the byte order of the file; 0 past the end.
+class Fields
+{
+public:
+    explicit Fields(const PictureBytes &bytes) : m_window(bytes)
+    {
+        uchar start[2] = {};
+        m_big = bytes.readAt(0, start, 2) == 2 && start[0] == 'M';
+    }
+    quint64 u16(qint64 at) { return read(at, 2); }
+    quint64 u32(qint64 at) { return read(at, 4); }
+    quint64 u64(qint64 at) { return read(at, 8); }
+
+private:
+    quint64 read(qint64 at, int bytes)
+    {
+        qint64 available = 0;
+        const uchar *p = m_window.at(at, bytes, &available);
+        if (!p || available < bytes)
+            return 0;
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = m_big ? v << 8 | p[i] : v | quint64(p[i]) << (8 * i);
+        return v;
+    }
+
+    ByteWindow m_window;
+    bool m_big = false;
+};
+
+} // namespace
+
+QString TiffDecoder::excess(const PictureBytes &bytes, int *pagesCounted)
+{
+    Fields f(bytes);
+    const qint64 size = bytes.size();
+    const bool bigTiff = f.u16(2) == 43;
+    const int countBytes = bigTiff ? 8 : 2, entryBytes = bigTiff ? 20 : 12;
+    quint64 directory = bigTiff ? f.u64(8) : f.u32(4);
+    QSet<quint64> seen;
+    int pages = 0;
+    const auto counted = [&](const QString &why) {
+        if (pagesCounted)
+            *pagesCounted = pages;
+        return why;
+    };
+    while (directory != 0 && directory < quint64(size) && !seen.contains(directory)) {
+        seen.insert(directory);
+        if (++pages > PictureCaps::MaxTiffPages)
+            return counted(
+                QStringLiteral("berkas TIFF ini terdiri atas lebih dari %1 halaman").arg(PictureCaps::MaxTiffPages));
+        const qint64 at = qint64(directory);
+        const quint64 entries = bigTiff ? f.u64(at) : f.u16(at);
+        if (entries > MaxEntries)
+            break; // damage
+        for (quint64 e = 0; e < entries; ++e) {
+            const qint64 entry = at + countBytes + qint64(e) * entryBytes;
+            const quint64 tag = f.u16(entry);
+            if (tag != TIFFTAG_STRIPOFFSETS && tag != TIFFTAG_TILEOFFSETS)
+                continue;
+            const quint64 pieces = bigTiff ? f.u64(entry + 4) : f.u32(entry + 4);
+            if (pieces > quint64(PictureCaps::MaxTiffPieces))
+                return counted(QStringLiteral("halaman %1 berkas TIFF ini terbagi atas %2 bagian (paling banyak %3)")
+                                   .arg(pages)
+                                   .arg(pieces)
+                                   .arg(PictureCaps::MaxTiffPieces));
+        }
+        const qint64 next = at + countBytes + qint64(entries) * entryBytes;
+        directory = bigTiff ? f.u64(next) : f.u32(next);
+    }
+    return counted({});
+}
+
+TiffDecoder::Header TiffDecoder::header(const PictureBytes &bytes)
+{
+    Header h;
+    uchar start[4] = {};
+    if (bytes.readAt(0, start, 4) != 4 ||
+        !(std::memcmp(start, "II*\0", 4) == 0 || std::memcmp(start, "MM\0*", 4) == 0 ||
+          std::memcmp(start, "II+\0", 4) == 0 || std::memcmp(start, "MM\0+", 4) == 0))
+        return h;
+    h.outcome = Outcome::Damaged;
+    // The pages and pieces counted before libtiff reads a directory: it reads every piece's
+    // place and size at once.
+    h.why = excess(bytes, &h.pages);
+    if (!h.why.isEmpty()) {
+        h.outcome = Outcome::TooMuchWork;
+        return h;
+    }
+    Open open(bytes);
+    TIFF *tiff = open.tiff();
+    if (!tiff) {
+        h.outcome = open.failure();
+        return h;
+    }
+    Layout l = layoutOf(tiff);
+    h.size = QSize(int(std::min<uint32_t>(l.width, INT_MAX)), int(std::min<uint32_t>(l.height, INT_MAX)));
+    h.tag = l.orientation >= 1 && l.orientation <= 8 ? l.orientation : 1;
+    if (l.width == 0 || l.height == 0)
+        return h;
+    if (!RowPicture::withinSize(l.width, l.height)) {
+        h.outcome = Outcome::TooLarge;
+        return h;
+    }
+    h.pixels = pixelsOf(l);
+    const qint64 piece = largestPiece(tiff, bytes.size());
+    if (readAsStored(l)) {
+        setJpegColour(tiff, l);
+        h.readerBytes = qint64(TIFFScanlineSize64(tiff)) + piece;
+    } else {
+        char message[1024] = {};
+        if (!TIFFRGBAImageOK(tiff, message))
+            return h;
+        h.converted = true;
+        // Libtiff's conversion tells a grey page's alpha as it tells any other.
+        if (h.pixels == RowPicture::Pixels::Grey && l.alpha != Alpha::None)
+            h.pixels = RowPicture::Pixels::Alpha;
+        h.bandRows = int(l.pieceRows);
+        const qint64 decoded = l.tiled ? qint64(TIFFTileSize64(tiff)) : qint64(TIFFStripSize64(tiff));
+        h.readerBytes = qint64(l.width) * h.bandRows * 4 + decoded + piece;
+    }
+    if (open.said().errors > 0) {
+        h.outcome = open.failure();
+        return h;
+    }
+    h.outcome = Outcome::Picture;
+    return h;
+}
+
+qint64 TiffDecoder::workingBytes(const Header &header, int scale, int orientation)
+{
+    return RowPicture::workingBytes(header.size, scale, header.pixels, orientation) + header.readerBytes;
+}
+
+TiffDecoder::Result TiffDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int orientation)
+{
+    Result result;
+    result.outcome = header.outcome;
+    if (header.outcome != Outcome::Picture)
+        return result;
+    result.outcome = Outcome::Damaged;
+    Open open(bytes);
+    TIFF *tiff = open.tiff();
+    if (!tiff) {
+        result.outcome = open.failure();
+        return result;
+    }
+    Layout l = layoutOf(tiff);
+    if (QSize(int(l.width), int(l.height)) != header.size)
+        return result;
+    RowPicture picture(header.size, scale, header.pixels, orientation);
+    if (!picture.ready()) {
+        result.outcome = Outcome::OutOfMemory;
+        return result;
+    }
+    RowOutcome read = RowOutcome::Damaged;
+    if (header.converted) {
+        read = readRowsConverted(tiff, l, header.bandRows, header.pixels, picture);
+    } else {
+        setJpegColour(tiff, l);
+        if (l.compression == COMPRESSION_JPEG)
+            keepStripBuffersInTheHeap();
+        read = readRowsAsStored(tiff, l, picture);
+    }
+    if (read != RowOutcome::Picture || open.said().errors > 0) {
+        result.outcome = read == RowOutcome::OutOfMemory ? read : open.failure();
+        return result;
+    }
+    result.image = picture.picture();
+    result.outcome = Outcome::Picture;
+    return result;
+}
+
+} // namespace imaging
