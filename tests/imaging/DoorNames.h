@@ -21,4 +21,10 @@ inline constexpr DoorName photoDoors[] = {
     {"card photo", imaging::Door::CardPhoto},
 };
 
+// The designer's backgrounds, which take files of 1 MB at most.
+inline constexpr DoorName backgroundDoors[] = {
+    {"front background", imaging::Door::FrontBackground},
+    {"back background", imaging::Door::BackBackground},
+};
+
 } // namespace fixtures
