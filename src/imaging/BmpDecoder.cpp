@@ -94,7 +94,7 @@ void rowOf(const BmpDecoder::Header &h, const Table &table, const uchar *in, uch
     }
 }
 
-RowOutcome readRows(const PictureBytes &bytes, const BmpDecoder::Header &h, const Table &table, RowPicture &picture)
+PictureReason readRows(const PictureBytes &bytes, const BmpDecoder::Header &h, const Table &table, RowPicture &picture)
 {
     const qint64 rowBytes = h.rowBytes();
     ByteWindow window(bytes, std::max(WindowBytes, rowBytes));
@@ -103,23 +103,23 @@ RowOutcome readRows(const PictureBytes &bytes, const BmpDecoder::Header &h, cons
         qint64 available = 0;
         const uchar *in = window.at(h.pixelsAt + qint64(s) * rowBytes, rowBytes, &available);
         if (!in || available < rowBytes)
-            return RowOutcome::Damaged;
+            return PictureReason::Damaged;
         const int y = h.topDown ? s : height - 1 - s;
         rowOf(h, table, in, picture.row(y));
         picture.put(y);
     }
-    return RowOutcome::Picture;
+    return PictureReason::None;
 }
 
 // Run-length data, 8 or 4 bits: runs of a colour, literal runs, ends of rows and moves down
 // and to the right; pixels no run reaches take the table's first colour.
-RowOutcome readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, const Table &table, RowPicture &picture)
+PictureReason readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, const Table &table, RowPicture &picture)
 {
     const int width = h.size.width(), height = h.size.height();
     const bool four = h.bits == 4;
     const std::unique_ptr<uchar[]> indices(new (std::nothrow) uchar[size_t(width)]());
     if (!indices)
-        return RowOutcome::OutOfMemory;
+        return PictureReason::OutOfMemory;
     ByteWindow window(bytes, WindowBytes);
     qint64 at = h.pixelsAt;
     const auto next = [&]() -> int {
@@ -148,7 +148,7 @@ RowOutcome readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, cons
     while (s < height) {
         const int count = next(), value = next();
         if (count < 0 || value < 0)
-            return RowOutcome::Damaged; // cut short
+            return PictureReason::Damaged; // cut short
         if (count > 0) {
             set(count, [&](int i) { return four ? (i % 2 ? value & 15 : value >> 4) : value; });
             continue;
@@ -162,7 +162,7 @@ RowOutcome readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, cons
         } else if (value == 2) { // a move right and down
             const int dx = next(), dy = next();
             if (dx < 0 || dy < 0)
-                return RowOutcome::Damaged;
+                return PictureReason::Damaged;
             for (int i = 0; i < dy && s < height; ++i)
                 endRow();
             x += dx;
@@ -171,17 +171,17 @@ RowOutcome readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, cons
             qint64 available = 0;
             const uchar *p = window.at(at, stored, &available);
             if (!p || available < stored)
-                return RowOutcome::Damaged;
+                return PictureReason::Damaged;
             set(value, [&](int i) { return four ? (i % 2 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]; });
             at += stored + (stored & 1);
         }
     }
-    return RowOutcome::Picture;
+    return PictureReason::None;
 }
 
 } // namespace
 
-BmpDecoder::Header BmpDecoder::header(const PictureBytes &bytes)
+BmpDecoder::Header BmpDecoder::readHeader(const PictureBytes &bytes)
 {
     Header h;
     // The file header, the largest info header read and the masks after a short one.
@@ -189,7 +189,7 @@ BmpDecoder::Header BmpDecoder::header(const PictureBytes &bytes)
     const qint64 n = bytes.readAt(0, d, sizeof d);
     if (n < 18 || d[0] != 'B' || d[1] != 'M')
         return h;
-    h.outcome = Outcome::Damaged;
+    h.refused.reason = PictureReason::Damaged;
     const quint32 headerSize = le32(d + 14);
     qint64 width = 0, height = 0;
     int planes = 0;
@@ -226,7 +226,7 @@ BmpDecoder::Header BmpDecoder::header(const PictureBytes &bytes)
     height = std::abs(height);
     h.size = QSize(int(std::min<qint64>(width, std::numeric_limits<qint32>::max())), int(height));
     if (!RowPicture::withinSize(width, height)) {
-        h.outcome = Outcome::TooLarge;
+        h.refused = {PictureReason::TooLarge, {}};
         return h;
     }
     // Bit fields inside a header that holds them (Adobe's of 52 and 56 bytes, Windows' of 108
@@ -258,34 +258,35 @@ BmpDecoder::Header BmpDecoder::header(const PictureBytes &bytes)
     // Rows as stored that the file cannot hold: cut short, known before any row is read.
     if (c != 1 && c != 2 && h.pixelsAt + h.rowBytes() * height > bytes.size())
         return h;
-    h.outcome = Outcome::Picture;
+    h.refused = {};
     return h;
 }
 
-qint64 BmpDecoder::workingBytes(const Header &header, int scale)
+qint64 BmpDecoder::workingBytes(const Header &header, int scale, int)
 {
     return RowPicture::workingBytes(header.size, scale, header.pixels) + std::max(WindowBytes, header.rowBytes()) +
            header.size.width();
 }
 
-BmpDecoder::Result BmpDecoder::decode(const PictureBytes &bytes, const Header &header, int scale)
+BmpDecoder::Result BmpDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int)
 {
     Result result;
-    result.outcome = header.outcome;
-    if (header.outcome != Outcome::Picture)
+    result.refused = header.refused;
+    if (header.refused.refused())
         return result;
-    result.outcome = Outcome::Damaged;
     Table table;
-    if (header.bits <= 8 && !readTable(bytes, header, &table))
+    if (header.bits <= 8 && !readTable(bytes, header, &table)) {
+        result.refused.reason = PictureReason::Damaged;
         return result;
+    }
     RowPicture picture(header.size, scale, header.pixels);
     if (!picture.ready()) {
-        result.outcome = Outcome::OutOfMemory;
+        result.refused.reason = PictureReason::OutOfMemory;
         return result;
     }
     const bool runs = header.compression == 1 || header.compression == 2;
-    result.outcome = runs ? readRuns(bytes, header, table, picture) : readRows(bytes, header, table, picture);
-    if (result.outcome == Outcome::Picture)
+    result.refused.reason = runs ? readRuns(bytes, header, table, picture) : readRows(bytes, header, table, picture);
+    if (!result.refused.refused())
         result.image = picture.picture();
     return result;
 }

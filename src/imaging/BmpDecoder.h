@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/RowPicture.h"
 
@@ -8,23 +9,25 @@
 
 namespace imaging {
 
-// BMP, read a row at a time in the order the file stores them (from the bottom, or from the top
-// for a negative height) and shrunk as it is read (RowPicture): the memory follows the picture
-// made, not the file. Takes what Windows and the common editors write: the core header (12
-// bytes) and the larger ones (16 to 124 bytes and more, read by their first fields), 1, 4, 8,
-// 16, 24 and 32 bits, run-length data of 8 and 4 bits, bit fields (an alpha mask in the headers
-// that hold one). A bitmap wrapping a JPEG or a PNG is the loader's own decoder's.
+// BMP, one of the decoders the plan asks (PicturePlan.h), read a row at a time in the order the file stores them (from
+// the bottom, or from the top for a negative height) and shrunk as it is read (RowPicture): the memory follows the
+// picture made, not the file. Takes what Windows and the common editors write: the core header (12 bytes) and the
+// larger ones (16 to 124 bytes and more, read by their first fields), 1, 4, 8, 16, 24 and 32 bits, run-length data of 8
+// and 4 bits, bit fields (an alpha mask in the headers that hold one). A bitmap wrapping a JPEG or a PNG is the
+// loader's own decoder's.
 //
 // The header read finds the size, the layout and where the rows start before any row is read.
 // Reentrant: nothing is kept beyond a call.
 class BmpDecoder
 {
 public:
-    using Outcome = RowOutcome;
     struct Header
     {
-        Outcome outcome = Outcome::NotIt; // Picture when the file may be decoded
+        // No bitmap, damaged or of a layout this decoder does not read, or a size past
+        // RowPicture::withinSize.
+        DecoderRefusal refused{PictureReason::NotAPicture, {}};
         QSize size;
+        static constexpr int tag = 1; // a bitmap has no orientation tag
         bool topDown = false;
         int bits = 0;
         quint32 compression = 0; // 0 none, 1 run-length 8, 2 run-length 4, 3 bit fields
@@ -38,15 +41,16 @@ public:
     };
     struct Result
     {
-        Outcome outcome = Outcome::NotIt;
-        QImage image; // RGB32, or ARGB32 (not premultiplied) with an alpha mask
+        DecoderRefusal refused; // damaged, or out of memory (the file may be fine)
+        QImage image;           // RGB32, or ARGB32 (not premultiplied) with an alpha mask
     };
 
-    static Header header(const PictureBytes &bytes);
-    // The memory a decode at `scale` (1, 2, 4 or 8) holds at once.
-    static qint64 workingBytes(const Header &header, int scale);
-    // Decodes as the header says, at 1/scale of its size (each side rounded up).
-    static Result decode(const PictureBytes &bytes, const Header &header, int scale);
+    static Header readHeader(const PictureBytes &bytes);
+    // The memory a decode at 1/scale (1, 2, 4 or 8) holds at once (`turn` is always 1).
+    static qint64 workingBytes(const Header &header, int scale, int turn);
+    // Decodes as the header says, at 1/scale of its size (each side rounded up; `turn` is
+    // always 1).
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
 };
 
 } // namespace imaging

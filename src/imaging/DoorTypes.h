@@ -36,7 +36,7 @@ enum class PictureReason {
     OverCap,     // more bytes than the door reads
     NotAPicture, // no format this program takes
     Foreign,     // a picture format this program does not take (named)
-    TooLarge,    // a size past the caps of a format decoded whole (bitmaps, GIF, TIFF, icons)
+    TooLarge,    // a size past the caps of its format (RowPicture::withinSize; icons, decoded whole)
     TooMuchWork, // more work than the decoder's bounds allow
     Damaged,     // cut short or damaged inside
     OutOfMemory  // more memory than the machine can give now: the file may be fine
@@ -52,7 +52,8 @@ struct PictureRefusal
 
 // What a decoder answers of bytes it will not decode, or of a decode that failed: the reason,
 // and for work past its bounds what the file asks for, in words ("berkas JPEG ini terdiri
-// atas lebih dari 24 scan"). The door words it for the user (DoorTexts::of).
+// atas lebih dari 24 scan"). The door words it for the user (DoorTexts::of; a size past the
+// decoder's bounds, with the header's size).
 struct DecoderRefusal
 {
     PictureReason reason = PictureReason::None;
@@ -70,8 +71,8 @@ struct DoorRow
     const char *damaged;     // cut short or damaged inside
     bool metafiles;          // WMF and EMF are taken (drawn by the helper)
     // Its callers keep the file's bytes (Opened::bytes: the designer's pictures and the
-    // wallpaper are saved as they were read). At a door whose callers keep none, a JPEG or a
-    // PNG file is read as its decoder asks and never held whole.
+    // wallpaper are saved as they were read). At a door whose callers keep none, a JPEG, PNG,
+    // TIFF, BMP or GIF file is read as its decoder asks and never held whole.
     bool keepsBytes;
 };
 
@@ -79,16 +80,19 @@ struct DoorRow
 struct PictureOptions
 {
     // When valid: decoded no larger than needed to cover this size as the picture is shown
-    // upright (a JPEG at 1/2, 1/4 or 1/8 of its size, a PNG shrunk as it is read); else at the
-    // size a screen or a print shows at most (PictureCaps::MaxDecodedPixels).
+    // upright (a JPEG at 1/2, 1/4 or 1/8 of its size, a PNG, TIFF, BMP or GIF shrunk as it is
+    // read); else at the size a screen or a print shows at most (PictureCaps::MaxDecodedPixels).
     QSize cover;
     // Turned upright as the file's orientation tag asks.
     bool upright = true;
-    // Bitmaps and icons are only checked, not decoded: the caller has decoders of its own.
+    // Bitmaps and icons are only checked, not decoded, and a TIFF, a BMP or a GIF is read whole
+    // with its frames and pages: the caller has decoders of its own (a bitmap larger than it is
+    // shown is decoded smaller here).
     bool ownBitmapDecoders = false;
     // Whether PictureDoor::read gives the file's bytes with the picture (Opened::bytes); unset,
-    // as the door's row says (DoorRow::keepsBytes). Without them a JPEG or a PNG file is read
-    // as its decoder asks, and the read holds no more than the decode and the picture.
+    // as the door's row says (DoorRow::keepsBytes). Without them a JPEG, PNG, TIFF, BMP or GIF
+    // file is read as its decoder asks, and the read holds no more than the decode and the
+    // picture.
     std::optional<bool> keepBytes;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <gif_lib.h>
 
@@ -61,9 +62,9 @@ int readSource(GifFileType *gif, GifByteType *out, int length)
     return int(n);
 }
 
-RowOutcome failureOf(int error)
+PictureReason failureOf(int error)
 {
-    return error == D_GIF_ERR_NOT_ENOUGH_MEM ? RowOutcome::OutOfMemory : RowOutcome::Damaged;
+    return error == D_GIF_ERR_NOT_ENOUGH_MEM ? PictureReason::OutOfMemory : PictureReason::Damaged;
 }
 
 // The colours of a table, black past its end; the transparent one keeps its colour unseen.
@@ -115,14 +116,14 @@ bool toFirstImage(GifFileType *gif, int *error)
 
 } // namespace
 
-GifDecoder::Header GifDecoder::header(const PictureBytes &bytes)
+GifDecoder::Header GifDecoder::readHeader(const PictureBytes &bytes)
 {
     Header h;
     char signature[6] = {};
     if (bytes.readAt(0, signature, 6) != 6 ||
         (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0))
         return h;
-    h.outcome = Outcome::Damaged;
+    h.refused.reason = PictureReason::Damaged;
     Blocks b(bytes);
     const int screenWidth = b.u16(6), screenHeight = b.u16(8), flags = b.u8(10), background = b.u8(11);
     if (screenWidth < 0 || screenHeight < 0 || flags < 0 || background < 0)
@@ -133,6 +134,9 @@ GifDecoder::Header GifDecoder::header(const PictureBytes &bytes)
         h.background = background;
     }
     int pendingTransparent = -1; // of the control block before an image
+    // Every image drawn on the screen, and the pixels they hold together.
+    QRect canvas(0, 0, screenWidth, screenHeight);
+    qint64 imagePixels = 0;
     for (int kind = b.u8(at); kind >= 0 && kind != 0x3B; kind = b.u8(at)) {
         if (kind == 0x21) {
             qint64 p = at + 2;
@@ -151,15 +155,17 @@ GifDecoder::Header GifDecoder::header(const PictureBytes &bytes)
             qint64 p = at + 10 + ((imageFlags & 0x80) ? 3 * (qint64(2) << (imageFlags & 7)) : 0) + 1;
             if (!b.skip(p))
                 break;
+            canvas |= QRect(left, top, width, height);
+            imagePixels += qint64(width) * height;
             if (h.frames == 0) {
                 h.first = QRect(left, top, width, height);
                 h.interlaced = imageFlags & 0x40;
                 h.transparent = pendingTransparent;
             }
             if (++h.frames > PictureCaps::MaxGifFrames) {
-                h.outcome = Outcome::TooMuchWork;
-                h.why =
+                const QString why =
                     QStringLiteral("berkas GIF ini terdiri atas lebih dari %1 gambar").arg(PictureCaps::MaxGifFrames);
+                h.refused = {PictureReason::TooMuchWork, why};
                 return h;
             }
             pendingTransparent = -1;
@@ -173,21 +179,30 @@ GifDecoder::Header GifDecoder::header(const PictureBytes &bytes)
     // A screen of no size is the first image's reach, as Qt's reader takes it.
     h.size = QSize(screenWidth > 0 ? screenWidth : h.first.right() + 1,
                    screenHeight > 0 ? screenHeight : h.first.bottom() + 1);
-    const qint64 screen = qint64(h.size.width()) * h.size.height();
-    const QRect shown = h.first & QRect(QPoint(0, 0), h.size);
-    const qint64 covered = qint64(shown.width()) * shown.height();
-    if (!RowPicture::withinSize(h.size.width(), h.size.height()) ||
-        !RowPicture::withinSize(h.first.width(), h.first.height()) ||
-        (screen > PictureCaps::MaxGifCanvasPixels && covered * 2 < screen)) {
-        h.outcome = Outcome::TooLarge;
+    // A canvas past the cap that the images leave mostly empty: a screen far larger than its
+    // images, or an image far off the screen.
+    canvas |= QRect(QPoint(0, 0), h.size);
+    const qint64 canvasPixels = qint64(canvas.width()) * canvas.height();
+    if (canvasPixels > PictureCaps::MaxGifCanvasPixels && imagePixels * 2 < canvasPixels) {
+        h.size = canvas.size();
+        h.refused = {PictureReason::TooLarge, {}};
+        return h;
+    }
+    if (!RowPicture::withinSize(h.size.width(), h.size.height())) {
+        h.refused = {PictureReason::TooLarge, {}};
+        return h;
+    }
+    if (!RowPicture::withinSize(h.first.width(), h.first.height())) {
+        h.size = h.first.size();
+        h.refused = {PictureReason::TooLarge, {}};
         return h;
     }
     h.pixels = h.transparent >= 0 ? RowPicture::Pixels::Alpha : RowPicture::Pixels::Opaque;
-    h.outcome = Outcome::Picture;
+    h.refused = {};
     return h;
 }
 
-qint64 GifDecoder::workingBytes(const Header &header, int scale)
+qint64 GifDecoder::workingBytes(const Header &header, int scale, int)
 {
     // giflib's own: its tables of codes and a sub-block, some 30 KB.
     constexpr qint64 Giflib = 32 * 1024;
@@ -195,18 +210,18 @@ qint64 GifDecoder::workingBytes(const Header &header, int scale)
     return RowPicture::workingBytes(header.size, scale, header.pixels) + header.first.width() + image + Giflib;
 }
 
-GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &header, int scale)
+GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int)
 {
     Result result;
-    result.outcome = header.outcome;
-    if (header.outcome != Outcome::Picture)
+    result.refused = header.refused;
+    if (header.refused.refused())
         return result;
-    result.outcome = Outcome::Damaged;
+    result.refused.reason = PictureReason::Damaged;
     Source source{&bytes, 0};
     int error = 0;
     GifFileType *gif = DGifOpen(&source, readSource, &error);
     if (!gif) {
-        result.outcome = failureOf(error);
+        result.refused.reason = failureOf(error);
         return result;
     }
     struct Closer // giflib's structures are let go however the decode ends
@@ -219,7 +234,7 @@ GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &h
         }
     } closer{gif};
     if (!toFirstImage(gif, &error)) {
-        result.outcome = failureOf(error);
+        result.refused.reason = failureOf(error);
         return result;
     }
     const GifImageDesc &desc = gif->Image;
@@ -238,17 +253,30 @@ GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &h
     const std::unique_ptr<GifPixelType[]> indices(
         new (std::nothrow) GifPixelType[size_t(width) * size_t(header.interlaced ? height : 1)]);
     if (!picture.ready() || !indices) {
-        result.outcome = Outcome::OutOfMemory;
+        result.refused.reason = PictureReason::OutOfMemory;
         return result;
     }
+    // An image whose data ends before its last pixel (an encoder's, not a file cut short) is
+    // drawn as far as it goes, as viewers draw it: the screen shows through the rest.
+    bool ended = false;
+    const auto readLine = [&](GifPixelType *line) {
+        if (ended)
+            return false;
+        if (DGifGetLine(gif, line, width) != GIF_ERROR)
+            return true;
+        ended = gif->Error == D_GIF_ERR_EOF_TOO_SOON;
+        result.refused.reason = ended ? PictureReason::None : failureOf(gif->Error);
+        return false;
+    };
+    std::vector<bool> drawn(size_t(header.interlaced ? height : 0));
     if (header.interlaced) {
         static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
-            for (int row = start[pass]; row < height; row += step[pass])
-                if (DGifGetLine(gif, indices.get() + qsizetype(row) * width, width) == GIF_ERROR) {
-                    result.outcome = failureOf(gif->Error);
+            for (int row = start[pass]; row < height; row += step[pass]) {
+                if (!readLine(indices.get() + qsizetype(row) * width) && !ended)
                     return result;
-                }
+                drawn[size_t(row)] = !ended;
+            }
     }
     const int screenWidth = header.size.width();
     const int from = std::clamp(left, 0, screenWidth), to = std::clamp(left + width, 0, screenWidth);
@@ -257,19 +285,22 @@ GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &h
         std::fill(out, out + screenWidth, fill);
         if (y >= top && y < top + height) {
             const GifPixelType *row = indices.get();
-            if (header.interlaced)
+            bool shows = true;
+            if (header.interlaced) {
                 row += qsizetype(y - top) * width;
-            else if (DGifGetLine(gif, indices.get(), width) == GIF_ERROR) {
-                result.outcome = failureOf(gif->Error);
-                return result;
+                shows = drawn[size_t(y - top)];
+            } else if (!readLine(indices.get())) {
+                if (!ended)
+                    return result;
+                shows = false;
             }
-            for (int x = from; x < to; ++x)
+            for (int x = from; shows && x < to; ++x)
                 out[x] = colours.of[row[x - left]];
         }
         picture.put(y);
     }
     result.image = picture.picture();
-    result.outcome = Outcome::Picture;
+    result.refused = {};
     return result;
 }
 

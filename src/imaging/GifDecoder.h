@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/RowPicture.h"
 
@@ -10,8 +11,8 @@
 
 namespace imaging {
 
-// GIF through giflib: the first image, drawn on its screen as every viewer shows a GIF before
-// it plays, a row at a time and shrunk as it is drawn (RowPicture). The memory follows the
+// GIF through giflib, one of the decoders the plan asks (PicturePlan.h): the first image, drawn on its screen as every
+// viewer shows a GIF before it plays, a row at a time and shrunk as it is drawn (RowPicture). The memory follows the
 // picture made, not the screen: the picture and a row, and for an interlaced image, whose rows
 // come in four passes, the image's colour indices put together whole first (a byte a pixel).
 // Drawn as Qt's reader draws a first image: what the image leaves of the screen takes the
@@ -20,19 +21,22 @@ namespace imaging {
 //
 // The header read walks the file's blocks once before any pixel is drawn: the screen, the
 // first image's place, its transparent colour, and the images the file holds (refused past
-// PictureCaps::MaxGifFrames). A screen larger than PictureCaps::MaxGifCanvasPixels that its
-// first image leaves mostly empty is refused as too large: no encoder writes one, and a few
-// bytes of it ask for the memory and the work of a picture of its size. Reentrant: nothing is
-// kept beyond a call.
+// PictureCaps::MaxGifFrames). A canvas (the screen and every image on it) larger than
+// PictureCaps::MaxGifCanvasPixels that the images leave mostly empty, a screen far larger than
+// its images or an image far off the screen, is refused as too large: no encoder writes one,
+// and a few bytes of it ask for the memory and the work of a picture of its size. An image
+// whose data ends before its last pixel is drawn as far as it goes, as viewers draw it; a file
+// cut short is damaged. Reentrant: nothing is kept beyond a call.
 class GifDecoder
 {
 public:
-    using Outcome = RowOutcome;
     struct Header
     {
-        Outcome outcome = Outcome::NotIt; // Picture when the file may be decoded
-        QString why;                      // for TooMuchWork: what the file asks for, in words
-        QSize size;                       // of the picture: the screen
+        // No GIF, damaged, more images than PictureCaps::MaxGifFrames, or a size past the caps
+        // (the canvas of one its images leave mostly empty).
+        DecoderRefusal refused{PictureReason::NotAPicture, {}};
+        QSize size;                   // of the picture: the screen (of one refused as too large, the size it asks for)
+        static constexpr int tag = 1; // a GIF has no orientation tag
         int frames = 0;
         QRect first; // the first image on the screen, as the file places it
         bool interlaced = false;
@@ -42,15 +46,17 @@ public:
     };
     struct Result
     {
-        Outcome outcome = Outcome::NotIt;
-        QImage image; // RGB32, or ARGB32 (not premultiplied) for a first image with transparency
+        DecoderRefusal refused; // damaged, or out of memory (the file may be fine)
+        // RGB32, or ARGB32 (not premultiplied) for a first image with transparency.
+        QImage image;
     };
 
-    static Header header(const PictureBytes &bytes);
-    // The memory a decode at `scale` (1, 2, 4 or 8) holds at once.
-    static qint64 workingBytes(const Header &header, int scale);
-    // Draws the first image as the header says, at 1/scale of the screen (each side rounded up).
-    static Result decode(const PictureBytes &bytes, const Header &header, int scale);
+    static Header readHeader(const PictureBytes &bytes);
+    // The memory a decode at 1/scale (1, 2, 4 or 8) holds at once (`turn` is always 1).
+    static qint64 workingBytes(const Header &header, int scale, int turn);
+    // Draws the first image as the header says, at 1/scale of the screen (each side rounded up;
+    // `turn` is always 1).
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
 };
 
 } // namespace imaging

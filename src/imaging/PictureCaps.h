@@ -8,17 +8,19 @@ namespace imaging {
 // The limits that every decode of a picture from outside keeps to, whoever decodes it: the
 // picture loader, the photo and background pickers, the card photos and the metafile helper.
 // A file whose header asks for more is refused before any pixel is decoded. The sides and
-// bytes below bound the formats Qt's readers decode whole (bitmaps, GIF, TIFF, icons) and the
-// metafile drawings; a JPEG or a PNG is decoded at a scale and bounded by its memory.
+// bytes below bound what Qt's readers decode whole (icons, and the frames of an animated GIF
+// or the pages of a TIFF after its first) and the metafile drawings; a JPEG, a PNG, a TIFF, a
+// BMP or a GIF is decoded at a scale and bounded by its memory.
 struct PictureCaps
 {
     // Largest image, in pixels per side and in bytes of decoded pixels (32-bit, or 64-bit
     // for files of 16 bits a sample, which the readers decode at 8 bytes a pixel).
     static constexpr int MaxSide = 32768;
     static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
-    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas is capped
-    // lower (Qt's reader spends about 0.1 µs per canvas pixel and frame), and so is the work
-    // of decoding up to a chosen frame.
+    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas Qt's reader
+    // draws later frames on is capped lower (it spends about 0.1 µs per canvas pixel and frame),
+    // and so is the work of decoding up to a chosen frame. A larger canvas is read (its first
+    // image) only when its images fill at least half of it.
     static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
     static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
     // A metafile is drawn at the size asked, never larger than this (about 44 x 33 cm at
@@ -28,9 +30,9 @@ struct PictureCaps
     // a print shows of it at most. Every fresh megabyte of pixels costs this class of machine
     // some 15 ms of processor time (the memory's first touch), so a 200 MP photo held whole at
     // 32 bits would cost seconds and 800 MB before any work on it. A larger JPEG is decoded at
-    // 1/2, 1/4 or 1/8 of its size (the decoder's own scaled decode), a larger PNG shrunk as it
-    // is read; a larger picture of a format Qt's readers decode whole is refused as too large.
-    // It refuses no JPEG or PNG: those are bounded by the memory their decode needs.
+    // 1/2, 1/4 or 1/8 of its size (the decoder's own scaled decode), a larger PNG, TIFF, BMP or
+    // GIF shrunk as it is read; a larger icon, which Qt's reader decodes whole, is refused as too
+    // large. It refuses no other picture: those are bounded by the memory their decode needs.
     static constexpr qint64 MaxDecodedPixels = qint64(4096) * 3072;
     // The smallest of those scales that brings a picture of that size within MaxDecodedPixels
     // (8 when none does, 1 when it is within already).

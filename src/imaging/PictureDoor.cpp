@@ -42,7 +42,8 @@ PictureDoor::Opened decoded(const PicturePlan &plan, const PictureBytes &file, c
                             const PictureDoor::Options &options)
 {
     const DoorRow &row = DoorTexts::row(plan.door);
-    // Whole in memory for every kind but a JPEG's or a PNG's read as their decoders ask.
+    // Whole in memory for every kind but one read as its decoder asks (JPEG, PNG, TIFF, BMP,
+    // GIF).
     const QByteArray &bytes = file.start();
     if (plan.kind == PictureKind::Metafile) {
         PictureDoor::Opened o;
@@ -50,17 +51,28 @@ PictureDoor::Opened decoded(const PicturePlan &plan, const PictureBytes &file, c
         o.reason = PictureDoor::Reason::None;
         return o;
     }
-    if (options.ownBitmapDecoders && (plan.kind == PictureKind::Bmp || plan.kind == PictureKind::Icon))
+    // A bitmap or an icon its caller decodes itself: a bitmap shown at its own size, or of a
+    // layout only the caller's own decoder reads; a larger one is decoded smaller here.
+    const auto *bmp = std::get_if<BmpDecoder::Header>(&plan.header);
+    if (options.ownBitmapDecoders &&
+        (plan.kind == PictureKind::Icon ||
+         (plan.kind == PictureKind::Bmp && (!bmp || bmp->refused.refused() || plan.scale == 1))))
         return picture(QImage());
     if (const auto *jpeg = std::get_if<JpegDecoder::Header>(&plan.header))
         return decodedBy<JpegDecoder>(file, *jpeg, plan, shown);
+    if (const auto *tiff = std::get_if<TiffDecoder::Header>(&plan.header))
+        return decodedBy<TiffDecoder>(file, *tiff, plan, shown);
+    if (bmp)
+        return decodedBy<BmpDecoder>(file, *bmp, plan, shown);
+    if (const auto *gif = std::get_if<GifDecoder::Header>(&plan.header))
+        return decodedBy<GifDecoder>(file, *gif, plan, shown);
     if (const auto *png = std::get_if<PngDecoder::Header>(&plan.header))
         // Of an icon file, the PNG inside.
         return decodedBy<PngDecoder>(
             plan.kind == PictureKind::Icon ? PictureBytes(QtPictures::firstIconPng(bytes)) : file, *png, plan, shown);
     if (!std::holds_alternative<QtPictures::Header>(plan.header))
         return refusal(DoorTexts::unknown(row, bytes, shown));
-    const QtPictures::Decoded d = QtPictures::decode(plan.kind, bytes, plan.turned);
+    const QtPictures::Decoded d = QtPictures::decode(bytes);
     if (d.image.isNull())
         return refusal(DoorTexts::notAPicture(row, shown));
     if (d.damaged)
@@ -82,14 +94,16 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     };
     if (file.refused.refused())
         return refused(file.refused, Plan());
-    if (file.kind != PictureKind::Jpeg && file.kind != PictureKind::Png) {
+    const PictureKind kind = file.kind;
+    const bool rows = kind == PictureKind::Tiff || kind == PictureKind::Bmp || kind == PictureKind::Gif;
+    if (kind != PictureKind::Jpeg && kind != PictureKind::Png && !rows) {
         if (!file.readRest())
             return refused(file.refused, Plan());
         return open(PicturePlan::of(door, file.bytes, shown, options), file.bytes, shown, options);
     }
-    // A JPEG or a PNG is planned from the file as its decoder reads it: its segments or chunks
-    // walked once, before the rest is read. Whatever came of it stands only for a file that held
-    // still all through.
+    // A JPEG, a PNG, a TIFF, a BMP or a GIF is planned from the file as its decoder reads it (its
+    // segments, chunks, directories or blocks walked once) before the rest is read. Whatever came
+    // of it stands only for a file that held still all through.
     const PictureBytes stream = file.stream();
     Plan plan = PicturePlan::of(door, stream, shown, options);
     const auto held = [&](const PictureRefusal &why) {
@@ -97,7 +111,9 @@ PictureDoor::Opened PictureDoor::read(Door door, const QString &path, const Opti
     };
     if (plan.refused.refused())
         return refused(held(plan.refused), plan);
-    if (options.keepBytes.value_or(DoorTexts::row(door).keepsBytes)) {
+    // A caller with decoders of its own takes a TIFF's, a BMP's or a GIF's bytes whole, with
+    // their frames and pages.
+    if (options.keepBytes.value_or(DoorTexts::row(door).keepsBytes) || (rows && options.ownBitmapDecoders)) {
         // Read whole, and decoded from the bytes kept: the bytes its caller keeps are the bytes
         // the picture is made of.
         if (!file.readRest()) {

@@ -18,10 +18,11 @@ namespace imaging {
 // refused by name whatever the file is called; the plan (PicturePlan), made once: the size
 // upright, the shapes whose work no encoder asks refused by the decoders' own counts, the
 // scale decoded at, the memory that takes, refused by name when the machine has not got it;
-// the decode as planned (JpegDecoder, PngDecoder, QtPictures for the formats Qt's readers
-// decode whole). A JPEG or a PNG file is planned from the file as its decoder reads it, before
-// the rest is read: read whole only when its caller keeps it, else read as its decoder asks
-// (the read costs the decode and the picture, never the file). Gives a picture, a refusal with
+// the decode as planned (JpegDecoder, PngDecoder, TiffDecoder, BmpDecoder, GifDecoder, and
+// QtPictures for icons, which Qt's reader decodes whole). A JPEG, a PNG, a TIFF, a BMP or a GIF
+// file is planned from the file as its decoder reads it, before the rest is read: read whole
+// only when its caller keeps it, else read as its decoder asks (the read costs the decode and
+// the picture, never the file). Gives a picture, a refusal with
 // its text (DoorTexts), or "being drawn" for a metafile (drawn by the helper, through the
 // picture loader).
 //
@@ -59,8 +60,8 @@ public:
     }
 
     // Reads the file at `path` once, plans it and opens it. Read whole into memory when its
-    // bytes are kept (Options::keepBytes, else the door's row); else a JPEG or a PNG is read as
-    // its decoder asks, and Opened::bytes stays empty.
+    // bytes are kept (Options::keepBytes, else the door's row); else a JPEG, a PNG, a TIFF, a BMP
+    // or a GIF is read as its decoder asks, and Opened::bytes stays empty.
     static Opened read(Door door, const QString &path, const Options &options);
     static Opened read(Door door, const QString &path) { return read(door, path, Options()); }
     // Opens the bytes a plan was made of; `shown` names them in the texts.

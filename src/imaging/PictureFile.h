@@ -15,8 +15,8 @@ namespace imaging {
 // buffer or through it, never mapped (a mapped file that shrinks ends the process). Opened
 // without waiting and only when it is a regular file: a pipe, a device, a socket or a folder is
 // refused by name at the open, with its reason. Its start is looked at before the rest is read
-// (a format not taken is refused with no more read: PictureDoor plans a JPEG or a PNG from the
-// file before it reads the rest); a file longer than the door reads, or (read whole) longer
+// (a format not taken is refused with no more read: PictureDoor plans a JPEG, a PNG, a TIFF, a
+// BMP or a GIF from the file before it reads the rest); a file longer than the door reads, or (read whole) longer
 // than the memory the process can still be given, is refused by its size. A file that changes while it is read
 // (shorter or longer than it said, or written, cut or replaced meanwhile, as the system tells
 // of it) is refused as such, whatever its bytes then looked like.

@@ -5,7 +5,6 @@
 #include "imaging/Metafiles.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureWork.h"
-#include "imaging/standin/ImageHeaders.h"
 
 namespace imaging {
 
@@ -27,7 +26,8 @@ void planBy(PicturePlan &p, const PictureBytes &bytes, const DoorRow &row, const
             const PictureOptions &options)
 {
     typename Decoder::Header header = Decoder::readHeader(bytes);
-    p.refused = DoorTexts::of(row, header.refused, shown);
+    p.refused = header.refused.reason == PictureReason::TooLarge ? DoorTexts::tooLarge(header.size, shown)
+                                                                 : DoorTexts::of(row, header.refused, shown);
     if (!p.refused.refused()) {
         p.turned = options.upright && header.tag != 1;
         p.scale = PicturePlan::scaleFor(header.tag >= 5 ? header.size.transposed() : header.size, options.cover);
@@ -39,43 +39,31 @@ void planBy(PicturePlan &p, const PictureBytes &bytes, const DoorRow &row, const
         p.letGo();
 }
 
-// The plan of a bitmap, GIF, TIFF or icon file that Qt's readers decode, from its header:
-// refused for the GIF screen, the frames, pages, strips and images the file lists, the size
-// (decoded whole by those readers, within the caps they keep), or the memory.
-void planByQt(PicturePlan &p, const DoorRow &row, const QByteArray &bytes, const QString &shown,
+// The plan of an icon file that Qt's reader decodes, from its header: refused for the images
+// the file lists, the size (decoded whole by that reader, within the caps it keeps), or the
+// memory. The PNG of a PNG icon is its decoder's.
+void planIcon(PicturePlan &p, const DoorRow &row, const QByteArray &bytes, const QString &shown,
               const PictureOptions &options)
 {
-    const PictureKind kind = p.kind;
-    if (kind == PictureKind::Gif) {
-        // Readers draw every image on a canvas of the whole screen, whatever the first image says.
-        const standin::ImageHeaders::Gif gif = standin::ImageHeaders::readGif(bytes);
-        if (!gif.canvas.isEmpty() && !PictureCaps::gifCanvasWithinCaps(gif.canvas.width(), gif.canvas.height())) {
-            p.refused = DoorTexts::tooLarge(gif.canvas.size(), shown);
-            return;
-        }
-    }
     if (const QString excess = PictureWork::excess(bytes); !excess.isEmpty()) {
         p.refused = DoorTexts::tooMuchWork(excess, shown);
         return;
     }
-    const bool ownDecoders = options.ownBitmapDecoders && (kind == PictureKind::Bmp || kind == PictureKind::Icon);
-    if (kind == PictureKind::Icon && !ownDecoders)
+    const bool ownDecoders = options.ownBitmapDecoders;
+    if (!ownDecoders)
         if (const QByteArray png = QtPictures::firstIconPng(bytes); !png.isEmpty()) {
             planBy<PngDecoder>(p, PictureBytes(png), row, shown, options);
             return;
         }
-    const QtPictures::Header header = QtPictures::header(kind, bytes);
+    const QtPictures::Header header = QtPictures::header(bytes);
     if (!header.size.isValid() || header.size.isEmpty()) {
         if (!ownDecoders) // else left to the caller's own decoders and their checks
             p.refused = DoorTexts::notAPicture(row, shown);
         return;
     }
-    // Qt's readers turn the picture as its orientation tag asks when told to, as the JPEG
-    // decoder does.
     p.header = header;
-    p.turned = options.upright && header.tag != 1;
-    // Decoded whole by Qt's readers: within the caps those keep, and within what a screen
-    // or a print shows, as they cannot decode a picture smaller.
+    // Decoded whole by Qt's reader: within the caps it keeps, and within what a screen or a
+    // print shows, as it cannot decode a picture smaller.
     if (!PictureCaps::withinCaps(header.size.width(), header.size.height(), header.bytesPerPixel) ||
         PictureCaps::decodeDivisor(header.size.width(), header.size.height()) != 1) {
         p.refused = DoorTexts::tooLarge(header.size, shown);
@@ -124,6 +112,15 @@ QSize PicturePlan::atScale(QSize size) const
     return QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale);
 }
 
+int PicturePlan::frames() const
+{
+    if (const auto *tiff = std::get_if<TiffDecoder::Header>(&header))
+        return qMax(1, tiff->pages);
+    if (const auto *gif = std::get_if<GifDecoder::Header>(&header))
+        return qMax(1, gif->frames);
+    return 1;
+}
+
 void PicturePlan::letGo()
 {
     std::visit(
@@ -161,10 +158,11 @@ PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &
         return p;
     }
     // The bytes whole, or the start of a file read as its decoder asks: its start tells its
-    // kind; only a JPEG and a PNG are read so.
+    // kind; a JPEG, a PNG, a TIFF, a BMP and a GIF are read so.
     const QByteArray &bytes = file.start();
     p.kind = pictureKind(bytes);
-    if (!file.inMemory() && p.kind != PictureKind::Jpeg && p.kind != PictureKind::Png) {
+    if (!file.inMemory() &&
+        (p.kind == PictureKind::None || p.kind == PictureKind::Icon || p.kind == PictureKind::Metafile)) {
         p.refused = DoorTexts::notAPicture(row, shown);
         return p;
     }
@@ -178,7 +176,17 @@ PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &
         break;
     case PictureKind::Jpeg: planBy<JpegDecoder>(p, file, row, shown, options); break;
     case PictureKind::Png: planBy<PngDecoder>(p, file, row, shown, options); break;
-    default: planByQt(p, row, bytes, shown, options); break;
+    case PictureKind::Tiff: planBy<TiffDecoder>(p, file, row, shown, options); break;
+    case PictureKind::Gif: planBy<GifDecoder>(p, file, row, shown, options); break;
+    case PictureKind::Bmp:
+        planBy<BmpDecoder>(p, file, row, shown, options);
+        // A bitmap of a layout only the caller's own decoder reads (a JPEG or a PNG inside) is
+        // left to it and its checks.
+        if (options.ownBitmapDecoders &&
+            (p.refused.reason == PictureReason::NotAPicture || p.refused.reason == PictureReason::Damaged))
+            p.refused = {};
+        break;
+    case PictureKind::Icon: planIcon(p, row, bytes, shown, options); break;
     }
     return p;
 }

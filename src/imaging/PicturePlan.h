@@ -1,11 +1,14 @@
 #pragma once
 
+#include "imaging/BmpDecoder.h"
 #include "imaging/DoorTypes.h"
+#include "imaging/GifDecoder.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/PictureKind.h"
 #include "imaging/PngDecoder.h"
 #include "imaging/QtPictures.h"
+#include "imaging/TiffDecoder.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -23,15 +26,15 @@ namespace imaging {
 // much, more memory than the machine can give). Every other size is worked out from these.
 //
 // The plan decides; the decoders answer. A kind with a decoder of its own (JpegDecoder,
-// PngDecoder) answers three things and decides nothing:
+// PngDecoder, TiffDecoder, BmpDecoder, GifDecoder) answers three things and decides nothing:
 //
 //   static Header readHeader(const PictureBytes &bytes);
 //       Read once, before any pixel, from bytes in memory or from their file as it asks
 //       (PictureBytes): the size as stored (`size`), the orientation tag (`tag`, 1 to 8, 1 for
 //       none) and what it will not decode (`refused`: the reason, and for work past its bounds
-//       what the file asks for, in words); whatever else its decode needs. A decoder that keeps
-//       what its header read started, to go on from there, holds it in `started` (a plan that
-//       is refused lets it go).
+//       what the file asks for, in words; for a size past its bounds, the size it asks for is
+//       `size`); whatever else its decode needs. A decoder that keeps what its header read
+//       started, to go on from there, holds it in `started` (a plan that is refused lets it go).
 //   static qint64 workingBytes(const Header &header, int scale, int turn);
 //       The memory its decode holds at most at 1/scale, turned by the tag `turn` (1: as stored).
 //   static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
@@ -42,12 +45,12 @@ namespace imaging {
 // kind is named once where the plan reads the header (PicturePlan::of) and once where the
 // door decodes (PictureDoor); the picture loader's image (standin::GpImage) takes the door's
 // picture and what the header says of it (size, density, transparency) where it names it too.
-// The scales are 1, 2, 4 and 8. The kinds Qt's readers decode whole (bitmaps, GIF, TIFF,
-// icons: QtPictures) have their header from those readers, are decoded at 1/1 and kept within
-// PictureCaps.
+// The scales are 1, 2, 4 and 8. Icons, which Qt's reader decodes whole (QtPictures), have
+// their header from that reader, are decoded at 1/1 and kept within PictureCaps.
 struct PicturePlan
 {
-    using Header = std::variant<std::monostate, JpegDecoder::Header, PngDecoder::Header, QtPictures::Header>;
+    using Header = std::variant<std::monostate, JpegDecoder::Header, PngDecoder::Header, TiffDecoder::Header,
+                                BmpDecoder::Header, GifDecoder::Header, QtPictures::Header>;
 
     Door door = Door::Loader;
     PictureRefusal refused; // refused() when the bytes are refused before any decode
@@ -71,11 +74,14 @@ struct PicturePlan
     QSize decodedSize() const { return atScale(turned ? upright() : stored()); }
     // Lets go of what the kind's decoder started for a decode that will not come.
     void letGo();
+    // The pages of a TIFF or the images of a GIF, as their headers count them; 1 for the others.
+    int frames() const;
 
     // Reentrant: plans the bytes with nothing kept beyond the call but what the header read
     // hands to the decode. `shown` names them in the refusals' texts.
     static PicturePlan of(Door door, const QByteArray &bytes, const QString &shown, const PictureOptions &options);
-    // The same of bytes in memory or of a JPEG or PNG file read as the plan asks (PictureBytes).
+    // The same of bytes in memory or of a JPEG, PNG, TIFF, BMP or GIF file read as the plan asks
+    // (PictureBytes).
     static PicturePlan of(Door door, const PictureBytes &bytes, const QString &shown, const PictureOptions &options);
     // The scale a picture standing `upright` that large is decoded at (1, 2, 4 or 8): no larger
     // than a screen or a print shows (PictureCaps::MaxDecodedPixels) where a scale brings it

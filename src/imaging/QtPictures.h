@@ -1,36 +1,31 @@
 #pragma once
 
-#include "imaging/PictureKind.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
 namespace imaging {
 
-// Bitmaps, GIF, TIFF and icons, decoded whole by Qt's readers (the door's own decoders take
-// JPEG and PNG): their headers as those readers see them, and the decode, told from a damaged
-// file by the warnings the readers log for one.
+// Icons and cursors, decoded whole by Qt's reader (the door's own decoders take every other
+// kind): their headers as that reader sees them, and the decode, told from a damaged file by the
+// warnings the reader logs for one.
 namespace QtPictures {
 
-// What Qt's reader of that kind says of the header: its size as stored, the bytes a pixel
-// takes, and the turn the file's orientation tag asks for as an EXIF orientation, 1 to 8 (a
-// TIFF's own tag; 1 for the kinds that have none).
+// What Qt's reader says of the header: the size of the image it reads, and the bytes a pixel
+// takes.
 struct Header
 {
     QSize size;
     int bytesPerPixel = 4;
-    int tag = 1;
 };
-Header header(PictureKind kind, const QByteArray &bytes);
+Header header(const QByteArray &bytes);
 
 struct Decoded
 {
     QImage image; // null for no picture
     bool damaged = false;
 };
-// `upright`: turned as an orientation tag the file holds asks.
-Decoded decode(PictureKind kind, const QByteArray &bytes, bool upright);
+Decoded decode(const QByteArray &bytes);
 
 // The image of an icon file that Qt's reader reads (its first), when it is a PNG: given to the
 // PNG decoder instead, with its limits. Empty for none.

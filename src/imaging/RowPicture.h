@@ -8,16 +8,6 @@
 
 namespace imaging {
 
-// How a decoder that reads a file row by row (TiffDecoder, BmpDecoder, GifDecoder) answers.
-enum class RowOutcome {
-    Picture,
-    NotIt,       // not a file of the decoder's format
-    Damaged,     // cut short or damaged inside, or a layout no encoder writes
-    TooLarge,    // past RowPicture::withinSize, or a GIF screen its images leave empty
-    TooMuchWork, // more pages, frames or pieces than PictureCaps allows (`why` says which)
-    OutOfMemory  // the buffers or the picture could not be had: the file may be fine
-};
-
 // A picture made of a file's rows as its decoder reads them, in the order the file stores them
 // (from the top or from the bottom), at 1/scale of the file's size (each side rounded up): each
 // scale x scale box of the file is one pixel of the picture, the average of the box weighted by

@@ -99,18 +99,19 @@ int mapBytes(thandle_t handle, void **base, toff_t *size)
     const PictureBytes *bytes = static_cast<Client *>(handle)->bytes;
     if (!bytes->inMemory())
         return 0;
-    *base = const_cast<char *>(bytes->header().constData());
+    *base = const_cast<char *>(bytes->start().constData());
     *size = toff_t(bytes->size());
     return 1;
 }
 
 void unmapBytes(thandle_t, void *, toff_t) {}
 
-// A TIFF opened by libtiff at its first page, closed with this.
+// A TIFF opened by libtiff at one of its pages, closed with this; no handle when it cannot be
+// opened there.
 class Open
 {
 public:
-    explicit Open(const PictureBytes &bytes) : m_client{&bytes}
+    Open(const PictureBytes &bytes, int page) : m_client{&bytes}
     {
         TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
         if (!options) {
@@ -122,6 +123,10 @@ public:
         m_tiff = TIFFClientOpenExt("picture", "r", &m_client, readBytes, writeBytes, seekBytes, closeBytes, sizeOfBytes,
                                    mapBytes, unmapBytes, options);
         TIFFOpenOptionsFree(options);
+        if (m_tiff && page > 0 && !TIFFSetDirectory(m_tiff, tdir_t(page))) {
+            TIFFClose(m_tiff);
+            m_tiff = nullptr;
+        }
     }
     ~Open()
     {
@@ -134,7 +139,7 @@ public:
     TIFF *tiff() const { return m_tiff; }
     const Said &said() const { return m_said; }
     // Why nothing more is read: memory, or damage.
-    RowOutcome failure() const { return m_said.memory ? RowOutcome::OutOfMemory : RowOutcome::Damaged; }
+    PictureReason failure() const { return m_said.memory ? PictureReason::OutOfMemory : PictureReason::Damaged; }
 
 private:
     Client m_client;
@@ -342,35 +347,36 @@ void rowAsStored(const Layout &l, const Palette &palette, const uchar *in, uchar
     }
 }
 
-RowOutcome readRowsAsStored(TIFF *tiff, const Layout &l, RowPicture &picture)
+PictureReason readRowsAsStored(TIFF *tiff, const Layout &l, RowPicture &picture)
 {
     Palette palette;
     if (l.photometric == PHOTOMETRIC_PALETTE && !paletteOf(tiff, l.bits, &palette))
-        return RowOutcome::Damaged;
+        return PictureReason::Damaged;
     const tmsize_t rowBytes = TIFFScanlineSize(tiff);
     const qint64 needed = (qint64(l.width) * l.samples * l.bits + 7) / 8;
     if (rowBytes < needed)
-        return RowOutcome::Damaged;
+        return PictureReason::Damaged;
     const std::unique_ptr<uchar[]> row(new (std::nothrow) uchar[size_t(rowBytes)]);
     if (!row)
-        return RowOutcome::OutOfMemory;
+        return PictureReason::OutOfMemory;
     for (uint32_t y = 0; y < l.height; ++y) {
         if (TIFFReadScanline(tiff, row.get(), y, 0) < 0)
-            return RowOutcome::Damaged;
+            return PictureReason::Damaged;
         rowAsStored(l, palette, row.get(), picture.row(int(y)));
         picture.put(int(y));
     }
-    return RowOutcome::Picture;
+    return PictureReason::None;
 }
 
 // Read through libtiff's conversion to colour (premultiplied, as it makes it), as stored: a band
 // of whole strips or tiles at a time, so that no strip is decoded twice.
-RowOutcome readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPicture::Pixels pixels, RowPicture &picture)
+PictureReason readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPicture::Pixels pixels,
+                                RowPicture &picture)
 {
     char message[1024] = {};
     TIFFRGBAImage image;
     if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
-        return RowOutcome::Damaged;
+        return PictureReason::Damaged;
     struct Ender // libtiff's conversion is let go however the read ends
     {
         TIFFRGBAImage *image;
@@ -380,13 +386,13 @@ RowOutcome readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPictu
     const int width = int(l.width);
     const std::unique_ptr<uint32_t[]> band(new (std::nothrow) uint32_t[size_t(width) * size_t(bandRows)]);
     if (!band)
-        return RowOutcome::OutOfMemory;
+        return PictureReason::OutOfMemory;
     for (int top = 0; top < int(l.height); top += bandRows) {
         const int rows = std::min(bandRows, int(l.height) - top);
         image.row_offset = top;
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, band.get(), uint32_t(width), uint32_t(rows)))
-            return RowOutcome::Damaged;
+            return PictureReason::Damaged;
         for (int r = 0; r < rows; ++r) {
             const uint32_t *in = band.get() + qsizetype(r) * width;
             uchar *out = picture.row(top + r);
@@ -406,14 +412,15 @@ RowOutcome readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPictu
             picture.put(top + r);
         }
     }
-    return RowOutcome::Picture;
+    return PictureReason::None;
 }
 
 // Reads what lies at `at` in the byte order of the file; 0 past the end.
 class Fields
 {
 public:
-    explicit Fields(const PictureBytes &bytes) : m_window(bytes)
+    // A small window: the directories lie wherever the file puts them, often a page apart.
+    explicit Fields(const PictureBytes &bytes) : m_window(bytes, 1024)
     {
         uchar start[2] = {};
         m_big = bytes.readAt(0, start, 2) == 2 && start[0] == 'M';
@@ -482,26 +489,26 @@ QString TiffDecoder::excess(const PictureBytes &bytes, int *pagesCounted)
     return counted({});
 }
 
-TiffDecoder::Header TiffDecoder::header(const PictureBytes &bytes)
+TiffDecoder::Header TiffDecoder::readHeader(const PictureBytes &bytes, int page)
 {
     Header h;
+    h.page = page;
     uchar start[4] = {};
     if (bytes.readAt(0, start, 4) != 4 ||
         !(std::memcmp(start, "II*\0", 4) == 0 || std::memcmp(start, "MM\0*", 4) == 0 ||
           std::memcmp(start, "II+\0", 4) == 0 || std::memcmp(start, "MM\0+", 4) == 0))
         return h;
-    h.outcome = Outcome::Damaged;
+    h.refused = {PictureReason::Damaged, {}};
     // The pages and pieces counted before libtiff reads a directory: it reads every piece's
     // place and size at once.
-    h.why = excess(bytes, &h.pages);
-    if (!h.why.isEmpty()) {
-        h.outcome = Outcome::TooMuchWork;
+    if (const QString why = excess(bytes, &h.pages); !why.isEmpty()) {
+        h.refused = {PictureReason::TooMuchWork, why};
         return h;
     }
-    Open open(bytes);
+    Open open(bytes, page);
     TIFF *tiff = open.tiff();
     if (!tiff) {
-        h.outcome = open.failure();
+        h.refused.reason = open.failure();
         return h;
     }
     Layout l = layoutOf(tiff);
@@ -510,7 +517,7 @@ TiffDecoder::Header TiffDecoder::header(const PictureBytes &bytes)
     if (l.width == 0 || l.height == 0)
         return h;
     if (!RowPicture::withinSize(l.width, l.height)) {
-        h.outcome = Outcome::TooLarge;
+        h.refused = {PictureReason::TooLarge, {}};
         return h;
     }
     h.pixels = pixelsOf(l);
@@ -531,40 +538,39 @@ TiffDecoder::Header TiffDecoder::header(const PictureBytes &bytes)
         h.readerBytes = qint64(l.width) * h.bandRows * 4 + decoded + piece;
     }
     if (open.said().errors > 0) {
-        h.outcome = open.failure();
+        h.refused.reason = open.failure();
         return h;
     }
-    h.outcome = Outcome::Picture;
+    h.refused = {};
     return h;
 }
 
-qint64 TiffDecoder::workingBytes(const Header &header, int scale, int orientation)
+qint64 TiffDecoder::workingBytes(const Header &header, int scale, int turn)
 {
-    return RowPicture::workingBytes(header.size, scale, header.pixels, orientation) + header.readerBytes;
+    return RowPicture::workingBytes(header.size, scale, header.pixels, turn) + header.readerBytes;
 }
 
-TiffDecoder::Result TiffDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int orientation)
+TiffDecoder::Result TiffDecoder::decode(const PictureBytes &bytes, const Header &header, int scale, int turn)
 {
     Result result;
-    result.outcome = header.outcome;
-    if (header.outcome != Outcome::Picture)
+    result.refused = header.refused;
+    if (header.refused.refused())
         return result;
-    result.outcome = Outcome::Damaged;
-    Open open(bytes);
+    const auto failed = [&result](PictureReason reason) {
+        result.refused.reason = reason;
+        return result;
+    };
+    Open open(bytes, header.page);
     TIFF *tiff = open.tiff();
-    if (!tiff) {
-        result.outcome = open.failure();
-        return result;
-    }
+    if (!tiff)
+        return failed(open.failure());
     Layout l = layoutOf(tiff);
     if (QSize(int(l.width), int(l.height)) != header.size)
-        return result;
-    RowPicture picture(header.size, scale, header.pixels, orientation);
-    if (!picture.ready()) {
-        result.outcome = Outcome::OutOfMemory;
-        return result;
-    }
-    RowOutcome read = RowOutcome::Damaged;
+        return failed(PictureReason::Damaged);
+    RowPicture picture(header.size, scale, header.pixels, turn);
+    if (!picture.ready())
+        return failed(PictureReason::OutOfMemory);
+    PictureReason read = PictureReason::Damaged;
     if (header.converted) {
         read = readRowsConverted(tiff, l, header.bandRows, header.pixels, picture);
     } else {
@@ -573,12 +579,11 @@ TiffDecoder::Result TiffDecoder::decode(const PictureBytes &bytes, const Header 
             keepStripBuffersInTheHeap();
         read = readRowsAsStored(tiff, l, picture);
     }
-    if (read != RowOutcome::Picture || open.said().errors > 0) {
-        result.outcome = read == RowOutcome::OutOfMemory ? read : open.failure();
-        return result;
-    }
+    if (read == PictureReason::None && open.said().errors > 0)
+        read = open.failure();
+    if (read != PictureReason::None)
+        return failed(read == PictureReason::OutOfMemory ? read : open.failure());
     result.image = picture.picture();
-    result.outcome = Outcome::Picture;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/RowPicture.h"
 
@@ -9,12 +10,11 @@
 
 namespace imaging {
 
-// TIFF through libtiff, the first page of a file (a scanner's, a fax's, a camera's), read a row
-// at a time and shrunk as it is read (RowPicture): the memory follows the picture made, not the
-// page. Its own codecs read what scanners write (uncompressed, LZW, deflate, PackBits, JPEG, fax),
-// grey of 1 to 16 bits, colour of 8 or 16, palettes, alpha; any other layout libtiff turns into
-// colour (CMYK, YCbCr, Lab, planes stored apart, tiles) is read through its own conversion, a
-// band of strips or tiles at a time.
+// TIFF through libtiff, one of the decoders the plan asks (PicturePlan.h): a page of a file (a scanner's, a fax's, a
+// camera's; the first unless asked), read a row at a time and shrunk as it is read (RowPicture): the memory follows the
+// picture made, not the page. Its own codecs read what scanners write (uncompressed, LZW, deflate, PackBits, JPEG,
+// fax), grey of 1 to 16 bits, colour of 8 or 16, palettes, alpha; any other layout libtiff turns into colour (CMYK,
+// YCbCr, Lab, planes stored apart, tiles) is read through its own conversion, a band of strips or tiles at a time.
 //
 // The header read finds what the decode takes before any row is read: the first page's size,
 // its orientation tag, the pixels it is made of, the pages and pieces the file lists (refused
@@ -24,13 +24,14 @@ namespace imaging {
 class TiffDecoder
 {
 public:
-    using Outcome = RowOutcome;
     struct Header
     {
-        Outcome outcome = Outcome::NotIt; // Picture when the file may be decoded
-        QString why;                      // for TooMuchWork: what the file asks for, in words
-        QSize size;                       // of the first page, as stored
-        int tag = 1;                      // the orientation tag, 1 to 8 (EXIF took its meanings)
+        // No TIFF, damaged, a size past RowPicture::withinSize, or more pages or pieces than
+        // PictureCaps allows.
+        DecoderRefusal refused{PictureReason::NotAPicture, {}};
+        int page = 0; // the page read, counted from 0
+        QSize size;   // of that page, as stored
+        int tag = 1;  // the orientation tag, 1 to 8 (EXIF took its meanings)
         int pages = 0;
         RowPicture::Pixels pixels = RowPicture::Pixels::Opaque;
         // Read through libtiff's own conversion to colour, `bandRows` rows at a time.
@@ -42,16 +43,18 @@ public:
     };
     struct Result
     {
-        Outcome outcome = Outcome::NotIt;
-        QImage image; // Grayscale8, RGB32 or ARGB32 (not premultiplied); turned as asked
+        DecoderRefusal refused; // damaged, or out of memory (the file may be fine)
+        QImage image;           // Grayscale8, RGB32 or ARGB32 (not premultiplied); turned as asked
     };
 
-    static Header header(const PictureBytes &bytes);
-    // The memory a decode at `scale` (1, 2, 4 or 8), turned by `orientation`, holds at once.
-    static qint64 workingBytes(const Header &header, int scale, int orientation);
-    // Decodes the first page as its header says, at 1/scale of its size (each side rounded up),
-    // turned by `orientation` (the header's tag, or 1 to keep it as stored).
-    static Result decode(const PictureBytes &bytes, const Header &header, int scale, int orientation);
+    // Of the first page, or of another (its frames when the loader shows them one by one).
+    static Header readHeader(const PictureBytes &bytes, int page = 0);
+    // The memory a decode at 1/scale (1, 2, 4 or 8), turned by the tag `turn` (1: as stored),
+    // holds at once.
+    static qint64 workingBytes(const Header &header, int scale, int turn);
+    // Decodes the page as its header says, at 1/scale of its size (each side rounded up),
+    // turned by the tag `turn` (the header's tag, or 1 to keep it as stored).
+    static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
 
     // The pages and pieces a TIFF lists, from its directories alone: empty when within
     // PictureCaps' limits, else what it asks for in words ("berkas TIFF ini terdiri atas lebih

@@ -297,9 +297,12 @@ bool stdPicEx2::planned(Given &given, const Load &load)
     return true;
 }
 
-// The loader's own decoders see the data first: bitmaps, then icons and cursors.
+// The loader's own decoders see the data first: bitmaps, then icons and cursors. A bitmap the
+// door decoded smaller than it is stored is taken as the door made it.
 std::optional<PicturePtr> stdPicEx2::byOwnDecoders(Given &given, Load &load)
 {
+    if (given.read.plan.kind == PictureKind::Bmp && !given.decoded.isNull())
+        return std::nullopt;
     qint32 bitmapStyle = load.style;
     if (load.style == -1) {
         bitmapStyle = 2;

@@ -475,6 +475,28 @@ bool writeLargeGif(const QString &path)
 
 } // namespace
 
+bool writePlainTiff(const QString &path, QSize size, int pages)
+{
+    return writeTiff(path, [&](TIFF *t) {
+        std::vector<uchar> row(size_t(size.width()), 0x80);
+        for (int page = 0; page < pages; ++page) {
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+            for (int y = 0; y < size.height(); ++y)
+                if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
+                    return false;
+            if (!TIFFWriteDirectory(t))
+                return false;
+        }
+        return true;
+    });
+}
+
 bool write(Large kind, const QString &path)
 {
     switch (kind) {

@@ -55,6 +55,8 @@ QSize sizeOf(Large kind);
 const char *nameOf(Large kind);
 // Writes the file at `path`: false when it could not be written.
 bool write(Large kind, const QString &path);
+// An uncompressed grey TIFF of `pages` pages of that size at `path`, a row at a time.
+bool writePlainTiff(const QString &path, QSize size, int pages);
 // The colour the picture shows at (x, y) of a picture that large, without grain: four
 // quarters, red, green, blue and yellow (grey levels for the grey scan, black and white for
 // the fax: black top left and bottom right).

@@ -10,6 +10,7 @@
 #include "DoorNames.h"
 #include "ForkedCost.h"
 #include "ScanFixtures.h"
+#include "WholeProcess.h"
 
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
@@ -58,11 +59,6 @@ int readHere(const QByteArray &door, const QString &path)
     return 2;
 }
 
-ForkedCost::Ended quietly(const std::vector<QByteArray> &arguments)
-{
-    return ForkedCost::runProgram(arguments, {"QT_LOGGING_RULES=*=false"});
-}
-
 // The standard decoder of the kind on the file, its output thrown away (the shell that sends it
 // away becomes the decoder).
 ForkedCost::Ended standardDecoder(Large kind, const QByteArray &file)
@@ -70,13 +66,8 @@ ForkedCost::Ended standardDecoder(Large kind, const QByteArray &file)
     const char *decoder = kind == Large::Bmp || kind == Large::BmpRunLength ? "bmptopnm"
                           : kind == Large::Gif                              ? "giftopnm"
                                                                             : "tifftopnm";
-    return quietly({"/bin/sh", "-c", QByteArray("exec ") + decoder + " \"$1\" >/dev/null 2>&1", "sh", file});
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return wholeprocess::quietly(
+        {"/bin/sh", "-c", QByteArray("exec ") + decoder + " \"$1\" >/dev/null 2>&1", "sh", file});
 }
 
 } // namespace
@@ -93,39 +84,20 @@ int main(int argc, char **argv)
         return 0;
     }
     QGuiApplication app(argc, argv);
-    QString keep;
-    int rounds = 3;
-    QStringList only;
-    QList<QByteArray> doors = {"photo", "element", "wallpaper", "front background", "loader"};
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
-            keep = QFile::decodeName(argv[++i]);
-        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
-            rounds = qMax(1, QByteArray(argv[++i]).toInt());
-        else if (QByteArray(argv[i]) == "--doors" && i + 1 < argc)
-            doors = QByteArray(argv[++i]).split(',');
-        else
-            only << QString::fromLocal8Bit(argv[i]);
-    }
-    if (doors == QList<QByteArray>{"all"}) {
-        doors.clear();
-        for (const fixtures::DoorName &d : fixtures::photoDoors)
-            doors << d.name;
-        for (const fixtures::DoorName &d : fixtures::backgroundDoors)
-            doors << d.name;
-        doors << "loader";
-    }
+    QList<QByteArray> every;
+    for (const fixtures::DoorName &d : fixtures::photoDoors)
+        every << d.name;
+    for (const fixtures::DoorName &d : fixtures::backgroundDoors)
+        every << d.name;
+    every << "loader";
+    const wholeprocess::Options options =
+        wholeprocess::options(argc, argv, {"photo", "element", "wallpaper", "front background", "loader"}, every);
+    const int rounds = options.rounds;
     QTemporaryDir temporary;
-    const QDir folder(keep.isEmpty() ? temporary.path() : keep);
+    const QDir folder(options.keep.isEmpty() ? temporary.path() : options.keep);
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    std::vector<double> starts;
     long startPeak = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const ForkedCost::Ended start = quietly({self, "--start"});
-        starts.push_back(start.cpuMs);
-        startPeak = qMax(startPeak, start.peakMb);
-    }
-    const double start = median(starts);
+    const double start = wholeprocess::start(self, rounds, &startPeak);
     std::printf("toolkit start %.0f ms, %ld MB (median of %d); medians of %d rounds;\n"
                 "ratio = ours / (the standard decoder's + the start): the line is 1.5\n",
                 start, startPeak, rounds, rounds);
@@ -134,6 +106,7 @@ int main(int argc, char **argv)
     bool withinTheLine = true;
     for (const Large kind : files) {
         const QString name = QString::fromLatin1(fixtures::scans::nameOf(kind));
+        const QStringList &only = options.only;
         if (!only.isEmpty() &&
             std::none_of(only.begin(), only.end(), [&](const QString &o) { return name.contains(o); }))
             continue;
@@ -148,13 +121,13 @@ int main(int argc, char **argv)
             return 1;
         }
         const QByteArray file = QFile::encodeName(path);
-        for (const QByteArray &door : doors) {
+        for (const QByteArray &door : options.doors) {
             std::vector<double> theirs, ours;
             long theirPeak = 0, ourPeak = 0;
             bool read = true, theyRead = true;
             for (int r = 0; r < rounds; ++r) {
                 const ForkedCost::Ended standard = standardDecoder(kind, file);
-                const ForkedCost::Ended own = quietly({self, "--read", door, file});
+                const ForkedCost::Ended own = wholeprocess::quietly({self, "--read", door, file});
                 theirs.push_back(standard.cpuMs);
                 ours.push_back(own.cpuMs);
                 theirPeak = qMax(theirPeak, standard.peakMb);
@@ -162,7 +135,7 @@ int main(int argc, char **argv)
                 read = read && own.succeeded();
                 theyRead = theyRead && standard.succeeded();
             }
-            const double their = median(theirs), our = median(ours);
+            const double their = wholeprocess::median(theirs), our = wholeprocess::median(ours);
             const double ratio = our / (their + start);
             QString said = QStringLiteral("refused");
             if (read && theyRead)

@@ -15,6 +15,7 @@
 #include "Fixtures.h"
 #include "ForkedCost.h"
 #include "HostileFixtures.h"
+#include "WholeProcess.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
@@ -102,17 +103,6 @@ int readHere(const QByteArray &door, const QString &path)
     return 0;
 }
 
-ForkedCost::Ended quietly(const std::vector<QByteArray> &arguments)
-{
-    return ForkedCost::runProgram(arguments, {"QT_LOGGING_RULES=*=false"});
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,38 +149,21 @@ int main(int argc, char **argv)
         return 0;
     }
     QGuiApplication app(argc, argv);
-    QString keep;
-    int rounds = 3;
-    QStringList only;
-    QList<QByteArray> doors = {"photo"};
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
-            keep = QFile::decodeName(argv[++i]);
-        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
-            rounds = qMax(1, QByteArray(argv[++i]).toInt());
-        else if (QByteArray(argv[i]) == "--doors" && i + 1 < argc)
-            doors = QByteArray(argv[++i]).split(',');
-        else
-            only << QString::fromLocal8Bit(argv[i]);
-    }
-    if (doors == QList<QByteArray>{"all"}) {
-        doors.clear();
-        for (const fixtures::DoorName &d : fixtures::photoDoors)
-            doors << d.name;
-        doors << "loader"
-              << "card";
-    }
+    QList<QByteArray> every;
+    for (const fixtures::DoorName &d : fixtures::photoDoors)
+        every << d.name;
+    every << "loader"
+          << "card";
+    const wholeprocess::Options options = wholeprocess::options(argc, argv, {"photo"}, every);
+    const QString &keep = options.keep;
+    const int rounds = options.rounds;
+    const QStringList &only = options.only;
+    const QList<QByteArray> &doors = options.doors;
     QTemporaryDir temporary;
     const QDir folder(keep.isEmpty() ? temporary.path() : keep);
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    std::vector<double> starts;
     long startPeak = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const ForkedCost::Ended start = quietly({self, "--start"});
-        starts.push_back(start.cpuMs);
-        startPeak = qMax(startPeak, start.peakMb);
-    }
-    const double start = median(starts);
+    const double start = wholeprocess::start(self, rounds, &startPeak);
     std::printf("toolkit start %.0f ms, %ld MB (median of %d); medians of %d rounds; ratio = (ours - start) / djpeg;\n"
                 "memory: ours - djpeg's - the picture made, MB\n",
                 start, startPeak, rounds, rounds);
@@ -219,16 +192,16 @@ int main(int argc, char **argv)
             bool read = true;
             for (int r = 0; r < rounds; ++r) {
                 const ForkedCost::Ended djpeg =
-                    quietly({"/usr/bin/djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale), "-outfile",
-                             "/dev/null", file});
-                const ForkedCost::Ended own = quietly({self, "--read", door, file});
+                    wholeprocess::quietly({"/usr/bin/djpeg", "-scale", QByteArray("1/") + QByteArray::number(scale),
+                                           "-outfile", "/dev/null", file});
+                const ForkedCost::Ended own = wholeprocess::quietly({self, "--read", door, file});
                 theirs.push_back(djpeg.cpuMs);
                 ours.push_back(own.cpuMs);
                 theirPeak = qMax(theirPeak, djpeg.peakMb);
                 ourPeak = qMax(ourPeak, own.peakMb);
                 read = read && own.succeeded();
             }
-            const double their = median(theirs), our = median(ours);
+            const double their = wholeprocess::median(theirs), our = wholeprocess::median(ours);
             std::printf("%-30s %-9s %9lld %5s %8.0f %6ld %8.0f %6ld %6s %6ld\n", row.name, door.constData(), bytes,
                         qPrintable(QStringLiteral("1/%1").arg(scale)), their, theirPeak, our, ourPeak,
                         read ? qPrintable(QString::number((our - start) / their, 'f', 2)) : "refused",

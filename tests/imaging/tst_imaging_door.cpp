@@ -6,6 +6,7 @@
 #include "HostileFixtures.h"
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
+#include "ScanFixtures.h"
 #include "TestMain.h"
 
 #include "imaging/JpegDecoder.h"
@@ -224,6 +225,41 @@ QString quartersMismatch(const QImage &picture, const QImage &upright)
         const QRgb seen = picture.pixel(int(at.x() * picture.width()), int(at.y() * picture.height()));
         const QRgb meant = upright.pixel(int(at.x() * upright.width()), int(at.y() * upright.height()));
         if (qAbs(qRed(seen) - qRed(meant)) + qAbs(qGreen(seen) - qGreen(meant)) + qAbs(qBlue(seen) - qBlue(meant)) > 60)
+            return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
+    }
+    return {};
+}
+
+using fixtures::scans::Large;
+
+// The large TIFF, BMP and GIF files, each written once in a run (some seconds each) into a folder
+// that lasts the run.
+QString scanFile(Large kind)
+{
+    static QTemporaryDir folder;
+    static QHash<int, QString> made;
+    if (const auto it = made.constFind(int(kind)); it != made.cend())
+        return *it;
+    const char *suffix = kind == Large::Bmp || kind == Large::BmpRunLength ? ".bmp"
+                         : kind == Large::Gif                              ? ".gif"
+                                                                           : ".tif";
+    const QString path = folder.filePath(QStringLiteral("scan-%1%2").arg(int(kind)).arg(QLatin1String(suffix)));
+    if (!folder.isValid() || !fixtures::scans::write(kind, path))
+        return {};
+    made.insert(int(kind), path);
+    return path;
+}
+
+// Empty when `picture` shows the large file's quarters where they belong; else where it does
+// not.
+QString scanMismatch(Large kind, const QImage &picture)
+{
+    const QSize size = fixtures::scans::sizeOf(kind);
+    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QRgb seen = picture.pixel(int(at.x() * picture.width()), int(at.y() * picture.height()));
+        const QRgb meant =
+            fixtures::scans::pictureAt(kind, size, int(at.x() * size.width()), int(at.y() * size.height()));
+        if (qAbs(qRed(seen) - qRed(meant)) + qAbs(qGreen(seen) - qGreen(meant)) + qAbs(qBlue(seen) - qBlue(meant)) > 30)
             return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
     }
     return {};
@@ -1047,6 +1083,127 @@ private slots:
         QVERIFY(handed);
         const QString wrong = quartersMismatch(handed->toImage(), upright);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The files scanners, cameras and editors write in TIFF, BMP and GIF, which a line of pixels
+    // refused before ("Gambar terlalu besar (4960 x 7016 titik)"): a page of A4 at 600 dpi (LZW,
+    // uncompressed, JPEG, grey, black and white), a 20 MP bitmap (also in runs) and a 5000 x 4000
+    // GIF. At every door each is read upright at the size the door shows, its quarters where
+    // they belong, and the process grows by the picture and the rows its decoder holds as its
+    // plan counts them (and by the file, where the door keeps its bytes), never by the page
+    // decoded whole. The backgrounds read what fits their megabyte.
+    void scansAtEveryDoor_data()
+    {
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::addColumn<int>("kind");
+        for (Large kind : {Large::TiffLzw, Large::TiffPlain, Large::TiffJpeg, Large::TiffGrey, Large::TiffFax,
+                           Large::Bmp, Large::BmpRunLength, Large::Gif}) {
+            const char *name = fixtures::scans::nameOf(kind);
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
+            // The backgrounds take a megabyte: the files that fit it.
+            if (kind == Large::TiffFax || kind == Large::BmpRunLength || kind == Large::Gif)
+                for (const fixtures::DoorName &d : fixtures::backgroundDoors)
+                    QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
+            QTest::addRow("%s, loader", name) << -1 << int(kind);
+        }
+    }
+    void scansAtEveryDoor()
+    {
+        QFETCH(int, door);
+        QFETCH(int, kind);
+        const QString path = scanFile(Large(kind));
+        QVERIFY2(!path.isEmpty(), "the file could not be written");
+        const qint64 fileBytes = QFileInfo(path).size();
+        QVERIFY(door < 0 || fileBytes <= PictureDoor::row(Door(door)).maxBytes);
+        const QSize size = fixtures::scans::sizeOf(Large(kind));
+        const int scale = PictureDoor::scaleFor(size, QSize());
+        const QSize shown((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale);
+        ::malloc_trim(0);
+        const ForkedCost::Cost idle = ForkedCost::run([] { return 0; });
+        const ForkedCost::Cost cost = ForkedCost::runSaying([&]() -> QByteArray {
+            QImage picture;
+            qint64 kept = 0;
+            if (door < 0) {
+                stdPicEx2 loader;
+                const PicturePtr loaded = loader.LoadPictureEx(path);
+                if (!loaded)
+                    return loader.lastRefusal().text.toUtf8();
+                picture = loaded->toImage();
+                kept = fileBytes;
+            } else {
+                const PictureDoor::Opened opened = throughDoor(Door(door), path);
+                if (!opened)
+                    return opened.text.toUtf8();
+                if (opened.plan.decodedSize() != opened.picture.size())
+                    return "planned at another size";
+                picture = opened.picture;
+                kept = door == int(Door::Paste) ? 2 * fileBytes : opened.bytes.size();
+            }
+            if (picture.size() != shown)
+                return QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height()).toUtf8();
+            if (const QString wrong = scanMismatch(Large(kind), picture); !wrong.isEmpty())
+                return wrong.toUtf8();
+            // What the decode holds as its plan counts it, from the file's headers alone.
+            PictureFile file = PictureFile::open(Door::Photo, path);
+            const qint64 holds = PicturePlan::of(Door::Photo, file.stream(), path, {}).workingBytes;
+            return QByteArray::number(kept) + ' ' + QByteArray::number(holds);
+        });
+        QVERIFY(idle.ran && cost.ran);
+        const QList<QByteArray> said = cost.said.split(' ');
+        bool number = false;
+        const qint64 kept = said.value(0).toLongLong(&number);
+        const qint64 holds = said.value(1).toLongLong();
+        QVERIFY2(number && said.size() == 2 && holds > 0, cost.said.constData());
+        const qint64 grewMb = (cost.peakKb - idle.peakKb) / 1024;
+        qInfo("the read grew the process by %lld MB; the decode holds %lld MB, the file is %lld MB, %lld MB of it kept",
+              grewMb, holds >> 20, fileBytes >> 20, kept >> 20);
+        // The loader makes its own picture of the door's (the card's picture of it too).
+        const qint64 loaders = door < 0 ? 2 * qint64(shown.width()) * shown.height() * 4 : 0;
+        qint64 allowed = holds + kept + loaders;
+#if defined(__SANITIZE_ADDRESS__)
+        allowed += allowed / 8; // the address checker's shadow of every byte touched
+#endif
+        QVERIFY2(grewMb <= allowed / (1024 * 1024) + 8, qPrintable(QString::number(grewMb)));
+    }
+
+    // A file whose header already refuses it is refused from its header, before the rest of its
+    // 100 MB is read, at a door that keeps the bytes it reads and at one that keeps none: a page
+    // wider than any scanner writes, and more pages than any writes.
+    void scanRefusedBeforeItIsRead_data()
+    {
+        QTest::addColumn<int>("door");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("says");
+        const QString wide = QStringLiteral("Gambar terlalu besar (70000 x 1500 titik)");
+        const QString pages = QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman");
+        QTest::newRow("70000 pixels wide, photo") << int(Door::Photo) << QSize(70000, 1500) << 1 << wide;
+        QTest::newRow("70000 pixels wide, element") << int(Door::Element) << QSize(70000, 1500) << 1 << wide;
+        QTest::newRow("1001 pages, photo") << int(Door::Photo) << QSize(320, 320) << 1001 << pages;
+        QTest::newRow("1001 pages, element") << int(Door::Element) << QSize(320, 320) << 1001 << pages;
+    }
+    void scanRefusedBeforeItIsRead()
+    {
+        QFETCH(int, door);
+        QFETCH(QSize, size);
+        QFETCH(int, pages);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pindai.tif"));
+        QVERIFY(fixtures::scans::writePlainTiff(path, size, pages));
+        QVERIFY(QFileInfo(path).size() > 100 * 1000 * 1000);
+        const ForkedCost::Cost cost = ForkedCost::runSaying([&] {
+            const qint64 before = ForkedCost::bytesReadSoFar();
+            const PictureDoor::Opened refused = PictureDoor::read(Door(door), path);
+            const qint64 read = ForkedCost::bytesReadSoFar() - before;
+            return QByteArray::number(read) + ' ' + refused.text.toUtf8();
+        });
+        QVERIFY(cost.ran);
+        const qint64 read = cost.said.left(cost.said.indexOf(' ')).toLongLong();
+        const QString text = QString::fromUtf8(cost.said.mid(cost.said.indexOf(' ') + 1));
+        QVERIFY2(text.contains(says) && text.contains(path), qPrintable(text));
+        QVERIFY2(read >= 0 && read < 2 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     }
 
     // A TIFF's own orientation tag turns it at the doors that take TIFF, as Qt's reader turns

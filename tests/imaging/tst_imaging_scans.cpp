@@ -24,41 +24,37 @@ namespace {
 
 enum class Format { Tiff, Bmp, Gif };
 
-// The file decoded by its row decoder at that scale, turned by its own tag where it has one.
-RowOutcome decoded(Format format, const QByteArray &bytes, int scale, QImage *image = nullptr, QString *why = nullptr)
+// The file decoded by its row decoder at that scale, turned by its own tag where it has one:
+// None for a picture, else why not (and for work past its bounds, in *why what it asks for).
+PictureReason decoded(Format format, const QByteArray &bytes, int scale, QImage *image = nullptr,
+                      QString *why = nullptr)
 {
     const PictureBytes b(bytes);
+    DecoderRefusal refused;
     QImage made;
-    RowOutcome outcome = RowOutcome::NotIt;
     switch (format) {
     case Format::Tiff: {
-        const TiffDecoder::Header h = TiffDecoder::header(b);
+        const TiffDecoder::Header h = TiffDecoder::readHeader(b);
         const TiffDecoder::Result r = TiffDecoder::decode(b, h, scale, h.tag);
-        if (why)
-            *why = h.why;
-        outcome = r.outcome;
-        made = r.image;
+        refused = r.refused, made = r.image;
         break;
     }
     case Format::Bmp: {
-        const BmpDecoder::Result r = BmpDecoder::decode(b, BmpDecoder::header(b), scale);
-        outcome = r.outcome;
-        made = r.image;
+        const BmpDecoder::Result r = BmpDecoder::decode(b, BmpDecoder::readHeader(b), scale, 1);
+        refused = r.refused, made = r.image;
         break;
     }
     case Format::Gif: {
-        const GifDecoder::Header h = GifDecoder::header(b);
-        const GifDecoder::Result r = GifDecoder::decode(b, h, scale);
-        if (why)
-            *why = h.why;
-        outcome = r.outcome;
-        made = r.image;
+        const GifDecoder::Result r = GifDecoder::decode(b, GifDecoder::readHeader(b), scale, 1);
+        refused = r.refused, made = r.image;
         break;
     }
     }
     if (image)
         *image = made;
-    return outcome;
+    if (why)
+        *why = refused.why;
+    return refused.reason;
 }
 
 QImage readByQt(const QByteArray &bytes, const char *format)
@@ -237,7 +233,7 @@ private slots:
         const QImage meant = readByQt(bytes, "tiff");
         QVERIFY(!meant.isNull());
         QImage made;
-        QCOMPARE(decoded(Format::Tiff, bytes, 1, &made), RowOutcome::Picture);
+        QCOMPARE(decoded(Format::Tiff, bytes, 1, &made), PictureReason::None);
         const QString wrong = mismatch(made, meant, tolerance);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -285,7 +281,7 @@ private slots:
         const QImage meant = readByQt(bytes, "bmp");
         QVERIFY(!meant.isNull());
         QImage made;
-        QCOMPARE(decoded(Format::Bmp, bytes, 1, &made), RowOutcome::Picture);
+        QCOMPARE(decoded(Format::Bmp, bytes, 1, &made), PictureReason::None);
         const QString wrong = mismatch(made, meant, tolerance);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -319,9 +315,41 @@ private slots:
         const QImage meant = readByQt(bytes, "gif");
         QVERIFY(!meant.isNull());
         QImage made;
-        QCOMPARE(decoded(Format::Gif, bytes, 1, &made), RowOutcome::Picture);
+        QCOMPARE(decoded(Format::Gif, bytes, 1, &made), PictureReason::None);
         const QString wrong = mismatch(made, meant, 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // An image whose data ends before its last row (written so by some encoders, and shown so by
+    // every viewer) is drawn as far as it goes, the screen's background below; a file cut short
+    // is damaged (refusedWithTheirReasons).
+    void gifImageEndingEarlyDrawnAsFarAsItGoes_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::newRow("rows in order") << false;
+        QTest::newRow("interlaced") << true;
+    }
+    void gifImageEndingEarlyDrawnAsFarAsItGoes()
+    {
+        QFETCH(bool, interlaced);
+        const QImage image = fixtures::scans::paletteImage(QSize(21, 6));
+        // The image's data holds 6 rows; its place on the screen claims 13.
+        QByteArray bytes = fixtures::scans::gif(QSize(21, 13), image, QPoint(0, 0), 3, interlaced);
+        const qsizetype descriptor = bytes.indexOf(QByteArray("\x2C\0\0\0\0\x15\0\x06\0", 9));
+        QVERIFY(descriptor > 0);
+        bytes[descriptor + 7] = 13;
+        QImage made;
+        QCOMPARE(decoded(Format::Gif, bytes, 1, &made), PictureReason::None);
+        QCOMPARE(made.size(), QSize(21, 13));
+        // Interlaced, the six rows the data holds are the first six of the passes over 13: rows
+        // 0 and 8, 4 and 12, 2 and 6.
+        const QList<int> drawn = interlaced ? QList<int>{0, 2, 4, 6, 8, 12} : QList<int>{0, 1, 2, 3, 4, 5};
+        for (int y = 0; y < 13; ++y) {
+            bool background = true;
+            for (int x = 0; x < 21; ++x)
+                background = background && made.pixel(x, y) == fixtures::scans::paletteColour(3);
+            QVERIFY2(background != drawn.contains(y), qPrintable(QStringLiteral("row %1").arg(y)));
+        }
     }
 
     // Shrunk as read: each box of the file one pixel, the average of its colours weighted by
@@ -372,7 +400,7 @@ private slots:
         const QImage whole = readByQt(bytes, f == Format::Tiff ? "tiff" : f == Format::Bmp ? "bmp" : "gif");
         QVERIFY(!whole.isNull());
         QImage made;
-        QCOMPARE(decoded(f, bytes, scale, &made), RowOutcome::Picture);
+        QCOMPARE(decoded(f, bytes, scale, &made), PictureReason::None);
         const QString wrong = mismatch(made, boxes(whole, scale), 2);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -385,7 +413,7 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("reason");
         QTest::addColumn<QString>("why");
         const QImage photo = smooth(QSize(64, 48));
         const QByteArray lzw = fixtures::scans::tiff(photo, layout(COMPRESSION_LZW, PHOTOMETRIC_RGB));
@@ -393,62 +421,64 @@ private slots:
         QByteArray garbled = lzw;
         garbled.replace(8, 64, QByteArray(64, '\xFF'));
         QTest::newRow("tiff, lzw data garbled")
-            << int(Format::Tiff) << garbled << int(RowOutcome::Damaged) << QString();
+            << int(Format::Tiff) << garbled << int(PictureReason::Damaged) << QString();
         QTest::newRow("tiff, directory cut")
-            << int(Format::Tiff) << lzw.left(lzw.size() - 20) << int(RowOutcome::Damaged) << QString();
+            << int(Format::Tiff) << lzw.left(lzw.size() - 20) << int(PictureReason::Damaged) << QString();
         TiffLayout oneStrip = layout(COMPRESSION_NONE, PHOTOMETRIC_RGB);
         oneStrip.rowsPerStrip = -1;
         QByteArray stripPastTheEnd = fixtures::scans::tiff(photo, oneStrip);
         QVERIFY(setTiffField(stripPastTheEnd, TIFFTAG_STRIPOFFSETS, quint32(stripPastTheEnd.size() - 100)));
         QTest::newRow("tiff, strip past the end")
-            << int(Format::Tiff) << stripPastTheEnd << int(RowOutcome::Damaged) << QString();
+            << int(Format::Tiff) << stripPastTheEnd << int(PictureReason::Damaged) << QString();
         QByteArray wide = fixtures::scans::tiff(photo, layout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK));
         QVERIFY(setTiffField(wide, TIFFTAG_IMAGEWIDTH, 70000));
-        QTest::newRow("tiff, 70000 pixels wide") << int(Format::Tiff) << wide << int(RowOutcome::TooLarge) << QString();
+        QTest::newRow("tiff, 70000 pixels wide")
+            << int(Format::Tiff) << wide << int(PictureReason::TooLarge) << QString();
         QTest::newRow("tiff, 1001 pages")
-            << int(Format::Tiff) << fixtures::hostile::longTiffChain(1001) << int(RowOutcome::TooMuchWork)
+            << int(Format::Tiff) << fixtures::hostile::longTiffChain(1001) << int(PictureReason::TooMuchWork)
             << QStringLiteral("berkas TIFF ini terdiri atas lebih dari 1000 halaman");
         QTest::newRow("tiff, 69632 tiles")
             << int(Format::Tiff) << fixtures::hostile::manyTileTiff(QSize(4096, 4352), 16)
-            << int(RowOutcome::TooMuchWork)
+            << int(PictureReason::TooMuchWork)
             << QStringLiteral("halaman 1 berkas TIFF ini terbagi atas 69632 bagian (paling banyak 65536)");
         const QByteArray bmp = fixtures::patternBmp(40, 24, 0, 64, 48);
         QTest::newRow("bmp, rows cut short")
-            << int(Format::Bmp) << bmp.left(bmp.size() - 100) << int(RowOutcome::Damaged) << QString();
+            << int(Format::Bmp) << bmp.left(bmp.size() - 100) << int(PictureReason::Damaged) << QString();
         const QByteArray runs = fixtures::patternBmp(40, 8, 1, 64, 48);
         QTest::newRow("bmp, runs cut short")
-            << int(Format::Bmp) << runs.left(runs.size() - 40) << int(RowOutcome::Damaged) << QString();
+            << int(Format::Bmp) << runs.left(runs.size() - 40) << int(PictureReason::Damaged) << QString();
         QByteArray huge = bmp;
         qToLittleEndian<qint32>(100000, huge.data() + 18);
-        QTest::newRow("bmp, 100000 pixels wide") << int(Format::Bmp) << huge << int(RowOutcome::TooLarge) << QString();
+        QTest::newRow("bmp, 100000 pixels wide")
+            << int(Format::Bmp) << huge << int(PictureReason::TooLarge) << QString();
         QByteArray noPlanes = bmp;
         qToLittleEndian<quint16>(2, noPlanes.data() + 26);
-        QTest::newRow("bmp, two planes") << int(Format::Bmp) << noPlanes << int(RowOutcome::Damaged) << QString();
+        QTest::newRow("bmp, two planes") << int(Format::Bmp) << noPlanes << int(PictureReason::Damaged) << QString();
         const QByteArray gif =
             fixtures::scans::gif(QSize(64, 48), fixtures::scans::paletteImage(QSize(64, 48)), QPoint(0, 0), 2, false);
         QTest::newRow("gif, image cut short")
-            << int(Format::Gif) << gif.left(gif.size() * 2 / 3) << int(RowOutcome::Damaged) << QString();
+            << int(Format::Gif) << gif.left(gif.size() * 2 / 3) << int(PictureReason::Damaged) << QString();
         QTest::newRow("gif, 5001 images")
-            << int(Format::Gif) << fixtures::hostile::manyFrameGif(QSize(4, 4), 5001) << int(RowOutcome::TooMuchWork)
+            << int(Format::Gif) << fixtures::hostile::manyFrameGif(QSize(4, 4), 5001) << int(PictureReason::TooMuchWork)
             << QStringLiteral("berkas GIF ini terdiri atas lebih dari 5000 gambar");
         // As in the file a clerk was sent: a screen of 5860 x 16764, one image of 100 x 100.
         const QByteArray wideScreen = QByteArray::fromHex("474946383961e4167c41800000000000ffffff2c00000000"
                                                           "64006400000202440100"
                                                           "3b");
         QTest::newRow("gif, a screen its image leaves empty")
-            << int(Format::Gif) << wideScreen << int(RowOutcome::TooLarge) << QString();
-        QTest::newRow("gif, no image") << int(Format::Gif) << gif.left(13 + 48) + ';' << int(RowOutcome::Damaged)
+            << int(Format::Gif) << wideScreen << int(PictureReason::TooLarge) << QString();
+        QTest::newRow("gif, no image") << int(Format::Gif) << gif.left(13 + 48) + ';' << int(PictureReason::Damaged)
                                        << QString();
     }
     void refusedWithTheirReasons()
     {
         QFETCH(int, format);
         QFETCH(QByteArray, bytes);
-        QFETCH(int, outcome);
+        QFETCH(int, reason);
         QFETCH(QString, why);
         QVERIFY(!bytes.isEmpty());
         QString said;
-        QCOMPARE(int(decoded(Format(format), bytes, 1, nullptr, &said)), outcome);
+        QCOMPARE(int(decoded(Format(format), bytes, 1, nullptr, &said)), reason);
         QCOMPARE(said, why);
     }
 };

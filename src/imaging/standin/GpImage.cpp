@@ -75,6 +75,22 @@ QImage applyRotateFlip(const QImage &img, int type)
     return out;
 }
 
+// Of a TIFF, a bitmap or a GIF whose row decoder reads it, as the plan's header says: whether
+// its pixels carry alpha. None for any other picture.
+std::optional<bool> rowsTransparent(const PictureDoor::Plan &plan)
+{
+    const auto transparent = [](const auto *header) -> std::optional<bool> {
+        if (!header || header->refused.refused())
+            return std::nullopt;
+        return header->pixels == RowPicture::Pixels::Alpha;
+    };
+    if (const auto tiff = transparent(std::get_if<TiffDecoder::Header>(&plan.header)))
+        return tiff;
+    if (const auto bmp = transparent(std::get_if<BmpDecoder::Header>(&plan.header)))
+        return bmp;
+    return transparent(std::get_if<GifDecoder::Header>(&plan.header));
+}
+
 void putLe(QByteArray &v, int at, quint32 value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -161,20 +177,24 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     const bool own = kind->raw == RawJpeg || kind->raw == RawPng;
     if (own && !jpeg && !png)
         return nullptr;
-    // A PNG's or a JPEG's size is the plan's, from its header as the decoders read it: Qt's
-    // readers would read (and inflate or parse) every chunk or segment before the image to tell
-    // it. The other formats Qt's readers decode whole, and may take more for a pixel.
+    // A TIFF, a bitmap or a GIF its row decoder reads (a bitmap of a layout only the loader's own
+    // decoder reads is Qt's reader's), and whether its pixels carry alpha.
+    const std::optional<bool> rows = rowsTransparent(plan);
+    // A PNG's, a JPEG's, and those pictures' size is the plan's, from its header as the decoders
+    // read it: Qt's readers would read (and inflate or parse) every chunk or segment before the
+    // image to tell it. The other formats Qt's readers decode whole, and may take more for a pixel.
+    const bool planned = own || rows;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind->qtFormat);
     reader.setAutoTransform(false);
-    if (!own && !reader.canRead())
+    if (!planned && !reader.canRead())
         return nullptr;
-    const QSize size = own ? plan.stored() : reader.size();
+    const QSize size = planned ? plan.stored() : reader.size();
     if (size.isEmpty())
         return nullptr;
-    if (!own &&
+    if (!planned &&
         (PictureDoor::scaleFor(size, QSize()) != 1 ||
          !PictureCaps::withinCaps(size.width(), size.height(), PictureCaps::bytesPerPixel(reader.imageFormat())))) {
         status = OutOfMemory;
@@ -196,6 +216,8 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
         img->m_pixelFormat = png->transparent ? Format32bppARGB : Format32bppRGB;
+    else if (rows)
+        img->m_pixelFormat = *rows ? Format32bppARGB : Format32bppRGB;
     else if (jpeg)
         img->m_pixelFormat = jpeg->components == 4 ? Format32bppCMYK : Format32bppRGB;
     else
@@ -203,7 +225,9 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
             reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
                 ? Format32bppRGB
                 : Format32bppARGB;
-    if (kind->raw == RawGif || kind->raw == RawTiff) {
+    if (rows) {
+        img->m_frames = quint32(plan.frames());
+    } else if (kind->raw == RawGif || kind->raw == RawTiff) {
         // Counted by a reader of its own: a reader that has read the header may count from there.
         QBuffer countBuffer;
         countBuffer.setData(data);
@@ -249,7 +273,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_dpiY = dpi->dpiY;
         img->m_realDpi = true;
     }
-    if (own && plan.scale > 1) {
+    if (planned && plan.scale > 1) {
         // Decoded smaller, it keeps the size it has on paper.
         img->m_size = plan.atScale(size);
         img->m_dpiX /= plan.scale;
@@ -400,6 +424,26 @@ bool GpImage::decodeFrame(quint32 index)
         // As the door planned it, but as stored: the loader turns it itself.
         const auto *jpeg = std::get_if<JpegDecoder::Header>(&m_plan.header);
         const QImage own = jpeg ? JpegDecoder::decode(PictureBytes(m_source), *jpeg, m_plan.scale, 1).image : QImage();
+        if (own.isNull())
+            return false;
+        return keepFrame(normalized(own), requested);
+    }
+    // A TIFF, a bitmap and a GIF through their row decoders: the first page or image as the
+    // door planned it, but as stored (the loader turns a picture itself), a later page of a TIFF
+    // at the scale a screen shows it. A GIF's later images are drawn by Qt's reader on their
+    // canvas, within its cap.
+    if (m_pages.isEmpty() && rowsTransparent(m_plan) && (index == 0 || m_qtFormat == "tiff")) {
+        const PictureBytes bytes(m_source);
+        QImage own;
+        if (const auto *tiff = std::get_if<TiffDecoder::Header>(&m_plan.header)) {
+            const TiffDecoder::Header page = index == 0 ? *tiff : TiffDecoder::readHeader(bytes, int(index));
+            const int scale = index == 0 ? m_plan.scale : PictureDoor::scaleFor(page.size, QSize());
+            own = TiffDecoder::decode(bytes, page, scale, 1).image;
+        } else if (const auto *bmp = std::get_if<BmpDecoder::Header>(&m_plan.header)) {
+            own = BmpDecoder::decode(bytes, *bmp, m_plan.scale, 1).image;
+        } else if (const auto *gif = std::get_if<GifDecoder::Header>(&m_plan.header)) {
+            own = GifDecoder::decode(bytes, *gif, m_plan.scale, 1).image;
+        }
         if (own.isNull())
             return false;
         return keepFrame(normalized(own), requested);
