@@ -77,11 +77,6 @@ FrmKenaikanKelas *FrmKenaikanKelas::instance()
     return loadedForm.get([] { return new FrmKenaikanKelas(); });
 }
 
-bool FrmKenaikanKelas::isLoaded()
-{
-    return loadedForm.isLoaded();
-}
-
 void FrmKenaikanKelas::showForm(QWidget *owner)
 {
     QPointer<FrmKenaikanKelas> form = instance();

@@ -26,7 +26,6 @@ class FrmKenaikanKelas : public QDialog
 public:
     // The loaded form; loads it hidden when it is not.
     static FrmKenaikanKelas *instance();
-    static bool isLoaded();
     // Shows the form modally, owned by `owner` (loads it when needed).
     static void showForm(QWidget *owner);
 

@@ -101,11 +101,6 @@ QList<Student> PrintQueue::take(const QList<int> &indexes)
     return taken;
 }
 
-void PrintQueue::remove(int index)
-{
-    take({index});
-}
-
 void PrintQueue::transfer(const QList<int> &indexes, PrintQueue &to)
 {
     to.append(take(indexes));

@@ -33,8 +33,6 @@ public:
     // Removes and returns the students at `indexes`, in the order given; indexes
     // out of range or given twice are skipped.
     QList<Student> take(const QList<int> &indexes);
-    // Removes the student at `index` when it is in range.
-    void remove(int index);
 
     // Moves the students at `indexes` (as take() picks them) to the end of `to`.
     void transfer(const QList<int> &indexes, PrintQueue &to);

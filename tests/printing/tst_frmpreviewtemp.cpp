@@ -13,6 +13,7 @@
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,16 @@
 #include <QTest>
 
 namespace {
+// The side chosen in the print setup that is open; "" when none is.
+QString chosenSide()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        if (auto *setup = qobject_cast<FrmPreviewTemp *>(widget))
+            return setup->findChild<QComboBox *>(QStringLiteral("CmbPilihan"))->currentText();
+    return QString();
+}
+
 // Keeps every request and hands back an empty report.
 class RecordingFactory : public CardReportFactory
 {
@@ -33,7 +44,7 @@ public:
     std::unique_ptr<reports::Report> make(const CardPrintRequest &request) override
     {
         m_requests->append(request);
-        m_sides->append(FrmPreviewTemp::chosenSide());
+        m_sides->append(chosenSide());
         return std::make_unique<reports::Report>();
     }
 

@@ -1,4 +1,5 @@
 #include "InstanceFields.h"
+#include "PdfReason.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -171,7 +172,7 @@ void tst_report_run::handlerExceptionsAreContained()
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     QString error;
-    QVERIFY(!doc.writePdf(pdf, &error));
+    QVERIFY(!writePdf(doc, pdf, &error));
     QCOMPARE(error, doc.failuresText());
     QCOMPARE(pdf.size(), 0);
 }
@@ -185,8 +186,8 @@ void tst_report_run::twelveCardsGiveTwoA4Pages()
     report.records = 12;
     const Document &doc = report.run();
     QCOMPARE(doc.pageCount(), 2);
-    QCOMPARE(doc.instancesOnPage(0).size(), size_t(10));
-    QCOMPARE(doc.instancesOnPage(1).size(), size_t(2));
+    QCOMPARE(fixtures::instancesOnPage(doc, 0).size(), size_t(10));
+    QCOMPARE(fixtures::instancesOnPage(doc, 1).size(), size_t(2));
     QCOMPARE(fixtures::caption(doc.instance(11), "Label14"), QString("Siswa 12"));
     QCOMPARE(doc.instance(11).page, 1);
 }
@@ -228,7 +229,7 @@ void tst_report_run::detailIsCopiedWhenTaken()
     QCOMPARE(fixtures::rect(second, "Label14").left(), 200.0);
     QCOMPARE(fixtures::picture(first, "photo").size(), QSize(150, 75)); // scaled down to the frame once, aspect kept
     QVERIFY(fixtures::picture(second, "photo").isNull());
-    QVERIFY(!first.control(QStringLiteral("Label99"))); // a name the Detail does not hold
+    QVERIFY(!fixtures::control(first, QStringLiteral("Label99"))); // a name the Detail does not hold
 }
 
 void tst_report_run::refusedValuesLeaveThePropertyUnchanged_data()

@@ -121,8 +121,8 @@ private slots:
         QVERIFY(!queue.move(0, 3));
         QVERIFY(!queue.move(-1, 0));
         QCOMPARE(nisOf(queue), (QStringList{"B", "C", "A"}));
-        queue.remove(1);
-        queue.remove(7);
+        queue.take({1});
+        queue.take({7});
         QCOMPARE(nisOf(queue), (QStringList{"B", "A"}));
         QCOMPARE(queue.at(1).value(Student::Field::Kelas2), QStringLiteral("kelas A")); // whole students travel
         queue.clear();

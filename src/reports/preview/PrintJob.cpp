@@ -209,11 +209,6 @@ PrintChoice PrintChoice::of(const QPrinter &printer)
     return choice;
 }
 
-int Spooler::resolution(const QString &)
-{
-    return 0;
-}
-
 Spooler &Spooler::instance()
 {
     static LpSpooler lp;

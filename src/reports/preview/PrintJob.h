@@ -51,7 +51,7 @@ public:
     virtual ~Spooler() = default;
     virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
     // The dots per inch a queue prints at by default, as its driver says; 0 when unknown.
-    virtual int resolution(const QString &queue);
+    virtual int resolution(const QString &queue) = 0;
 
     static Spooler &instance();
     // nullptr restores the default.
