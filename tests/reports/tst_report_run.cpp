@@ -8,7 +8,6 @@
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
-#include "reports/engine/Placement.h"
 #include "reports/engine/ReportErrors.h"
 #include "reports/engine/SubReport.h"
 
@@ -89,8 +88,8 @@ void tst_report_run::placement()
     };
     report.records = 25;
     const Document &doc = report.run();
-    QCOMPARE(PageGeometry::of(report).rowsPerPage(), rowsPerPage);
     const int perPage = rowsPerPage * columns;
+    QCOMPARE(int(fixtures::instancesOnPage(doc, 0).size()), perPage); // every row a page holds, filled
     QCOMPARE(doc.pageCount(), (25 + perPage - 1) / perPage);
     for (const QList<double> &cell : cells) {
         const Instance instance = doc.instance(int(cell[0]));

@@ -288,14 +288,6 @@ QString notWholeText(const Document &document, const PrintChoice &choice)
                 : QStringLiteral("\n\nBerkas PDF tidak dibuat: %1").arg(QDir::toNativeSeparators(choice.file)));
 }
 
-PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn)
-{
-    PrintChoice choice = PrintChoice::of(printer);
-    if (choice.title.isEmpty())
-        choice.title = document.title();
-    return print(choice, document, goOn);
-}
-
 PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn)
 {
     PdfFailure failure;
