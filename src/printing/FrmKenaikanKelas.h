@@ -32,8 +32,6 @@ public:
     // What Preview opens; by default the print setup dialog, modal, owned by `owner`.
     static void setPrintSetupOpener(std::function<void(QWidget *owner)> opener);
     static void openPrintSetup(QWidget *owner);
-    // What "Data sudah Cetak" opens (the printed-cards list, modal).
-    static void setPrintedListOpener(std::function<void(QWidget *owner)> opener);
 
     // The leading whole number of a limit text ("007" -> 7, "" or "x" -> 0),
     // saturated at the int range.
