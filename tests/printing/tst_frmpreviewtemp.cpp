@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "PrintFixture.h"
+#include "ScopedPresenter.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "WindowProbe.h"
@@ -9,7 +10,6 @@
 #include "printing/FrmPreviewTemp.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
-#include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 
@@ -347,7 +347,7 @@ private slots:
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         int shown = 0;
         QWidget *shownOwner = nullptr;
-        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
+        ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
             ++shown;
             shownOwner = owner;
             QCOMPARE(document.pageCount(), 1);
@@ -375,7 +375,7 @@ private slots:
         int shown = 0;
         int answersWhenShown = -1;
         QSize extra;
-        reports::ScopedPresenter presenter([&](reports::Report &report, const reports::Document &, QWidget *) {
+        ScopedPresenter presenter([&](reports::Report &report, const reports::Document &, QWidget *) {
             ++shown;
             answersWhenShown = probe.answers();
             extra = report.detail().image(QStringLiteral("image1")).picture().size();
@@ -411,7 +411,7 @@ private slots:
         CardReportFactory::install(nullptr);
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         QStringList shown;
-        reports::ScopedPresenter presenter(
+        ScopedPresenter presenter(
             [&](reports::Report &report, const reports::Document &, QWidget *) { shown << report.previewCaption(); });
         {
             FrmPreviewTemp dialog(nullptr);
@@ -510,7 +510,7 @@ private slots:
         CardReportFactory::install(nullptr); // the program's reports, to the presenter
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         int shown = 0;
-        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &, QWidget *) { ++shown; });
+        ScopedPresenter presenter([&](reports::Report &, const reports::Document &, QWidget *) { ++shown; });
         FrmPreviewTemp dialog(nullptr);
         dialog.show();
         dialog.activateWindow();

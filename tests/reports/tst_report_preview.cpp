@@ -1,5 +1,6 @@
 #include "InstanceFields.h"
 #include "ReportFixtures.h"
+#include "ScopedPresenter.h"
 #include "TestMain.h"
 
 #include "platform/ScriptedDialogs.h"
