@@ -19,11 +19,6 @@ QString ReadSetting(const QString &section, const QString &key, double defaultVa
     return ReadSetting(section, key, Vb::numberText(defaultValue));
 }
 
-QString ReadSetting(const QString &section, const QString &key, const char *defaultValue)
-{
-    return ReadSetting(section, key, QString::fromUtf8(defaultValue));
-}
-
 bool WriteSetting(const QString &section, const QString &key, const QString &value, QString *error)
 {
     return IniFile::write(SettingsPath(), section, key, value, error);

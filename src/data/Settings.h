@@ -9,7 +9,6 @@ QString SettingsPath();
 // file, the section or the key is missing.
 QString ReadSetting(const QString &section, const QString &key, const QString &defaultValue);
 QString ReadSetting(const QString &section, const QString &key, double defaultValue);
-QString ReadSetting(const QString &section, const QString &key, const char *defaultValue);
 
 // Stores key=value, creating the file and the section when needed. An empty value
 // keeps the key with nothing after "=". Returns the writer's success flag; a text

@@ -14,10 +14,6 @@ using layout::PictureSlot;
 
 namespace {
 
-constexpr PictureSlot everySlot[] = {PictureSlot::Logo,       PictureSlot::Logo2, PictureSlot::Signature,
-                                     PictureSlot::Stamp,      PictureSlot::Extra, PictureSlot::Background1,
-                                     PictureSlot::Background2};
-
 // On the worker: the file through the door, decoded no larger than the designer shows it (Save
 // stores the file's bytes, not these pixels). A failure past the door's own (memory for the
 // bytes) is the read's result, not a read that never comes.
@@ -113,16 +109,6 @@ QImage CardPictureReads::load(Made &made)
         made.failure = QString::fromLocal8Bit(error.what());
     }
     return image;
-}
-
-bool CardPictureReads::busy() const
-{
-    if (m_reads->running())
-        return true;
-    for (PictureSlot slot : everySlot)
-        if (m_loads->waiting(int(slot)))
-            return true;
-    return false;
 }
 
 void CardPictureReads::cancelAll()

@@ -52,8 +52,6 @@ public:
     // A background: the door's own picture, no loader.
     void readBackground(layout::PictureSlot slot, imaging::Door door, const QString &path, Done done);
 
-    // A file still read or a metafile still drawn for any slot.
-    bool busy() const;
     // Every read and drawing under way is dropped.
     void cancelAll();
 

@@ -55,11 +55,6 @@ Form12 *Form12::instance()
     });
 }
 
-bool Form12::isLoaded()
-{
-    return loadedForm.isLoaded();
-}
-
 void Form12::showModal(QWidget *owner)
 {
     Form12 *form = instance();
@@ -334,11 +329,6 @@ void Form12::loadCardPictures()
                                     });
         return QImage();
     });
-}
-
-bool Form12::picturesComing() const
-{
-    return m_cardPictures->busy();
 }
 
 QString Form12::programFolderIncomplete(const QString &missingFile)

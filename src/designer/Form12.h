@@ -50,7 +50,6 @@ public:
     static constexpr int designHeight = 8925;
 
     static Form12 *instance();
-    static bool isLoaded();
     // The ribbon's "Pengaturan": the loaded window (loading it when needed),
     // owned by `owner` and shown modally. Returns when it closes.
     static void showModal(QWidget *owner);
@@ -101,10 +100,6 @@ public:
 
     // Indices of the front text lines (label3, text1, Check1, lvButtons_H6).
     static QList<int> frontLineIndices();
-
-    // Card pictures still read off the window's thread (or metafiles still drawn): picked, or
-    // of the opening.
-    bool picturesComing() const;
 
     // Public procedures of the window.
     void TampilComboNIlaiBarcode();

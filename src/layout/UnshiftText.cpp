@@ -10,23 +10,7 @@ constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0
 
 constexpr int invalidArgument = 5;
 
-Result<QString> shifted(const QString &text, qint64 delta)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const qint64 code = qint64(CodePage1252::toByte(c)) + delta;
-        if (code < 0 || code > 255)
-            return Result<QString>::failure(QStringLiteral("Invalid procedure call or argument"), invalidArgument);
-        out.append(CodePage1252::fromByte(int(code)));
-    }
-    return out;
-}
-
-} // namespace
-
-namespace CodePage1252 {
-
+// The byte of a character in the code page; '?' (63) for one outside it.
 int toByte(QChar c)
 {
     const char16_t u = c.unicode();
@@ -45,14 +29,17 @@ QChar fromByte(int byte)
     return QChar(char16_t(byte));
 }
 
-} // namespace CodePage1252
+} // namespace
 
 Result<QString> UnshiftText(const QString &text, qint32 key)
 {
-    return shifted(text, -qint64(key));
-}
-
-Result<QString> ShiftText(const QString &text, qint32 key)
-{
-    return shifted(text, qint64(key));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const qint64 code = qint64(toByte(c)) - qint64(key);
+        if (code < 0 || code > 255)
+            return Result<QString>::failure(QStringLiteral("Invalid procedure call or argument"), invalidArgument);
+        out.append(fromByte(int(code)));
+    }
+    return out;
 }

@@ -10,12 +10,3 @@
 // difference outside 0..255 is an invalid argument (the failure carries the
 // original run-time error number, 5).
 Result<QString> UnshiftText(const QString &text, qint32 key);
-
-// The reverse, for building such texts: each code plus `key`.
-Result<QString> ShiftText(const QString &text, qint32 key);
-
-namespace CodePage1252 {
-// The byte of a character in the code page; '?' (63) for one outside it.
-int toByte(QChar c);
-QChar fromByte(int byte);
-} // namespace CodePage1252

@@ -22,15 +22,6 @@ void Dialogs::install(std::unique_ptr<Dialogs> dialogs)
     current() = std::move(dialogs);
 }
 
-std::optional<FontColorChoice> Dialogs::fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
-                                                        const QString &title)
-{
-    const std::optional<QFont> chosen = fontDialog(owner, font, title);
-    if (!chosen)
-        return std::nullopt;
-    return FontColorChoice{*chosen, colorDialog(owner, color, title).value_or(color)};
-}
-
 QString programTitle()
 {
     return QStringLiteral("Zelvano");

@@ -59,11 +59,9 @@ public:
     virtual QString folderDialog(QWidget *owner, const QString &title, const QString &startFolder) = 0;
     virtual std::optional<QFont> fontDialog(QWidget *owner, const QFont &initial, const QString &title) = 0;
     virtual std::optional<QColor> colorDialog(QWidget *owner, const QColor &initial, const QString &title) = 0;
-    // A font dialog that also offers the text colour; nothing when cancelled. This
-    // default asks fontDialog and then colorDialog: Cancel in the font step cancels
-    // all, Cancel in the colour step keeps the initial colour.
+    // A font dialog that also offers the text colour; nothing when cancelled.
     virtual std::optional<FontColorChoice> fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
-                                                           const QString &title);
+                                                           const QString &title) = 0;
     // True when the document or address was handed to a program that can show it
     // (false: missing file, no browser or viewer on the desktop, program not started).
     virtual bool shellExecute(QWidget *owner, const ShellRequest &request) = 0;

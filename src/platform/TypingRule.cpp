@@ -21,11 +21,6 @@ TypingRule *TypingRule::hold(QLineEdit *box, const QString &alsoTaken, std::func
     return rule;
 }
 
-const TypingRule *TypingRule::of(const QLineEdit *box)
-{
-    return qobject_cast<const TypingRule *>(box->validator());
-}
-
 bool TypingRule::takes(QChar c) const
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || m_also.contains(c);

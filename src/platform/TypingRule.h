@@ -25,8 +25,6 @@ public:
     // Puts the rule on `box`; `refused`, when given, runs for each change of the
     // user's it refuses (a warning).
     static TypingRule *hold(QLineEdit *box, const QString &alsoTaken = QString(), std::function<void()> refused = {});
-    // The rule a box is held to, or null.
-    static const TypingRule *of(const QLineEdit *box);
 
     bool takes(QChar c) const;
     bool takes(const QString &text) const;

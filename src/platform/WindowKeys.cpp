@@ -132,13 +132,4 @@ void serve(QWidget *window)
     }
 }
 
-QString typedText(const QKeyEvent *key)
-{
-    const QString text = key->text();
-    for (const QChar c : text)
-        if (c.isPrint())
-            return text;
-    return QString();
-}
-
 } // namespace WindowKeys

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QKeyEvent;
 class QWidget;
 
 // What a window does for those who work it with the keyboard or a screen
@@ -18,11 +17,5 @@ namespace WindowKeys {
 // as a push button's does: a command that opens a modal window does not
 // hold up the reader.
 void serve(QWidget *window);
-
-// The printable text a key types; empty for keys that type nothing
-// printable (Tab, Esc, Enter, Backspace, the arrows, Home/End, Delete,
-// function keys, Ctrl shortcuts). A key filter that takes certain
-// characters only looks at this, so those keys always pass.
-QString typedText(const QKeyEvent *key);
 
 } // namespace WindowKeys

@@ -39,12 +39,6 @@ std::function<void(QWidget *)> &printSetupOpener()
     return opener;
 }
 
-std::function<void(QWidget *)> &printedListOpener()
-{
-    static std::function<void(QWidget *)> opener;
-    return opener;
-}
-
 const QString velmora = Maker::name();
 const QString siswaPrefix = QStringLiteral("Jumlah Siswa : ");
 const QString dataPrefix = QStringLiteral("Jumlah data : ");
@@ -77,11 +71,6 @@ FrmKenaikanKelas *FrmKenaikanKelas::instance()
     return loadedForm.get([] { return new FrmKenaikanKelas(); });
 }
 
-bool FrmKenaikanKelas::isLoaded()
-{
-    return loadedForm.isLoaded();
-}
-
 void FrmKenaikanKelas::showForm(QWidget *owner)
 {
     QPointer<FrmKenaikanKelas> form = instance();
@@ -100,11 +89,6 @@ void FrmKenaikanKelas::openPrintSetup(QWidget *owner)
         printSetupOpener()(owner);
     else
         FrmPreviewTemp::showDialog(owner);
-}
-
-void FrmKenaikanKelas::setPrintedListOpener(std::function<void(QWidget *)> opener)
-{
-    printedListOpener() = std::move(opener);
 }
 
 FrmKenaikanKelas::FrmKenaikanKelas()
@@ -418,10 +402,6 @@ void FrmKenaikanKelas::PushButton1_Click()
 
 void FrmKenaikanKelas::Command9_Click()
 {
-    if (printedListOpener()) {
-        printedListOpener()(this);
-        return;
-    }
     FrmDatacetak list(this);
     list.exec();
 }

@@ -26,15 +26,12 @@ class FrmKenaikanKelas : public QDialog
 public:
     // The loaded form; loads it hidden when it is not.
     static FrmKenaikanKelas *instance();
-    static bool isLoaded();
     // Shows the form modally, owned by `owner` (loads it when needed).
     static void showForm(QWidget *owner);
 
     // What Preview opens; by default the print setup dialog, modal, owned by `owner`.
     static void setPrintSetupOpener(std::function<void(QWidget *owner)> opener);
     static void openPrintSetup(QWidget *owner);
-    // What "Data sudah Cetak" opens (the printed-cards list, modal).
-    static void setPrintedListOpener(std::function<void(QWidget *owner)> opener);
 
     // The leading whole number of a limit text ("007" -> 7, "" or "x" -> 0),
     // saturated at the int range.

@@ -17,17 +17,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 const QString section = QStringLiteral("Form12");
-
-QPointer<FrmPreviewTemp> &openDialog()
-{
-    static QPointer<FrmPreviewTemp> dialog;
-    return dialog;
-}
 
 using FormPlacement::place;
 
@@ -45,25 +38,15 @@ FrmPreviewTemp::FrmPreviewTemp(QWidget *owner) : QDialog(owner)
     m_pictureReads = new OffThread(this);
     m_pictureReads->setObjectName(QStringLiteral("pictureReads"));
     buildControls();
-    openDialog() = this;
     load();
 }
 
-FrmPreviewTemp::~FrmPreviewTemp()
-{
-    if (openDialog() == this)
-        openDialog() = nullptr;
-}
+FrmPreviewTemp::~FrmPreviewTemp() = default;
 
 void FrmPreviewTemp::showDialog(QWidget *owner)
 {
     FrmPreviewTemp dialog(owner);
     dialog.exec();
-}
-
-QString FrmPreviewTemp::chosenSide()
-{
-    return openDialog() ? openDialog()->m_c.CmbPilihan->currentText() : QString();
 }
 
 void FrmPreviewTemp::buildControls()

@@ -29,9 +29,6 @@ public:
 
     // Shows the dialog modally, owned by `owner`; returns when it is closed.
     static void showDialog(QWidget *owner);
-    // The side chosen in the open dialog; "" when none is open.
-    static QString chosenSide();
-
     static const QStringList &papers();
 
 private:

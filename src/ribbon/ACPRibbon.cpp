@@ -313,12 +313,6 @@ const PlacedPiece *ACPRibbon::piece(RibbonPiece role, int element) const
     return nullptr;
 }
 
-bool ACPRibbon::isPieceVisible(RibbonPiece role, int element) const
-{
-    const PlacedPiece *p = piece(role, element);
-    return p && p->visible;
-}
-
 QColor ACPRibbon::tabCaptionColor(int tab) const
 {
     return tab >= 0 && tab < m_tabCaptionColors.size() ? m_tabCaptionColors.at(tab) : QColor();

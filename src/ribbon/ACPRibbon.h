@@ -60,7 +60,6 @@ public:
     // What is laid out and shown, piece by piece, in twips.
     const QList<PlacedPiece> &pieces() const { return m_pieces; }
     const PlacedPiece *piece(RibbonPiece role, int element) const;
-    bool isPieceVisible(RibbonPiece role, int element) const;
     QColor tabCaptionColor(int tab) const;
     // The picture a piece shows, as the theme last gave it to that piece.
     QPixmap piecePicture(RibbonPiece role, int element) const;

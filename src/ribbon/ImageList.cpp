@@ -7,11 +7,6 @@ void ImageList::add(const QPixmap &picture)
     m_pictures.append(picture);
 }
 
-void ImageList::clear()
-{
-    m_pictures.clear();
-}
-
 int ImageList::count() const
 {
     return int(m_pictures.size());

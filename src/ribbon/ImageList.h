@@ -13,7 +13,6 @@ public:
     explicit ImageList(QObject *parent = nullptr);
 
     void add(const QPixmap &picture);
-    void clear();
     int count() const;
     bool contains(int number) const;
     QPixmap picture(int number) const; // null when there is no such number

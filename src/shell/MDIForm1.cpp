@@ -413,11 +413,6 @@ void MDIForm1::storeWallpaper(const QByteArray &bytes, std::function<void(const 
         std::move(then));
 }
 
-bool MDIForm1::wallpaperBusy() const
-{
-    return m_wallpaperWork->running();
-}
-
 void MDIForm1::stretchWallpaper()
 {
     const QSize size = m_mdi->viewport()->size();

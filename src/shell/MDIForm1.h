@@ -91,8 +91,6 @@ public:
     // after another and the file ends as the newest: an older store still under way when a
     // newer one starts gives no outcome, and one not yet begun is not made.
     void storeWallpaper(const QByteArray &bytes, std::function<void(const Result<bool> &written)> then);
-    // A wallpaper read or stored that has not come back yet.
-    bool wallpaperBusy() const;
     // Stretches Picture3 over the child area and makes it the area's background.
     void stretchWallpaper();
 

@@ -22,11 +22,6 @@ void unregisterAll()
     openers().clear();
 }
 
-bool isRegistered(const QString &name)
-{
-    return openers().contains(name);
-}
-
 QStringList names()
 {
     QStringList all = openers().keys();

@@ -15,7 +15,6 @@ using Opener = std::function<void(QWidget *owner)>;
 
 void registerWindow(const QString &name, Opener opener);
 void unregisterAll();
-bool isRegistered(const QString &name);
 QStringList names(); // sorted
 // Opens the window (modal ones return when it closes); false when none is registered.
 bool open(const QString &name, QWidget *owner);

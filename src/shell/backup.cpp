@@ -258,14 +258,6 @@ std::optional<Failure> writeFolders(const QString &photos, const QString &images
     return std::nullopt;
 }
 
-std::optional<Failure> writePass(const QString &database, const QString &photos, const QString &images,
-                                 const QString &destination, const QDate &date)
-{
-    if (const auto failed = writeDatabase(database, destination, date))
-        return failed;
-    return writeFolders(photos, images, destination, date);
-}
-
 std::optional<Failure> finish(const QString &destination, const QDate &date)
 {
     const QString folder = destination + unfinishedFolderName(date);

@@ -52,16 +52,13 @@ QString asideFolderName(const QDate &date);
 // The note: program folder + ".backup-unfinished".
 QString notePath();
 
-// One pass of a backup into destination + unfinishedFolderName(date): the
-// consistent, checked copy of the database file `database` under its own file
-// name, and the folders `photos` and `images` with all their files and
-// sub-folders as "Photos" and "Images", every file flushed. What an earlier pass
-// wrote is written over (a file of the same size and time is kept). `destination`
-// ends with "/". On failure the unfinished folder is left for discard().
-std::optional<Failure> writePass(const QString &database, const QString &photos, const QString &images,
-                                 const QString &destination, const QDate &date);
-// The two halves of a pass: the database file (it makes the unfinished folder and
-// the note when they are not there yet), then the two folders.
+// One pass of a backup into destination + unfinishedFolderName(date), in two halves: the
+// consistent, checked copy of the database file `database` under its own file name (it
+// makes the unfinished folder and the note when they are not there yet), then the folders
+// `photos` and `images` with all their files and sub-folders as "Photos" and "Images",
+// every file flushed. What an earlier pass wrote is written over (a file of the same size
+// and time is kept). `destination` ends with "/". On failure the unfinished folder is left
+// for discard().
 std::optional<Failure> writeDatabase(const QString &database, const QString &destination, const QDate &date);
 std::optional<Failure> writeFolders(const QString &photos, const QString &images, const QString &destination,
                                     const QDate &date);

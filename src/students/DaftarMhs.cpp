@@ -13,9 +13,3 @@ std::shared_ptr<mahasiswa> DaftarMhs::Item(const QString &key) const
 {
     return m_items.value(key);
 }
-
-void DaftarMhs::RemoveAll()
-{
-    m_keys.clear();
-    m_items.clear();
-}

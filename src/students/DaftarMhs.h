@@ -21,7 +21,6 @@ public:
     bool Exists(const QString &key) const { return m_items.contains(key); }
     int Count() const { return int(m_keys.size()); }
     QStringList Keys() const { return m_keys; }
-    void RemoveAll();
 
 private:
     QStringList m_keys;

@@ -89,11 +89,6 @@ Frmcari *Frmcari::instance()
     return loaded.get([] { return new Frmcari(); });
 }
 
-bool Frmcari::isLoaded()
-{
-    return loaded.isLoaded();
-}
-
 void Frmcari::showForm()
 {
     Frmcari *form = instance();

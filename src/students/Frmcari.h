@@ -23,7 +23,6 @@ class Frmcari : public QWidget
     Q_OBJECT
 public:
     static Frmcari *instance();
-    static bool isLoaded();
     // The ribbon's "Data Siswa": loads when needed, shows modeless without owner, raises.
     static void showForm();
 

@@ -115,17 +115,6 @@ bool reachesStudent(const QSet<QString> &students, const QString &fileName)
     return students.contains(StudentStore::photoKey(fileName.left(fileName.size() - extensionOf(fileName).size())));
 }
 
-Result<Outcome> importPicture(const QString &folder, const QString &fileName)
-{
-    const Result<QString> target = photoFor(folder, fileName);
-    if (!target)
-        return Result<Outcome>::failure(target);
-    const Result<Read> read = readFor(QDir(folder).filePath(fileName), *target);
-    if (!read)
-        return Result<Outcome>::failure(read);
-    return write(*read, *target);
-}
-
 Result<QString> photoFor(const QString &folder, const QString &fileName)
 {
     const QString target = targetPath(fileName);

@@ -47,21 +47,17 @@ enum class Outcome {
     AlreadyThere // the photo already is this very file, byte for byte: left untouched
 };
 
-// Decodes folder/fileName (through the photo folder's picture door: at most 16 MB, see
-// imaging::PictureDoor) and writes it as its photo, shrunk to maxStoredSide when larger. A photo that already holds
-// exactly this file (the same file, or a copy of it) is left as it is, because
-// decoding and encoding it again would only make it worse. Fails with a text for
-// the user when the file cannot be read or decoded, or the photo not written,
-// and, writing nothing, when the name less its extension is not itself a photo
-// name (blank, or blanks before or after it, as in "2025000020 .png").
-Result<Outcome> importPicture(const QString &folder, const QString &fileName);
-
-// The same in three steps, so that a window can do the long part on a worker thread and stop
-// between the reading and the writing: the photo file folder/fileName becomes, or the refusal
-// of its name (on the window's thread: the program folder is a setting of the window's); then
-// the file read and decoded for that photo, nothing written; then the photo written. A file
-// that cannot be read, or a photo that cannot be written, is named with the cause in
-// Indonesian alone, never the system's own (English) words.
+// A picture file folder/fileName becomes its photo in three steps, so that a window can do the
+// long part on a worker thread and stop between the reading and the writing: the photo file it
+// becomes, or the refusal of its name (on the window's thread: the program folder is a setting
+// of the window's); then the file read and decoded for that photo (through the photo folder's
+// picture door: at most 16 MB, see imaging::PictureDoor), nothing written; then the photo
+// written, shrunk to maxStoredSide when larger. A name less its extension that is not itself a
+// photo name (blank, or blanks before or after it, as in "2025000020 .png") is refused, and
+// nothing is written. A photo that already holds exactly this file (the same file, or a copy
+// of it) is left as it is, because decoding and encoding it again would only make it worse. A
+// file that cannot be read or decoded, or a photo that cannot be written, is named with the
+// cause in Indonesian alone, never the system's own (English) words.
 struct Read
 {
     Outcome outcome = Outcome::AlreadyThere;

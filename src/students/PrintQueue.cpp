@@ -44,18 +44,6 @@ void PrintQueue::clear()
     emit removed();
 }
 
-bool PrintQueue::move(int from, int to)
-{
-    if (from < 0 || from >= count() || to < 0 || to >= count())
-        return false;
-    if (from == to)
-        return true;
-    emit aboutToMove(from, to);
-    m_students.move(from, to);
-    emit moved();
-    return true;
-}
-
 QList<Student> PrintQueue::take(const QList<int> &indexes)
 {
     QList<Student> taken;
@@ -99,11 +87,6 @@ QList<Student> PrintQueue::take(const QList<int> &indexes)
     m_students = std::move(kept);
     emit wasReset();
     return taken;
-}
-
-void PrintQueue::remove(int index)
-{
-    take({index});
 }
 
 void PrintQueue::transfer(const QList<int> &indexes, PrintQueue &to)

@@ -8,7 +8,7 @@
 // An ordered list of students waiting to be printed (or to be picked for
 // printing). Windows show it through StudentListModel and build their print
 // requests from students(); nothing reads it back out of a widget. Every change
-// is announced as the rows it touches (inserted, removed or moved), so a list
+// is announced as the rows it touches (inserted or removed), so a list
 // showing the queue redraws only those and keeps its selection; only assign()
 // announces a new list.
 class PrintQueue : public QObject
@@ -28,13 +28,9 @@ public:
     // Replaces every student.
     void assign(QList<Student> students);
     void clear();
-    // Moves the student at `from` to `to` (both in range); false and nothing moved otherwise.
-    bool move(int from, int to);
     // Removes and returns the students at `indexes`, in the order given; indexes
     // out of range or given twice are skipped.
     QList<Student> take(const QList<int> &indexes);
-    // Removes the student at `index` when it is in range.
-    void remove(int index);
 
     // Moves the students at `indexes` (as take() picks them) to the end of `to`.
     void transfer(const QList<int> &indexes, PrintQueue &to);
@@ -45,9 +41,6 @@ signals:
     void inserted();
     void aboutToRemove(int first, int last);
     void removed();
-    // The row at `from` is about to move to `to` (as QList::move counts); then it has.
-    void aboutToMove(int from, int to);
-    void moved();
     void aboutToReset();
     void wasReset();
 

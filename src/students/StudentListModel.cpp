@@ -45,11 +45,6 @@ Result<ListedStudents> StudentListModel::read(Connection &db, const QString &sql
     return ListedStudents(std::make_shared<const StudentTable>(std::move(*table)));
 }
 
-QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order, const QString &keyword)
-{
-    return matching(students, order, QStringList{keyword});
-}
-
 QVector<int> StudentListModel::matching(const StudentTable &students, const QVector<int> &order,
                                         const QStringList &keywords)
 {
@@ -180,11 +175,6 @@ void StudentListModel::followQueue(PrintQueue *queue)
     connect(queue, &PrintQueue::aboutToRemove, this,
             [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
     connect(queue, &PrintQueue::removed, this, &StudentListModel::endRemoveRows);
-    connect(queue, &PrintQueue::aboutToMove, this, [this](int from, int to) {
-        // QList::move puts the row at `to`; a view counts the place before which it lands.
-        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
-    });
-    connect(queue, &PrintQueue::moved, this, &StudentListModel::endMoveRows);
     connect(queue, &PrintQueue::aboutToReset, this, &StudentListModel::beginResetModel);
     connect(queue, &PrintQueue::wasReset, this, &StudentListModel::endResetModel);
     connect(queue, &QObject::destroyed, this, [this] {

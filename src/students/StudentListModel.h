@@ -55,10 +55,8 @@ public:
 
     // Reads every row of `sql` (a "select *" of the student table), by column name.
     static Result<ListedStudents> read(Connection &db, const QString &sql, const QList<Value> &params = {});
-    // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or
-    // agama contains `keyword`, A-Z matching a-z as SQL's LIKE does.
-    static QVector<int> matching(const StudentTable &students, const QVector<int> &order, const QString &keyword);
-    // Those that contain any of `keywords`.
+    // Of `order` (indexes into `students`), those whose NIS, nisn, nama, ttl or agama
+    // contains any of `keywords`, A-Z matching a-z as SQL's LIKE does.
     static QVector<int> matching(const StudentTable &students, const QVector<int> &order, const QStringList &keywords);
 
     void setColumns(const QList<StudentColumn> &columns);

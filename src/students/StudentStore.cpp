@@ -223,16 +223,6 @@ Student StudentStore::cleanedForUpdate(Student student)
     return student;
 }
 
-Result<bool> StudentStore::exists(const QString &nis) const
-{
-    const Result<Recordset> rs =
-        db().openRecordset(QStringLiteral("Select NIS From tblanggota where %1 = ? limit 1").arg(trimmedNisColumn),
-                           {Value(trimmedNis(nis))});
-    if (!rs)
-        return Result<bool>::failure(rs.message());
-    return !rs->eof();
-}
-
 Result<std::optional<Student>> StudentStore::find(const QString &nis) const
 {
     const Result<Recordset> rs =
@@ -242,14 +232,6 @@ Result<std::optional<Student>> StudentStore::find(const QString &nis) const
     if (rs->eof())
         return std::optional<Student>();
     return std::optional<Student>(Student::fromRow(*rs));
-}
-
-Result<QList<Student>> StudentStore::list() const
-{
-    Result<Recordset> rs = db().openRecordset(QStringLiteral("Select * From tblanggota order by 1"));
-    if (!rs)
-        return Result<QList<Student>>::failure(rs.message());
-    return Student::allRows(std::move(*rs));
 }
 
 Result<StudentTable> StudentStore::table() const

@@ -63,13 +63,9 @@ public:
     // "Ma`ruf"). The typed form still finds values another program stored as they were.
     static QStringList searchForms(const QString &keyword);
 
-    // A stored student whose NIS, blanks at both ends removed, equals `nis` trimmed.
-    Result<bool> exists(const QString &nis) const;
     // The first stored row whose NIS is exactly `nis`; none when there is no such row.
     Result<std::optional<Student>> find(const QString &nis) const;
-    // Every stored student in row-id order.
-    Result<QList<Student>> list() const;
-    // The same, held compactly for a list window.
+    // Every stored student in row-id order, held compactly for a list window.
     Result<StudentTable> table() const;
 
     // Whether `student` may be added (no change is made); Done when it may.

@@ -126,11 +126,6 @@ frmWebcame *frmWebcame::instance()
     });
 }
 
-bool frmWebcame::isLoaded()
-{
-    return loadedWindow.isLoaded();
-}
-
 void frmWebcame::showWindow()
 {
     frmWebcame *window = instance();
@@ -228,11 +223,6 @@ void frmWebcame::buildControls()
     m_picSource->setGeometry(twipsRect(0, 0, 9660, 5235));
     m_lblStatus->raise(); // the status line stays readable below the picture
     WindowKeys::serve(this);
-}
-
-QString frmWebcame::status() const
-{
-    return m_lblStatus->text();
 }
 
 void frmWebcame::setStatus(const QString &text)

@@ -21,7 +21,6 @@ class frmWebcame : public QMainWindow
 public:
     // The loaded window, loading it (and listing the cameras) when it is not.
     static frmWebcame *instance();
-    static bool isLoaded();
     // The entry form's "Local webcame": shown modeless without owner.
     static void showWindow();
 
@@ -35,7 +34,6 @@ public:
     // kept inside `area` (it starts left of or above it only when it is larger).
     static QRect cropBox(const QPoint &pointer, const QSize &selection, const QSize &area);
 
-    QString status() const;
     bool cropMode() const { return m_cropMode; }
     QRgb outlineColour() const { return m_outlineColour; }
     QRect currentBox() const { return m_box; }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "LoadedWindows.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "designer/CardElementView.h"
 #include "designer/Form12.h"
+#include "designer/PicturesComing.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ public:
 
     static void closeDesigner()
     {
-        if (Form12::isLoaded())
+        if (isLoaded<Form12>())
             Form12::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -42,7 +44,7 @@ public:
     // and its picks'); false only when they never do.
     [[nodiscard]] static bool waitForPictures()
     {
-        return testmain::waitFor([] { return !Form12::isLoaded() || !Form12::instance()->picturesComing(); });
+        return testmain::waitFor([] { return !isLoaded<Form12>() || !picturesComing(*Form12::instance()); });
     }
 
     template <typename T = QWidget> static T *control(const QString &name) { return form()->findChild<T *>(name); }

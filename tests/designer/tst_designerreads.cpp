@@ -6,9 +6,11 @@
 // takes nothing.
 #include "DesignerFixture.h"
 #include "Fixtures.h"
+#include "LoadedWindows.h"
 #include "TestMain.h"
 #include "WindowProbe.h"
 
+#include "designer/PicturesComing.h"
 #include "layout/CardElement.h"
 #include "layout/CardPictures.h"
 #include "platform/AppPaths.h"
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(extra.picture(), before);
         QVERIFY(!form()->pickedPictures().picked(PictureSlot::Extra));
         QVERIFY(busyCursor());
-        QVERIFY(form()->picturesComing());
+        QVERIFY(picturesComing(*form()));
 
         ZWAIT_VERIFY(arrival.came());
         QVERIFY2(arrival.answers > 0, "the window answered nothing before the picture came");
@@ -210,7 +212,7 @@ private slots:
         } else {
             QVERIFY(busyCursor());
             DesignerFixture::closeDesigner();
-            QVERIFY(!Form12::isLoaded());
+            QVERIFY(!isLoaded<Form12>());
             // The read comes back to nobody: the busy cursor goes, nothing is shown, said or stored.
             ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
             QCoreApplication::processEvents();

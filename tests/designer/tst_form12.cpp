@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "LoadedWindows.h"
 #include "TestMain.h"
 
 #include "designer/DesignerControls.h"
@@ -474,7 +475,7 @@ private slots:
             QVERIFY(e->picture().isNull());
         QVERIFY(!f->ttd().picture().isNull());
         QVERIFY(!f->pictureLoader);
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
     }
 
     // Reading the first value box loads the window hidden, with its whole load;
@@ -483,9 +484,9 @@ private slots:
     void touchShowClose()
     {
         DesignerFixture::closeDesigner();
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
         QCOMPARE(Form12::instance()->text4(0).text(), QStringLiteral("NIS"));
-        QVERIFY(Form12::isLoaded());
+        QVERIFY(isLoaded<Form12>());
         QVERIFY(form()->isHidden());
         QPointer<Form12> loaded = form();
         form()->text1(1).setText(QStringLiteral("changed here"));
@@ -503,7 +504,7 @@ private slots:
         QVERIFY(shownModal);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(loaded.isNull());
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
         QCOMPARE(form()->text1(1).text(), QStringLiteral("KARTU PELAJAR"));
         QCOMPARE(m_fixture->dialogs->messageTexts(), QStringList{QStringLiteral("Simpan perubahan kartu?")});
         WindowRegistry::unregisterAll();

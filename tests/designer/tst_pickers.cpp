@@ -1,6 +1,7 @@
 #include "DesignerFixture.h"
 #include "ForkedCost.h"
 #include "HostileFixtures.h"
+#include "LoadedWindows.h"
 #include "ProcessorTime.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -534,7 +535,7 @@ private slots:
         QCOMPARE(dialogs()->messages().first().icon, MsgIcon::Information);
 
         DesignerFixture::closeDesigner();
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
         QVERIFY(form() && DesignerFixture::waitForPictures());
         for (int i = 0; i < picks.size(); ++i)
             QCOMPARE(colourOf(element(QLatin1String(pickerSlots()[i].element))), picks[i].second);

@@ -667,7 +667,8 @@ private slots:
             return;
         }
         QCOMPARE(*r, expected);
-        if (const Result<QString> shifted = ShiftText(text, 20); shifted && !text.contains(QChar(0x4E00)))
+        // Shifted the other way (as the text is kept), it comes back.
+        if (const Result<QString> shifted = UnshiftText(text, -20); shifted && !text.contains(QChar(0x4E00)))
             QCOMPARE(*UnshiftText(*shifted, 20), text);
     }
 };

@@ -1,9 +1,11 @@
 #include "LayoutFixture.h"
+#include "LoadedWindows.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
 #include "data/BukaData.h"
 #include "designer/Form12.h"
+#include "designer/PicturesComing.h"
 #include "layout/CardPictures.h"
 #include "layout/LayoutFamilies.h"
 #include "platform/ScriptedDialogs.h"
@@ -32,14 +34,14 @@ namespace {
 Form12 &form()
 {
     Form12 *f = Form12::instance();
-    if (!testmain::waitFor([f] { return !f->picturesComing(); }))
+    if (!testmain::waitFor([f] { return !picturesComing(*f); }))
         qWarning("The designer's pictures never came");
     return *f;
 }
 
 void closeDesigner()
 {
-    if (Form12::isLoaded())
+    if (isLoaded<Form12>())
         Form12::instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -243,7 +245,7 @@ private slots:
                  QStringLiteral("Tahoma 8.25"));
 
         closeDesigner();
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
         QCOMPARE(snapshot(form()), edited);
 
         closeDesigner();
@@ -491,7 +493,7 @@ private slots:
         if (answer == int(MsgResult::Yes))
             QCOMPARE(boxes.last().icon, stored ? MsgIcon::Information : MsgIcon::Critical);
         QCOMPARE(window.isNull(), closed);
-        QCOMPARE(Form12::isLoaded(), !closed);
+        QCOMPARE(isLoaded<Form12>(), !closed);
 
         const QString storedTop = m_folder->queryRaw(QStringLiteral("select Top1 from ukuran"));
         const QString storedText = m_folder->queryRaw(QStringLiteral("select * from templete"));

@@ -101,49 +101,6 @@ private slots:
         QCOMPARE(clicks.size(), 0);
         ZWAIT_COMPARE(clicks.size(), 1);
     }
-
-    // Only printable text is typing: keys that move, leave or edit type nothing.
-    void typedText_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("a digit") << int(Qt::Key_5) << 0 << "5"
-                                 << "5";
-        QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a"
-                                  << "a";
-        QTest::newRow("a comma") << int(Qt::Key_Comma) << 0 << ","
-                                 << ",";
-        QTest::newRow("a blank") << int(Qt::Key_Space) << 0 << " "
-                                 << " ";
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "\t"
-                             << "";
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << ""
-                                   << "";
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << "\x1b"
-                             << "";
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r"
-                               << "";
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b"
-                                   << "";
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "\x7f"
-                                << "";
-        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
-                                << "";
-        QTest::newRow("Left") << int(Qt::Key_Left) << 0 << ""
-                              << "";
-    }
-
-    void typedText()
-    {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
-        QFETCH(QString, typed);
-        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        QCOMPARE(WindowKeys::typedText(&event), typed);
-    }
 };
 
 ZELVANO_TEST_MAIN(tst_ButtonKeys)

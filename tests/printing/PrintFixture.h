@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadedWindows.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -32,7 +33,7 @@ public:
 
     static void unloadForm()
     {
-        if (FrmKenaikanKelas::isLoaded())
+        if (isLoaded<FrmKenaikanKelas>())
             FrmKenaikanKelas::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "ScopedPresenter.h"
 #include "TestMain.h"
 
 #include "printing/CardReportFactory.h"
@@ -9,7 +10,6 @@
 #include "reports/card_belakangTemp.h"
 #include "reports/card_belakangTempIdCard.h"
 #include "reports/engine/Document.h"
-#include "reports/engine/Presenter.h"
 #include "students/DaftarMhs.h"
 
 #include <QComboBox>
@@ -95,7 +95,7 @@ private slots:
             {PrintFixture::student("A1", {"", "Ani"}), PrintFixture::student("B2", {"", "Budi"})});
         QString shown;
         int cards = -1;
-        reports::ScopedPresenter presenter([&](reports::Report &report, const reports::Document &document, QWidget *) {
+        ScopedPresenter presenter([&](reports::Report &report, const reports::Document &document, QWidget *) {
             shown = templateOf(&report);
             cards = document.instanceCount();
         });

@@ -1,6 +1,7 @@
 // Lists whose buttons act on "the selected row" select their first row whenever
 // they are filled, so the first click acts at once.
 
+#include "LoadedWindows.h"
 #include "PrintFixture.h"
 #include "TestMain.h"
 
@@ -64,7 +65,7 @@ class tst_FirstRow : public QObject
 private slots:
     void cleanup()
     {
-        if (Frmcari::isLoaded())
+        if (isLoaded<Frmcari>())
             delete Frmcari::instance();
         PrintFixture::unloadForm();
     }

@@ -1,3 +1,4 @@
+#include "LoadedWindows.h"
 #include "PrintFixture.h"
 #include "TestMain.h"
 
@@ -324,11 +325,11 @@ private slots:
         PrintFixture fx;
         QVERIFY(fx.ok);
         QVERIFY(fx.addStudent("A"));
-        QVERIFY(!FrmKenaikanKelas::isLoaded());
+        QVERIFY(!isLoaded<FrmKenaikanKelas>());
         FormPrintList::install();
         PrintListService &service = PrintListService::instance();
         service.queue().clear(); // loads the form hidden
-        QVERIFY(FrmKenaikanKelas::isLoaded());
+        QVERIFY(isLoaded<FrmKenaikanKelas>());
         QVERIFY(!form()->isVisible());
         service.queue().append(PrintFixture::student("A", {"NA"}));
         QCOMPARE(PrintFixture::itemTexts(lv2()), QStringList{"A"});
@@ -344,7 +345,7 @@ private slots:
 
         // Closing unloads: the next touch loads afresh, with an empty print list.
         click("Command5");
-        QVERIFY(!FrmKenaikanKelas::isLoaded());
+        QVERIFY(!isLoaded<FrmKenaikanKelas>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(service.queueAsItStands().count(), 0);
         QCOMPARE(service.queue().count(), 0);

@@ -1,3 +1,4 @@
+#include "LoadedWindows.h"
 #include "PrintFixture.h"
 #include "TestMain.h"
 
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Maaf, data tidak ada dalam database"});
         QCOMPARE(fx.dialogs->messages().first().icon, MsgIcon::Exclamation);
         QVERIFY(fx.dialogs->messages().first().title.isEmpty()); // the program's title
-        QVERIFY(!FrmKenaikanKelas::isLoaded());
+        QVERIFY(!isLoaded<FrmKenaikanKelas>());
         QVERIFY(seen.isEmpty());
     }
 };

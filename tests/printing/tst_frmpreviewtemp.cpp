@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "PrintFixture.h"
+#include "ScopedPresenter.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "WindowProbe.h"
@@ -9,10 +10,10 @@
 #include "printing/FrmPreviewTemp.h"
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
-#include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,16 @@
 #include <QTest>
 
 namespace {
+// The side chosen in the print setup that is open; "" when none is.
+QString chosenSide()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        if (auto *setup = qobject_cast<FrmPreviewTemp *>(widget))
+            return setup->findChild<QComboBox *>(QStringLiteral("CmbPilihan"))->currentText();
+    return QString();
+}
+
 // Keeps every request and hands back an empty report.
 class RecordingFactory : public CardReportFactory
 {
@@ -33,7 +44,7 @@ public:
     std::unique_ptr<reports::Report> make(const CardPrintRequest &request) override
     {
         m_requests->append(request);
-        m_sides->append(FrmPreviewTemp::chosenSide());
+        m_sides->append(chosenSide());
         return std::make_unique<reports::Report>();
     }
 
@@ -336,7 +347,7 @@ private slots:
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         int shown = 0;
         QWidget *shownOwner = nullptr;
-        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
+        ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
             ++shown;
             shownOwner = owner;
             QCOMPARE(document.pageCount(), 1);
@@ -364,7 +375,7 @@ private slots:
         int shown = 0;
         int answersWhenShown = -1;
         QSize extra;
-        reports::ScopedPresenter presenter([&](reports::Report &report, const reports::Document &, QWidget *) {
+        ScopedPresenter presenter([&](reports::Report &report, const reports::Document &, QWidget *) {
             ++shown;
             answersWhenShown = probe.answers();
             extra = report.detail().image(QStringLiteral("image1")).picture().size();
@@ -400,7 +411,7 @@ private slots:
         CardReportFactory::install(nullptr);
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         QStringList shown;
-        reports::ScopedPresenter presenter(
+        ScopedPresenter presenter(
             [&](reports::Report &report, const reports::Document &, QWidget *) { shown << report.previewCaption(); });
         {
             FrmPreviewTemp dialog(nullptr);
@@ -499,7 +510,7 @@ private slots:
         CardReportFactory::install(nullptr); // the program's reports, to the presenter
         PrintFixture::printList().append(PrintFixture::student("A", {"", "Ani"}));
         int shown = 0;
-        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &, QWidget *) { ++shown; });
+        ScopedPresenter presenter([&](reports::Report &, const reports::Document &, QWidget *) { ++shown; });
         FrmPreviewTemp dialog(nullptr);
         dialog.show();
         dialog.activateWindow();

@@ -2,6 +2,7 @@
 // breaks), so every search box looks for its keyword as the store would have
 // kept it, as well as for the keyword as typed.
 
+#include "LoadedWindows.h"
 #include "PrintFixture.h"
 #include "TestMain.h"
 
@@ -46,7 +47,7 @@ class TestSearchKeys : public QObject
 private slots:
     void cleanup()
     {
-        if (Frmcari::isLoaded())
+        if (isLoaded<Frmcari>())
             Frmcari::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -18,6 +18,7 @@
 // a display: the first page at once, the counter growing, the progress bar and Batal);
 // with --out its Print writes that PDF, showing the print progress.
 #include "AssetGenerator.h"
+#include "PdfReason.h"
 #include "TestFolder.h"
 
 #include "data/BukaData.h"
@@ -292,7 +293,7 @@ int main(int argc, char **argv)
                 printer.setOutputFileName(out);
                 printer.setPageLayout(document.pageLayout());
                 printer.setFullPage(true);
-                return reports::PreviewWindow::printWithProgress(document, printer, parent);
+                return reports::PreviewWindow::printWithProgress(document, reports::PrintChoice::of(printer), parent);
             });
         report->showModal();
         BukaData::closeDatabase();
@@ -321,7 +322,7 @@ int main(int argc, char **argv)
             return 3;
         }
         QString why;
-        if (!run.document().writePdf(pdf, &why)) {
+        if (!writePdf(run.document(), pdf, &why)) {
             std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(pdf), qPrintable(why));
             return 1;
         }

@@ -1,3 +1,4 @@
+#include "PdfReason.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -165,6 +166,7 @@ public:
             return {false, QString(), refusal};
         return {true, QStringLiteral("queue-1"), QString()};
     }
+    int resolution(const QString &) override { return 0; } // its driver does not say
 };
 
 RecordingSpooler &installSpooler()
@@ -247,7 +249,7 @@ void tst_card_output::fullDiskLeavesTheOldFile()
     bool written = true;
     {
         fixtures::DiskFullAfter full(room);
-        written = doc.writePdf(path, &error);
+        written = writePdf(doc, path, &error);
     }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
@@ -256,7 +258,7 @@ void tst_card_output::fullDiskLeavesTheOldFile()
         QCOMPARE(fixtures::readFile(path), before);
 
     // With room, the same document gives a whole PDF with its pages.
-    QVERIFY2(doc.writePdf(path, &error), qPrintable(error));
+    QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
     const QByteArray pdf = fixtures::readFile(path);
     QVERIFY(isComplete(pdf));
     QCOMPARE(pageBoxes(pdf).size(), doc.pageCount());

@@ -3,6 +3,7 @@
 #include "ForkedCost.h"
 #include "InstanceFields.h"
 #include "JpegRows.h"
+#include "PdfReason.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -270,7 +271,7 @@ CardRun runCards(int cards, const QString &pdf)
     CardRun run;
     run.report->setDaftarMhs(students(cards));
     run.doc = &run.report->run();
-    run.written = run.doc->writePdf(pdf, &run.error);
+    run.written = writePdf(*run.doc, pdf, &run.error);
     return run;
 }
 

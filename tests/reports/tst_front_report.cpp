@@ -434,7 +434,7 @@ void tst_front_report::barcodeValue()
     report->setDaftarMhs(listOf({student("2020/1")}));
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), 1);
-    QTEST(doc.instance(0).control("Barcode1")->caption, "expected");
+    QTEST(fixtures::control(doc.instance(0), "Barcode1")->caption, "expected");
 }
 
 void tst_front_report::recordFill()
@@ -512,7 +512,7 @@ void tst_front_report::endToEndA4Pdf()
     QCOMPARE(doc.instance(1).origin.y(), 200.0);
     QCOMPARE(doc.instance(2).origin.y(), 3470.0);
     QCOMPARE(doc.instance(9).origin.y(), 13280.0);
-    QCOMPARE(int(doc.instancesOnPage(0).size()), 10);
+    QCOMPARE(int(fixtures::instancesOnPage(doc, 0).size()), 10);
     const QString pdf = m_folder->file("cards.pdf");
     QVERIFY(doc.writePdf(pdf));
     QVERIFY(QFileInfo(pdf).size() > 0);
@@ -521,7 +521,7 @@ void tst_front_report::endToEndA4Pdf()
     const double dpi = 400;
     const double px = dpi / 1440.0;
     for (int page = 0; page < 2; ++page) {
-        for (int k : doc.instancesOnPage(page)) {
+        for (int k : fixtures::instancesOnPage(doc, page)) {
             const Instance card = doc.instance(k);
             const QRectF code = fixtures::rect(card, "Barcode1").translated(card.origin);
             const QRect crop =

@@ -1,4 +1,5 @@
 #include "ForgetfulDisk.h"
+#include "PdfReason.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -51,7 +52,7 @@ private slots:
         QString reason;
         {
             ForgetfulDisk disk(dir.path(), keep);
-            QVERIFY2(!document.writePdf(target, &reason),
+            QVERIFY2(!writePdf(document, target, &reason),
                      qPrintable(QString("saved, now %1 of %2 bytes").arg(QFileInfo(target).size()).arg(size)));
         }
         QCOMPARE(reason, QString("PDF yang ditulis tidak utuh ketika dibaca kembali dari file"));

@@ -1,5 +1,6 @@
 #include "InstanceFields.h"
 #include "ReportFixtures.h"
+#include "ScopedPresenter.h"
 #include "TestMain.h"
 
 #include "platform/ScriptedDialogs.h"
@@ -58,6 +59,18 @@ QToolButton *button(QWidget &window, const char *name)
 QString pageText(QWidget &window)
 {
     return window.findChild<QLabel *>("lblPage")->text();
+}
+
+// Pages first..last of a whole document as the print job prints them on what the printer
+// names (its PDF file or its queue); whether every page went out.
+bool printPages(const Document &document, QPrinter &printer, int first, int last, const Document::PageProgress &goOn)
+{
+    PrintChoice choice = PrintChoice::of(printer);
+    choice.first = first;
+    choice.last = last;
+    if (choice.title.isEmpty())
+        choice.title = document.title();
+    return PrintJob::print(choice, document, goOn).status == PrintOutcome::Printed;
 }
 } // namespace
 
@@ -351,7 +364,7 @@ void tst_report_preview::opensOnTheFirstPageWhileTheRunGoesOn()
     QVERIFY(!run.finished());
     QVERIFY(report->fetchCalls < 95);
     QCOMPARE(run.document().pageCount(), 1);
-    QCOMPARE(run.document().instancesOnPage(0).size(), size_t(10));
+    QCOMPARE(fixtures::instancesOnPage(run.document(), 0).size(), size_t(10));
     QCOMPARE(pageText(window), QString("1 / 1 \u2026"));
     QVERIFY(!button(window, "cmdNext")->isEnabled());
 
@@ -362,7 +375,7 @@ void tst_report_preview::opensOnTheFirstPageWhileTheRunGoesOn()
     QCOMPARE(pageText(window), QString("1 / 10"));
     button(window, "cmdLast")->click();
     QCOMPARE(pageText(window), QString("10 / 10"));
-    QCOMPARE(run.document().instancesOnPage(9).size(), size_t(5));
+    QCOMPARE(fixtures::instancesOnPage(run.document(), 9).size(), size_t(5));
 }
 
 void tst_report_preview::printWaitsForTheLastPage()
@@ -437,7 +450,7 @@ void tst_report_preview::stoppedPdfLeavesNoFile()
     printer.setPageLayout(doc.pageLayout());
     printer.setFullPage(true);
     QList<int> asked;
-    const bool printed = PreviewWindow::printPages(doc, printer, 0, doc.pageCount() - 1, [&](int done) {
+    const bool printed = printPages(doc, printer, 0, doc.pageCount() - 1, [&](int done) {
         asked << done;
         return stopAt < 0 || done < stopAt;
     });

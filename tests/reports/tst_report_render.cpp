@@ -145,7 +145,7 @@ void tst_report_render::codeThatCannotBeMadeDrawsNothing_data()
 void tst_report_render::codeThatCannotBeMadeDrawsNothing()
 {
     QFETCH(QString, value);
-    QVERIFY(!Code128::encodes(value));
+    QCOMPARE(Code128::modules(value), 0); // no code carries it
     ListReport report;
     report.fetches = false;
     report.detail().setHeight(1000);

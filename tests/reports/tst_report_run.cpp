@@ -1,4 +1,5 @@
 #include "InstanceFields.h"
+#include "PdfReason.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -7,7 +8,6 @@
 #include "reports/engine/Document.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
-#include "reports/engine/Placement.h"
 #include "reports/engine/ReportErrors.h"
 #include "reports/engine/SubReport.h"
 
@@ -88,8 +88,8 @@ void tst_report_run::placement()
     };
     report.records = 25;
     const Document &doc = report.run();
-    QCOMPARE(PageGeometry::of(report).rowsPerPage(), rowsPerPage);
     const int perPage = rowsPerPage * columns;
+    QCOMPARE(int(fixtures::instancesOnPage(doc, 0).size()), perPage); // every row a page holds, filled
     QCOMPARE(doc.pageCount(), (25 + perPage - 1) / perPage);
     for (const QList<double> &cell : cells) {
         const Instance instance = doc.instance(int(cell[0]));
@@ -171,7 +171,7 @@ void tst_report_run::handlerExceptionsAreContained()
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     QString error;
-    QVERIFY(!doc.writePdf(pdf, &error));
+    QVERIFY(!writePdf(doc, pdf, &error));
     QCOMPARE(error, doc.failuresText());
     QCOMPARE(pdf.size(), 0);
 }
@@ -185,8 +185,8 @@ void tst_report_run::twelveCardsGiveTwoA4Pages()
     report.records = 12;
     const Document &doc = report.run();
     QCOMPARE(doc.pageCount(), 2);
-    QCOMPARE(doc.instancesOnPage(0).size(), size_t(10));
-    QCOMPARE(doc.instancesOnPage(1).size(), size_t(2));
+    QCOMPARE(fixtures::instancesOnPage(doc, 0).size(), size_t(10));
+    QCOMPARE(fixtures::instancesOnPage(doc, 1).size(), size_t(2));
     QCOMPARE(fixtures::caption(doc.instance(11), "Label14"), QString("Siswa 12"));
     QCOMPARE(doc.instance(11).page, 1);
 }
@@ -228,7 +228,7 @@ void tst_report_run::detailIsCopiedWhenTaken()
     QCOMPARE(fixtures::rect(second, "Label14").left(), 200.0);
     QCOMPARE(fixtures::picture(first, "photo").size(), QSize(150, 75)); // scaled down to the frame once, aspect kept
     QVERIFY(fixtures::picture(second, "photo").isNull());
-    QVERIFY(!first.control(QStringLiteral("Label99"))); // a name the Detail does not hold
+    QVERIFY(!fixtures::control(first, QStringLiteral("Label99"))); // a name the Detail does not hold
 }
 
 void tst_report_run::refusedValuesLeaveThePropertyUnchanged_data()

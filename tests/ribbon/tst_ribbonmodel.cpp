@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <memory>
+
 #include "TestMain.h"
 #include "ribbon/ImageList.h"
 #include "ribbon/RibbonModel.h"
@@ -181,13 +183,14 @@ void tst_RibbonModel::buttonPictureFailures()
 
 void tst_RibbonModel::pictureIsTakenWhenAdded()
 {
-    ImageList list;
-    list.add(square(8, Qt::blue));
-    list.add(square(16, Qt::green));
+    auto list = std::make_unique<ImageList>();
+    list->add(square(8, Qt::blue));
+    list->add(square(16, Qt::green));
     RibbonModel model;
-    model.AddButton("a", "1", "A", &list, 2);
-    list.clear();
-    list.add(square(24, Qt::red));
+    model.AddButton("a", "1", "A", list.get(), 2);
+    // The list changes, then goes: the button keeps its picture.
+    list->add(square(24, Qt::red));
+    list.reset();
     QCOMPARE(model.buttons().at(0).Picture.size(), QSize(16, 16));
     QCOMPARE(model.buttons().at(0).Picture.toImage().pixelColor(0, 0), QColor(Qt::green));
 }

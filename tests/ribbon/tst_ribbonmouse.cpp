@@ -44,6 +44,13 @@ struct Fixture
     ACPRibbon ribbon;
 };
 
+// Whether the bar lays out the piece and shows it.
+bool shown(const ACPRibbon &ribbon, P role, int element)
+{
+    const PlacedPiece *piece = ribbon.piece(role, element);
+    return piece && piece->visible;
+}
+
 QPoint pixelsOf(const ACPRibbon &ribbon, P role, int element)
 {
     const PlacedPiece *piece = ribbon.piece(role, element);
@@ -149,25 +156,25 @@ void tst_RibbonMouse::noTabNoStrip()
 void tst_RibbonMouse::firstRefreshSelectsFirstTab()
 {
     Fixture f;
-    QVERIFY(f.ribbon.isPieceVisible(P::Tab_center, 0));
-    QVERIFY(f.ribbon.isPieceVisible(P::Tab_left, 0));
-    QVERIFY(f.ribbon.isPieceVisible(P::Tab_right, 0));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Tab_center, 1));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Tab_center, 2));
+    QVERIFY(shown(f.ribbon, P::Tab_center, 0));
+    QVERIFY(shown(f.ribbon, P::Tab_left, 0));
+    QVERIFY(shown(f.ribbon, P::Tab_right, 0));
+    QVERIFY(!shown(f.ribbon, P::Tab_center, 1));
+    QVERIFY(!shown(f.ribbon, P::Tab_center, 2));
     QCOMPARE(f.ribbon.tabCaptionColor(0), f.ribbon.SelectedTabCaptionColor());
     QCOMPARE(f.ribbon.tabCaptionColor(1), f.ribbon.TabCaptionColor());
     QVERIFY(feedback(f.ribbon).isEmpty());
     // The band shows the first tab: two categories, three buttons, a
     // launcher on "Setting" and drop glyphs on buttons 2 and 3.
-    QVERIFY(f.ribbon.isPieceVisible(P::CatMouse, 1));
+    QVERIFY(shown(f.ribbon, P::CatMouse, 1));
     QVERIFY(!f.ribbon.piece(P::CatMouse, 2));
-    QVERIFY(f.ribbon.isPieceVisible(P::ButMouse, 3));
+    QVERIFY(shown(f.ribbon, P::ButMouse, 3));
     QVERIFY(!f.ribbon.piece(P::ButMouse, 4));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Cat_Dlg, 0));
-    QVERIFY(f.ribbon.isPieceVisible(P::Cat_Dlg, 1));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Glip_off, 1));
-    QVERIFY(f.ribbon.isPieceVisible(P::Glip_off, 2));
-    QVERIFY(f.ribbon.isPieceVisible(P::Glip_off, 3));
+    QVERIFY(!shown(f.ribbon, P::Cat_Dlg, 0));
+    QVERIFY(shown(f.ribbon, P::Cat_Dlg, 1));
+    QVERIFY(!shown(f.ribbon, P::Glip_off, 1));
+    QVERIFY(shown(f.ribbon, P::Glip_off, 2));
+    QVERIFY(shown(f.ribbon, P::Glip_off, 3));
 }
 
 void tst_RibbonMouse::hover_data()
@@ -222,19 +229,17 @@ void tst_RibbonMouse::pressReleaseClick()
     QStringList events;
     QObject::connect(&f.ribbon, &ACPRibbon::ButtonClick, [&](const QString &id, const QString &caption) {
         // The pressed frame is already gone when the click arrives.
-        events << QString("click %1 [%2] pressed=%3")
-                      .arg(id, caption)
-                      .arg(f.ribbon.isPieceVisible(P::Button_center_over, 2));
+        events << QString("click %1 [%2] pressed=%3").arg(id, caption).arg(shown(f.ribbon, P::Button_center_over, 2));
     });
     const QPoint button = pixelsOf(f.ribbon, P::ButMouse, 2);
     moveTo(f.ribbon, button);
     send(f.ribbon, QEvent::MouseButtonPress, button, Qt::LeftButton);
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_center_over, 2));
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_left_over, 2));
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_right_over, 2));
+    QVERIFY(shown(f.ribbon, P::Button_center_over, 2));
+    QVERIFY(shown(f.ribbon, P::Button_left_over, 2));
+    QVERIFY(shown(f.ribbon, P::Button_right_over, 2));
     QVERIFY(events.isEmpty());
     send(f.ribbon, QEvent::MouseButtonRelease, button, Qt::LeftButton);
-    QVERIFY(!f.ribbon.isPieceVisible(P::Button_center_over, 2));
+    QVERIFY(!shown(f.ribbon, P::Button_center_over, 2));
     QCOMPARE(events, QStringList{"click 1 [Input\r\nData] pressed=0"});
 }
 
@@ -243,9 +248,9 @@ void tst_RibbonMouse::releaseElsewhereIsNoClick()
     Fixture f;
     QSignalSpy clicks(&f.ribbon, &ACPRibbon::ButtonClick);
     send(f.ribbon, QEvent::MouseButtonPress, pixelsOf(f.ribbon, P::ButMouse, 1), Qt::LeftButton);
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_center_over, 1));
+    QVERIFY(shown(f.ribbon, P::Button_center_over, 1));
     send(f.ribbon, QEvent::MouseButtonRelease, pixelsOf(f.ribbon, P::ButMouse, 3), Qt::LeftButton);
-    QVERIFY(!f.ribbon.isPieceVisible(P::Button_center_over, 1));
+    QVERIFY(!shown(f.ribbon, P::Button_center_over, 1));
     QCOMPARE(clicks.size(), 0);
 }
 
@@ -255,9 +260,9 @@ void tst_RibbonMouse::otherButtonsPressButDoNotClick()
     QSignalSpy clicks(&f.ribbon, &ACPRibbon::ButtonClick);
     const QPoint button = pixelsOf(f.ribbon, P::ButMouse, 1);
     send(f.ribbon, QEvent::MouseButtonPress, button, Qt::RightButton);
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_center_over, 1));
+    QVERIFY(shown(f.ribbon, P::Button_center_over, 1));
     send(f.ribbon, QEvent::MouseButtonRelease, button, Qt::RightButton);
-    QVERIFY(!f.ribbon.isPieceVisible(P::Button_center_over, 1));
+    QVERIFY(!shown(f.ribbon, P::Button_center_over, 1));
     QCOMPARE(clicks.size(), 0);
 }
 
@@ -281,11 +286,11 @@ void tst_RibbonMouse::launcher()
     const QPoint dlg = pixelsOf(f.ribbon, P::Cat_Dlg, 1);
     // A click on the middle look does nothing: only the top look takes it.
     moveTo(f.ribbon, dlg);
-    QVERIFY(f.ribbon.isPieceVisible(P::Cat_Dlg_on, 1));
+    QVERIFY(shown(f.ribbon, P::Cat_Dlg_on, 1));
     click(f.ribbon, dlg);
     QCOMPARE(cats.size(), 0);
     moveTo(f.ribbon, dlg);
-    QVERIFY(f.ribbon.isPieceVisible(P::Cat_Dlg_over, 1));
+    QVERIFY(shown(f.ribbon, P::Cat_Dlg_over, 1));
     click(f.ribbon, dlg);
     QCOMPARE(cats.size(), 1);
     QCOMPARE(cats.at(0).at(0).toString(), QString("3"));
@@ -323,9 +328,9 @@ void tst_RibbonMouse::tabClickRebuildsBand()
     moveTo(f.ribbon, P::TabMouse, 1);
     click(f.ribbon, P::TabMouse, 1);
     QCOMPARE(seen, QStringList{"2 PRINT current=2 cats=1 buttons=1"});
-    QVERIFY(f.ribbon.isPieceVisible(P::Tab_center, 1));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Tab_center, 0));
-    QVERIFY(!f.ribbon.isPieceVisible(P::Tab_center_over, 1));
+    QVERIFY(shown(f.ribbon, P::Tab_center, 1));
+    QVERIFY(!shown(f.ribbon, P::Tab_center, 0));
+    QVERIFY(!shown(f.ribbon, P::Tab_center_over, 1));
     QCOMPARE(f.ribbon.tabCaptionColor(1), f.ribbon.SelectedTabCaptionColor());
     QCOMPARE(f.ribbon.tabCaptionColor(0), f.ribbon.TabCaptionColor());
 
@@ -346,7 +351,7 @@ void tst_RibbonMouse::clickingSelectedTabAgain()
     Fixture f;
     QSignalSpy tabs(&f.ribbon, &ACPRibbon::TabClick);
     moveTo(f.ribbon, P::ButMouse, 1);
-    QVERIFY(f.ribbon.isPieceVisible(P::Button_center, 1));
+    QVERIFY(shown(f.ribbon, P::Button_center, 1));
     click(f.ribbon, P::TabMouse, 0);
     click(f.ribbon, P::TabMouse, 0);
     QCOMPARE(tabs.size(), 2);
@@ -354,7 +359,7 @@ void tst_RibbonMouse::clickingSelectedTabAgain()
     QCOMPARE(tabs.at(1).at(1).toString(), QString("MAIN MENU"));
     // Built again: no feedback left over from before.
     QVERIFY(feedback(f.ribbon).isEmpty());
-    QVERIFY(f.ribbon.isPieceVisible(P::Tab_center, 0));
+    QVERIFY(shown(f.ribbon, P::Tab_center, 0));
 }
 
 void tst_RibbonMouse::toolTipOfButton()

@@ -16,6 +16,7 @@
 // With BACKUPCRASH_NON_ATOMIC=1 in its environment, every rename instead copies the
 // file over its destination in place, and the exchange of the new backup's folder with
 // the old one takes three renames. Nothing but this helper reads that variable.
+#include "BackupPass.h"
 #include "CrashPoints.h"
 
 #include "platform/AppPaths.h"
@@ -51,8 +52,8 @@ int work(int argc, char *argv[])
         const QDate date(2024, 8, 8);
         backup::removeUnfinished(destination);
         for (int pass = 1; pass <= 2 && !failed; ++pass)
-            failed = backup::writePass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
-                                       destination, date);
+            failed = backupPass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
+                                destination, date);
         if (!failed)
             failed = backup::finish(destination, date);
     } else {

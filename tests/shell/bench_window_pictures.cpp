@@ -8,6 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_window_pictures [rounds]
 // rounds 3 by default.
 #include "Fixtures.h"
+#include "LoadedWindows.h"
 #include "TestFolder.h"
 #include "WindowProbe.h"
 
@@ -83,7 +84,7 @@ struct Folder
     Folder() : ok(folder.createDatabase() && BukaData::OpenDatabaseFile()) { dialogs = &ScriptedDialogs::install(); }
     ~Folder()
     {
-        if (Form12::isLoaded())
+        if (isLoaded<Form12>())
             Form12::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         settle(200); // what is still read comes back to nobody
@@ -132,7 +133,7 @@ Road designerOpening(const QByteArray &png)
     if (!f.ok || !write(f.folder.file(QStringLiteral("images/lain.gif")), png))
         return {};
     return measure([] { Form12::instance()->show(); },
-                   [] { return Form12::isLoaded() && Form12::instance()->Image1().picture().size() == shownLarge; });
+                   [] { return isLoaded<Form12>() && Form12::instance()->Image1().picture().size() == shownLarge; });
 }
 
 Road backPreview(const QByteArray &png)
@@ -170,7 +171,7 @@ Road backPreview(const QByteArray &png)
         measure([&] { setup.findChild<QPushButton *>(QStringLiteral("BTampil"))->click(); }, [&] { return opened; });
     until([] { return !QApplication::activeModalWidget(); });
     PrintListService::instance().queueAsItStands().clear();
-    if (FrmKenaikanKelas::isLoaded())
+    if (isLoaded<FrmKenaikanKelas>())
         FrmKenaikanKelas::instance()->close();
     return road;
 }

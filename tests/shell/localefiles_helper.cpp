@@ -17,6 +17,7 @@
 // step that failed on the standard error.
 
 #include "MetafileFixtures.h"
+#include "PdfReason.h"
 
 #include "data/BukaData.h"
 #include "data/Settings.h"
@@ -141,14 +142,17 @@ void exportWorkbooks(ScriptedDialogs &dialogs)
 
 void printCards()
 {
-    const Result<QList<Student>> students = StudentStore().list();
-    check(students.ok() && !students->isEmpty(), QStringLiteral("list the students"));
+    const Result<StudentTable> table = StudentStore().table();
+    check(table.ok() && !table->isEmpty(), QStringLiteral("list the students"));
+    QList<Student> students;
+    for (int row = 0; row < table->size(); ++row)
+        students.append(table->student(row));
     for (const auto &[report, side] : {std::pair{"aclapTemp", "Depan"}, {"card_belakangTemp", "Belakang"}}) {
-        const CardPrintRequest request{QLatin1String(report), studentListFrom(*students), QLatin1String(side)};
+        const CardPrintRequest request{QLatin1String(report), studentListFrom(students), QLatin1String(side)};
         std::unique_ptr<reports::Report> cards = CardReportFactory::instance().make(request);
         check(cards != nullptr, QStringLiteral("make the report %1").arg(QLatin1String(report)));
         QString error;
-        check(cards->run().writePdf(out(QLatin1String(report) + QStringLiteral(".pdf")), &error),
+        check(writePdf(cards->run(), out(QLatin1String(report) + QStringLiteral(".pdf")), &error),
               QStringLiteral("print %1 to PDF: %2").arg(QLatin1String(report), error));
     }
 }

@@ -1,4 +1,5 @@
 #include "DbFiles.h"
+#include "LoadedWindows.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
@@ -616,10 +617,11 @@ private slots:
         registerProgramWindows();
         frmAggota::showForm();
         frmAggota::instance()->findChild<QAction *>(QStringLiteral("Local"))->trigger();
-        QVERIFY(frmWebcame::isLoaded());
+        QVERIFY(isLoaded<frmWebcame>());
         QVERIFY(frmWebcame::instance()->isVisible());
         QVERIFY(!frmWebcame::instance()->parentWidget());
-        QCOMPARE(frmWebcame::instance()->status(), QStringLiteral(" Ready for camera selection"));
+        QCOMPARE(frmWebcame::instance()->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+                 QStringLiteral(" Ready for camera selection"));
         delete frmWebcame::instance();
         delete frmAggota::instance();
         CameraBackend::setFactory({});

@@ -3,6 +3,7 @@
 // measured with the widget's own font. A text that is cut is listed with the room
 // it needs and the room it has.
 
+#include "LoadedWindows.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -294,7 +295,7 @@ private slots:
 
     void cleanup()
     {
-        if (FrmKenaikanKelas::isLoaded())
+        if (isLoaded<FrmKenaikanKelas>())
             FrmKenaikanKelas::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,8 +1,10 @@
 #include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "LoadedWindows.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "WallpaperWork.h"
 #include "WindowProbe.h"
 #include "WorkerGate.h"
 
@@ -479,7 +481,7 @@ private slots:
         QCOMPARE(owner, static_cast<QWidget *>(m_window.get()));
         QVERIFY(modal);
         // Its hint comes from the card texts: the designer is not loaded for it.
-        QVERIFY(!Form12::isLoaded());
+        QVERIFY(!isLoaded<Form12>());
     }
 
     void unregisteredWindowDoesNothing()
@@ -617,7 +619,7 @@ private slots:
         m_dialogs->fileAnswers.enqueue(kind == QLatin1String("cancel") ? QString() : chosen);
 
         m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
-        ZWAIT_VERIFY(!m_window->wallpaperBusy()); // read and stored off the window's thread
+        ZWAIT_VERIFY(!wallpaperBusy(*m_window)); // read and stored off the window's thread
 
         QFile f(latar);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -719,7 +721,7 @@ private slots:
         }
         m_dialogs->fileAnswers.enqueue(chosen[1]);
         m_window->ACPRibbon1_ButtonClick(QStringLiteral("17"), QStringLiteral("Wallpaper"));
-        ZWAIT_VERIFY(!m_window->wallpaperBusy());
+        ZWAIT_VERIFY(!wallpaperBusy(*m_window));
         QCOMPARE(m_dialogs->messageTexts(), QStringList{restartToSee});
         QCOMPARE(m_window->picture3().size(), QSize(16, 8));
         QCOMPARE(TestFiles::read(latar), TestFiles::read(chosen[1]));

@@ -1,9 +1,12 @@
+#include "BackupPass.h"
 #include "DbFiles.h"
 #include "FailingWrites.h"
 #include "ForkedCost.h"
+#include "LoadedWindows.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "WallpaperWork.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -72,6 +75,7 @@ class TakingSpooler : public reports::Spooler
 {
 public:
     reports::SpoolAnswer submit(const reports::SpoolRequest &) override { return {true, QStringLiteral("1"), {}}; }
+    int resolution(const QString &) override { return 0; } // its driver does not say
 };
 
 // What the preview's Print shows when the print dialog chose `choice`, or "".
@@ -174,9 +178,8 @@ class tst_Reasons : public QObject
         const QString destination = elsewhere(QStringLiteral("tujuan"));
         QDir().mkpath(destination);
         causeNow(destination);
-        const auto failed =
-            backup::writePass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
-                              destination + QLatin1Char('/'), QDate(2024, 8, 8));
+        const auto failed = backupPass(AppPaths::databasePath(), AppPaths::photosFolder(), AppPaths::imagesFolder(),
+                                       destination + QLatin1Char('/'), QDate(2024, 8, 8));
         causeGone();
         return failed ? backup::failureMessage(*failed) : QString();
     }
@@ -332,9 +335,9 @@ private slots:
         m_holdDatabase = false;
         m_error = 0;
         Connection::setBusyWaitMs(2000);
-        if (Form12::isLoaded())
+        if (isLoaded<Form12>())
             Form12::instance()->close();
-        if (Frmcari::isLoaded())
+        if (isLoaded<Frmcari>())
             Frmcari::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BukaData::closeDatabase();
@@ -733,7 +736,7 @@ private slots:
                 if (!window.MDIForm_Load())
                     return "the main window did not load";
                 // A wallpaper that is read is said, if at all, once the read is back.
-                if (!testmain::waitFor([&] { return !window.wallpaperBusy(); }))
+                if (!testmain::waitFor([&] { return !wallpaperBusy(window); }))
                     return "the wallpaper's read did not come back";
                 return boxes();
             },

@@ -1,3 +1,4 @@
+#include "BackupPass.h"
 #include "DbFiles.h"
 #include "Fixtures.h"
 #include "ForkedCost.h"
@@ -557,8 +558,8 @@ private slots:
             TestFiles::write(source + QStringLiteral("photos/%1.jpg").arg(2025000000 + i), "photo");
         TestFiles::write(source + QStringLiteral("images/logo.gif"), "backed-up logo");
         const QDate day(2024, 8, 8);
-        QVERIFY(!backup::writePass(source + QStringLiteral("database/base.db"), source + QStringLiteral("photos"),
-                                   source + QStringLiteral("images"), m_backup->path() + QLatin1Char('/'), day));
+        QVERIFY(!backupPass(source + QStringLiteral("database/base.db"), source + QStringLiteral("photos"),
+                            source + QStringLiteral("images"), m_backup->path() + QLatin1Char('/'), day));
         QVERIFY(!backup::finish(m_backup->path() + QLatin1Char('/'), day));
         const QString made = m_backup->path() + QLatin1Char('/') + backup::datedFolderName(day);
         QVERIFY(QFileInfo::exists(made + QLatin1Char('/') + backup::photoListName()));

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "WallpaperWork.h"
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
@@ -509,7 +510,7 @@ private slots:
         }
         MDIForm1 w(QStringLiteral("/admin"));
         QVERIFY(w.MDIForm_Load());
-        ZWAIT_VERIFY(!w.wallpaperBusy());
+        ZWAIT_VERIFY(!wallpaperBusy(w));
         const qsizetype said = says.isEmpty() ? 0 : 1;
         QCOMPARE(m_dialogs->messages().size(), said);
         if (said) {

@@ -4,6 +4,7 @@
 // Enter in a text box presses no button, and a window that opens with its
 // focus placed draws that focus from the start.
 
+#include "ScopedPresenter.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 
@@ -15,7 +16,6 @@
 #include "printing/FrmPreviewKelas.h"
 #include "printing/FrmPreviewTemp.h"
 #include "printing/PrintStore.h"
-#include "reports/engine/Presenter.h"
 #include "reports/preview/PreviewWindow.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowRegistry.h"
@@ -152,12 +152,11 @@ class tst_WindowKeys : public QObject
             FrmKenaikanKelas::instance(); // the print list's form, loaded hidden as By Kelas does
             PrintListService::instance().queueAsItStands().append(*students);
             bool opened = false;
-            reports::ScopedPresenter presenter(
-                [&](reports::Report &report, const reports::Document &document, QWidget *owner) {
-                    reports::PreviewWindow preview(report, document, owner);
-                    opened = true;
-                    shown(&preview);
-                });
+            ScopedPresenter presenter([&](reports::Report &report, const reports::Document &document, QWidget *owner) {
+                reports::PreviewWindow preview(report, document, owner);
+                opened = true;
+                shown(&preview);
+            });
             FrmPreviewTemp setup(m_main.get());
             setup.findChild<QPushButton *>(QStringLiteral("BTampil"))->click();
             ZWAIT_VERIFY(opened); // once the card pictures are read

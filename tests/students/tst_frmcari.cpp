@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "ForkedCost.h"
+#include "LoadedWindows.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -157,7 +158,7 @@ class tst_Frmcari : public QObject
 private slots:
     void cleanup()
     {
-        if (Frmcari::isLoaded())
+        if (isLoaded<Frmcari>())
             Frmcari::instance()->close();
         StudentFixture::closeEntryForm();
     }

@@ -7,10 +7,26 @@
 
 #include "students/PhotoImport.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+// One picture file of `folder` made its photo, through the import's three steps as the photo
+// import's window takes them.
+Result<PhotoImport::Outcome> importPicture(const QString &folder, const QString &fileName)
+{
+    const Result<QString> target = PhotoImport::photoFor(folder, fileName);
+    if (!target)
+        return Result<PhotoImport::Outcome>::failure(target);
+    const Result<PhotoImport::Read> read = PhotoImport::readFor(QDir(folder).filePath(fileName), *target);
+    if (!read)
+        return Result<PhotoImport::Outcome>::failure(read);
+    return PhotoImport::write(*read, *target);
+}
+} // namespace
 
 class TestPhotoImport : public QObject
 {
@@ -53,7 +69,7 @@ void TestPhotoImport::nameMustBeTheNisItself()
     QVERIFY(source.isValid());
     QVERIFY(StudentFixture::solidImage(QColor(0, 0, 220), 30, 40).save(source.filePath(fileName), "PNG"));
 
-    const Result<PhotoImport::Outcome> done = PhotoImport::importPicture(source.path(), fileName);
+    const Result<PhotoImport::Outcome> done = importPicture(source.path(), fileName);
     QCOMPARE(done.ok(), taken);
     const QString photos = fx.folder.file(QStringLiteral("photos"));
     if (taken) {
@@ -80,8 +96,7 @@ void TestPhotoImport::pictureOverTheCapsIsRefused()
     QVERIFY(source.isValid());
     TestFiles::write(source.filePath(QStringLiteral("2025000020.jpg")), TestFiles::gifWithScreen(8190, 8190));
 
-    const Result<PhotoImport::Outcome> done =
-        PhotoImport::importPicture(source.path(), QStringLiteral("2025000020.jpg"));
+    const Result<PhotoImport::Outcome> done = importPicture(source.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
     QVERIFY2(done.message().startsWith(QLatin1String("Gambar terlalu besar")), qPrintable(done.message()));
     QVERIFY(
@@ -118,8 +133,7 @@ void TestPhotoImport::storedNoLargerThanTheCardsPrint()
     QFile file(folder.filePath(QStringLiteral("2025000020.jpg")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
     file.close();
-    const Result<PhotoImport::Outcome> done =
-        PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
+    const Result<PhotoImport::Outcome> done = importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY2(done.ok(), qPrintable(done.message()));
     const QImage photo(fx.folder.file(QStringLiteral("photos/2025000020.jpg")));
     QCOMPARE(photo.size(), stored);
@@ -142,8 +156,7 @@ void TestPhotoImport::fileOverTheImportsBytesIsRefused()
         QVERIFY(file.open(QIODevice::Append));
         QVERIFY(file.resize(qint64(600) * 1024 * 1024 + 1));
     }
-    const Result<PhotoImport::Outcome> done =
-        PhotoImport::importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
+    const Result<PhotoImport::Outcome> done = importPicture(folder.path(), QStringLiteral("2025000020.jpg"));
     QVERIFY(!done.ok());
     QCOMPARE(done.message(),
              QStringLiteral("File gambar lebih dari 600 MB dan tidak diimpor: %1").arg(QDir::toNativeSeparators(path)));

@@ -112,17 +112,12 @@ private slots:
         QCOMPARE(queue.at(99).nis(), QStringLiteral("198"));
     }
 
-    void moveAndRemove()
+    void removeAndClear()
     {
         PrintQueue queue;
-        queue.append(students({"A", "B", "C"}));
-        QVERIFY(queue.move(0, 2));
-        QCOMPARE(nisOf(queue), (QStringList{"B", "C", "A"}));
-        QVERIFY(!queue.move(0, 3));
-        QVERIFY(!queue.move(-1, 0));
-        QCOMPARE(nisOf(queue), (QStringList{"B", "C", "A"}));
-        queue.remove(1);
-        queue.remove(7);
+        queue.append(students({"B", "C", "A"}));
+        queue.take({1});
+        queue.take({7});
         QCOMPARE(nisOf(queue), (QStringList{"B", "A"}));
         QCOMPARE(queue.at(1).value(Student::Field::Kelas2), QStringLiteral("kelas A")); // whole students travel
         queue.clear();
@@ -131,8 +126,7 @@ private slots:
 
     // The list shows the queue as it stands, in the columns described, and
     // follows each change as the rows it touches: a row the view holds (its
-    // selection, its current row) stays on its student while others come, go
-    // or move.
+    // selection, its current row) stays on its student while others come or go.
     void modelFollowsTheQueue()
     {
         auto *queue = new PrintQueue;
@@ -142,7 +136,6 @@ private slots:
         model.setColumns(nisAndClass());
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
         queue->append(students({"A", "B"}));
@@ -163,13 +156,7 @@ private slots:
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("C"));
         QVERIFY(d.isValid());
         QCOMPARE(d.row(), 1);
-
-        QVERIFY(queue->move(2, 0)); // E first
-        QVERIFY(queue->move(0, 1)); // and back behind C
-        QCOMPARE(moved.count(), 2);
-        QCOMPARE(d.row(), 2);
         QCOMPARE(d.data().toString(), QStringLiteral("kelas D"));
-        QCOMPARE(model.text(1, 0), QStringLiteral("E"));
 
         queue->clear();
         QCOMPARE(removed.count(), 2);

@@ -34,6 +34,24 @@ Student student(const QString &nis, const QString &nama = QStringLiteral("Siswa"
     return s;
 }
 
+// Every stored student in row-id order, as the list windows read them.
+Result<QList<Student>> storedStudents()
+{
+    const Result<StudentTable> table = StudentStore().table();
+    if (!table)
+        return Result<QList<Student>>::failure(table);
+    QList<Student> all;
+    for (int row = 0; row < table->size(); ++row)
+        all.append(table->student(row));
+    return all;
+}
+
+// Whether a student is stored whose NIS, blanks at both ends removed, is `nis` trimmed.
+bool nisStored(const QString &nis)
+{
+    return StudentStore().checkNew(student(nis)).status == StoreOutcome::Status::NisTaken;
+}
+
 StudentPhoto picture(const QColor &color)
 {
     return StudentPhoto{solid(color), QString(), false};
@@ -99,7 +117,7 @@ private slots:
         QVERIFY(r.folder.execRaw(QStringLiteral(
             "insert into tblanggota (NIS, nisn, nama, kelas2, status) values ('0012', NULL, 'Budi', 'XI', 'Tercetak');"
             "insert into tblanggota (NIS, nama, status) values ('0007', 'Ani', '0');")));
-        const Result<QList<Student>> all = StudentStore().list();
+        const Result<QList<Student>> all = storedStudents();
         QVERIFY(all);
         QCOMPARE(all->size(), 2);
         QCOMPARE(all->at(0).nis(), QStringLiteral("0012")); // zeros kept, row-id order
@@ -112,8 +130,8 @@ private slots:
         QVERIFY(found && found->has_value());
         QCOMPARE((*found)->value(QStringLiteral("kelas2")), QStringLiteral("XI"));
         QVERIFY(!StudentStore().find(QStringLiteral("12"))->has_value());
-        QVERIFY(*StudentStore().exists(QStringLiteral(" 0007 ")));
-        QVERIFY(!*StudentStore().exists(QStringLiteral("7")));
+        QVERIFY(nisStored(QStringLiteral(" 0007 ")));
+        QVERIFY(!nisStored(QStringLiteral("7")));
     }
 
     void newNisIsRefused_data()

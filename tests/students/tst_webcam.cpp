@@ -1,4 +1,5 @@
 #include "ForgetfulDisk.h"
+#include "LoadedWindows.h"
 #include "StudentFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -34,6 +35,8 @@ class tst_Webcam : public QObject
 
     QAction *action(frmWebcame *w, const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
     QMenu *cameraMenu(frmWebcame *w) { return w->findChild<QMenu *>(QStringLiteral("mnuCameraS")); }
+    // What the status line reads.
+    QString status(frmWebcame *w) { return w->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
 
     frmWebcame *snapped()
     {
@@ -58,7 +61,7 @@ private slots:
 
     void cleanup()
     {
-        if (frmWebcame::isLoaded())
+        if (isLoaded<frmWebcame>())
             delete frmWebcame::instance();
         CameraBackend::setFactory({});
         m_prepare = {};
@@ -68,12 +71,12 @@ private slots:
     void noCameraSaysSo()
     {
         frmWebcame *w = open({});
-        QCOMPARE(w->status(), QStringLiteral(" No cameras found!"));
+        QCOMPARE(status(w), QStringLiteral(" No cameras found!"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblStatus"))->toolTip(), QStringLiteral("No cameras found!"));
         QCOMPARE(cameraMenu(w)->actions().size(), 1);
         QCOMPARE(cameraMenu(w)->actions().first()->text(), QString());
         cameraMenu(w)->actions().first()->trigger(); // nothing to connect, nothing breaks
-        QCOMPARE(w->status(), QStringLiteral(" No cameras found!"));
+        QCOMPARE(status(w), QStringLiteral(" No cameras found!"));
         QVERIFY(!action(w, "mnuSnap")->isVisible());
         w->mnuSnap_Click();
         QVERIFY(!w->cropMode());
@@ -82,7 +85,7 @@ private slots:
     void camerasAreListedAndConnected()
     {
         frmWebcame *w = open({QStringLiteral("Kamera A"), QStringLiteral("Kamera B"), QStringLiteral("Kamera C")});
-        QCOMPARE(w->status(), QStringLiteral(" Ready for camera selection"));
+        QCOMPARE(status(w), QStringLiteral(" Ready for camera selection"));
         QStringList items;
         for (QAction *a : cameraMenu(w)->actions())
             items.append(a->text());
@@ -90,7 +93,7 @@ private slots:
 
         cameraMenu(w)->actions().at(2)->trigger();
         QCOMPARE(m_camera->connectedIndex, 2);
-        QCOMPARE(w->status(), QStringLiteral(" Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Viewing camera"));
         QVERIFY(m_camera->isRunning());
         QVERIFY(!cameraMenu(w)->isEnabled());
         QVERIFY(action(w, "mnuSnap")->isVisible());
@@ -104,12 +107,12 @@ private slots:
         m_prepare = [](FakeCamera &c) { c.failConnect = true; };
         frmWebcame *w = open({QStringLiteral("Kamera A"), QStringLiteral("Kamera B")});
         w->mnuCamerasCamera_Click(0);
-        QCOMPARE(w->status(), QStringLiteral(" Gagal menghubungkan ke webcame!"));
+        QCOMPARE(status(w), QStringLiteral(" Gagal menghubungkan ke webcame!"));
         QVERIFY(cameraMenu(w)->isEnabled());
         QCOMPARE(cameraMenu(w)->actions().size(), 2);
         m_camera->failConnect = false;
         w->mnuCamerasCamera_Click(1);
-        QCOMPARE(w->status(), QStringLiteral(" Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Viewing camera"));
     }
 
     void settingsAreSavedAndLoaded()
@@ -121,13 +124,13 @@ private slots:
         m_camera->setFormat(1);
         w->mnuCameraSave_Click();
         w->mnuCameraSave_Click(); // the second save replaces the first
-        QCOMPARE(w->status(), QStringLiteral(" Settings saved.  Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Settings saved.  Viewing camera"));
         QVERIFY(action(w, "mnuCameraLoad")->isEnabled());
         QVERIFY(QFileInfo(file).isFile());
 
         m_camera->setFormat(0);
         w->mnuCameraLoad_Click();
-        QCOMPARE(w->status(), QStringLiteral(" Settings loaded.  Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Settings loaded.  Viewing camera"));
         QCOMPARE(m_camera->currentFormat(), 1);
         QVERIFY(m_camera->isRunning());
 
@@ -168,7 +171,7 @@ private slots:
     void captureEntersCropMode()
     {
         frmWebcame *w = snapped();
-        QCOMPARE(w->status(), QStringLiteral(" Snapped.  Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Snapped.  Viewing camera"));
         QVERIFY(w->cropMode());
         QVERIFY(!m_camera->isRunning());
         QVERIFY(!action(w, "mnuSnap")->isEnabled()); // no second capture on a stopped camera
@@ -204,7 +207,7 @@ private slots:
         m_camera->nextFrame();
         m_fx->dialogs->clear();
         w->mnuSnap_Click();
-        QCOMPARE(w->status(), QStringLiteral(" Capture failed.  Error: CreateDIBSection error 0x00000057 (87)"));
+        QCOMPARE(status(w), QStringLiteral(" Capture failed.  Error: CreateDIBSection error 0x00000057 (87)"));
         QVERIFY(m_fx->dialogs->asked.isEmpty());
         QVERIFY(!w->cropMode());
         QVERIFY(m_camera->isRunning());
@@ -267,7 +270,7 @@ private slots:
         QVERIFY(!w->cropMode());
         QVERIFY(!w->isVisible());
         QVERIFY(m_camera->isRunning());
-        QCOMPARE(w->status(), QStringLiteral(" Viewing camera"));
+        QCOMPARE(status(w), QStringLiteral(" Viewing camera"));
         QFile crop(m_fx->folder.file(QStringLiteral("test.jpg")));
         QVERIFY(crop.open(QIODevice::ReadOnly));
         QCOMPARE(crop.read(2), QByteArray("BM")); // bitmap data, in spite of the name

@@ -1,10 +1,10 @@
 #include "../printing/PrintFixture.h"
+#include "ScopedPresenter.h"
 #include "TestMain.h"
 
 #include "data/Settings.h"
 #include "printing/CardReportFactory.h"
 #include "reports/engine/Document.h"
-#include "reports/engine/Presenter.h"
 #include "reports/engine/Report.h"
 #include "students/DaftarMhs.h"
 #include "unreferenced/FrmPreviewStudents.h"
@@ -412,7 +412,7 @@ private slots:
         QVERIFY(fx.addStudent("A1"));
         int shown = 0;
         QWidget *shownOwner = nullptr;
-        reports::ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
+        ScopedPresenter presenter([&](reports::Report &, const reports::Document &document, QWidget *owner) {
             ++shown;
             shownOwner = owner;
             QVERIFY(document.pageCount() >= 1);

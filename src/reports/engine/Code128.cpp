@@ -45,11 +45,6 @@ Symbol encode(const QString &text)
 }
 } // namespace
 
-bool encodes(const QString &text)
-{
-    return encode(text) != nullptr;
-}
-
 int modules(const QString &text)
 {
     const Symbol symbol = encode(text);

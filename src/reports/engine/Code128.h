@@ -15,11 +15,8 @@ namespace Code128 {
 // but the code itself can promise white beside it.
 constexpr int quietModules = 10;
 
-// Whether the text can be carried (not empty, Latin-1 only).
-bool encodes(const QString &text);
-
 // Modules across the symbol of `text`: its bars and spaces and a quiet zone of
-// quietModules on each side; 0 when it cannot be encoded.
+// quietModules on each side; 0 when it cannot be encoded (empty, not Latin-1 only).
 int modules(const QString &text);
 
 // Draws the symbol of `text` centred in `deviceRect` (device units of a device of

@@ -29,14 +29,6 @@ namespace reports {
 
 // ---------------------------------------------------------------- Instance
 
-const ControlSnapshot *Instance::control(const QString &name) const
-{
-    for (const ControlSnapshot &c : controls)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
-
 namespace {
 // Whether the PDF just written into `file` is there whole, read back from the file: as many
 // bytes as were written to it, and its end as a PDF's end ("startxref", the offset of the
@@ -510,29 +502,6 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
     return true;
 }
 
-bool Document::writePdf(const QString &path, QString *reason, int first, int last, const PageProgress &goOn) const
-{
-    PdfFailure failure;
-    const bool written = writePdf(path, &failure, first, last, goOn);
-    if (!written && reason)
-        *reason = reasonOf(failure);
-    return written;
-}
-
-bool Document::writePdf(QIODevice &device, QString *reason, int first, int last, const PageProgress &goOn) const
-{
-    PdfFailure failure;
-    const bool written = writePdf(device, &failure, first, last, goOn);
-    if (!written && reason)
-        *reason = reasonOf(failure);
-    return written;
-}
-
-QString Document::reasonOf(const PdfFailure &failure) const
-{
-    return failure.step == PdfFailure::Step::NotWhole ? failuresText() : failure.reason();
-}
-
 bool Document::print(QPagedPaintDevice &device, int first, int last) const
 {
     if (!whole())
@@ -614,13 +583,6 @@ std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
             narrow.push_back(code);
     }
     return narrow;
-}
-
-std::vector<int> Document::instancesOnPage(int page) const
-{
-    if (page < 0 || page >= m_pageCount)
-        return {};
-    return m_pages[size_t(page)];
 }
 
 } // namespace reports

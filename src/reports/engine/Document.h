@@ -66,14 +66,6 @@ public:
     // printer of `printerDpi`, the one the PDF is for (0: not known; CodeGrid).
     bool writePdf(QIODevice &device, PdfFailure *failure = nullptr, int first = 0, int last = -1,
                   const PageProgress &goOn = {}, int printerDpi = 0) const;
-    // The same, with what failed in the user's words (reasonOf()).
-    bool writePdf(const QString &path, QString *reason, int first = 0, int last = -1,
-                  const PageProgress &goOn = {}) const;
-    bool writePdf(QIODevice &device, QString *reason, int first = 0, int last = -1,
-                  const PageProgress &goOn = {}) const;
-    // What a failed writePdf() tells the user: the cards that could not be made
-    // (failuresText()) or the failure's reason.
-    QString reasonOf(const PdfFailure &failure) const;
     // Pages first..last (0-based; -1 for the last page) on a printer or other paged
     // device set to pageLayout(), drawn from the paper's corner (a QPrinter wants
     // setFullPage(true)); false when painting cannot start or a card cannot be drawn,
@@ -123,7 +115,6 @@ public:
     // What was laid out, in placing order.
     int instanceCount() const;
     Instance instance(int index) const;
-    std::vector<int> instancesOnPage(int page) const;
 
 private:
     friend class DocumentBuilder;

@@ -241,7 +241,6 @@ DocumentBuilder::End DocumentBuilder::place(Report &report, const Cell &cell, co
                 inner->leftMargin = left;
                 inner->printWidth = sub.width();
                 inner->columns = embedded->detail().columnCount();
-                inner->columnSpacing = embedded->detail().columnSpacing();
                 inner->detailHeight = embedded->detail().height();
                 flow.emplace(*inner, cell.page, cell.rect.top() + sub.top());
             }

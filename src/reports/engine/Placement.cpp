@@ -3,7 +3,6 @@
 #include "reports/engine/Report.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace reports {
 
@@ -26,16 +25,8 @@ PageGeometry PageGeometry::of(const Report &report)
     g.headerHeight = report.pageHeader().height();
     g.footerHeight = report.pageFooter().height();
     g.columns = report.detail().columnCount();
-    g.columnSpacing = report.detail().columnSpacing();
     g.detailHeight = report.detail().height();
     return g;
-}
-
-int PageGeometry::rowsPerPage() const
-{
-    if (detailHeight <= 0)
-        return 1;
-    return std::max(1, int(std::floor((usableBottom() - usableTop()) / detailHeight + rowTolerance)));
 }
 
 bool PageGeometry::fits(double y, double height) const
@@ -58,7 +49,7 @@ Cell DetailFlow::next()
         m_rowY = g.usableTop();
     }
     const double width = g.columnWidth();
-    const double x = g.leftMargin + m_column * (width + g.columnSpacing);
+    const double x = g.leftMargin + m_column * width;
     Cell cell{m_page, QRectF(x, m_rowY, width, g.detailHeight)};
     if (++m_column >= g.columns) {
         m_column = 0;

@@ -19,18 +19,15 @@ struct PageGeometry
     double headerHeight = 0;
     double footerHeight = 0;
     int columns = 1;
-    double columnSpacing = 0;
     double detailHeight = 0;
 
     static PageGeometry of(const Report &report);
 
     double usableTop() const { return topMargin + headerHeight; }
     double usableBottom() const { return pageHeight - bottomMargin - footerHeight; }
-    double columnWidth() const { return (printWidth - (columns - 1) * columnSpacing) / columns; }
-    // Rows of Details on one page, at least 1. A row that ends within a thousandth
-    // of its height below the usable area still fits (a 3060 card on a 3060 page).
-    int rowsPerPage() const;
-    // Whether a row of `height` starting at y ends inside the usable area.
+    double columnWidth() const { return printWidth / columns; }
+    // Whether a row of `height` starting at y ends inside the usable area; one that ends
+    // within a thousandth of its height below it still fits (a 3060 card on a 3060 page).
     bool fits(double y, double height) const;
 };
 

@@ -53,21 +53,4 @@ const RunPresenter &runPresenter()
     return currentRun();
 }
 
-ScopedPresenter::ScopedPresenter(Presenter presenter) : m_previous(current()), m_previousRun(currentRun())
-{
-    current() = std::move(presenter);
-    currentRun() = nullptr;
-}
-
-ScopedPresenter::ScopedPresenter(RunPresenter presenter) : m_previous(current()), m_previousRun(currentRun())
-{
-    currentRun() = std::move(presenter);
-}
-
-ScopedPresenter::~ScopedPresenter()
-{
-    current() = std::move(m_previous);
-    currentRun() = std::move(m_previousRun);
-}
-
 } // namespace reports

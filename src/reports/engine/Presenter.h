@@ -38,20 +38,4 @@ using FailureNotice = std::function<void(Report &report, const QString &reason, 
 void setFailureNotice(FailureNotice notice);
 const FailureNotice &failureNotice();
 
-// Installs a presenter for the life of the object, then puts the previous one back.
-// The run presenter is set aside meanwhile, so that the presenter given is the one used.
-class ScopedPresenter
-{
-public:
-    explicit ScopedPresenter(Presenter presenter);
-    explicit ScopedPresenter(RunPresenter presenter);
-    ~ScopedPresenter();
-    ScopedPresenter(const ScopedPresenter &) = delete;
-    ScopedPresenter &operator=(const ScopedPresenter &) = delete;
-
-private:
-    Presenter m_previous;
-    RunPresenter m_previousRun;
-};
-
 } // namespace reports

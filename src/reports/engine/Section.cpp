@@ -24,11 +24,6 @@ void Section::setColumnCount(int columns)
     m_columns = columns;
 }
 
-void Section::setColumnSpacing(float twips)
-{
-    m_columnSpacing = checkNotNegative(twips);
-}
-
 void Section::setPrintableBottom(float twips)
 {
     m_printableBottom = checkNotNegative(twips);
@@ -63,11 +58,6 @@ Barcode &Section::addBarcode(const QString &name, float left, float top, float w
 SubReport &Section::addSubReport(const QString &name, float left, float top, float width, float height)
 {
     return add(std::make_unique<SubReport>(name, left, top, width, height));
-}
-
-bool Section::contains(const QString &name) const
-{
-    return m_byName.contains(name.toLower());
 }
 
 Control &Section::control(const QString &name) const

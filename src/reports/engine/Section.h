@@ -33,8 +33,6 @@ public:
     // Detail only: cards across the printable width, filled across then down.
     int columnCount() const { return m_columns; }
     void setColumnCount(int columns); // refuses less than 1
-    float columnSpacing() const { return m_columnSpacing; }
-    void setColumnSpacing(float twips); // refuses negative values
 
     // Detail only: where the printable area of a Detail ends, twips from its top (a
     // card's face less the edge that printers and the card's artwork keep). Labels
@@ -54,7 +52,6 @@ public:
     Image &image(const QString &name) const;
     Barcode &barcode(const QString &name) const;
     SubReport &subReport(const QString &name) const;
-    bool contains(const QString &name) const;
 
     const std::vector<std::unique_ptr<Control>> &controls() const { return m_controls; }
 
@@ -65,7 +62,6 @@ private:
     QString m_name;
     float m_height;
     int m_columns = 1;
-    float m_columnSpacing = 0.0f;
     float m_printableBottom = 0.0f;
     std::vector<std::unique_ptr<Control>> m_controls;
     QHash<QString, Control *> m_byName; // lower-case name

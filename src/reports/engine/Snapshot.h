@@ -45,8 +45,6 @@ struct Instance
     QString subReport; // empty for the report's own Details
     QString subject;   // who the Detail is about, as its report named it
     std::vector<ControlSnapshot> controls;
-
-    const ControlSnapshot *control(const QString &name) const; // nullptr when absent
 };
 
 } // namespace reports

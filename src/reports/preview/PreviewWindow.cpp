@@ -323,22 +323,6 @@ QString PreviewWindow::failureText(const QString &reason)
         .arg(reason);
 }
 
-bool PreviewWindow::printPages(const Document &document, QPrinter &printer, int first, int last,
-                               const std::function<bool(int pagesDone)> &goOn)
-{
-    PrintChoice choice = PrintChoice::of(printer);
-    choice.first = first;
-    choice.last = last;
-    if (choice.title.isEmpty())
-        choice.title = document.title();
-    return PrintJob::print(choice, document, goOn).status == PrintOutcome::Printed;
-}
-
-PrintOutcome PreviewWindow::printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent)
-{
-    return printWithProgress(document, PrintChoice::of(printer), parent);
-}
-
 PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintChoice &asked, QWidget *parent)
 {
     PrintChoice choice = asked;

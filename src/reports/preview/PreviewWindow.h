@@ -8,7 +8,6 @@
 #include <functional>
 
 class QLabel;
-class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -50,15 +49,8 @@ public:
     // message box (failureText) through the dialog layer when the run fails.
     static void install();
     static QString failureText(const QString &reason);
-    // Pages first..last (0-based) of a complete document as PrintJob prints them on
-    // what the printer names (its PDF file or its queue); goOn(pagesDone) is asked
-    // before each page and once at the end, and false stops the job, leaving no file
-    // and handing nothing to the print system. Returns whether every page went out.
-    static bool printPages(const Document &document, QPrinter &printer, int first, int last,
-                           const std::function<bool(int pagesDone)> &goOn = {});
     // The pages a print dialog chose on its printer, through PrintJob, with a progress
     // dialog that shows after about a second, its "Batal" stopping the job.
-    static PrintOutcome printWithProgress(const Document &document, const QPrinter &printer, QWidget *parent = nullptr);
     static PrintOutcome printWithProgress(const Document &document, PrintChoice choice, QWidget *parent = nullptr);
     // What Print does once a printer or file is chosen: when codes would print too
     // narrow for scanners at the job's resolution (PrintJob::resolution), it names

@@ -209,11 +209,6 @@ PrintChoice PrintChoice::of(const QPrinter &printer)
     return choice;
 }
 
-int Spooler::resolution(const QString &)
-{
-    return 0;
-}
-
 Spooler &Spooler::instance()
 {
     static LpSpooler lp;
@@ -291,14 +286,6 @@ QString notWholeText(const Document &document, const PrintChoice &choice)
            (choice.file.isEmpty()
                 ? QStringLiteral("\n\nTidak ada kartu yang dikirim ke printer.")
                 : QStringLiteral("\n\nBerkas PDF tidak dibuat: %1").arg(QDir::toNativeSeparators(choice.file)));
-}
-
-PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn)
-{
-    PrintChoice choice = PrintChoice::of(printer);
-    if (choice.title.isEmpty())
-        choice.title = document.title();
-    return print(choice, document, goOn);
 }
 
 PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn)

@@ -51,7 +51,7 @@ public:
     virtual ~Spooler() = default;
     virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
     // The dots per inch a queue prints at by default, as its driver says; 0 when unknown.
-    virtual int resolution(const QString &queue);
+    virtual int resolution(const QString &queue) = 0;
 
     static Spooler &instance();
     // nullptr restores the default.
@@ -93,7 +93,7 @@ constexpr int assumedDpi = 300;
 // The resolution a job prints at: its queue's (Spooler::resolution), else assumedDpi.
 int resolution(const PrintChoice &choice);
 
-// Prints the document on a printer as a print dialog left it. Whatever page the
+// Prints the document as a print dialog chose (PrintChoice::of its printer). Whatever page the
 // dialog set, the printer gets the page the document was laid out in: the pages
 // (the dialog's range, or all) become one PDF of that page, which goes to the file
 // the dialog chose or, through the spooler, to the chosen queue with that page as
@@ -101,7 +101,6 @@ int resolution(const PrintChoice &choice);
 // copies, collation and duplex; for a queue, its codes stand on the queue's dots.
 // `goOn` follows the pages as Document::writePdf does; when it stops the job, the
 // outcome is Cancelled and nothing was written or handed to the print system.
-PrintOutcome print(const QPrinter &printer, const Document &document, const Document::PageProgress &goOn = {});
 PrintOutcome print(const PrintChoice &choice, const Document &document, const Document::PageProgress &goOn = {});
 
 // The messages of a failed print, in Indonesian; the print system's own words come

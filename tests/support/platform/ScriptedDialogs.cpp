@@ -74,6 +74,15 @@ std::optional<QColor> ScriptedDialogs::colorDialog(QWidget *owner, const QColor 
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 
+std::optional<FontColorChoice> ScriptedDialogs::fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
+                                                                const QString &title)
+{
+    const std::optional<QFont> chosen = fontDialog(owner, font, title);
+    if (!chosen)
+        return std::nullopt;
+    return FontColorChoice{*chosen, colorDialog(owner, color, title).value_or(color)};
+}
+
 bool ScriptedDialogs::shellExecute(QWidget *owner, const ShellRequest &request)
 {
     record("shell", owner, QString()).shell = request;

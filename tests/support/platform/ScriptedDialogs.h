@@ -44,6 +44,10 @@ public:
     QString folderDialog(QWidget *owner, const QString &title, const QString &startFolder) override;
     std::optional<QFont> fontDialog(QWidget *owner, const QFont &initial, const QString &title) override;
     std::optional<QColor> colorDialog(QWidget *owner, const QColor &initial, const QString &title) override;
+    // Asked as fontDialog and then colorDialog: Cancel in the font step cancels all,
+    // Cancel in the colour step keeps the initial colour.
+    std::optional<FontColorChoice> fontColorDialog(QWidget *owner, const QFont &font, const QColor &color,
+                                                   const QString &title) override;
     bool shellExecute(QWidget *owner, const ShellRequest &request) override;
 
 private:
