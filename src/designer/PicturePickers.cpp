@@ -38,11 +38,6 @@ using imaging::Door;
 using imaging::PictureDoor;
 using imaging::PictureReason;
 
-QString PicturePickers::frontTooLarge()
-{
-    return imaging::DoorTexts::overCap(PictureDoor::row(Door::FrontBackground), QString()).text;
-}
-
 QString PicturePickers::notAPicture(const QString &path)
 {
     return imaging::DoorTexts::notAPicture(PictureDoor::row(Door::Element), path).text;

@@ -46,9 +46,7 @@ public:
     // The picture doors' byte caps (imaging::PictureDoor's table).
     static qint64 backgroundLimit() { return imaging::PictureDoor::row(imaging::Door::FrontBackground).maxBytes; }
 
-    // The warning for a front background over the limit; the words for a file that is no
-    // picture the loader shows (the element door's).
-    static QString frontTooLarge();
+    // The words for a file that is no picture the loader shows (the element door's).
     static QString notAPicture(const QString &path);
 
     // The window's picture loader; nullptr when it could not be made.

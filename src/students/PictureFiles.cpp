@@ -228,11 +228,6 @@ Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted)
     return stored;
 }
 
-Result<QImage> pasted(const QMimeData *offer)
-{
-    return picture(offered(offer));
-}
-
 Result<bool> save(const QImage &picture, const QString &path, Format format)
 {
     if (picture.isNull())

@@ -30,11 +30,6 @@ Result<QImage> load(const QString &path, imaging::Door door = imaging::Door::Pho
 // The same for a picture's encoded bytes from elsewhere (the clipboard), decoded once;
 // `shown` names them in the messages.
 Result<QImage> decode(const QByteArray &bytes, const QString &shown);
-// The picture the clipboard offers, read from its encoded bytes (PNG, JPEG, GIF,
-// BMP, in that order) like a file; a null picture when it offers none. Other
-// encodings are refused; pixels offered only as pixels are brought to a stored photo's size.
-Result<QImage> pasted(const QMimeData *offer);
-
 // What the clipboard offers, taken apart from its reading and decode: the clipboard can only be
 // asked on the window's thread, the decode (a photo of many megapixels) and a transfer from
 // another program (tens of megabytes, in pieces) are best done on another.
@@ -54,9 +49,10 @@ struct Offer
 Offer offered();
 // Asks `offer` (the clipboard's, as Qt gives it); decodes nothing.
 Offer offered(const QMimeData *offer);
-// The picture of an offer, as pasted() gives it (a null picture when another program offers
-// none); touches neither the clipboard nor a widget. `wanted` is asked while another program's
-// bytes are awaited: false ends the wait.
+// The picture of an offer: read from its encoded bytes (PNG, JPEG, GIF, BMP, in that order)
+// like a file, other encodings refused, pixels offered only as pixels brought to a stored
+// photo's size; a null picture when it offers none (or another program offers none); touches neither the clipboard nor
+// a widget. `wanted` is asked while another program's bytes are awaited: false ends the wait.
 Result<QImage> picture(const Offer &offer, const std::function<bool()> &wanted = {});
 
 // Replaces `path` atomically once the file written reads back whole

@@ -8,6 +8,8 @@
 
 #include "designer/PicturePickers.h"
 #include "designer/SizeSliders.h"
+#include "imaging/DoorTexts.h"
+#include "imaging/PictureDoor.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "layout/CardElement.h"
@@ -509,7 +511,10 @@ private slots:
         click(QStringLiteral("Command6"));
         QCOMPARE(dialogs()->messages().size(), 1);
         const MessageBoxRequest box = dialogs()->messages().first();
-        QVERIFY2(!box.text.isEmpty() && box.text != PicturePickers::frontTooLarge(), qPrintable(box.text));
+        // Not the warning for a front background over the limit.
+        const QString frontTooLarge =
+            imaging::DoorTexts::overCap(imaging::PictureDoor::row(imaging::Door::FrontBackground), QString()).text;
+        QVERIFY2(!box.text.isEmpty() && box.text != frontTooLarge, qPrintable(box.text));
         QCOMPARE(box.title, QString());
         QVERIFY(form()->image4().picture().isNull());
     }

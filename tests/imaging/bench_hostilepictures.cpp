@@ -87,7 +87,7 @@ QString throughPaste(const QByteArray &png, const QString &scratch)
     QMimeData offer;
     offer.setData(QStringLiteral("image/png"), png);
     const ProcessorTime::Span span;
-    const Result<QImage> pasted = PictureFiles::pasted(&offer);
+    const Result<QImage> pasted = PictureFiles::picture(PictureFiles::offered(&offer));
     QImage shown;
     if (pasted && !pasted->isNull()) {
         shown = *pasted;

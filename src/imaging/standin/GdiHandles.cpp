@@ -121,11 +121,6 @@ bool GdiHandles::getObject(Handle h, BitmapInfo *info)
     return true;
 }
 
-bool GdiHandles::isBitmap(Handle h)
-{
-    return getObject(h, nullptr);
-}
-
 bool GdiHandles::getIconInfo(Handle h, IconData *icon)
 {
     Table &t = table();

@@ -53,7 +53,6 @@ public:
     static Handle createMetafile(const MetafileData &metafile);
 
     static bool getObject(Handle h, BitmapInfo *info);
-    static bool isBitmap(Handle h);
     static bool getIconInfo(Handle h, IconData *icon);
     static bool getMetafile(Handle h, MetafileData *metafile);
     // The bitmap's pixels (shared, read-only use); null for anything else.
