@@ -2,6 +2,7 @@
 
 #include "imaging/FreshPicture.h"
 #include "imaging/PictureCaps.h"
+#include "imaging/RowPicture.h"
 
 #include <png.h>
 
@@ -109,31 +110,7 @@ struct Boxes
 
 void addRow(Boxes *boxes, const uchar *bgra)
 {
-    const int width = boxes->width, scale = boxes->scale;
-    quint32 *sum = boxes->sums;
-    for (int x = 0; x < width; x += scale, sum += 4) {
-        const uchar *p = bgra + qsizetype(x) * 4;
-        const uchar *end = bgra + qsizetype(std::min(width, x + scale)) * 4;
-        quint32 b = 0, g = 0, r = 0, a = 0;
-        if (boxes->alpha) {
-            for (; p < end; p += 4) {
-                b += quint32(p[0]) * p[3];
-                g += quint32(p[1]) * p[3];
-                r += quint32(p[2]) * p[3];
-                a += p[3];
-            }
-        } else {
-            for (; p < end; p += 4) {
-                b += p[0];
-                g += p[1];
-                r += p[2];
-            }
-        }
-        sum[0] += b;
-        sum[1] += g;
-        sum[2] += r;
-        sum[3] += a;
-    }
+    addBoxSums(bgra, boxes->width, boxes->scale, boxes->alpha, boxes->sums);
 }
 
 // A row of 8-bit samples in `channels` channels (grey, grey and alpha, RGB, RGBA) as BGRA.

@@ -43,33 +43,6 @@ void addGrey(const uchar *row, int width, int scale, quint32 *sum)
     }
 }
 
-void addColour(const uchar *bgra, int width, int scale, bool alpha, quint32 *sum)
-{
-    for (int x = 0; x < width; x += scale, sum += 4) {
-        const uchar *p = bgra + qsizetype(x) * 4;
-        const uchar *end = bgra + qsizetype(std::min(width, x + scale)) * 4;
-        quint32 b = 0, g = 0, r = 0, a = 0;
-        if (alpha) {
-            for (; p < end; p += 4) {
-                b += quint32(p[0]) * p[3];
-                g += quint32(p[1]) * p[3];
-                r += quint32(p[2]) * p[3];
-                a += p[3];
-            }
-        } else {
-            for (; p < end; p += 4) {
-                b += p[0];
-                g += p[1];
-                r += p[2];
-            }
-        }
-        sum[0] += b;
-        sum[1] += g;
-        sum[2] += r;
-        sum[3] += a;
-    }
-}
-
 } // namespace
 
 RowPicture::RowPicture(QSize stored, int scale, Pixels pixels, int orientation)
@@ -116,7 +89,7 @@ void RowPicture::put(int y)
     if (m_pixels == Pixels::Grey)
         addGrey(m_row.get(), width, scale, sums);
     else
-        addColour(m_row.get(), width, scale, m_pixels == Pixels::Alpha, sums);
+        addBoxSums(m_row.get(), width, scale, m_pixels == Pixels::Alpha, sums);
     // The box is whole at its last row in the file's order: its bottom row read from the top, its
     // top row read from the bottom.
     const int box = y / scale;

@@ -4,9 +4,40 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <memory>
 
 namespace imaging {
+
+// Adds a row of BGRA pixels, `width` of them, to the sums of its scale x scale boxes: four sums
+// a box (blue, green, red, alpha), the colours weighted by each pixel's alpha when `alpha`.
+// Inline: it is the inner loop of every shrinking decoder.
+inline void addBoxSums(const uchar *bgra, int width, int scale, bool alpha, quint32 *sum)
+{
+    for (int x = 0; x < width; x += scale, sum += 4) {
+        const uchar *p = bgra + qsizetype(x) * 4;
+        const uchar *end = bgra + qsizetype(std::min(width, x + scale)) * 4;
+        quint32 b = 0, g = 0, r = 0, a = 0;
+        if (alpha) {
+            for (; p < end; p += 4) {
+                b += quint32(p[0]) * p[3];
+                g += quint32(p[1]) * p[3];
+                r += quint32(p[2]) * p[3];
+                a += p[3];
+            }
+        } else {
+            for (; p < end; p += 4) {
+                b += p[0];
+                g += p[1];
+                r += p[2];
+            }
+        }
+        sum[0] += b;
+        sum[1] += g;
+        sum[2] += r;
+        sum[3] += a;
+    }
+}
 
 // A picture made of a file's rows as its decoder reads them, in the order the file stores them
 // (from the top or from the bottom), at 1/scale of the file's size (each side rounded up): each

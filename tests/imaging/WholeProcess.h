@@ -7,11 +7,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace wholeprocess {
@@ -66,6 +68,23 @@ inline double start(const QByteArray &self, int rounds, long *peakMb)
         *peakMb = qMax(*peakMb, start.peakMb);
     }
     return median(starts);
+}
+
+// The child's side of a bench run in a process of its own: `self --read DOOR FILE` reads the
+// file through `read`, `self --start` only starts the toolkit. Empty when the arguments ask for
+// neither: the bench itself runs.
+template <typename Read> std::optional<int> asChild(int argc, char **argv, Read read)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (argc == 4 && QByteArray(argv[1]) == "--read") {
+        QGuiApplication app(argc, argv);
+        return read(QByteArray(argv[2]), QFile::decodeName(argv[3]));
+    }
+    if (argc == 2 && QByteArray(argv[1]) == "--start") {
+        QGuiApplication app(argc, argv);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace wholeprocess

@@ -74,15 +74,8 @@ ForkedCost::Ended standardDecoder(Large kind, const QByteArray &file)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (argc == 4 && QByteArray(argv[1]) == "--read") {
-        QGuiApplication app(argc, argv);
-        return readHere(argv[2], QFile::decodeName(argv[3]));
-    }
-    if (argc == 2 && QByteArray(argv[1]) == "--start") {
-        QGuiApplication app(argc, argv);
-        return 0;
-    }
+    if (const std::optional<int> child = wholeprocess::asChild(argc, argv, readHere))
+        return *child;
     QGuiApplication app(argc, argv);
     QList<QByteArray> every;
     for (const fixtures::DoorName &d : fixtures::photoDoors)

@@ -107,15 +107,8 @@ int readHere(const QByteArray &door, const QString &path)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (argc == 4 && QByteArray(argv[1]) == "--read") {
-        QGuiApplication app(argc, argv);
-        return readHere(argv[2], QFile::decodeName(argv[3]));
-    }
-    if (argc == 2 && QByteArray(argv[1]) == "--start") {
-        QGuiApplication app(argc, argv);
-        return 0;
-    }
+    if (const std::optional<int> child = wholeprocess::asChild(argc, argv, readHere))
+        return *child;
     if (argc == 5 && QByteArray(argv[1]) == "--ppm") {
         const QSize size(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
         std::FILE *out = std::fopen(argv[4], "wb");
