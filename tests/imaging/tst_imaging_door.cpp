@@ -1164,7 +1164,9 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         allowed += allowed / 8; // the address checker's shadow of every byte touched
 #endif
-        QVERIFY2(grewMb <= allowed / (1024 * 1024) + 8, qPrintable(QString::number(grewMb)));
+        // The slack is the allocator's and the kernel's (up to 7 MB seen on a loaded machine); a
+        // page decoded whole would add 80 MB and more.
+        QVERIFY2(grewMb <= allowed / (1024 * 1024) + 16, qPrintable(QString::number(grewMb)));
     }
 
     // A file whose header already refuses it is refused from its header, before the rest of its
