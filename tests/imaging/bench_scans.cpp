@@ -47,11 +47,7 @@ int readHere(const QByteArray &door, const QString &path)
     for (const fixtures::DoorName &d : doors) {
         if (door != d.name)
             continue;
-        QFile file(path);
-        const imaging::PictureDoor::Opened opened =
-            d.door == imaging::Door::Paste && file.open(QIODevice::ReadOnly)
-                ? imaging::PictureDoor::open(d.door, file.readAll(), QStringLiteral("clipboard"))
-                : imaging::PictureDoor::read(d.door, path);
+        const imaging::PictureDoor::Opened opened = fixtures::throughDoor(d.door, path);
         if (!opened)
             std::fprintf(stderr, "%s\n", qPrintable(opened.text));
         return opened ? 0 : 1;

@@ -87,11 +87,7 @@ int readHere(const QByteArray &door, const QString &path)
         for (const fixtures::DoorName &d : fixtures::photoDoors) {
             if (door != d.name)
                 continue;
-            QFile file(path);
-            const imaging::PictureDoor::Opened opened =
-                d.door == imaging::Door::Paste && file.open(QIODevice::ReadOnly)
-                    ? imaging::PictureDoor::open(d.door, file.readAll(), QStringLiteral("clipboard"))
-                    : imaging::PictureDoor::read(d.door, path);
+            const imaging::PictureDoor::Opened opened = fixtures::throughDoor(d.door, path);
             picture = opened.picture;
             refused = opened.text;
         }

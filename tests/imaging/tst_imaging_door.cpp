@@ -137,16 +137,7 @@ QString written(const QTemporaryDir &dir, const QString &name, const QByteArray 
     return path;
 }
 
-// The file at `path` through `door`: read from the file, or for the clipboard, its bytes given
-// as a paste gives them.
-PictureDoor::Opened throughDoor(Door door, const QString &path)
-{
-    if (door != Door::Paste)
-        return PictureDoor::read(door, path);
-    QFile file(path);
-    return PictureDoor::open(Door::Paste, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
-                             QStringLiteral("gambar dari clipboard"));
-}
+using fixtures::throughDoor;
 
 // Empty when `door` (-1: the picture loader) makes a picture of `size` of the file at `path`,
 // as planned; else what it made or why not.

@@ -156,6 +156,21 @@ TiffLayout layout(int compression, int photometric, int bits = 8)
     return l;
 }
 
+// The row's `bytes` decoded at 1/1 as Qt's reader of `qtFormat` reads them, within the row's
+// `tolerance` a channel.
+void readAsQtReadsIt(Format format, const char *qtFormat)
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tolerance);
+    QVERIFY(!bytes.isEmpty());
+    const QImage meant = readByQt(bytes, qtFormat);
+    QVERIFY(!meant.isNull());
+    QImage made;
+    QCOMPARE(decoded(format, bytes, 1, &made), PictureReason::None);
+    const QString wrong = mismatch(made, meant, tolerance);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
 } // namespace
 
 class TestScans : public QObject
@@ -225,18 +240,7 @@ private slots:
         greyTurned.orientation = 6;
         row("grey, orientation 6", greyTurned);
     }
-    void tiffAsQtReadsIt()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, tolerance);
-        QVERIFY(!bytes.isEmpty());
-        const QImage meant = readByQt(bytes, "tiff");
-        QVERIFY(!meant.isNull());
-        QImage made;
-        QCOMPARE(decoded(Format::Tiff, bytes, 1, &made), PictureReason::None);
-        const QString wrong = mismatch(made, meant, tolerance);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    }
+    void tiffAsQtReadsIt() { readAsQtReadsIt(Format::Tiff, "tiff"); }
 
     // The bitmaps Qt's reader took: every header, depth, run-length data and bit fields,
     // stored from the bottom or from the top (5-bit channels of 16-bit pixels drawn out to full
@@ -274,17 +278,7 @@ private slots:
         alpha.pixels = fixtures::patternRows(32, 13, 7, false, false, 128);
         QTest::newRow("32 bits, alpha field") << fixtures::bmp(alpha) << 0;
     }
-    void bitmapsAsQtReadsThem()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, tolerance);
-        const QImage meant = readByQt(bytes, "bmp");
-        QVERIFY(!meant.isNull());
-        QImage made;
-        QCOMPARE(decoded(Format::Bmp, bytes, 1, &made), PictureReason::None);
-        const QString wrong = mismatch(made, meant, tolerance);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    }
+    void bitmapsAsQtReadsThem() { readAsQtReadsIt(Format::Bmp, "bmp"); }
 
     // A GIF's first image drawn on its screen as Qt's reader draws it: the rest of the screen in
     // the background colour, or transparent when the image has a transparent colour, or black
