@@ -581,7 +581,8 @@ void frmAggota::dropPhotoRead()
     Q_ASSERT(!saveWaiting());
     if (m_readWanted)
         *m_readWanted = false;
-    m_reads->cancel(photoRead);
+    // A read of a file on a share that stopped answering may never end: nothing waits for it.
+    m_reads->abandon(photoRead);
     m_waitingSave.reset();
 }
 
