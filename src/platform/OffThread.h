@@ -14,7 +14,8 @@
 // cancelled: then it is dropped, and `done` never runs. While any work runs, the busy cursor
 // shows over the program's windows.
 //
-// The workers belong to the application: at its end, work still under way is waited for.
+// The workers belong to the application: at its end, work still under way is waited for, except
+// work its asker gave up (abandon()).
 //
 //   m_reads.start<Picture>(PhotoSlot, [path] { return read(path); },
 //                          [this](const Picture &p) { show(p); });
@@ -39,9 +40,15 @@ public:
     // The result of the work under `key` (of every key) is dropped when it comes.
     void cancel(int key) { m_running.remove(key); }
     void cancelAll() { m_running.clear(); }
+    // As cancel(), for work that writes nothing and may never end (a read of a file on a disk or
+    // a share that stopped answering): the busy cursor no longer shows for it, and the end of
+    // the application does not wait for it.
+    void abandon(int key);
 
     // Work a program may run at once: decoding a large picture holds much memory.
     static constexpr int MaxWorkers = 2;
+
+    struct Task; // one work's share between its asker, its worker and the workers' end
 
 signals:
     // The work under `key` has ended and its result has been handed to `done`.
@@ -52,6 +59,7 @@ private:
     void startErased(int key, std::function<Delivery()> work);
     void arrived(int key, quint64 generation, const Delivery &delivery);
 
-    QHash<int, quint64> m_running; // key -> generation of the work whose result is awaited
+    QHash<int, quint64> m_running;             // key -> generation of the work whose result is awaited
+    QHash<int, std::shared_ptr<Task>> m_tasks; // key -> the work last started under it
     quint64 m_generation = 0;
 };

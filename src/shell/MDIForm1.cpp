@@ -290,6 +290,10 @@ void MDIForm1::ACPRibbon1_ButtonClick(const QString &ID, const QString &)
     const int command = ID.trimmed().toInt(&isNumber);
     if (!isNumber)
         return;
+    // An import, a restore and the reset wait for no Save of the entry form: they are refused
+    // while one waits.
+    if ((command == 0 || command == 4 || command == 5 || command == 13) && !MainCommands::StudentsMayChange(this))
+        return;
     switch (command) {
     case 0: WindowRegistry::open(QStringLiteral("Frmimport"), this); break;
     case 1: WindowRegistry::open(QStringLiteral("frmAggota"), nullptr); break;
@@ -478,21 +482,28 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program and closes the entry form with it. A Simpan the
     // form still waits to store (its picture being read) is stored first, and the program ends
-    // after it; when it stores nothing, the clerk has been told why and the program stays.
-    if (frmAggota::isLoaded()) {
+    // after it; meanwhile the clerk is told what it waits for. When it stores nothing (the
+    // picture unreadable, or the wait given up), the program stays.
+    if (frmAggota::isLoaded() && !frmAggota::saveWaitingFor().isEmpty()) {
+        event->ignore();
         frmAggota *entry = frmAggota::instance();
-        if (!entry->close()) {
-            event->ignore();
+        if (!m_closeAfterSave) {
+            m_closeAfterSave = true;
             connect(
                 entry, &frmAggota::waitingSaveDone, this,
                 [this](bool stored) {
+                    m_closeAfterSave = false;
                     if (stored)
                         close();
                 },
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-            return;
         }
+        entry->tellWhatClosingWaitsFor(this, QStringLiteral("Program ditutup setelah data tersimpan."));
+        frmAggota::showForm();
+        return;
     }
+    if (frmAggota::isLoaded())
+        frmAggota::instance()->close();
     MDIForm_Unload();
     event->accept();
 }

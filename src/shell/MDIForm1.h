@@ -128,4 +128,5 @@ private:
     qint16 m_bannerCounter = 0;
     int m_themeNumber = 0;
     bool m_unloaded = false;
+    bool m_closeAfterSave = false; // the close waits for the entry form's Simpan
 };

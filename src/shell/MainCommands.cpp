@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Maker.h"
 #include "shell/MDIForm1.h"
+#include "students/frmAggota.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,16 @@ bool EmptyFolder(const QString &path)
         f.remove(); // a file that cannot go is skipped
     }
     return dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+bool StudentsMayChange(QWidget *owner)
+{
+    const QString waiting = frmAggota::saveWaitingFor();
+    if (waiting.isEmpty())
+        return true;
+    MsgBox(waiting + QStringLiteral("\nTunggu sampai data tersimpan, atau tekan Batal di Entry Data, lalu ulangi."),
+           MsgButtons::OKOnly, MsgIcon::Exclamation, programTitle(), owner);
+    return false;
 }
 
 void Reset(QWidget *owner)

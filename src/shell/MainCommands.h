@@ -13,6 +13,11 @@ namespace MainCommands {
 // changed or deleted. False when the folder is missing or still holds a file.
 bool EmptyFolder(const QString &path);
 
+// Whether a command that changes the students (an import, a restore, the reset) may start now:
+// not while the entry form's Simpan waits for its picture, which would then store into a
+// register changed under it. The clerk is told what the Save waits for, and false comes back.
+bool StudentsMayChange(QWidget *owner);
+
 // Asks, then empties the student table and the photo folder.
 void Reset(QWidget *owner);
 

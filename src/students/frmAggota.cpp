@@ -30,8 +30,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <mutex>
@@ -165,6 +168,7 @@ void frmAggota::buildControls()
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     place(frame3, -120, 480, 9375, 5055);
+    m_Frame3 = frame3;
 
     for (int i = 0; i < int(fieldSpecs.size()); ++i) {
         const FieldSpec &entry = fieldSpecs[i];
@@ -269,6 +273,7 @@ void frmAggota::buildControls()
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     place(frame2, 0, 7200, 9375, 855);
+    m_Frame2 = frame2;
     struct ButtonSpec
     {
         const char *name;
@@ -290,6 +295,28 @@ void frmAggota::buildControls()
     }
     line->raise();
     m_Cmdsimpan = frame2->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"));
+
+    // While a Simpan waits for its picture, this lies over the photo buttons (which take no
+    // press then): which picture it waits for, and the one press the form takes.
+    auto *notice = new QFrame(this);
+    notice->setObjectName(QStringLiteral("FrameTunggu"));
+    notice->setFrameShape(QFrame::StyledPanel);
+    notice->setAutoFillBackground(true);
+    place(notice, 6480, 3600, 2055, 1335);
+    m_waitText = new QLabel(notice);
+    m_waitText->setObjectName(QStringLiteral("LabelTunggu"));
+    m_waitText->setWordWrap(true);
+    m_waitText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // It takes the focus while the Save waits, so that a Return pressed again meets nothing.
+    m_waitText->setFocusPolicy(Qt::TabFocus);
+    place(m_waitText, 60, 60, 1935, 840);
+    auto *cancel = new QPushButton(QStringLiteral("&Batal"), notice);
+    cancel->setObjectName(QStringLiteral("cmdbatal"));
+    cancel->setAccessibleName(QStringLiteral("Batal menyimpan"));
+    place(cancel, 60, 900, 1935, 375);
+    connect(cancel, &QPushButton::clicked, this, &frmAggota::cmdbatal_Click);
+    notice->hide();
+    m_waitNotice = notice;
 
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setFont(tahoma);
@@ -377,23 +404,6 @@ void frmAggota::updateCount()
     m_Textjumlah->setText(QString::number(m_model->count()));
 }
 
-// A row chosen in the list (a click, a key): shown now, or, while a Simpan waits for its
-// picture, once that Save is done. The list is refilled by then, so the row is chosen again.
-void frmAggota::showChosenRow(bool byClick)
-{
-    if (!saveWaiting()) {
-        ShowSelectedStudent(byClick);
-        return;
-    }
-    const QModelIndexList selected = m_lv1->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? -1 : selected.first().row();
-    afterSave([this, row, byClick] {
-        if (row >= 0 && row < m_model->count())
-            m_lv1->setCurrentIndex(m_model->index(row, 0));
-        ShowSelectedStudent(byClick);
-    });
-}
-
 void frmAggota::ShowSelectedStudent(bool byClick)
 {
     const QModelIndexList selected = m_lv1->selectionModel()->selectedRows();
@@ -417,40 +427,115 @@ void frmAggota::showPhotoOf(const QString &nis)
     const QString file = findPhotoFile(nis);
     if (!file.isEmpty())
         readPhoto([file](const Wanted &) { return pictureFile(file); },
-                  [this](const PhotoRead &photo) { m_image1->setPicture(photo.picture, photo.sourceFile); }, false);
+                  [this](const PhotoRead &photo) { m_image1->setPicture(photo.picture, photo.sourceFile); }, QString());
     m_image1->setDisplay(true);
 }
 
 // `read` runs on a worker thread; `take` gets what it read here, unless another read, a picture
 // put in the box or the form's closing came first (the read's `Wanted` then turns false). A
-// Simpan that waited runs after it.
+// Simpan that waited stores its fields after it.
 void frmAggota::readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read,
-                          std::function<void(const PhotoRead &)> take, bool given)
+                          std::function<void(const PhotoRead &)> take, const QString &given)
 {
     if (m_readWanted)
         *m_readWanted = false;
     m_readWanted = std::make_shared<std::atomic<bool>>(true);
-    m_readGiven = given;
+    m_readGiven = !given.isEmpty();
+    m_readShown = given;
     m_reads->start<Result<PhotoRead>>(
         photoRead, [read = std::move(read), wanted = Wanted(m_readWanted)] { return read(wanted); },
-        [this, take = std::move(take), given](const Result<PhotoRead> &photo) {
-            const bool save = std::exchange(m_saveWhenRead, false);
+        [this, take = std::move(take), given = m_readGiven](const Result<PhotoRead> &photo) {
+            const std::optional<WaitingSave> waiting = std::exchange(m_waitingSave, std::nullopt);
+            if (waiting)
+                endWaiting();
             if (photo)
                 take(*photo);
             else if (given) // the box keeps its picture
-                showFailure(save ? photo.message() + QStringLiteral("\nData belum disimpan.") : photo.message(), this);
-            if (save)
-                finishWaitingSave(photo || !given);
+                showFailure(waiting ? photo.message() + QStringLiteral("\nData belum disimpan.") : photo.message(),
+                            this);
+            if (waiting)
+                finishWaitingSave(*waiting, photo || !given);
         });
 }
 
-// The Simpan that waited for the picture now read: stored with it, and then the form goes where
-// the clerk moved it meanwhile. A Save that stores nothing (the picture unreadable, the student
-// refused) has been told, and the form stays with the clerk's fields.
-void frmAggota::finishWaitingSave(bool pictureCame)
+// Simpan pressed while the picture the clerk gave is read: the fields are taken now, and the
+// form takes nothing more until the picture comes or the clerk gives the wait up. The focus
+// leaves the buttons, so that a Return pressed again presses nothing.
+void frmAggota::waitForPicture(const WaitingSave &save)
 {
-    m_Cmdsimpan->setEnabled(true);
-    const bool stored = pictureCame && save();
+    m_waitingSave = save;
+    const QString file = QFileInfo(m_readShown).fileName();
+    m_waitText->setText(QStringLiteral("Menunggu foto %1 terbaca. Data disimpan setelah itu.")
+                            .arg(m_waitText->fontMetrics().elidedText(file.isEmpty() ? m_readShown : file,
+                                                                      Qt::ElideMiddle, m_waitText->width())));
+    m_waitText->setToolTip(waitingFor());
+    m_waitText->setAccessibleName(waitingFor());
+    m_waitNotice->show();
+    m_waitNotice->raise();
+    m_waitText->setFocus();
+    m_Frame3->setEnabled(false);
+    m_lv1->setEnabled(false);
+    m_Frame2->setEnabled(false);
+}
+
+void frmAggota::endWaiting()
+{
+    m_Frame3->setEnabled(true);
+    m_lv1->setEnabled(true);
+    m_Frame2->setEnabled(true);
+    const bool hadFocus = m_waitNotice->isAncestorOf(QApplication::focusWidget());
+    m_waitNotice->hide();
+    if (hadFocus)
+        m_Cmdsimpan->setFocus();
+}
+
+QString frmAggota::waitingFor() const
+{
+    if (!saveWaiting())
+        return QString();
+    return QStringLiteral("Data siswa %1 belum tersimpan: Entry Data menunggu foto %2 terbaca.")
+        .arg(StudentStore::trimmedNis(m_waitingSave->student.nis()), m_readShown);
+}
+
+QString frmAggota::saveWaitingFor()
+{
+    return isLoaded() ? instance()->waitingFor() : QString();
+}
+
+// Said once the close has been answered, from the window's event loop, in a box of its own: the
+// Save may come and close `closing` while the box is open.
+void frmAggota::tellWhatClosingWaitsFor(QWidget *closing, const QString &then)
+{
+    const QString text = waitingFor() + QLatin1Char('\n') + then +
+                         QStringLiteral(" Untuk berhenti menunggu, tekan Batal di Entry Data (data tidak disimpan).");
+    QTimer::singleShot(0, closing,
+                       [text] { MsgBox(text, MsgButtons::OKOnly, MsgIcon::Information, velmora, nullptr); });
+}
+
+// "Batal" while a Simpan waits: the picture is given up (a read that never ends holds nothing
+// more), nothing is stored, and the fields stay as the clerk typed them. Wherever the clerk or
+// another window meant the form to go after the Save, it stays.
+void frmAggota::cmdbatal_Click()
+{
+    if (!saveWaiting())
+        return;
+    const QString shown = m_readShown;
+    m_waitingSave.reset();
+    dropPhotoRead();
+    endWaiting();
+    m_afterSave = {};
+    m_closeAfterSave = false;
+    MsgBox(QStringLiteral("Foto %1 belum terbaca; menunggunya dibatalkan.\nData belum disimpan.").arg(shown),
+           MsgButtons::OKOnly, MsgIcon::Exclamation, simpanTitle, this);
+    emit waitingSaveDone(false);
+}
+
+// The Simpan that waited for the picture now read: its fields stored with the picture, and then
+// the form goes where another window sent it meanwhile. A Save that stores nothing (the picture
+// unreadable, the student refused) has been told, and the form stays with the clerk's fields.
+void frmAggota::finishWaitingSave(const WaitingSave &waiting, bool pictureCame)
+{
+    const bool stored = pictureCame && save(waiting.student, waiting.existing);
     const std::function<void()> step = std::exchange(m_afterSave, {});
     const bool closing = std::exchange(m_closeAfterSave, false);
     if (stored) {
@@ -486,7 +571,7 @@ bool frmAggota::readingGivenPicture() const
 
 bool frmAggota::saveWaiting() const
 {
-    return m_saveWhenRead && m_reads->running(photoRead);
+    return m_waitingSave && m_reads->running(photoRead);
 }
 
 // Every way the form moves on waits for a Simpan that waits for its picture (afterSave), so the
@@ -496,8 +581,9 @@ void frmAggota::dropPhotoRead()
     Q_ASSERT(!saveWaiting());
     if (m_readWanted)
         *m_readWanted = false;
-    m_reads->cancel(photoRead);
-    m_saveWhenRead = false;
+    // A read of a file on a share that stopped answering may never end: nothing waits for it.
+    m_reads->abandon(photoRead);
+    m_waitingSave.reset();
 }
 
 void frmAggota::showPlaceholder()
@@ -585,38 +671,55 @@ void frmAggota::showOutcome(const StoreOutcome &outcome, const QString &title)
 
 void frmAggota::Cmdtambah_Click()
 {
-    afterSave([this] {
-        Bersih();
-        TextNis()->setFocus();
-    });
+    Bersih();
+    TextNis()->setFocus();
 }
 
-// The student's own photo still being read holds nothing up: it already is the student's
-// photo, and the box's placeholder never replaces it.
+// The fields are taken as they are at the press, and that is what is stored, also when the
+// Save waits for the picture the clerk gave. The student's own photo still being read holds
+// nothing up: it already is the student's photo, and the box's placeholder never replaces it.
 void frmAggota::Cmdsimpan_Click()
 {
+    const bool existing = !TextNis()->isEnabled();
+    const std::optional<Student> student = fieldsToSave(existing);
+    if (!student)
+        return;
     if (readingGivenPicture()) {
-        m_saveWhenRead = true;
-        m_Cmdsimpan->setEnabled(false);
+        waitForPicture(WaitingSave{*student, existing});
         return;
     }
-    save();
+    save(*student, existing);
 }
 
-bool frmAggota::save()
-{
-    if (!TextNis()->isEnabled())
-        return updateStudent();
-    return insertStudent();
-}
-
-bool frmAggota::insertStudent()
+std::optional<Student> frmAggota::fieldsToSave(bool existing)
 {
     // The cleaned texts go back into the fields, also when the save is refused.
-    const Student student = StudentStore::cleanedForInsert(studentInFields());
+    const Student student = existing ? StudentStore::cleanedForUpdate(studentInFields())
+                                     : StudentStore::cleanedForInsert(studentInFields());
     for (int i = 0; i < int(fieldSpecs.size()); ++i)
         m_fields[i]->setText(student.value(QLatin1String(fieldSpecs[i].column)));
+    if (existing && student.nis().isEmpty()) {
+        MsgBox(QStringLiteral("Pilih Record terlebih dahulu"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
+        return std::nullopt;
+    }
+    // A new student the register refuses is told now, not after the wait for its picture.
+    if (!existing && readingGivenPicture()) {
+        const StoreOutcome allowed = StudentStore().checkNew(student);
+        if (!allowed.done()) {
+            showOutcome(allowed, simpanTitle);
+            return std::nullopt;
+        }
+    }
+    return student;
+}
 
+bool frmAggota::save(const Student &student, bool existing)
+{
+    return existing ? updateStudent(student) : insertStudent(student);
+}
+
+bool frmAggota::insertStudent(const Student &student)
+{
     const StoreOutcome saved = StudentStore().insert(student, photoInBox());
     if (!saved.done()) {
         showOutcome(saved, simpanTitle);
@@ -634,16 +737,8 @@ bool frmAggota::insertStudent()
     return true;
 }
 
-bool frmAggota::updateStudent()
+bool frmAggota::updateStudent(const Student &student)
 {
-    const Student student = StudentStore::cleanedForUpdate(studentInFields());
-    for (int i = 0; i < int(fieldSpecs.size()); ++i)
-        m_fields[i]->setText(student.value(QLatin1String(fieldSpecs[i].column)));
-
-    if (student.nis().isEmpty()) {
-        MsgBox(QStringLiteral("Pilih Record terlebih dahulu"), MsgButtons::OKOnly, MsgIcon::Exclamation, velmora, this);
-        return false;
-    }
     // Each step skipped on failure: the list is refilled whatever the save did.
     bool stored = false;
     const int failed = Steps::runEach({
@@ -663,7 +758,7 @@ bool frmAggota::updateStudent()
 
 void frmAggota::Cmdhapus_Click()
 {
-    afterSave([this] { deleteStudent(); });
+    deleteStudent();
 }
 
 void frmAggota::deleteStudent()
@@ -721,12 +816,10 @@ void frmAggota::cmdfoto_Click()
     if (file.isEmpty())
         return;
     m_rememberedFile = file;
+    // Only a file's size is looked at here. What is missing, or no file (a pipe, a device, a
+    // folder), the picture door refuses by its cause, naming it.
     const QFileInfo info(file);
-    if (!info.isFile()) {
-        showFailure(QStringLiteral("File tidak ditemukan: %1").arg(file), this);
-        return;
-    }
-    if (info.size() > maxPhotoFileBytes) {
+    if (info.isFile() && info.size() > maxPhotoFileBytes) {
         MsgBox(QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"), MsgButtons::OKOnly, MsgIcon::Exclamation,
                velmora, this);
         return;
@@ -736,7 +829,7 @@ void frmAggota::cmdfoto_Click()
                   m_image1->setPicture(picture.picture, picture.sourceFile);
                   m_image1->setDisplay(true);
               },
-              true);
+              QDir::toNativeSeparators(file));
 }
 
 void frmAggota::lvButtons_H1_Click()
@@ -769,7 +862,7 @@ void frmAggota::lvButtons_H1_Click()
             m_Picture1->adjustSize();
             m_image1->setPicture(clip.picture, clip.sourceFile);
         },
-        true);
+        QStringLiteral("yang ditempel"));
 }
 
 void frmAggota::Command1_Click()
@@ -835,17 +928,17 @@ bool frmAggota::event(QEvent *e)
 
 void frmAggota::lv1_ItemClick()
 {
-    showChosenRow(true);
+    ShowSelectedStudent(true);
 }
 
 void frmAggota::lv1_KeyDown()
 {
-    showChosenRow(false);
+    ShowSelectedStudent(false);
 }
 
 void frmAggota::lv1_KeyUp()
 {
-    showChosenRow(false);
+    ShowSelectedStudent(false);
 }
 
 bool frmAggota::eventFilter(QObject *watched, QEvent *e)
@@ -877,10 +970,11 @@ void frmAggota::Field_KeyPress(QObject *watched)
 
 void frmAggota::closeEvent(QCloseEvent *e)
 {
-    // A Simpan waiting for its picture is done first; the form closes after it.
+    // A Simpan waiting for its picture is done first; the form closes after it, and says so.
     if (saveWaiting()) {
         m_closeAfterSave = true;
         e->ignore();
+        tellWhatClosingWaitsFor(this, QStringLiteral("Entry Data ditutup setelah data tersimpan."));
         return;
     }
     // A picture still being read comes to nothing.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AlphaImgCtl;
 class OffThread;
@@ -34,12 +35,14 @@ struct StudentPhoto;
 // it takes the picture when it comes. The last one asked for wins: another picture, Tambah,
 // a row chosen or the form closed meanwhile drops the one under way.
 //
-// A Simpan is never dropped. Pressed while the student's own photo is read (only to be
-// shown: it is already the student's photo), it saves at once. Pressed while a picture the
-// clerk gave (Add Foto, Paste) is read, it waits for it (Simpan disabled meanwhile), then
-// saves with it; the form moves on (another student, Tambah, Hapus, a picture or a student
-// from another window, closing) only once that Save is done. A picture that cannot be read
-// is told, nothing is saved and the form stays where it is, with the clerk's fields.
+// A Simpan stores the fields as they were when it was pressed, and is never dropped. Pressed
+// while the student's own photo is read (only to be shown: it is already the student's
+// photo), it saves at once. Pressed while a picture the clerk gave (Add Foto, Paste) is read,
+// it takes the fields then and waits for the picture, then stores them with it. Meanwhile the
+// form says which picture it waits for and takes no edit and no press but "Batal", which
+// gives the wait up (nothing stored, the fields kept); a picture or a student from another
+// window and closing wait for the Save, closing saying what it waits for. A picture that
+// cannot be read is told, nothing is saved and the form stays where it is, with the fields.
 class frmAggota : public QWidget
 {
     Q_OBJECT
@@ -70,10 +73,18 @@ public:
     // fields keep what they hold, and the form is shown.
     void takePicture(const QImage &picture, const QString &sourceFile = QString());
 
-    // The form's public procedures; `update` of the original is updateStudent
-    // here, as QWidget::update() repaints. True when the student was stored.
-    bool updateStudent();
+    // The form's public procedure that empties it; `update` of the original is updateStudent
+    // (below, as QWidget::update() repaints), and stores the fields as Simpan took them.
     void Bersih();
+
+    // While a Simpan waits for its picture: what it waits for, in the clerk's words (the
+    // student and the picture); empty when no Save waits.
+    QString waitingFor() const;
+    // The same of the loaded form, without loading one.
+    static QString saveWaitingFor();
+    // A close of `closing` held for the Save: says what the Save waits for, that `then` follows
+    // once it is stored, and how to give the wait up.
+    void tellWhatClosingWaitsFor(QWidget *closing, const QString &then);
 
 signals:
     // A Simpan that waited for its picture is done: `stored`, or told to the clerk as not.
@@ -103,18 +114,28 @@ private:
     };
     // Whether the read is still wanted, as its worker sees it.
     using Wanted = std::shared_ptr<const std::atomic<bool>>;
-    // `given`: a picture the clerk gave (Add Foto, Paste), whose failure is told and for which
-    // a Simpan waits; else the student's own photo, only shown.
+    // `given`: a picture the clerk gave (Add Foto, Paste), named in the clerk's words, whose
+    // failure is told and for which a Simpan waits; empty for the student's own photo, only shown.
     void readPhoto(std::function<Result<PhotoRead>(const Wanted &)> read, std::function<void(const PhotoRead &)> take,
-                   bool given);
+                   const QString &given);
     void dropPhotoRead();
     static Result<PhotoRead> pictureFile(const QString &file);
     bool readingGivenPicture() const;
     bool saveWaiting() const;
-    // The form moving on: now, or once the Simpan that waits for its picture is done.
+    // The form moving on at another window's word: now, or once the Simpan that waits for its
+    // picture is done.
     void afterSave(std::function<void()> step);
-    void finishWaitingSave(bool pictureCame);
-    void showChosenRow(bool byClick);
+    // A Simpan pressed while the picture is read: the fields as they are now, and the picture.
+    struct WaitingSave
+    {
+        Student student; // cleaned, as the fields show it
+        bool existing;   // the existing-student state at the press: an update
+    };
+    void waitForPicture(const WaitingSave &save);
+    // The form answers again; the focus back on Simpan.
+    void endWaiting();
+    void finishWaitingSave(const WaitingSave &save, bool pictureCame);
+    void cmdbatal_Click();
     void updateCount();
     // The class choices of combo1, its text emptied.
     void fillClasses(const QStringList &classes);
@@ -124,8 +145,13 @@ private:
     Student studentInFields() const;
     void putInFields(const Student &student);
     StudentPhoto photoInBox() const;
-    bool save();
-    bool insertStudent();
+    // The fields cleaned for a save of this state, written back into them; nothing when the
+    // save is refused at once (told).
+    std::optional<Student> fieldsToSave(bool existing);
+    bool save(const Student &student, bool existing);
+    // True when the student was stored.
+    bool insertStudent(const Student &student);
+    bool updateStudent(const Student &student);
     void deleteStudent();
     void showOutcome(const StoreOutcome &outcome, const QString &title);
 
@@ -156,12 +182,17 @@ private:
     QTreeView *m_lv1 = nullptr;
     StudentListModel *m_model = nullptr;
     QPushButton *m_Cmdsimpan = nullptr;
+    QWidget *m_Frame3 = nullptr;
+    QWidget *m_Frame2 = nullptr;
+    QWidget *m_waitNotice = nullptr; // over the photo buttons while a Simpan waits
+    QLabel *m_waitText = nullptr;
     QMenu *m_webcame = nullptr;
     QString m_rememberedFile; // the file dialog's last choice, until the next save
     OffThread *m_reads = nullptr;
     std::shared_ptr<std::atomic<bool>> m_readWanted; // of the read under way
     bool m_readGiven = false;                        // the read under way is of a picture the clerk gave
-    bool m_saveWhenRead = false;                     // Simpan waits for the picture being read
+    QString m_readShown;                             // that picture, in the clerk's words
+    std::optional<WaitingSave> m_waitingSave;        // Simpan waits for the picture being read
     std::function<void()> m_afterSave;               // where the clerk moved on meanwhile (the last)
     bool m_closeAfterSave = false;                   // the form was closed meanwhile
     bool m_centred = false;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
 
@@ -89,6 +90,25 @@ private slots:
         ZWAIT_VERIFY(!QGuiApplication::overrideCursor());
         QCoreApplication::processEvents();
         QVERIFY(!got.contains(1));
+    }
+
+    // Work that never ends (a read of a share that stopped answering), given up by its asker:
+    // the busy cursor goes at once, and the program ends without waiting for it.
+    void workGivenUpHoldsNeitherTheCursorNorTheEnd()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(OFFTHREAD_END_HELPER), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        QVERIFY(program.waitForStarted(60000));
+        const bool ended = testmain::waitFor([&] { return program.state() == QProcess::NotRunning; });
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        QVERIFY2(ended, "the program still waits for the work given up");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("given up"));
     }
 };
 

@@ -428,10 +428,20 @@ private slots:
     }
 
     // The clerk picks a photo for a student, changes the name, presses Simpan while the photo is
-    // still read (held here) and closes the main window at once: the Save is stored, told, and
-    // the program ends after it.
-    void closingTheProgramStoresTheEntryFormsWaitingSave()
+    // still read (held here) and closes the main window at once: the clerk is told what the close
+    // waits for (the student, the photo). When the photo comes, the Save is stored, told, and the
+    // program ends after it. When the clerk gives the wait up (Batal in the entry form), nothing
+    // is stored and the program stays; a close then ends it, without waiting for the read.
+    void closingTheProgramWhileTheEntryFormsSaveWaits_data()
     {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("the photo comes") << false;
+        QTest::newRow("the wait given up") << true;
+    }
+
+    void closingTheProgramWhileTheEntryFormsSaveWaits()
+    {
+        QFETCH(bool, givenUp);
         registerProgramWindows();
         const QString picked = m_folder->file(QStringLiteral("picked.jpg"));
         QImage picture(300, 200, QImage::Format_RGB32);
@@ -453,13 +463,109 @@ private slots:
             form->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->click();
             QVERIFY(!m_window->close()); // not yet: the Save waits for the picture
             QVERIFY(BukaData::db().isOpen());
+            ZWAIT_VERIFY(!m_dialogs->messageTexts().isEmpty());
+            const QString said = m_dialogs->messageTexts().first();
+            QVERIFY2(said.contains(QLatin1String("Data siswa 1 ")) && said.contains(picked) &&
+                         said.contains(QLatin1String("Program ditutup setelah data tersimpan")),
+                     qPrintable(said));
+            m_dialogs->clear();
+            if (givenUp) {
+                auto *cancel = form->findChild<QPushButton *>(QStringLiteral("cmdbatal"));
+                QVERIFY(cancel && cancel->isVisible());
+                cancel->click();
+                QCoreApplication::processEvents();
+                QVERIFY(BukaData::db().isOpen() && frmAggota::isLoaded()); // the program stays
+                QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("Textnama"))->text(), QStringLiteral("Ani Baru"));
+                QVERIFY(m_window->close()); // the read still held: nothing waits for it now
+                QVERIFY(!BukaData::db().isOpen());
+                QVERIFY(!frmAggota::isLoaded());
+            }
             gate.open();
             ZWAIT_VERIFY(!frmAggota::isLoaded());
         }
         ZWAIT_VERIFY(!BukaData::db().isOpen()); // then the main window closed, and the program ends
+        if (givenUp) {
+            QVERIFY(m_dialogs->messageTexts().value(0).contains(QLatin1String("Data belum disimpan")));
+            QCOMPARE(m_dialogs->messageTexts().size(), 1);
+            QCOMPARE(m_folder->queryRaw(QStringLiteral("select nama from tblanggota where NIS='1'")),
+                     QStringLiteral("Ani"));
+            return;
+        }
         QCOMPARE(m_folder->queryRaw(QStringLiteral("select nama from tblanggota where NIS='1'")),
                  QStringLiteral("Ani Baru"));
         QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    }
+
+    // While the entry form's Simpan waits for its photo, a command that changes the students (the
+    // Excel import, a restore, the reset, the photo import) is refused with a word naming what the
+    // Save waits for, and starts nothing; once the Save is stored, it runs.
+    void studentChangesWaitForTheEntryFormsSave_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("window"); // the window it opens; none for the reset, which asks
+        QTest::newRow("0 Excel import") << "0"
+                                        << "Frmimport";
+        QTest::newRow("4 restore") << "4"
+                                   << "Frmrestore";
+        QTest::newRow("5 reset") << "5"
+                                 << "";
+        QTest::newRow("13 photo import") << "13"
+                                         << "Form4";
+    }
+
+    void studentChangesWaitForTheEntryFormsSave()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, window);
+        registerProgramWindows();
+        QStringList opened;
+        for (const char *name : {"Frmimport", "Frmrestore", "Form4"}) {
+            const QString n = QLatin1String(name);
+            // What the window would find of the register when it opens.
+            WindowRegistry::registerWindow(n, [this, &opened, n](QWidget *) {
+                opened << n + QLatin1Char(':') +
+                              m_folder->queryRaw(QStringLiteral("select nama from tblanggota where NIS='1'"));
+            });
+        }
+        const QString picked = m_folder->file(QStringLiteral("picked.jpg"));
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(picked, "JPEG", 90));
+        m_window->ACPRibbon1_ButtonClick(QStringLiteral("1"), QStringLiteral("Input Data"));
+        frmAggota *form = frmAggota::instance();
+        auto *list = form->findChild<QTreeView *>(QStringLiteral("lv1"));
+        {
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            m_dialogs->fileAnswers.enqueue(picked);
+            form->findChild<QPushButton *>(QStringLiteral("cmdfoto"))->click();
+            form->findChild<QLineEdit *>(QStringLiteral("Textnama"))->setText(QStringLiteral("Ani Baru"));
+            form->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"))->click();
+            m_window->ACPRibbon1_ButtonClick(id, QStringLiteral("caption"));
+            gate.open();
+            ZWAIT_VERIFY(!QGuiApplication::overrideCursor()); // the photo read, and the Save done
+        }
+        // The reset's question, had it come, was answered OK: no reset.
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select nama from tblanggota where NIS='1'")),
+                 QStringLiteral("Ani Baru"));
+        QCOMPARE(m_folder->queryRaw(QStringLiteral("select count(*) from tblanggota")), QStringLiteral("2"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(' '))));
+        QStringList said = m_dialogs->messageTexts();
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.first().contains(QLatin1String("Data siswa 1 ")) && said.first().contains(picked),
+                 qPrintable(said.first()));
+        QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(said.last(), QStringLiteral("Data Terupdate"));
+
+        // The Save stored, the command runs.
+        m_dialogs->clear();
+        m_window->ACPRibbon1_ButtonClick(id, QStringLiteral("caption"));
+        if (window.isEmpty())
+            QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Semua Record Akan dihapus?")});
+        else
+            QCOMPARE(opened, QStringList{window + QStringLiteral(":Ani Baru")});
     }
 
     void importPhotoShowsTheImportModallyOverTheMainWindow()

@@ -61,6 +61,41 @@ const QString fieldNames[] = {"TextNis",     "Textnisn",   "Textnama", "TextTTL"
                               "Textkelamin", "Textalamat", "combo2",   "Textdata1"};
 
 const char *classes = "insert into t_kelas (kelas) values ('XII'),('X'),('XI'),('X');";
+
+// A green photo for Add Foto, whose read the tests hold.
+QString pickedPhoto(StudentFixture &fx)
+{
+    const QString picked = fx.folder.file(QStringLiteral("picked.jpg"));
+    return StudentFixture::solidImage(Qt::green, 300, 200).save(picked, "JPEG", 90) ? picked : QString();
+}
+
+QString namaOf(StudentFixture &fx, const QString &nis)
+{
+    return fx.folder.queryRaw(QStringLiteral("select nama from tblanggota where NIS='%1'").arg(nis));
+}
+
+// What the form shows while a Simpan waits: the picture it waits for, named, and which of the
+// clerk's controls still take a press.
+struct WhileWaiting
+{
+    QString notice;
+    bool fieldsTakeEdits = true;
+    bool buttonsTakePresses = true;
+};
+
+WhileWaiting whileWaiting()
+{
+    WhileWaiting seen;
+    const auto *notice = form()->findChild<QLabel *>(QStringLiteral("LabelTunggu"));
+    if (notice && notice->isVisible())
+        seen.notice = notice->text();
+    seen.fieldsTakeEdits = edit("Textnama")->isEnabled() || combo1()->isEnabled();
+    seen.buttonsTakePresses = false;
+    for (const char *name : {"Cmdtambah", "Cmdsimpan", "Cmdhapus", "Cmdcetak", "Cmdtutup", "cmdfoto", "Command2"})
+        seen.buttonsTakePresses |= form()->findChild<QPushButton *>(QLatin1String(name))->isEnabled();
+    seen.buttonsTakePresses |= lv1()->isEnabled();
+    return seen;
+}
 } // namespace
 
 class tst_frmaggota : public QObject
@@ -873,7 +908,8 @@ private slots:
     // (held here), and moves on at once: the change is in the table, said before the form moves
     // on, or the clerk is told that nothing was stored and the form stays on the fields. The
     // student's own photo, read only to be shown, holds no Save up; a picture picked with Add
-    // Foto is waited for and stored with the student.
+    // Foto is waited for and stored with the student, and meanwhile the form takes no press: it
+    // stays on the student saved. Closing it waits for the Save, and says what it waits for.
     void saveWhileAPhotoIsReadIsNeverDropped_data()
     {
         QTest::addColumn<QString>("photo"); // "own", "picked" or "damaged" (picked, and cannot be read)
@@ -929,7 +965,8 @@ private slots:
                 fx.dialogs->messageAnswers.enqueue(MsgResult::No);
                 click("Cmdhapus");
             } else {
-                click("Cmdtutup");
+                form()->close();
+                QCoreApplication::processEvents(); // what the close says comes once it is answered
             }
             gate.open();
             QVERIFY(workDone());
@@ -937,7 +974,16 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QString stored =
             fx.folder.queryRaw(QStringLiteral("select nama from tblanggota where NIS='%1'").arg(nis));
-        const QStringList said = fx.dialogs->messageTexts();
+        QStringList said = fx.dialogs->messageTexts();
+        // A close held for the Save says first what it waits for: the student and the photo.
+        const bool waited = photo != QLatin1String("own");
+        if (waited && then == QLatin1String("close")) {
+            QVERIFY(!said.isEmpty());
+            const QString closing = said.takeFirst();
+            QVERIFY2(closing.contains(nis) && closing.contains(QLatin1String("picked.jpg")) &&
+                         closing.contains(QLatin1String("Entry Data ditutup setelah data tersimpan")),
+                     qPrintable(closing));
+        }
 
         if (photo == QLatin1String("damaged")) {
             QCOMPARE(stored, QStringLiteral("Ani"));
@@ -962,6 +1008,14 @@ private slots:
             QVERIFY(!frmAggota::isLoaded());
             return;
         }
+        if (waited) {
+            // Pressed while the Save waited, and not taken: the form is on the student saved.
+            QCOMPARE(said, QStringList{done});
+            QCOMPARE(edit("TextNis")->text(), nis);
+            QCOMPARE(edit("Textnama")->text(), QStringLiteral("Ani Baru"));
+            QVERIFY(!edit("TextNis")->isEnabled());
+            return;
+        }
         if (then == QLatin1String("Hapus")) {
             QCOMPARE(said, (QStringList{done, QStringLiteral("Apakah Anda Yakin Menghapus 1001 ?")}));
             return;
@@ -975,6 +1029,190 @@ private slots:
             QCOMPARE(edit("TextNis")->text(), QString());
             QVERIFY(edit("TextNis")->isEnabled());
         }
+    }
+
+    // The clerk changes a student, picks a photo whose read is held, presses Simpan and goes on at
+    // once: clicks the next student and types a name into Nama, or types over the fields. What is
+    // stored is what Simpan was pressed with; no other student changes. Meanwhile the form says
+    // which photo it waits for and takes no edit and no press.
+    void saveStoresTheFieldsSimpanWasPressedWith_data()
+    {
+        QTest::addColumn<QString>("nis"); // the student saved: 1001 from the list, or a new one
+        QTest::addColumn<bool>("nextStudent");
+        QTest::newRow("next student clicked, a name typed") << "1001" << true;
+        QTest::newRow("the name typed over") << "1001" << false;
+        QTest::newRow("a new student, its NIS and name typed over") << "3001" << false;
+    }
+
+    void saveStoresTheFieldsSimpanWasPressedWith()
+    {
+        QFETCH(QString, nis);
+        QFETCH(bool, nextStudent);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        const QString picked = pickedPhoto(fx);
+        QVERIFY(!picked.isEmpty());
+        const bool newStudent = nis != QLatin1String("1001");
+        const QString pressedName = newStudent ? QStringLiteral("Cici") : QStringLiteral("Ani Baru");
+        frmAggota::showForm();
+        WhileWaiting seen;
+        {
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            if (newStudent)
+                edit("TextNis")->setText(nis);
+            else
+                clickRowOnly(0);
+            fx.dialogs->fileAnswers.enqueue(picked);
+            click("cmdfoto");
+            edit("Textnama")->setText(pressedName);
+            click("Cmdsimpan");
+            seen = whileWaiting();
+            if (nextStudent)
+                clickRowOnly(1);
+            auto typeInto = [](const char *name, const QString &text) {
+                QLineEdit *field = edit(name);
+                QTest::mouseClick(field, Qt::LeftButton);
+                field->selectAll();
+                QTest::keyClicks(field, text);
+            };
+            if (newStudent)
+                typeInto("TextNis", QStringLiteral("3999"));
+            typeInto("Textnama", QStringLiteral("Budi Baru"));
+            gate.open();
+            QVERIFY(workDone());
+        }
+        // The rows: the student saved holds what Simpan was pressed with, the others are as they were.
+        QCOMPARE(namaOf(fx, nis), pressedName);
+        QCOMPARE(namaOf(fx, QStringLiteral("1002")), QStringLiteral("Budi"));
+        QCOMPARE(namaOf(fx, QStringLiteral("1001")), newStudent ? QStringLiteral("Ani") : pressedName);
+        QCOMPARE(fx.count(), newStudent ? QStringLiteral("3") : QStringLiteral("2"));
+        QCOMPARE(fx.count(QStringLiteral("nama='Budi Baru' or NIS='3999'")), QStringLiteral("0"));
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/%1.jpg").arg(nis))), Qt::green));
+        QCOMPARE(fx.dialogs->messageTexts(),
+                 QStringList{newStudent ? QStringLiteral("Data Sudah Tersimpan") : QStringLiteral("Data Terupdate")});
+        // While it waited, the form named the photo and took nothing from the clerk.
+        QVERIFY2(seen.notice.contains(QLatin1String("picked.jpg")), qPrintable(seen.notice));
+        QVERIFY(!seen.fieldsTakeEdits);
+        QVERIFY(!seen.buttonsTakePresses);
+    }
+
+    // The Return twice: Simpan pressed with Return while the photo is read, then Return
+    // again, and Return on every box that comes (its default button, Ya on a question). The focus
+    // rests on nothing that deletes, and no student is deleted.
+    void returnAfterSimpanDeletesNoStudent()
+    {
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.addStudent(QStringLiteral("1002"), QStringLiteral("Budi")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        const QString picked = pickedPhoto(fx);
+        QVERIFY(!picked.isEmpty());
+        fx.dialogs->defaultAnswer = MsgResult::Yes; // Return on a box presses its default button
+        frmAggota::showForm();
+        QVERIFY(testmain::waitForWindowActive(form()));
+        QString focusedBetween;
+        {
+            WorkerGate gate;
+            QVERIFY(gate.closed());
+            clickRowOnly(0);
+            fx.dialogs->fileAnswers.enqueue(picked);
+            click("cmdfoto");
+            edit("Textnama")->setText(QStringLiteral("Ani Baru"));
+            auto *simpan = form()->findChild<QPushButton *>(QStringLiteral("Cmdsimpan"));
+            simpan->setFocus();
+            QTest::keyClick(simpan, Qt::Key_Return);
+            QWidget *focused = QApplication::focusWidget();
+            focusedBetween = focused ? focused->objectName() : QString();
+            QTest::keyClick(focused ? focused : form(), Qt::Key_Return);
+            gate.open();
+            QVERIFY(workDone());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.count(QStringLiteral("NIS='1001'")), QStringLiteral("1"));
+        QCOMPARE(namaOf(fx, QStringLiteral("1001")), QStringLiteral("Ani Baru"));
+        QVERIFY(StudentFixture::looksLike(QImage(fx.folder.file(QStringLiteral("photos/1001.jpg"))), Qt::green));
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+        QVERIFY2(focusedBetween != QLatin1String("Cmdhapus"), qPrintable(focusedBetween));
+    }
+
+    // A photo read that does not end (held here): the clerk gives the wait up with Batal. Nothing
+    // is stored and the clerk is told so, naming the photo; the fields stay as typed and the form
+    // answers again, without waiting for the read: it closes, or saves the fields without the
+    // photo. The read that comes at last changes nothing.
+    void givingUpTheWaitKeepsTheFields_data()
+    {
+        QTest::addColumn<QString>("nis");
+        QTest::addColumn<QString>("then"); // "Tutup" or "Simpan"
+        QTest::newRow("a student, then Tutup") << "1001"
+                                               << "Tutup";
+        QTest::newRow("a student, then Simpan") << "1001"
+                                                << "Simpan";
+        QTest::newRow("a new student, then Simpan") << "3001"
+                                                    << "Simpan";
+    }
+
+    void givingUpTheWaitKeepsTheFields()
+    {
+        QFETCH(QString, nis);
+        QFETCH(QString, then);
+        StudentFixture fx;
+        QVERIFY(fx.addStudent(QStringLiteral("1001"), QStringLiteral("Ani")));
+        QVERIFY(fx.writePhoto(QStringLiteral("1001.jpg"), Qt::blue));
+        const QString picked = pickedPhoto(fx);
+        QVERIFY(!picked.isEmpty());
+        const bool newStudent = nis != QLatin1String("1001");
+        frmAggota::showForm();
+        WorkerGate gate;
+        QVERIFY(gate.closed());
+        if (newStudent)
+            edit("TextNis")->setText(nis);
+        else
+            clickRowOnly(0);
+        fx.dialogs->fileAnswers.enqueue(picked);
+        click("cmdfoto");
+        edit("Textnama")->setText(QStringLiteral("Ani'Baru"));
+        click("Cmdsimpan");
+        auto *cancel = form()->findChild<QPushButton *>(QStringLiteral("cmdbatal"));
+        QVERIFY(cancel);
+        QVERIFY(cancel->isVisible() && cancel->isEnabled());
+        cancel->click();
+
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const QString said = fx.dialogs->messages().first().text;
+        QVERIFY2(said.contains(QLatin1String("Data belum disimpan")) && said.contains(picked), qPrintable(said));
+        QCOMPARE(namaOf(fx, QStringLiteral("1001")), QStringLiteral("Ani"));
+        QCOMPARE(fx.count(), QStringLiteral("1"));
+        QCOMPARE(edit("TextNis")->text(), nis);
+        QCOMPARE(edit("Textnama")->text(), QStringLiteral("Ani`Baru"));
+        QCOMPARE(edit("TextNis")->isEnabled(), newStudent);
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(whileWaiting().buttonsTakePresses && whileWaiting().fieldsTakeEdits);
+
+        fx.dialogs->clear();
+        if (then == QLatin1String("Tutup")) {
+            click("Cmdtutup");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!frmAggota::isLoaded());
+        } else {
+            click("Cmdsimpan");
+            QCOMPARE(fx.dialogs->messageTexts(), QStringList{newStudent ? QStringLiteral("Data Sudah Tersimpan")
+                                                                        : QStringLiteral("Data Terupdate")});
+            QCOMPARE(namaOf(fx, nis), QStringLiteral("Ani`Baru"));
+            fx.dialogs->clear();
+        }
+        gate.open();
+        QVERIFY(workDone());
+        QCoreApplication::processEvents();
+        // The photo that came at last reached neither the box nor a file, and nothing was said.
+        QVERIFY(fx.dialogs->messages().isEmpty());
+        const QString photo = fx.folder.file(QStringLiteral("photos/%1.jpg").arg(nis));
+        QVERIFY(!StudentFixture::looksLike(QImage(photo), Qt::green));
+        if (frmAggota::isLoaded())
+            QVERIFY(!StudentFixture::looksLike(form()->image1()->picture(), Qt::green));
+        if (then == QLatin1String("Tutup"))
+            QCOMPARE(namaOf(fx, QStringLiteral("1001")), QStringLiteral("Ani"));
     }
 };
 

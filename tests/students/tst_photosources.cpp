@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 void trigger(const char *action)
 {
@@ -145,6 +147,38 @@ private slots:
             QVERIFY(fx.dialogs->messages().first().title.isEmpty());
             QVERIFY(fx.dialogs->messages().first().text.contains(answer));
         }
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
+    }
+
+    // A name chosen with Add Foto that is no file to read: told by its cause, in Indonesian,
+    // naming it; the photo box keeps its picture.
+    void addFotoSaysWhyItIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a pipe") << "fifo"
+                                << "Bukan file biasa (pipa, perangkat atau soket)";
+        QTest::newRow("a folder") << "folder"
+                                  << "Bukan file biasa (folder)";
+    }
+
+    void addFotoSaysWhyItIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        StudentFixture fx;
+        const QString chosen = fx.folder.file(QStringLiteral("foto.jpg"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0644), 0);
+        else
+            QVERIFY(QDir().mkpath(chosen));
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        fx.dialogs->fileAnswers.enqueue(chosen);
+        click("cmdfoto");
+        QVERIFY(workDone());
+        QCOMPARE(fx.dialogs->messages().size(), 1);
+        const QString said = fx.dialogs->messages().first().text;
+        QVERIFY2(said.contains(cause) && said.contains(chosen), qPrintable(said));
         QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::blue));
     }
 
