@@ -568,6 +568,12 @@ std::vector<Document::Note> Document::notes() const
     return notes;
 }
 
+bool Document::hasCodes() const
+{
+    return std::any_of(m_store->placements.begin(), m_store->placements.end(),
+                       [](const Placement &p) { return p.codeDots > 0; });
+}
+
 std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
 {
     std::vector<NarrowCode> narrow;

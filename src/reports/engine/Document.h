@@ -111,6 +111,9 @@ public:
     std::vector<Note> notes() const;
     // As the PDF of a job for a printer of `printerDpi` draws the codes.
     std::vector<NarrowCode> narrowCodes(double printerDpi) const;
+    // Whether a card laid out so far has a code (or a box for one), whose printing depends
+    // on the printer's resolution.
+    bool hasCodes() const;
 
     // What was laid out, in placing order.
     int instanceCount() const;

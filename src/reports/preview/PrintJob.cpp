@@ -3,6 +3,7 @@
 #include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "reports/engine/Document.h"
+#include "reports/preview/CupsQueue.h"
 
 #include <QDir>
 #include <QPageSize>
@@ -131,36 +132,7 @@ public:
         }
     }
 
-    // The option "Resolution" of the queue's driver as `lpoptions -l` lists it, the
-    // default marked with a star: "Resolution/Output Resolution: 150dpi *300dpi 600dpi".
-    int resolution(const QString &queue) override
-    {
-        QProcess lpoptions;
-        lpoptions.setProcessEnvironment(untranslated());
-        lpoptions.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue, QStringLiteral("-l")},
-                        QIODevice::ReadOnly);
-        if (!lpoptions.waitForStarted() || !lpoptions.waitForFinished(spoolerWaitMs)) {
-            lpoptions.kill();
-            lpoptions.waitForFinished();
-            return 0;
-        }
-        if (lpoptions.exitStatus() != QProcess::NormalExit || lpoptions.exitCode() != 0)
-            return 0;
-        static const QRegularExpression option(QStringLiteral("^Resolution[/:]"));
-        static const QRegularExpression chosen(QStringLiteral("\\*(\\d+)(?:x(\\d+))?dpi\\b"));
-        const QStringList lines = QString::fromLocal8Bit(lpoptions.readAllStandardOutput()).split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            if (!option.match(line).hasMatch())
-                continue;
-            const QRegularExpressionMatch match = chosen.match(line.mid(line.indexOf(QLatin1Char(':'))));
-            if (!match.hasMatch())
-                return 0;
-            const int across = match.captured(1).toInt();
-            const int down = match.captured(2).isEmpty() ? across : match.captured(2).toInt();
-            return std::max(0, std::min(across, down));
-        }
-        return 0;
-    }
+    int resolution(const QString &queue) override { return CupsQueue::resolution(queue); }
 };
 
 std::unique_ptr<Spooler> &installed()
@@ -231,12 +203,18 @@ QString mediaName(const Document &document)
     return QStringLiteral("Custom.%1x%2").arg(points(twips.width() / 20.0), points(twips.height() / 20.0));
 }
 
+JobResolution resolutionOf(const PrintChoice &choice)
+{
+    if (!choice.file.isEmpty() || choice.queue.isEmpty())
+        return {};
+    if (const int dpi = Spooler::instance().resolution(choice.queue); dpi > 0)
+        return {dpi, false};
+    return {assumedDpi, true};
+}
+
 int resolution(const PrintChoice &choice)
 {
-    if (choice.file.isEmpty() && !choice.queue.isEmpty())
-        if (const int dpi = Spooler::instance().resolution(choice.queue); dpi > 0)
-            return dpi;
-    return assumedDpi;
+    return resolutionOf(choice).dpi;
 }
 
 QString pdfFailedText(const QString &path, const PdfFailure &failure)

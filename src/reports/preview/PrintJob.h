@@ -50,7 +50,8 @@ class Spooler
 public:
     virtual ~Spooler() = default;
     virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
-    // The dots per inch a queue prints at by default, as its driver says; 0 when unknown.
+    // The dots per inch a queue prints at, as the print system says (CupsQueue::resolution);
+    // 0 when it cannot be learnt.
     virtual int resolution(const QString &queue) = 0;
 
     static Spooler &instance();
@@ -90,7 +91,14 @@ QString mediaName(const Document &document);
 // What a PDF file is printed at later, and a queue whose resolution is unknown: the
 // coarsest printer the cards are made for.
 constexpr int assumedDpi = 300;
-// The resolution a job prints at: its queue's (Spooler::resolution), else assumedDpi.
+// The resolution a job's codes are judged and drawn at: its queue's (Spooler::resolution),
+// else assumedDpi; `unknown` when a queue was chosen whose resolution could not be learnt.
+struct JobResolution
+{
+    int dpi = assumedDpi;
+    bool unknown = false;
+};
+JobResolution resolutionOf(const PrintChoice &choice);
 int resolution(const PrintChoice &choice);
 
 // Prints the document as a print dialog chose (PrintChoice::of its printer). Whatever page the
