@@ -51,10 +51,10 @@ public:
                               request.title,        QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
         if (!request.media.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("media=") + request.media;
-        // The page at the paper's top left corner, at its size. The print system's paper
-        // is rarely the page to the point (its A4 is 595 x 842 points, ours 595.28 x
-        // 841.89; a card's size is cut to whole points), and centred on it the page
-        // moves by a fraction of a printer dot, which every bar of a code then gains.
+        // The page at the paper's top left corner, at its size. The queue's paper need
+        // not be the page to the point (a card printer's CR80 may be 242.65 x 153.07
+        // points where ours is 243 x 153), and centred on it the page moves by a
+        // fraction of a printer dot, which every bar of a code then gains.
         arguments << QStringLiteral("-o") << QStringLiteral("position=top-left") << QStringLiteral("-o")
                   << QStringLiteral("print-scaling=none");
         if (!request.sides.isEmpty())
@@ -199,8 +199,8 @@ QString mediaName(const Document &document)
     const QPageSize size = document.pageLayout().pageSize();
     if (size.id() == QPageSize::A4)
         return QStringLiteral("A4");
-    const QSizeF twips = document.pageSizeTwips();
-    return QStringLiteral("Custom.%1x%2").arg(points(twips.width() / 20.0), points(twips.height() / 20.0));
+    const QSizeF page = document.pdfPagePoints();
+    return QStringLiteral("Custom.%1x%2").arg(points(page.width()), points(page.height()));
 }
 
 JobResolution resolutionOf(const PrintChoice &choice)

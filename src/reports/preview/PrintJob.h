@@ -85,7 +85,8 @@ struct PrintChoice
 
 namespace PrintJob {
 
-// The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points.
+// The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points, of the page
+// the PDF is written on (Document::pdfPagePoints).
 QString mediaName(const Document &document);
 
 // What a PDF file is printed at later, and a queue whose resolution is unknown: the
@@ -103,7 +104,8 @@ int resolution(const PrintChoice &choice);
 
 // Prints the document as a print dialog chose (PrintChoice::of its printer). Whatever page the
 // dialog set, the printer gets the page the document was laid out in: the pages
-// (the dialog's range, or all) become one PDF of that page, which goes to the file
+// (the dialog's range, or all) become one PDF of that page in whole points
+// (Document::pdfPagePoints), which goes to the file
 // the dialog chose or, through the spooler, to the chosen queue with that page as
 // its media, placed at the paper's top left corner unscaled, and the dialog's
 // copies, collation and duplex; for a queue, its codes stand on the queue's dots.
