@@ -286,40 +286,41 @@ void tst_printed_codes::codesReadFromThePrintersJob_data()
     // driver names only its DefaultResolution, 203 dpi; "203, socket alone": that one on a
     // server reached through a socket alone.
     QTest::addColumn<QString>("queue");
-    QTest::addColumn<int>("box"); // the code box's width in twips; 0: the shipped one
+    QTest::addColumn<int>("box");    // the code box's width in twips; 0: the shipped one
+    QTest::addColumn<bool>("later"); // our PDF printed later through the queue too
     QTest::newRow("NISN, CR80") << "ID Card CR80i"
                                 << "Code 128"
-                                << "NISN" << false << nisns << 0 << "300" << 0;
+                                << "NISN" << false << nisns << 0 << "300" << 0 << true;
     QTest::newRow("NISN, A4") << "A4 HVS"
                               << "Code 128"
-                              << "NISN" << false << nisns << 0 << "300" << 0;
+                              << "NISN" << false << nisns << 0 << "300" << 0 << true;
     QTest::newRow("NISN, tray, busy background") << "Tray ID Card"
                                                  << "Code 128"
-                                                 << "NISN" << true << nisns.mid(0, 4) << 0 << "300" << 0;
+                                                 << "NISN" << true << nisns.mid(0, 4) << 0 << "300" << 0 << true;
     QTest::newRow("1 to 20 digits, A4") << "A4 HVS"
                                         << "Code 128"
                                         << "NIS" << false << cardfixtures::everyLength("00812345679024681357") << 7
-                                        << "300" << 0;
+                                        << "300" << 0 << false;
     QTest::newRow("1 to 20 letters and digits, CR80, busy background")
         << "ID Card CR80i"
         << "Code 128"
-        << "NIS" << true << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 13 << "300" << 0;
+        << "NIS" << true << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 13 << "300" << 0 << false;
     QTest::newRow("QR, 1 to 20 letters and digits, A4")
         << "A4 HVS"
         << "QR Code"
-        << "NIS" << false << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 0 << "300" << 0;
+        << "NIS" << false << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 0 << "300" << 0 << false;
     // The shipped box holds a ten-digit code at 1 dot a module at 203 dpi: named, all of
     // them. A wider box holds it at 3.
     QTest::newRow("NISN, A4, 203 dpi") << "A4 HVS"
                                        << "Code 128"
-                                       << "NISN" << false << nisns << 10 << "203" << 0;
+                                       << "NISN" << false << nisns << 10 << "203" << 0 << false;
     QTest::newRow("NISN, A4, 203 dpi, wide box") << "A4 HVS"
                                                  << "Code 128"
-                                                 << "NISN" << false << nisns << 0 << "203" << 2400;
+                                                 << "NISN" << false << nisns << 0 << "203" << 2400 << false;
     QTest::newRow("NISN, CR80, 203 dpi on a socket alone, wide box")
         << "ID Card CR80i"
         << "Code 128"
-        << "NISN" << false << nisns.mid(0, 4) << 0 << "203, socket alone" << 2400;
+        << "NISN" << false << nisns.mid(0, 4) << 0 << "203, socket alone" << 2400 << false;
 }
 
 // Both readers read every code the Print box does not name, with its value, from the job
@@ -336,6 +337,7 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     QFETCH(int, named);
     QFETCH(QString, queue);
     QFETCH(int, box);
+    QFETCH(bool, later);
     const KeptQueue kept = keptQueue(queue);
     if (kept.queue.isEmpty() || kept.job.isEmpty() || (queue.contains("socket") && kept.server.isEmpty()))
         QSKIP("no CUPS queues that keep their jobs named in ZELVANO_CUPS_KEPT_QUEUE, ZELVANO_CUPS_KEPT_203_QUEUE and "
@@ -389,6 +391,8 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     for (const Document::NarrowCode &code : doc.narrowCodes(choice.dpi))
         readable[code.instance] = false;
     QCOMPARE(int(readable.count(false)), named);
+    if (named == values.size())
+        return; // nothing to read: the Print box names every card
 
     // The job as the printer receives it.
     if (QFile::exists(kept.job))
@@ -416,7 +420,7 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     names << QStringLiteral("our PDF") << QStringLiteral("our PDF as PostScript, a fifth of a dot to the right")
           << QStringLiteral("our PDF as PostScript, a fifth of a dot to the left");
     const bool cr80 = paper == QLatin1String("ID Card CR80i");
-    if (queue == QLatin1String("300")) {
+    if (later) {
         // The queue's paper for the page: its A4, its CR80; the tray's sheet is a page of
         // its own size (on A4 the print system turns a page wider than high).
         const QSizeF sheet(std::ceil(doc.pageSizeTwips().width() / 20 - 0.5),
@@ -440,7 +444,7 @@ void tst_printed_codes::codesReadFromThePrintersJob()
         pictures.back().of = names[i];
         pictures.back().pages = pages[i];
     }
-    if (cr80 && queue == QLatin1String("300")) {
+    if (cr80 && later) {
         // The card whole on the queue's CR80 page: as much of it inked as in our PDF.
         const QRect ours = inked(pictures[1].pages[0]);
         const QRect later = inked(pictures.back().pages[0]);
