@@ -1,25 +1,42 @@
 # shellcheck shell=bash
-# Sourced by scripts/test.sh: a print server with a queue that takes jobs (cups-pdf's
-# driver, 300 dpi), one that refuses them, and one that keeps the job as a printer
-# receives it (the same driver, its PostScript written to a file), so that the print
-# tests go through a real spooler. As root, the system's print server, on its socket
-# /run/cups/cups.sock (started when nothing answers there); otherwise a private one of
-# this user's, under a temporary folder. Exports CUPS_SERVER (the server the queues are
-# on, for every client the tests start), ZELVANO_CUPS_QUEUE, ZELVANO_CUPS_REFUSING_QUEUE,
+# Sourced by scripts/test.sh: print queues for the print tests, on print servers of the
+# run's own, under a folder made for the run (whoever runs it: the system's print server
+# and its files are never touched, so a run leaves the machine as it found it, and two
+# runs side by side each have their own servers).
+#
+# The main server listens on a socket of that folder and on a free TCP port of 127.0.0.1
+# (exported as CUPS_SERVER=localhost:PORT, for every client the tests start). Its queues:
+#   zelvano-pdf        takes jobs (cups-pdf's PostScript driver, 300 dpi by its
+#                      Resolution option), printed into nothing
+#   zelvano-refusing   refuses jobs, for the reason print_queues_refusal gives
+#   zelvano-kept       as zelvano-pdf, the job kept in a file as a printer receives it
+#   zelvano-kept-203   the same driver without a Resolution option: only the driver's
+#                      DefaultResolution, 203 dpi, says what it prints at, as a label
+#                      printer's or a driverless queue's does
+# A second server listens on a socket alone (no TCP port): its one queue, also named
+# zelvano-kept-203, keeps its jobs too. The drivers of the kept queues have a CR80 page
+# besides the usual ones.
+#
+# Exports ZELVANO_CUPS_QUEUE, ZELVANO_CUPS_REFUSING_QUEUE, ZELVANO_CUPS_REFUSING_REASON,
 # ZELVANO_CUPS_KEPT_QUEUE and ZELVANO_CUPS_KEPT_JOB (the file that queue writes each job
-# into, the last job replacing the one before); stop_print_queues stops what it started.
+# into, the last job replacing the one before), ZELVANO_CUPS_KEPT_203_QUEUE and
+# ZELVANO_CUPS_KEPT_203_JOB, ZELVANO_CUPS_SOCKET_SERVER (the socket of the second server)
+# and ZELVANO_CUPS_SOCKET_KEPT_JOB. stop_print_queues stops the servers and removes the
+# folder.
+#
+# Nothing another user does reaches further than these queues: the folder and the kept
+# jobs' folder are writable by the runner alone, the sockets are in a folder only the
+# runner can enter, the queues are made before the port opens and then the server refuses
+# every change to them, and no queue is shared.
 #
 # start_print_queues returns 1, having said why, when the queues cannot be made; the
 # print tests then skip, which fails scripts/test.sh (scripts/skips.sh).
 
-print_queues_started_pid=""
+print_queues_pids=()
 print_queues_folder=""
 # Why zelvano-refusing refuses jobs, in its administrator's words (cupsreject -r): the
 # program shows them to the clerk. Exported as ZELVANO_CUPS_REFUSING_REASON.
 print_queues_refusal="Printer kartu sedang diservis – pakai printer lain"
-# Where zelvano-kept writes the job: on the system's server a folder that stays (its
-# queues outlive a run), on a private one a file of its temporary folder.
-print_queues_kept_job=/var/tmp/zelvano-print/kept-job.ps
 
 # The print server's tools, by full path (print_queues_find_tools). Debian puts the
 # server and its administration tools in /usr/sbin, which a normal user's login shell
@@ -28,7 +45,6 @@ print_queues_cupsd=""
 print_queues_lpadmin=""
 print_queues_cupsreject=""
 print_queues_lpstat=""
-print_queues_lpoptions=""
 
 # The path of the tool NAME: the one on the PATH, otherwise where Debian installs it.
 print_queues_tool() {
@@ -49,7 +65,7 @@ print_queues_tool() {
 
 print_queues_find_tools() {
   local tool found
-  for tool in cupsd lpadmin cupsreject lpstat lpoptions; do
+  for tool in cupsd lpadmin cupsreject lpstat; do
     found=$(print_queues_tool "$tool") || {
       print_queues_fail "$tool is missing (scripts/install-deps.sh installs it)"
       return 1
@@ -58,12 +74,23 @@ print_queues_find_tools() {
   done
 }
 
+# Stops the server whose process is PID, and forgets it.
+print_queues_stop_server() {
+  local pid=$1 kept=() p
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for p in "${print_queues_pids[@]}"; do
+    [ "$p" = "$pid" ] || kept+=("$p")
+  done
+  print_queues_pids=("${kept[@]}")
+}
+
 stop_print_queues() {
-  if [ -n "$print_queues_started_pid" ]; then
-    kill "$print_queues_started_pid" 2>/dev/null || true
-    wait "$print_queues_started_pid" 2>/dev/null || true
-    print_queues_started_pid=""
-  fi
+  local pid
+  for pid in "${print_queues_pids[@]}"; do
+    print_queues_stop_server "$pid"
+  done
+  print_queues_pids=()
   if [ -n "$print_queues_folder" ]; then
     rm -rf "$print_queues_folder"
     print_queues_folder=""
@@ -71,8 +98,7 @@ stop_print_queues() {
 }
 
 # The server at SERVER (a socket's path, or host:port) says it runs. Whether some
-# process named cupsd runs says nothing: it can be another user's private server, or
-# one of another container that shares the list of processes.
+# process named cupsd runs says nothing: it can be another user's server.
 print_server_answers() {
   [[ "$(LC_ALL=C "$print_queues_lpstat" -h "$1" -r 2>/dev/null || true)" == *"is running"* ]]
 }
@@ -101,83 +127,55 @@ print_queues_log_tail() {
   fi
 }
 
-# A queue that takes jobs and whose driver says 300 dpi (what `lpoptions -l` lists, read
-# by the program itself).
+# QUEUE on SERVER takes jobs, and prints to DEVICE.
 print_queue_takes() {
-  local state options
-  state=$(LC_ALL=C "$print_queues_lpstat" -a "$1" 2>/dev/null || true)
-  options=$(LC_ALL=C "$print_queues_lpoptions" -p "$1" -l 2>/dev/null || true)
-  [[ "$state" == "$1 accepting requests"* && "$options" =~ (^|$'\n')Resolution[^$'\n']*\*300dpi ]]
+  local server=$1 queue=$2 device=$3 state uri
+  state=$(LC_ALL=C "$print_queues_lpstat" -h "$server" -a "$queue" 2>/dev/null || true)
+  uri=$(LC_ALL=C "$print_queues_lpstat" -h "$server" -v "$queue" 2>/dev/null || true)
+  [[ "$state" == "$queue accepting requests"* && "$uri" == "device for $queue: "*"${device#file:}" ]]
 }
 
-# The refusing queue refuses jobs, for the reason print_queues_refusal gives.
+# The refusing queue on SERVER refuses jobs, for the reason print_queues_refusal gives.
 print_queue_refuses() {
   local refusing
-  refusing=$(LC_ALL=C "$print_queues_lpstat" -a zelvano-refusing 2>/dev/null || true)
+  refusing=$(LC_ALL=C "$print_queues_lpstat" -h "$1" -a zelvano-refusing 2>/dev/null || true)
   [[ "$refusing" == "zelvano-refusing not accepting"* && "$refusing" == *$'\t'"$print_queues_refusal"* ]]
 }
 
-# The keeping queue takes jobs and writes them to print_queues_kept_job.
-print_queue_keeps() {
-  local device
-  device=$(LC_ALL=C "$print_queues_lpstat" -v zelvano-kept 2>/dev/null || true)
-  print_queue_takes zelvano-kept && [[ "$device" == *"//$print_queues_kept_job" ]]
+# A driver made from cups-pdf's PostScript one (SOURCE) into TARGET: with a CR80 card's
+# page (85.6 x 54 mm, in whole points as CUPS's own media definitions give every page),
+# and, when DPI is given, without its Resolution option and with DPI as its
+# DefaultResolution alone.
+print_queues_driver() {
+  local source=$1 target=$2 dpi=${3:-}
+  awk -v dpi="$dpi" '
+    function cr80(keyword, value) { print "*" keyword " CR80/CR80: " value }
+    dpi != "" && /^\*OpenUI \*Resolution/ { skipping = 1 }
+    skipping { if (/^\*CloseUI: \*Resolution/) { skipping = 0; print "*DefaultResolution: " dpi "dpi" } next }
+    { print }
+    /^\*PageSize A4\// { cr80("PageSize", "\"<</PageSize[243 153]/ImagingBBox null>>setpagedevice\"") }
+    /^\*PageRegion A4\// { cr80("PageRegion", "\"<</PageSize[243 153]/ImagingBBox null>>setpagedevice\"") }
+    /^\*ImageableArea A4\// { cr80("ImageableArea", "\"0 0 243 153\"") }
+    /^\*PaperDimension A4\// { cr80("PaperDimension", "\"243 153\"") }
+  ' "$source" >"$target"
 }
 
-# The queues answer as the tests need.
-print_queues_ready() {
-  print_queue_takes zelvano-pdf && print_queue_refuses && print_queue_keeps
-}
-
-# Makes the queues that are not as the tests need them; DEVICE is where the first two
-# print to.
-print_queues_make() {
-  local device=$1 ppd=$2
-  if ! print_queue_takes zelvano-pdf; then
-    "$print_queues_lpadmin" -p zelvano-pdf -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-  fi
-  if ! print_queue_refuses; then
-    "$print_queues_lpadmin" -p zelvano-refusing -v "$device" -E -P "$ppd" 2>&1 | grep -v 'drivers are deprecated' >&2
-    "$print_queues_cupsreject" -r "$print_queues_refusal" zelvano-refusing
-  fi
-  if ! print_queue_keeps; then
-    mkdir -p "$(dirname "$print_queues_kept_job")"
-    "$print_queues_lpadmin" -p zelvano-kept -v "file://$print_queues_kept_job" -E -P "$ppd" 2>&1 |
-      grep -v 'drivers are deprecated' >&2
-  fi
-}
-
-# The system's server writes a queue's jobs to a file only with FileDevice Yes in its
-# cups-files.conf, which it reads again when told to reload (SIGHUP). Waits up to 30 s
-# for it to answer after the reload.
-print_queues_allow_files() {
-  local config=/etc/cups/cups-files.conf pid
-  [ -f "$config" ] || return 1
-  grep -q '^[[:space:]]*FileDevice[[:space:]]\+Yes' "$config" && return 0
-  echo "print queues: the system's print server may now write a queue's jobs to a file (FileDevice Yes in $config)" >&2
-  sed -i '/^[[:space:]]*FileDevice[[:space:]]/d' "$config"
-  echo "FileDevice Yes" >>"$config"
-  pid=${print_queues_started_pid:-$(cat /run/cups/cupsd.pid 2>/dev/null || true)}
-  [ -n "$pid" ] || return 1
-  kill -HUP "$pid" 2>/dev/null || return 1
-  sleep 1
-  print_server_started "$CUPS_SERVER" "$pid"
-}
-
-# The private server's configuration: LISTEN-LINES, and whether it takes changes to its
-# queues (allow) or refuses them to everyone (deny).
+# A server's configuration in FOLDER: LISTEN-LINES, and whether it takes changes to its
+# queues from anyone who reaches it (allow) or only from the runner (owner). The server
+# lets every connection from this machine pass its address rules, so a change must prove
+# that it comes from the runner, by a password the server checks (as a normal user it can
+# check none): in practice the queues stay as they were made.
 print_queues_config() {
-  local rule="Order Allow,Deny
+  local folder=$1 listen=$2 rule="Order Allow,Deny
 Allow all"
-  # No one can prove to be of the system's group here (the server cannot check a
-  # password, and its own certificate is the owner's alone): every change is refused.
-  [ "$2" = allow ] || rule="AuthType Default
-Require user @SYSTEM
+  [ "$3" = allow ] || rule="AuthType Default
+Require user $(id -un)
 Order Allow,Deny
 Allow all"
-  cat >"$print_queues_folder/cupsd.conf" <<CONF
-$1
+  cat >"$folder/cupsd.conf" <<CONF
+$listen
 Browsing Off
+DefaultShared No
 WebInterface No
 LogLevel warn
 MaxLogSize 0
@@ -193,54 +191,78 @@ Allow all
 CONF
 }
 
-# A private server: its own configuration, spool and logs under a temporary folder.
-# `lpoptions -l` fetches a queue's driver from the host and port of the queue's address,
-# which the server takes from the client's connection: through a socket that is
-# localhost:631, the system's server (if any), not this one. So the clients reach this
-# server over TCP on a free port of the loopback address, and the queues' addresses
-# name that port. Anyone on the machine can reach that port: the queues are made
-# through the socket, only the owner's, before the port is opened, and then the server
-# refuses every change to its queues; what is left is printing into /dev/null, or into
-# the one file of the keeping queue, which each job replaces.
-print_queues_private() {
-  local ppd=$1 d port
-  print_queues_folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-cups.XXXXXX")
-  d=$print_queues_folder
-  mkdir -p "$d/spool/temp" "$d/log" "$d/cache" "$d/ppd"
-  cat >"$d/cups-files.conf" <<CONF
-User $(id -un)
-Group $(id -gn)
-ServerRoot $d
-StateDir $d
-CacheDir $d/cache
-RequestRoot $d/spool
-TempDir $d/spool/temp
-AccessLog $d/log/access_log
-ErrorLog $d/log/error_log
-PageLog $d/log/page_log
+# A server's files under FOLDER: its configuration, spool, cache and logs. As root its
+# filters run as lp, as a normal user as that user; the scheduler itself writes a kept
+# job, with the rights of whoever started it.
+print_queues_server_files() {
+  local folder=$1 user group
+  mkdir -p "$folder/spool/temp" "$folder/log" "$folder/cache" "$folder/ppd"
+  if [ "$(id -u)" -eq 0 ]; then
+    user=lp group=lp
+  else
+    user=$(id -un) group=$(id -gn)
+  fi
+  cat >"$folder/cups-files.conf" <<CONF
+User $user
+Group $group
+ServerRoot $folder
+StateDir $folder
+CacheDir $folder/cache
+RequestRoot $folder/spool
+TempDir $folder/spool/temp
+AccessLog $folder/log/access_log
+ErrorLog $folder/log/error_log
+PageLog $folder/log/page_log
 FileDevice Yes
-Sandboxing Off
+Sandboxing relaxed
 CONF
-  # First through the socket alone, to make the queues (the device of cups-pdf needs
-  # root: these queues write to nothing, the keeping one to a file of this folder).
-  print_queues_kept_job=$d/kept/job.ps
-  print_queues_config "Listen $d/cups.sock" allow
-  "$print_queues_cupsd" -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
-  print_queues_started_pid=$!
-  if ! print_server_started "$d/cups.sock" "$print_queues_started_pid"; then
-    print_queues_log_tail "$d/log/error_log"
-    print_queues_fail "the private print server (cupsd) did not start on $d/cups.sock"
+}
+
+# Starts the server of FOLDER, answering at SERVER; its process is the last of
+# print_queues_pids.
+print_queues_start_server() {
+  local folder=$1 server=$2 pid
+  : >"$folder/log/error_log"
+  "$print_queues_cupsd" -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" </dev/null &
+  pid=$!
+  print_queues_pids+=("$pid")
+  if print_server_started "$server" "$pid" && ! grep -q 'Unable to open listen socket' "$folder/log/error_log"; then
+    return 0
+  fi
+  print_queues_stop_server "$pid"
+  return 1
+}
+
+# Makes QUEUE on SERVER, printing to DEVICE through DRIVER.
+print_queues_add() {
+  local server=$1 queue=$2 device=$3 driver=$4
+  "$print_queues_lpadmin" -h "$server" -p "$queue" -v "$device" -E -P "$driver" -o printer-is-shared=false 2>&1 |
+    grep -v 'drivers are deprecated' >&2
+  return 0
+}
+
+# The main server: its queues made through its socket alone, then, stopped (it has
+# written its queues down), started again on the socket and a free port of 127.0.0.1,
+# taking changes from the runner alone. Its queues' addresses name the port.
+print_queues_main() {
+  local d=$print_queues_folder folder=$print_queues_folder/main socket=$print_queues_folder/sockets/main.sock port
+  print_queues_server_files "$folder"
+  print_queues_config "$folder" "Listen $socket" allow
+  if ! print_queues_start_server "$folder" "$socket"; then
+    print_queues_log_tail "$folder/log/error_log"
+    print_queues_fail "the print server did not start on $socket"
     return 1
   fi
-  CUPS_SERVER="$d/cups.sock" print_queues_make file:///dev/null "$ppd" || true
-  # Stopped, the server has written its queues down; it comes back on a free port.
-  kill "$print_queues_started_pid" 2>/dev/null || true
-  wait "$print_queues_started_pid" 2>/dev/null || true
-  print_queues_started_pid=""
+  print_queues_add "$socket" zelvano-pdf file:///dev/null "$d/driver-300.ppd"
+  print_queues_add "$socket" zelvano-refusing file:///dev/null "$d/driver-300.ppd"
+  "$print_queues_cupsreject" -h "$socket" -r "$print_queues_refusal" zelvano-refusing
+  print_queues_add "$socket" zelvano-kept "file://$d/kept/job.ps" "$d/driver-300.ppd"
+  print_queues_add "$socket" zelvano-kept-203 "file://$d/kept/job-203.ps" "$d/driver-203.ppd"
+  print_queues_stop_server "${print_queues_pids[-1]}"
   # The refusing queue's reason is not among what it writes down (it keeps that it
   # refuses): put in its file, the server reads it back as the queue's message.
-  if [ -f "$d/printers.conf" ] && ! grep -q '^StateMessage ' "$d/printers.conf"; then
-    sed -i "/^<Printer zelvano-refusing>\$/a StateMessage $print_queues_refusal" "$d/printers.conf"
+  if [ -f "$folder/printers.conf" ] && ! grep -q '^StateMessage ' "$folder/printers.conf"; then
+    sed -i "/^<Printer zelvano-refusing>\$/a StateMessage $print_queues_refusal" "$folder/printers.conf"
   fi
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
@@ -248,61 +270,64 @@ CONF
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       continue
     fi
-    print_queues_config "Listen $d/cups.sock
-Listen 127.0.0.1:$port" deny
-    : >"$d/log/error_log"
-    "$print_queues_cupsd" -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null &
-    print_queues_started_pid=$!
-    if print_server_started "localhost:$port" "$print_queues_started_pid" &&
-      ! grep -q 'Unable to open listen socket' "$d/log/error_log"; then
+    print_queues_config "$folder" "Listen $socket
+Listen 127.0.0.1:$port" owner
+    if print_queues_start_server "$folder" "localhost:$port"; then
       export CUPS_SERVER="localhost:$port"
       return 0
     fi
-    kill "$print_queues_started_pid" 2>/dev/null || true
-    wait "$print_queues_started_pid" 2>/dev/null || true
-    print_queues_started_pid=""
   done
-  print_queues_log_tail "$d/log/error_log"
-  print_queues_fail "the private print server did not answer on a port of 127.0.0.1 (five tried)"
+  print_queues_log_tail "$folder/log/error_log"
+  print_queues_fail "the print server did not answer on a port of 127.0.0.1 (five tried)"
+}
+
+# The server on a socket alone, which only the runner can reach.
+print_queues_alone() {
+  local d=$print_queues_folder folder=$print_queues_folder/alone socket=$print_queues_folder/sockets/alone.sock
+  print_queues_server_files "$folder"
+  print_queues_config "$folder" "Listen $socket" allow
+  if ! print_queues_start_server "$folder" "$socket"; then
+    print_queues_log_tail "$folder/log/error_log"
+    print_queues_fail "the print server did not start on $socket"
+    return 1
+  fi
+  print_queues_add "$socket" zelvano-kept-203 "file://$d/kept/alone-203.ps" "$d/driver-203.ppd"
+  export ZELVANO_CUPS_SOCKET_SERVER=$socket
 }
 
 start_print_queues() {
-  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd server
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd d main
   print_queues_find_tools || return 1
   [ -r "$ppd" ] || { print_queues_fail "the cups-pdf driver $ppd is missing (scripts/install-deps.sh installs it)"; return 1; }
-  if [ "$(id -u)" -eq 0 ]; then
-    server=/run/cups/cups.sock
-    if ! print_server_answers "$server"; then
-      echo "print queues: no print server answers on $server; starting the system's" >&2
-      "$print_queues_cupsd" -f </dev/null &
-      print_queues_started_pid=$!
-      if ! print_server_started "$server" "$print_queues_started_pid"; then
-        print_queues_log_tail /var/log/cups/error_log
-        print_queues_fail "the system's print server (cupsd) did not start on $server"
-        return 1
-      fi
-    fi
-    export CUPS_SERVER=$server
-    # Queues left by an earlier run (or one running beside) are used as they are.
-    if ! print_queues_ready; then
-      if ! print_queue_keeps && ! print_queues_allow_files; then
-        print_queues_fail "the system's print server does not take FileDevice Yes (/etc/cups/cups-files.conf)"
-        return 1
-      fi
-      print_queues_make cups-pdf:/ "$ppd" || true
-    fi
-  else
-    print_queues_private "$ppd" || return 1
-  fi
-  if ! print_queues_ready; then
-    print_queues_fail "the queues zelvano-pdf, zelvano-refusing and zelvano-kept on $CUPS_SERVER are not as the tests need them
-  (lpstat -a: $("$print_queues_lpstat" -a zelvano-pdf zelvano-refusing zelvano-kept 2>&1 | tr '\n' ' '))
-  (lpstat -v zelvano-kept: $("$print_queues_lpstat" -v zelvano-kept 2>&1 | tr '\n' ' '); wanted: $print_queues_kept_job)
-  (lpoptions -p zelvano-pdf -l: $("$print_queues_lpoptions" -p zelvano-pdf -l 2>&1 | grep -i -m1 'resolution\|unable\|error' || echo 'no resolution listed'))"
+  print_queues_folder=$(mktemp -d "${TMPDIR:-/tmp}/zelvano-cups.XXXXXX") || {
+    print_queues_fail "no folder could be made in ${TMPDIR:-/tmp}"
+    return 1
+  }
+  d=$print_queues_folder
+  # Others may enter the folder (as root the filters run as lp and read the drivers
+  # there) but not the sockets' folder, and write in none of them.
+  chmod 0755 "$d"
+  mkdir -m 0700 "$d/sockets" "$d/kept"
+  print_queues_driver "$ppd" "$d/driver-300.ppd"
+  print_queues_driver "$ppd" "$d/driver-203.ppd" 203
+  print_queues_main || return 1
+  print_queues_alone || return 1
+  main=$d/sockets/main.sock
+  if ! print_queue_takes "$CUPS_SERVER" zelvano-pdf file:///dev/null || ! print_queue_refuses "$CUPS_SERVER" ||
+    ! print_queue_takes "$CUPS_SERVER" zelvano-kept "file://$d/kept/job.ps" ||
+    ! print_queue_takes "$CUPS_SERVER" zelvano-kept-203 "file://$d/kept/job-203.ps" ||
+    ! print_queue_takes "$ZELVANO_CUPS_SOCKET_SERVER" zelvano-kept-203 "file://$d/kept/alone-203.ps"; then
+    print_queues_fail "the queues are not as the tests need them
+  (lpstat -a on $CUPS_SERVER: $("$print_queues_lpstat" -h "$main" -a 2>&1 | tr '\n' ' '))
+  (lpstat -v on $CUPS_SERVER: $("$print_queues_lpstat" -h "$main" -v 2>&1 | tr '\n' ' '))
+  (lpstat -v on $ZELVANO_CUPS_SOCKET_SERVER: $("$print_queues_lpstat" -h "$ZELVANO_CUPS_SOCKET_SERVER" -v 2>&1 | tr '\n' ' '))"
     return 1
   fi
   export ZELVANO_CUPS_QUEUE=zelvano-pdf ZELVANO_CUPS_REFUSING_QUEUE=zelvano-refusing
   export ZELVANO_CUPS_REFUSING_REASON=$print_queues_refusal
-  export ZELVANO_CUPS_KEPT_QUEUE=zelvano-kept ZELVANO_CUPS_KEPT_JOB=$print_queues_kept_job
-  echo "print queues: zelvano-pdf, zelvano-refusing and zelvano-kept (into $print_queues_kept_job) on $CUPS_SERVER"
+  export ZELVANO_CUPS_KEPT_QUEUE=zelvano-kept ZELVANO_CUPS_KEPT_JOB=$d/kept/job.ps
+  export ZELVANO_CUPS_KEPT_203_QUEUE=zelvano-kept-203 ZELVANO_CUPS_KEPT_203_JOB=$d/kept/job-203.ps
+  export ZELVANO_CUPS_SOCKET_KEPT_JOB=$d/kept/alone-203.ps
+  echo "print queues: zelvano-pdf, zelvano-refusing, zelvano-kept and zelvano-kept-203 (into $d/kept) on" \
+    "$CUPS_SERVER; zelvano-kept-203 on $ZELVANO_CUPS_SOCKET_SERVER alone"
 }

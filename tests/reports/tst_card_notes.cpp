@@ -17,6 +17,7 @@
 #include "students/mahasiswa.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using namespace reports;
 using cardfixtures::listOf;
@@ -93,6 +95,25 @@ QStringList subjects(const std::vector<Document::NarrowCode> &codes)
     return names;
 }
 
+// What Spooler::instance().resolution(queue) says with CUPS_SERVER and HOME set as given
+// ("" leaves one as it is). The print system's library reads both once in each thread, so
+// it is asked from a thread of its own.
+int resolutionAsked(const QString &queue, const QString &server, const QString &home)
+{
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    const QByteArray oldHome = qgetenv("HOME");
+    if (!server.isEmpty())
+        qputenv("CUPS_SERVER", QFile::encodeName(server));
+    if (!home.isEmpty())
+        qputenv("HOME", QFile::encodeName(home));
+    int dpi = -1;
+    std::thread asking([&] { dpi = Spooler::instance().resolution(queue); });
+    asking.join();
+    qputenv("CUPS_SERVER", oldServer);
+    qputenv("HOME", oldHome);
+    return dpi;
+}
+
 // A JPEG photo cut after `share` of its bytes.
 QByteArray photoBytes(double share = 1.0)
 {
@@ -150,6 +171,10 @@ private slots:
     void printAsksBeforeNarrowCodes_data();
     void printAsksBeforeNarrowCodes();
     void cupsQueueSaysItsResolution();
+    void resolutionFromThePrintSystem_data();
+    void resolutionFromThePrintSystem();
+    void unknownResolutionIsNamed_data();
+    void unknownResolutionIsNamed();
     void missingPhotosAreNamedOnce();
     void damagedPhotoIsNotPrintedHalf();
     void longValueStopsAtThePrintableArea_data();
@@ -361,6 +386,124 @@ void tst_card_notes::cupsQueueSaysItsResolution()
     QCOMPARE(PrintJob::resolution(choice), PrintJob::assumedDpi);
 }
 
+void tst_card_notes::resolutionFromThePrintSystem_data()
+{
+    QTest::addColumn<QString>("queue");  // the environment variable naming it, or a name
+    QTest::addColumn<QString>("server"); // "": the one CUPS_SERVER names; else the variable naming it
+    QTest::addColumn<QString>("saved");  // options the user saved for the queue (lpoptions), "" for none
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("the driver's Resolution option, over a port") << "ZELVANO_CUPS_KEPT_QUEUE"
+                                                                 << ""
+                                                                 << "" << 300;
+    QTest::newRow("the driver's DefaultResolution alone, over a port") << "ZELVANO_CUPS_KEPT_203_QUEUE"
+                                                                       << ""
+                                                                       << "" << 203;
+    QTest::newRow("the driver's DefaultResolution alone, on a socket alone") << "ZELVANO_CUPS_KEPT_203_QUEUE"
+                                                                             << "ZELVANO_CUPS_SOCKET_SERVER"
+                                                                             << "" << 203;
+    QTest::newRow("the user's saved Resolution, over a port") << "ZELVANO_CUPS_KEPT_QUEUE"
+                                                              << ""
+                                                              << "Resolution=600dpi" << 600;
+    QTest::newRow("the user's saved Resolution, on a socket alone") << "ZELVANO_CUPS_KEPT_203_QUEUE"
+                                                                    << "ZELVANO_CUPS_SOCKET_SERVER"
+                                                                    << "Resolution=600dpi" << 203;
+    QTest::newRow("a queue the server does not have") << "zelvano-no-such-queue"
+                                                      << ""
+                                                      << "" << 0;
+}
+
+// A queue's resolution is what the print system says of it (scripts/print-queues.sh
+// makes the queues), whatever options its driver lists and however the server is
+// reached; a resolution the user saved for the queue wins where its driver offers it.
+void tst_card_notes::resolutionFromThePrintSystem()
+{
+    QFETCH(QString, queue);
+    QFETCH(QString, server);
+    QFETCH(QString, saved);
+    QFETCH(int, dpi);
+    if (cupsQueue().isEmpty() || qEnvironmentVariableIsEmpty("ZELVANO_CUPS_KEPT_203_QUEUE") ||
+        qEnvironmentVariableIsEmpty("ZELVANO_CUPS_SOCKET_SERVER"))
+        QSKIP("no CUPS queues named in ZELVANO_CUPS_QUEUE, ZELVANO_CUPS_KEPT_203_QUEUE and ZELVANO_CUPS_SOCKET_SERVER "
+              "(scripts/print-queues.sh makes them)");
+    if (queue.startsWith("ZELVANO_"))
+        queue = qEnvironmentVariable(qPrintable(queue));
+    if (!server.isEmpty())
+        server = qEnvironmentVariable(qPrintable(server));
+    QTemporaryDir home;
+    if (!saved.isEmpty()) {
+        QVERIFY(QDir(home.path()).mkpath(".cups"));
+        writeBytes(home.filePath(".cups/lpoptions"), QStringLiteral("Dest %1 %2\n").arg(queue, saved).toUtf8());
+    }
+    QCOMPARE(resolutionAsked(queue, server, home.path()), dpi);
+}
+
+void tst_card_notes::unknownResolutionIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("nis");
+    QTest::addColumn<int>("dpi"); // the queue's, as the print system says; 0: it cannot be learnt
+    QTest::addColumn<bool>("unknownSaid");
+    QTest::addColumn<QString>("named"); // how the card is named at that resolution; "": not named
+    QTest::newRow("10 digits, resolution unknown") << "Code 128" << tenDigits << 0 << true << "";
+    QTest::newRow("20 digits, resolution unknown")
+        << "Code 128" << twentyDigits << 0 << true << "1 titik per modul, perlu 2 titik";
+    QTest::newRow("10 digits, 203 dpi queue")
+        << "Code 128" << tenDigits << 203 << false << "1 titik per modul, perlu 2 titik";
+    QTest::newRow("10 digits, 300 dpi queue") << "Code 128" << tenDigits << 300 << false << "";
+    QTest::newRow("QR, 10 digits, resolution unknown") << "QR Code" << tenDigits << 0 << true << "";
+    QTest::newRow("no code, resolution unknown") << "" << tenDigits << 0 << false << "";
+}
+
+// Print on a queue whose resolution the print system does not tell says which resolution
+// the codes were judged at before anything is spooled, wherever the cards have codes;
+// on a queue that tells it, the codes are judged at its own.
+void tst_card_notes::unknownResolutionIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, nis);
+    QFETCH(int, dpi);
+    QFETCH(bool, unknownSaid);
+    QFETCH(QString, named);
+    QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET barcode='%1', nilaibarcode='NIS'").arg(kind)));
+    NotingSpooler &spooler = installNotingSpooler();
+    spooler.dpi = dpi;
+    ScriptedDialogs &dialogs = ScriptedDialogs::install();
+    dialogs.messageAnswers << MsgResult::No;
+    auto report = std::make_unique<aclapTemp>();
+    report->setDaftarMhs(listOf({sampleStudent(nis, "Budi")}));
+    PrintOutcome outcome;
+    PreviewWindow::setPrintHandler([&](const Document &doc, QWidget *parent) {
+        PrintChoice choice;
+        choice.queue = "kartu";
+        outcome = PreviewWindow::printChecked(doc, choice, parent);
+        return outcome;
+    });
+    PreviewWindow window(*report, report->run());
+    window.findChild<QToolButton *>("cmdPrint")->click();
+
+    const QList<MessageBoxRequest> messages = dialogs.messages();
+    if (!unknownSaid && named.isEmpty()) {
+        QVERIFY2(messages.isEmpty(), qPrintable(dialogs.messageTexts().join("\n")));
+        QCOMPARE(spooler.requests.size(), 1);
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    const QString text = messages.first().text;
+    QCOMPARE(messages.first().buttons, MsgButtons::YesNo);
+    const QString unknown = "Resolusi printer \"kartu\" tidak dapat diketahui dari sistem cetak; kode pada kartu "
+                            "dinilai untuk printer 300 dpi.";
+    QCOMPARE(text.contains(unknown), unknownSaid);
+    if (named.isEmpty())
+        QVERIFY2(!text.contains(nis), qPrintable(text));
+    else
+        QVERIFY2(text.contains("\n- " + nis + " Budi (" + named + ")\n") &&
+                     text.contains(QString("bila dicetak %1 dpi").arg(dpi > 0 ? dpi : 300)),
+                 qPrintable(text));
+    QVERIFY(text.endsWith("Tetap cetak kartu-kartu ini?"));
+    QCOMPARE(outcome.status, PrintOutcome::Cancelled);
+    QCOMPARE(spooler.requests.size(), 0);
+}
+
 // A class whose cards print without some photos says so once, in the preview before
 // printing, naming each student and why; a class with all its photos says nothing.
 void tst_card_notes::missingPhotosAreNamedOnce()
@@ -372,6 +515,7 @@ void tst_card_notes::missingPhotosAreNamedOnce()
     writeBytes(m_folder->file("photos/1004.jpg"), QByteArray());
     ScriptedDialogs &dialogs = ScriptedDialogs::install();
     NotingSpooler &spooler = installNotingSpooler();
+    spooler.dpi = 300; // known: Print has nothing to say about the codes either
     PreviewWindow::setPrintHandler([&](const Document &doc, QWidget *parent) {
         PrintChoice choice;
         choice.queue = "kartu";

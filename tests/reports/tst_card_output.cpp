@@ -298,11 +298,12 @@ void tst_card_output::printerGetsTheLaidOutPage_data()
     QTest::addColumn<QSizeF>("points");
     QTest::addColumn<QString>("media");
     QTest::addColumn<bool>("toFile");
-    QTest::newRow("CR80 to a queue") << "ID Card CR80i" << QSizeF(243.5, 153) << "Custom.243.5x153" << false;
-    QTest::newRow("CR80 to a file") << "ID Card CR80i" << QSizeF(243.5, 153) << "" << true;
-    QTest::newRow("tray to a queue") << "Tray ID Card" << QSizeF(595.35, 361.7) << "Custom.595.35x361.7" << false;
-    QTest::newRow("tray to a file") << "Tray ID Card" << QSizeF(595.35, 361.7) << "" << true;
-    QTest::newRow("A4 to a queue") << "A4" << QSizeF(595.276, 841.89) << "A4" << false;
+    // The laid-out page in whole points, as print systems size their papers.
+    QTest::newRow("CR80 to a queue") << "ID Card CR80i" << QSizeF(243, 153) << "Custom.243x153" << false;
+    QTest::newRow("CR80 to a file") << "ID Card CR80i" << QSizeF(243, 153) << "" << true;
+    QTest::newRow("tray to a queue") << "Tray ID Card" << QSizeF(595, 362) << "Custom.595x362" << false;
+    QTest::newRow("tray to a file") << "Tray ID Card" << QSizeF(595, 362) << "" << true;
+    QTest::newRow("A4 to a queue") << "A4" << QSizeF(595, 842) << "A4" << false;
 }
 
 // The print dialog resets the printer to its own paper; the job still gets the card's page.

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace reports;
@@ -118,13 +120,21 @@ bool ran(const QString &name, const QStringList &arguments, QString *error)
     return true;
 }
 
-// The pages of a PDF or PostScript file in pixels at `dpi`, grey, as a printer's
-// interpreter makes them (Ghostscript; for PostScript it inks every dot a shape
-// touches), the paper `shift` points to the right of where the file puts it; empty,
-// with why in `error`, when it failed.
-QList<QImage> rasterised(const QString &file, int dpi, const QString &folder, QString *error, double shift = 0)
+// A PDF or PostScript file to turn into pixels, its paper `shift` points to the right of
+// where the file puts it.
+struct Source
 {
-    const QString stem = QDir(folder).filePath(QFileInfo(file).completeBaseName());
+    QString file;
+    double shift = 0;
+};
+
+// The pages of the files in pixels at `dpi`, grey, as a printer's interpreter makes them
+// (Ghostscript, in one run; for PostScript it inks every dot a shape touches), one list
+// for each file; empty, with why in `error`, when it failed or a file did not give
+// `pages` pages.
+QList<QList<QImage>> rasterised(const QList<Source> &sources, int dpi, int pages, const QString &folder, QString *error)
+{
+    const QString stem = QDir(folder).filePath(QStringLiteral("page"));
     QStringList arguments{"-q",
                           "-dNOPAUSE",
                           "-dBATCH",
@@ -133,19 +143,27 @@ QList<QImage> rasterised(const QString &file, int dpi, const QString &folder, QS
                           QStringLiteral("-r%1").arg(dpi),
                           "-o",
                           stem + QStringLiteral("-%03d.pgm")};
-    if (shift != 0)
-        arguments << "-c" << QStringLiteral("<< /BeginPage { pop %1 0 translate } >> setpagedevice").arg(shift) << "-f";
-    if (!ran(QStringLiteral("gs"), arguments << file, error))
+    for (const Source &source : sources)
+        arguments << "-c" << QStringLiteral("<< /BeginPage { pop %1 0 translate } >> setpagedevice").arg(source.shift)
+                  << "-f" << source.file;
+    if (!ran(QStringLiteral("gs"), arguments, error))
         return {};
-    QList<QImage> pages;
+    QList<QImage> all;
     for (int n = 1;; ++n) {
         const QString page = stem + QStringLiteral("-%1.pgm").arg(n, 3, 10, QLatin1Char('0'));
         if (!QFile::exists(page))
             break;
-        pages << QImage(page);
+        all << QImage(page);
         QFile::remove(page);
     }
-    return pages;
+    if (all.size() != pages * sources.size()) {
+        *error = QStringLiteral("%1 pages from %2 files of %3 pages").arg(all.size()).arg(sources.size()).arg(pages);
+        return {};
+    }
+    QList<QList<QImage>> files;
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        files << all.mid(i * pages, pages);
+    return files;
 }
 
 // Whether the job file holds a whole PostScript job: it ends as one ends (a printer's
@@ -160,6 +178,60 @@ bool wholeJob(const QString &path)
     while (!end.isEmpty() && (end.endsWith('\x04') || end.endsWith('\n') || end.endsWith('\r')))
         end.chop(1);
     return end.endsWith("%%EOF");
+}
+
+// The kept queue a row prints on, and the server and job file that go with it.
+struct KeptQueue
+{
+    QString queue;
+    QString server; // "": the one CUPS_SERVER names
+    QString job;
+    int dpi = 0; // what its driver says
+};
+
+KeptQueue keptQueue(const QString &which)
+{
+    if (which == QLatin1String("300"))
+        return {qEnvironmentVariable("ZELVANO_CUPS_KEPT_QUEUE"), QString(),
+                qEnvironmentVariable("ZELVANO_CUPS_KEPT_JOB"), 300};
+    if (which == QLatin1String("203"))
+        return {qEnvironmentVariable("ZELVANO_CUPS_KEPT_203_QUEUE"), QString(),
+                qEnvironmentVariable("ZELVANO_CUPS_KEPT_203_JOB"), 203};
+    return {qEnvironmentVariable("ZELVANO_CUPS_KEPT_203_QUEUE"), qEnvironmentVariable("ZELVANO_CUPS_SOCKET_SERVER"),
+            qEnvironmentVariable("ZELVANO_CUPS_SOCKET_KEPT_JOB"), 203};
+}
+
+// The resolution the program learns for `queue`, asked as the Print box asks it, from a
+// thread of its own: the print system's library reads CUPS_SERVER once in each thread.
+int resolutionAsked(const PrintChoice &choice)
+{
+    int dpi = 0;
+    std::thread asking([&] { dpi = PrintJob::resolution(choice); });
+    asking.join();
+    return dpi;
+}
+
+// Hands `file` to `queue` as a user prints a PDF file: at the queue's own placement.
+bool printedLater(const QString &queue, const QString &media, const QString &file, QString *error)
+{
+    return ran(QStringLiteral("lp"), {"-d", queue, "-o", "media=" + media, "-t", "kartu.pdf", "--", file}, error);
+}
+
+// The box around what is inked on a page (darker than light grey).
+QRect inked(const QImage &page)
+{
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar *row = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            if (row[x] < 240) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // What the readers made of the codes of one picture of the cards.
@@ -210,30 +282,51 @@ void tst_printed_codes::codesReadFromThePrintersJob_data()
     QTest::addColumn<bool>("busy"); // a busy front background instead of the shipped one
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("named"); // cards the preview names: their codes are not read
+    // "300": the queue whose driver's Resolution option says 300 dpi; "203": the one whose
+    // driver names only its DefaultResolution, 203 dpi; "203, socket alone": that one on a
+    // server reached through a socket alone.
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("box");    // the code box's width in twips; 0: the shipped one
+    QTest::addColumn<bool>("later"); // our PDF printed later through the queue too
     QTest::newRow("NISN, CR80") << "ID Card CR80i"
                                 << "Code 128"
-                                << "NISN" << false << nisns << 0;
+                                << "NISN" << false << nisns << 0 << "300" << 0 << true;
     QTest::newRow("NISN, A4") << "A4 HVS"
                               << "Code 128"
-                              << "NISN" << false << nisns << 0;
+                              << "NISN" << false << nisns << 0 << "300" << 0 << true;
     QTest::newRow("NISN, tray, busy background") << "Tray ID Card"
                                                  << "Code 128"
-                                                 << "NISN" << true << nisns.mid(0, 4) << 0;
+                                                 << "NISN" << true << nisns.mid(0, 4) << 0 << "300" << 0 << true;
     QTest::newRow("1 to 20 digits, A4") << "A4 HVS"
                                         << "Code 128"
-                                        << "NIS" << false << cardfixtures::everyLength("00812345679024681357") << 7;
+                                        << "NIS" << false << cardfixtures::everyLength("00812345679024681357") << 7
+                                        << "300" << 0 << false;
     QTest::newRow("1 to 20 letters and digits, CR80, busy background")
         << "ID Card CR80i"
         << "Code 128"
-        << "NIS" << true << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 13;
+        << "NIS" << true << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 13 << "300" << 0 << false;
     QTest::newRow("QR, 1 to 20 letters and digits, A4")
         << "A4 HVS"
         << "QR Code"
-        << "NIS" << false << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 0;
+        << "NIS" << false << cardfixtures::everyLength("A7B2C9D4E1F6G3H8J5K0") << 0 << "300" << 0 << false;
+    // The shipped box holds a ten-digit code at 1 dot a module at 203 dpi: named, all of
+    // them. A wider box holds it at 3.
+    QTest::newRow("NISN, A4, 203 dpi") << "A4 HVS"
+                                       << "Code 128"
+                                       << "NISN" << false << nisns << 10 << "203" << 0 << false;
+    QTest::newRow("NISN, A4, 203 dpi, wide box") << "A4 HVS"
+                                                 << "Code 128"
+                                                 << "NISN" << false << nisns << 0 << "203" << 2400 << false;
+    QTest::newRow("NISN, CR80, 203 dpi on a socket alone, wide box")
+        << "ID Card CR80i"
+        << "Code 128"
+        << "NISN" << false << nisns.mid(0, 4) << 0 << "203, socket alone" << 2400 << false;
 }
 
-// Both readers read every code the preview does not name, with its value, from the job
-// the printer receives and from the program's own PDF alike.
+// Both readers read every code the Print box does not name, with its value, from the job
+// the printer receives, from the program's own PDF, and from that PDF printed later
+// through the queue at the queue's own placement; on the queue's CR80 page that PDF's
+// card is whole.
 void tst_printed_codes::codesReadFromThePrintersJob()
 {
     QFETCH(QString, paper);
@@ -242,11 +335,17 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     QFETCH(bool, busy);
     QFETCH(QStringList, values);
     QFETCH(int, named);
-    const QString queue = qEnvironmentVariable("ZELVANO_CUPS_KEPT_QUEUE");
-    const QString job = qEnvironmentVariable("ZELVANO_CUPS_KEPT_JOB");
-    if (queue.isEmpty() || job.isEmpty())
-        QSKIP("no CUPS queue that keeps its jobs named in ZELVANO_CUPS_KEPT_QUEUE and ZELVANO_CUPS_KEPT_JOB "
-              "(scripts/print-queues.sh makes it)");
+    QFETCH(QString, queue);
+    QFETCH(int, box);
+    QFETCH(bool, later);
+    const KeptQueue kept = keptQueue(queue);
+    if (kept.queue.isEmpty() || kept.job.isEmpty() || (queue.contains("socket") && kept.server.isEmpty()))
+        QSKIP("no CUPS queues that keep their jobs named in ZELVANO_CUPS_KEPT_QUEUE, ZELVANO_CUPS_KEPT_203_QUEUE and "
+              "ZELVANO_CUPS_SOCKET_SERVER with their jobs (scripts/print-queues.sh makes them)");
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    if (!kept.server.isEmpty())
+        qputenv("CUPS_SERVER", QFile::encodeName(kept.server));
 
     for (const Paper &p : papers) {
         if (paper != QLatin1String(p.name))
@@ -267,6 +366,8 @@ void tst_printed_codes::codesReadFromThePrintersJob()
         QVERIFY(m_folder->execRaw("UPDATE tblsetting SET latar1='sibuk.jpg'"));
     }
     QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET barcode='%1', nilaibarcode='%2'").arg(kind, source)));
+    if (box > 0)
+        QVERIFY(m_folder->execRaw(QString("UPDATE ukuran3 SET Image3_w=%1").arg(box)));
     QList<std::shared_ptr<mahasiswa>> students;
     for (int i = 0; i < values.size(); ++i) {
         auto student = cardfixtures::sampleStudent(source == "NISN" ? QString::number(1001 + i) : values[i], "Budi");
@@ -279,49 +380,83 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     const Document &doc = report->run();
     QCOMPARE(doc.instanceCount(), int(values.size()));
 
+    // The cards the Print box names, at the resolution the program learns of the queue
+    // (the printer is the queue's own: its pages are made at its driver's resolution).
     PrintChoice choice;
-    choice.queue = queue;
+    choice.queue = kept.queue;
     choice.title = QStringLiteral("Kartu");
-    const int dpi = PrintJob::resolution(choice);
-    QCOMPARE(dpi, 300); // the driver's, as `lpoptions -l` lists it
+    choice.dpi = resolutionAsked(choice);
+    const int dpi = kept.dpi;
     QList<bool> readable(values.size(), true);
-    for (const Document::NarrowCode &code : doc.narrowCodes(dpi))
+    for (const Document::NarrowCode &code : doc.narrowCodes(choice.dpi))
         readable[code.instance] = false;
     QCOMPARE(int(readable.count(false)), named);
+    if (named == values.size())
+        return; // nothing to read: the Print box names every card
 
     // The job as the printer receives it.
-    if (QFile::exists(job))
-        QVERIFY2(QFile::remove(job), qPrintable("the last job " + job + " cannot be removed"));
+    if (QFile::exists(kept.job))
+        QVERIFY2(QFile::remove(kept.job), qPrintable("the last job " + kept.job + " cannot be removed"));
     const PrintOutcome outcome = PrintJob::print(choice, doc);
     QVERIFY2(outcome.status == PrintOutcome::Printed, qPrintable(outcome.message));
-    ZWAIT_VERIFY2(wholeJob(job), qPrintable("no whole job in " + job));
+    ZWAIT_VERIFY2(wholeJob(kept.job), qPrintable("no whole job in " + kept.job));
     QTemporaryDir scratch;
+    const QString job = scratch.filePath("job.ps");
+    QVERIFY(QFile::rename(kept.job, job));
     QString error;
-    std::vector<Reads> pictures;
-    auto picture = [&pictures](const QString &of, QList<QImage> pages) {
-        pictures.emplace_back();
-        pictures.back().of = of;
-        pictures.back().pages = std::move(pages);
-    };
-    picture(QStringLiteral("the printer's job"), rasterised(job, dpi, scratch.path(), &error));
-    QVERIFY2(!pictures[0].pages.isEmpty(), qPrintable(error));
-    QCOMPARE(pictures[0].pages.size(), doc.pageCount());
-    // The program's own PDF, as a PDF file is printed later: on a printer that reads
-    // PDF, and made PostScript (as another print system's filter makes it, here
-    // poppler's) on one whose paper sits a fifth of a dot off, to either side.
+    QList<Source> sources{{job}};
+    QStringList names{QStringLiteral("the printer's job")};
+    // The program's own PDF, as a PDF file is printed later: on a printer that reads PDF,
+    // made PostScript (as another print system's filter makes it, here poppler's) on one
+    // whose paper sits a fifth of a dot off, to either side, and, on the 300 dpi queue,
+    // through the queue at its own placement on the paper it has for the card's page.
     PrintChoice file;
     file.file = scratch.filePath("kartu.pdf");
     QCOMPARE(PrintJob::print(file, doc).status, PrintOutcome::Printed);
     const QString postScript = scratch.filePath("kartu.ps");
     QVERIFY2(ran(QStringLiteral("pdftops"), {file.file, postScript}, &error), qPrintable(error));
     const double fifth = 72.0 / dpi / 5;
-    picture(QStringLiteral("our PDF"), rasterised(file.file, dpi, scratch.path(), &error));
-    picture(QStringLiteral("our PDF as PostScript, a fifth of a dot to the right"),
-            rasterised(postScript, dpi, scratch.path(), &error, fifth));
-    picture(QStringLiteral("our PDF as PostScript, a fifth of a dot to the left"),
-            rasterised(postScript, dpi, scratch.path(), &error, -fifth));
-    for (const Reads &made : pictures)
-        QVERIFY2(made.pages.size() == doc.pageCount(), qPrintable(made.of + ": " + error));
+    sources << Source{file.file} << Source{postScript, fifth} << Source{postScript, -fifth};
+    names << QStringLiteral("our PDF") << QStringLiteral("our PDF as PostScript, a fifth of a dot to the right")
+          << QStringLiteral("our PDF as PostScript, a fifth of a dot to the left");
+    const bool cr80 = paper == QLatin1String("ID Card CR80i");
+    if (later) {
+        // The queue's paper for the page: its A4, its CR80; the tray's sheet is a page of
+        // its own size (on A4 the print system turns a page wider than high).
+        const QSizeF sheet(std::ceil(doc.pageSizeTwips().width() / 20 - 0.5),
+                           std::ceil(doc.pageSizeTwips().height() / 20 - 0.5));
+        const QString media = cr80 ? QStringLiteral("CR80")
+                              : paper == QLatin1String("Tray ID Card")
+                                  ? QStringLiteral("Custom.%1x%2").arg(sheet.width()).arg(sheet.height())
+                                  : QStringLiteral("A4");
+        QVERIFY2(printedLater(kept.queue, media, file.file, &error), qPrintable(error));
+        ZWAIT_VERIFY2(wholeJob(kept.job), qPrintable("no whole job in " + kept.job));
+        const QString later = scratch.filePath("later.ps");
+        QVERIFY(QFile::rename(kept.job, later));
+        sources << Source{later};
+        names << QStringLiteral("our PDF printed later through the queue");
+    }
+    const QList<QList<QImage>> pages = rasterised(sources, dpi, doc.pageCount(), scratch.path(), &error);
+    QVERIFY2(!pages.isEmpty(), qPrintable(error));
+    std::vector<Reads> pictures;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        pictures.emplace_back();
+        pictures.back().of = names[i];
+        pictures.back().pages = pages[i];
+    }
+    if (cr80 && later) {
+        // The card whole on the queue's CR80 page: as much of it inked as in our PDF.
+        const QRect ours = inked(pictures[1].pages[0]);
+        const QRect later = inked(pictures.back().pages[0]);
+        QVERIFY2(std::abs(later.width() - ours.width()) <= 1 && std::abs(later.height() - ours.height()) <= 1,
+                 qPrintable(QString("the card inked over %1 x %2 dots of the queue's %3 x %4 page, %5 x %6 in our PDF")
+                                .arg(later.width())
+                                .arg(later.height())
+                                .arg(pictures.back().pages[0].width())
+                                .arg(pictures.back().pages[0].height())
+                                .arg(ours.width())
+                                .arg(ours.height())));
+    }
 
     const bool qr = kind == "QR Code";
     const char *format = qr ? "QRCode" : "Code128";
@@ -332,14 +467,17 @@ void tst_printed_codes::codesReadFromThePrintersJob()
         for (int k = 0; k < doc.instanceCount(); ++k) {
             if (!readable[k])
                 continue;
-            // The code's box with some of the card around it, from the paper's top left corner.
+            // The code's box with some of the card around it, from the page's top left
+            // corner, the page centred on the paper as a print system places it.
             const Instance card = doc.instance(k);
             const QRectF box = fixtures::rect(card, "ImageBack").translated(card.origin);
             const QImage &page = made.pages[card.page];
-            const QRect area =
-                QRectF(box.left() * px - 40, box.top() * px - 40, box.width() * px + 80, box.height() * px + 80)
-                    .toRect()
-                    .intersected(page.rect());
+            const QSizeF laid = doc.pageSizeTwips() * px;
+            const QPointF corner((page.width() - laid.width()) / 2, (page.height() - laid.height()) / 2);
+            const QRect area = QRectF(corner.x() + box.left() * px - 40, corner.y() + box.top() * px - 40,
+                                      box.width() * px + 80, box.height() * px + 80)
+                                   .toRect()
+                                   .intersected(page.rect());
             const QImage code = page.copy(area);
             const QString zxing = fixtures::decode(code, format);
             const QString zbar = zbarRead(code, format);
@@ -355,7 +493,9 @@ void tst_printed_codes::codesReadFromThePrintersJob()
                       .arg(made.zbar)
                       .arg(made.wrong.isEmpty() ? QString() : " (" + made.wrong.join(", ") + ")");
     }
-    QVERIFY2(allRead, qPrintable(QString("of %1 codes, %2").arg(readable.count(true)).arg(counts.join("; "))));
+    QVERIFY2(
+        allRead,
+        qPrintable(QString("at %1 dpi, of %2 codes, %3").arg(dpi).arg(readable.count(true)).arg(counts.join("; "))));
 }
 
 ZELVANO_TEST_MAIN(tst_printed_codes)

@@ -341,9 +341,10 @@ void tst_report_render::pdfPageSizes_data()
     QTest::addColumn<int>("paper");
     QTest::addColumn<QSizeF>("twips");
     QTest::addColumn<QSizeF>("points");
-    QTest::newRow("CR80") << 256 << QSizeF(4870, 3060) << QSizeF(243.5, 153);
-    QTest::newRow("tray") << 256 << QSizeF(11907, 7687.6) << QSizeF(595.35, 384.38);
-    QTest::newRow("A4") << 9 << QSizeF(11904, 16833) << QSizeF(595.28, 841.89);
+    // In whole points, as print systems size their papers (printSystemPage).
+    QTest::newRow("CR80") << 256 << QSizeF(4870, 3060) << QSizeF(243, 153);
+    QTest::newRow("tray") << 256 << QSizeF(11907, 7687.6) << QSizeF(595, 384);
+    QTest::newRow("A4") << 9 << QSizeF(11904, 16833) << QSizeF(595, 842);
 }
 
 void tst_report_render::pdfPageSizes()

@@ -65,6 +65,8 @@ struct Device
     bool pdf = false;
     // The printer whose dots codes are drawn on (0: not known; CodeGrid).
     double printerDpi = 0;
+    // Device units per inch of the paper (sx is less where the page is drawn scaled to fit).
+    double dpi = 0;
     QRectF map(const QRectF &twips) const
     {
         return QRectF(twips.left() * sx, twips.top() * sy, twips.width() * sx, twips.height() * sy);
@@ -259,8 +261,8 @@ QRectF pictureTarget(const ControlSnapshot &c, const QRectF &rect, const Device 
     const QImage &picture = c.picture;
     if (c.symbol) {
         const int modules = picture.width();
-        const CodeGrid grid = CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.sx * Twips::perInch,
-                                            device.printerDpi);
+        const CodeGrid grid =
+            CodeGrid::fit(std::min(rect.width(), rect.height()), modules, device.dpi, device.printerDpi);
         const double side = modules * grid.module;
         return QRectF(grid.centred(rect.left(), rect.width(), modules),
                       grid.centred(rect.top(), rect.height(), modules), side, side);
@@ -331,9 +333,7 @@ void drawControl(QPainter &painter, const ControlSnapshot &c, const QRectF &rect
     switch (c.kind) {
     case Control::Kind::Label: drawLabel(painter, c, rect, room, device, measures); break;
     case Control::Kind::Image: drawImage(painter, c, rect, device); break;
-    case Control::Kind::Barcode:
-        Code128::draw(painter, rect, c.caption, device.sx * Twips::perInch, device.printerDpi);
-        break;
+    case Control::Kind::Barcode: Code128::draw(painter, rect, c.caption, device.dpi, device.printerDpi); break;
     case Control::Kind::SubReport: break;
     }
 }
@@ -383,20 +383,35 @@ QPageLayout Document::pageLayout() const
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+QSizeF Document::pdfPagePoints() const
+{
+    return printSystemPage(pageLayout().pageSize().size(QPageSize::Millimeter) * (72 / 25.4));
+}
+
+double Document::pdfFit() const
+{
+    const QSizeF laid = pageLayout().pageSize().size(QPageSize::Millimeter) * (72 / 25.4);
+    const QSizeF printed = pdfPagePoints();
+    return std::min({1.0, printed.width() / laid.width(), printed.height() / laid.height()});
+}
+
 bool Document::render(QPainter &painter, int page) const
 {
     CaptionMeasures measures;
     return render(painter, page, measures);
 }
 
-bool Document::render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi) const
+bool Document::render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi, double fit) const
 {
     if (page < 0 || page >= m_pageCount || !painter.device())
         return false;
     const QPaintEngine *engine = painter.paintEngine();
-    const Device device{painter.device()->logicalDpiX() / double(Twips::perInch),
-                        painter.device()->logicalDpiY() / double(Twips::perInch),
-                        engine && engine->type() == QPaintEngine::Pdf, double(std::max(0, printerDpi))};
+    // Scaled here, not by the painter: codes are fitted to the printer's dots in the
+    // device's own units.
+    const Device device{painter.device()->logicalDpiX() / double(Twips::perInch) * fit,
+                        painter.device()->logicalDpiY() / double(Twips::perInch) * fit,
+                        engine && engine->type() == QPaintEngine::Pdf, double(std::max(0, printerDpi)),
+                        double(painter.device()->logicalDpiX())};
     bool whole = true;
     for (int index : m_pages[size_t(page)]) {
         const Placement &p = m_store->placements[size_t(index)];
@@ -453,6 +468,8 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
     first = std::clamp(first, 0, m_pageCount - 1);
     last = last < 0 ? m_pageCount - 1 : std::clamp(last, first, m_pageCount - 1);
 
+    const QSizeF printed = pdfPagePoints();
+    const double fit = pdfFit();
     // Qt's PDF writer neither checks its writes nor writes exact page boxes: it writes
     // to a scratch file that is checked, then copied with the exact boxes.
     SystemFile scratch;
@@ -463,7 +480,8 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
         writer.setResolution(int(CodeGrid::pdfDpi));
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Zelvano"));
-        writer.setPageLayout(pageLayout());
+        writer.setPageLayout(QPageLayout(QPageSize(printed, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
             return fail({Step::Start});
@@ -477,7 +495,7 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
                 painter.end();
                 return fail({Step::NewPage, page});
             }
-            if (!render(painter, page, measures, printerDpi)) {
+            if (!render(painter, page, measures, printerDpi, fit)) {
                 painter.end();
                 return fail({Step::Unreadable, page});
             }
@@ -487,9 +505,7 @@ bool Document::writePdf(QIODevice &device, PdfFailure *failure, int first, int l
     }
     if (scratch.systemError() != 0)
         return fail(PdfFailure::of(Step::Write, scratch));
-    const QSizeF millimetres = pageLayout().pageSize().size(QPageSize::Millimeter);
-    const QSizeF exact = pageLayout().pageSize().id() == QPageSize::A4 ? millimetres * (72 / 25.4) : m_pageSize / 20.0;
-    if (!copyWithExactPageBox(scratch, device, exact, failure))
+    if (!copyWithExactPageBox(scratch, device, printed, failure))
         return false;
     if (auto *file = qobject_cast<QFileDevice *>(&device);
         file && (!file->flush() || file->error() != QFileDevice::NoError))
@@ -568,6 +584,12 @@ std::vector<Document::Note> Document::notes() const
     return notes;
 }
 
+bool Document::hasCodes() const
+{
+    return std::any_of(m_store->placements.begin(), m_store->placements.end(),
+                       [](const Placement &p) { return p.codeDots > 0; });
+}
+
 std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
 {
     std::vector<NarrowCode> narrow;
@@ -578,7 +600,7 @@ std::vector<Document::NarrowCode> Document::narrowCodes(double printerDpi) const
         NarrowCode code{int(i), p.subject >= 0 ? m_store->name(p.subject) : QString(), 0.0, p.codeDots};
         code.noRoom = p.codeSpan <= 0;
         if (!code.noRoom && p.codeModules > 0)
-            code.dots = CodeGrid::printedModule(p.codeSpan, p.codeModules, printerDpi) * printerDpi;
+            code.dots = CodeGrid::printedModule(p.codeSpan * pdfFit(), p.codeModules, printerDpi) * printerDpi;
         if (code.dots < p.codeDots - 1e-6)
             narrow.push_back(code);
     }

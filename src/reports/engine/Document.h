@@ -44,6 +44,11 @@ public:
     // The page shape for printers and PDF: width x height as laid out, portrait,
     // no margins (a CR80 page stays 85.9 x 54.0 mm, wide side first).
     QPageLayout pageLayout() const;
+    // The page a PDF of the document is written on, in points (printSystemPage): the
+    // laid-out page drawn from its corner, scaled to fit where the page comes out shorter.
+    QSizeF pdfPagePoints() const;
+    // The scale the laid-out page is drawn at on that page: 1, or less where it is shorter.
+    double pdfFit() const;
 
     // Draws one page (0-based) in device pixels from the device's top left corner,
     // at the device's resolution (fonts keep their point sizes). False when a card of
@@ -111,6 +116,9 @@ public:
     std::vector<Note> notes() const;
     // As the PDF of a job for a printer of `printerDpi` draws the codes.
     std::vector<NarrowCode> narrowCodes(double printerDpi) const;
+    // Whether a card laid out so far has a code (or a box for one), whose printing depends
+    // on the printer's resolution.
+    bool hasCodes() const;
 
     // What was laid out, in placing order.
     int instanceCount() const;
@@ -121,8 +129,8 @@ private:
     friend class Report;
     Document();
     // One page, with caption measures shared by the pages of one job, its codes on
-    // the dots of a printer of `printerDpi` (0: not known).
-    bool render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi = 0) const;
+    // the dots of a printer of `printerDpi` (0: not known), scaled by `fit`.
+    bool render(QPainter &painter, int page, CaptionMeasures &measures, int printerDpi = 0, double fit = 1.0) const;
 
     QString m_title;
     QSizeF m_pageSize;

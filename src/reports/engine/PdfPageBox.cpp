@@ -2,9 +2,17 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace reports {
+
+QSizeF printSystemPage(QSizeF points)
+{
+    const auto whole = [](double side) { return std::max(1.0, std::ceil(side - 0.5 - 1e-6)); };
+    return QSizeF(whole(points.width()), whole(points.height()));
+}
 
 namespace {
 constexpr qsizetype chunkBytes = 1 << 20;

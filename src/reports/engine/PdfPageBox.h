@@ -8,6 +8,14 @@ class QIODevice;
 
 namespace reports {
 
+// The page a PDF is written on for a page laid out at `points`: each side in whole points,
+// a half point going down, as print systems size their papers (A4 595 x 842, Letter
+// 612 x 792, a card printer's CR80 243 x 153). A PDF printed later is placed on the
+// printer's paper as a print system places it, centred: on paper of the page's own size
+// it moves by nothing, where a fraction of a point would move every bar of a code off the
+// printer's dots. What was laid out is drawn scaled to fit where a side comes out shorter.
+QSizeF printSystemPage(QSizeF points);
+
 // Qt writes a PDF page box in whole points, so a CR80 card (243.5 x 153 pt) would
 // come out half a point wide. This copies a PDF that Qt wrote from `in` (open for
 // reading, at any position) to `out` (open for writing) with every /MediaBox set to

@@ -326,10 +326,14 @@ QString PreviewWindow::failureText(const QString &reason)
 PrintOutcome PreviewWindow::printChecked(const Document &document, const PrintChoice &asked, QWidget *parent)
 {
     PrintChoice choice = asked;
-    const int dpi = PrintJob::resolution(choice);
+    const PrintJob::JobResolution resolution = PrintJob::resolutionOf(choice);
+    const int dpi = resolution.dpi;
     const std::vector<Document::NarrowCode> narrow = document.narrowCodes(dpi);
-    if (!narrow.empty() && MsgBox(PrintNotes::printAnywayText(narrow, dpi), MsgButtons::YesNo, MsgIcon::Exclamation,
-                                  document.title(), parent) != MsgResult::Yes)
+    // Codes judged for an assumed printer may print unreadable on the real one: said.
+    const QString unknownQueue = resolution.unknown && document.hasCodes() ? choice.queue : QString();
+    if ((!narrow.empty() || !unknownQueue.isEmpty()) &&
+        MsgBox(PrintNotes::printAnywayText(narrow, dpi, unknownQueue), MsgButtons::YesNo, MsgIcon::Exclamation,
+               document.title(), parent) != MsgResult::Yes)
         return {PrintOutcome::Cancelled, QString()};
     if (choice.file.isEmpty())
         choice.dpi = dpi; // asked once

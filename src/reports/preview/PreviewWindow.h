@@ -53,9 +53,10 @@ public:
     // dialog that shows after about a second, its "Batal" stopping the job.
     static PrintOutcome printWithProgress(const Document &document, PrintChoice choice, QWidget *parent = nullptr);
     // What Print does once a printer or file is chosen: when codes would print too
-    // narrow for scanners at the job's resolution (PrintJob::resolution), it names
-    // those cards and asks whether to print anyway (No prints nothing: Cancelled);
-    // then printWithProgress.
+    // narrow for scanners at the job's resolution (PrintJob::resolutionOf), or the
+    // chosen queue's resolution could not be learnt and the cards have codes, it says
+    // so, naming those cards and the resolution they were judged at, and asks whether
+    // to print anyway (No prints nothing: Cancelled); then printWithProgress.
     static PrintOutcome printChecked(const Document &document, const PrintChoice &choice, QWidget *parent = nullptr);
     // What the preview shows above the page until it is printed: the cards whose
     // codes a 300 dpi printer cannot print readably, and the report's notes; "" when none.

@@ -3,6 +3,7 @@
 #include "platform/SystemFile.h"
 #include "platform/SystemReason.h"
 #include "reports/engine/Document.h"
+#include "reports/preview/CupsQueue.h"
 
 #include <QDir>
 #include <QPageSize>
@@ -50,10 +51,10 @@ public:
                               request.title,        QStringLiteral("-n"), QString::number(std::max(1, request.copies))};
         if (!request.media.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("media=") + request.media;
-        // The page at the paper's top left corner, at its size. The print system's paper
-        // is rarely the page to the point (its A4 is 595 x 842 points, ours 595.28 x
-        // 841.89; a card's size is cut to whole points), and centred on it the page
-        // moves by a fraction of a printer dot, which every bar of a code then gains.
+        // The page at the paper's top left corner, at its size. The queue's paper need
+        // not be the page to the point (a card printer's CR80 may be 242.65 x 153.07
+        // points where ours is 243 x 153), and centred on it the page moves by a
+        // fraction of a printer dot, which every bar of a code then gains.
         arguments << QStringLiteral("-o") << QStringLiteral("position=top-left") << QStringLiteral("-o")
                   << QStringLiteral("print-scaling=none");
         if (!request.sides.isEmpty())
@@ -131,36 +132,7 @@ public:
         }
     }
 
-    // The option "Resolution" of the queue's driver as `lpoptions -l` lists it, the
-    // default marked with a star: "Resolution/Output Resolution: 150dpi *300dpi 600dpi".
-    int resolution(const QString &queue) override
-    {
-        QProcess lpoptions;
-        lpoptions.setProcessEnvironment(untranslated());
-        lpoptions.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue, QStringLiteral("-l")},
-                        QIODevice::ReadOnly);
-        if (!lpoptions.waitForStarted() || !lpoptions.waitForFinished(spoolerWaitMs)) {
-            lpoptions.kill();
-            lpoptions.waitForFinished();
-            return 0;
-        }
-        if (lpoptions.exitStatus() != QProcess::NormalExit || lpoptions.exitCode() != 0)
-            return 0;
-        static const QRegularExpression option(QStringLiteral("^Resolution[/:]"));
-        static const QRegularExpression chosen(QStringLiteral("\\*(\\d+)(?:x(\\d+))?dpi\\b"));
-        const QStringList lines = QString::fromLocal8Bit(lpoptions.readAllStandardOutput()).split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            if (!option.match(line).hasMatch())
-                continue;
-            const QRegularExpressionMatch match = chosen.match(line.mid(line.indexOf(QLatin1Char(':'))));
-            if (!match.hasMatch())
-                return 0;
-            const int across = match.captured(1).toInt();
-            const int down = match.captured(2).isEmpty() ? across : match.captured(2).toInt();
-            return std::max(0, std::min(across, down));
-        }
-        return 0;
-    }
+    int resolution(const QString &queue) override { return CupsQueue::resolution(queue); }
 };
 
 std::unique_ptr<Spooler> &installed()
@@ -227,16 +199,22 @@ QString mediaName(const Document &document)
     const QPageSize size = document.pageLayout().pageSize();
     if (size.id() == QPageSize::A4)
         return QStringLiteral("A4");
-    const QSizeF twips = document.pageSizeTwips();
-    return QStringLiteral("Custom.%1x%2").arg(points(twips.width() / 20.0), points(twips.height() / 20.0));
+    const QSizeF page = document.pdfPagePoints();
+    return QStringLiteral("Custom.%1x%2").arg(points(page.width()), points(page.height()));
+}
+
+JobResolution resolutionOf(const PrintChoice &choice)
+{
+    if (!choice.file.isEmpty() || choice.queue.isEmpty())
+        return {};
+    if (const int dpi = Spooler::instance().resolution(choice.queue); dpi > 0)
+        return {dpi, false};
+    return {assumedDpi, true};
 }
 
 int resolution(const PrintChoice &choice)
 {
-    if (choice.file.isEmpty() && !choice.queue.isEmpty())
-        if (const int dpi = Spooler::instance().resolution(choice.queue); dpi > 0)
-            return dpi;
-    return assumedDpi;
+    return resolutionOf(choice).dpi;
 }
 
 QString pdfFailedText(const QString &path, const PdfFailure &failure)

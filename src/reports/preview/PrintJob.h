@@ -50,7 +50,8 @@ class Spooler
 public:
     virtual ~Spooler() = default;
     virtual SpoolAnswer submit(const SpoolRequest &request) = 0;
-    // The dots per inch a queue prints at by default, as its driver says; 0 when unknown.
+    // The dots per inch a queue prints at, as the print system says (CupsQueue::resolution);
+    // 0 when it cannot be learnt.
     virtual int resolution(const QString &queue) = 0;
 
     static Spooler &instance();
@@ -84,18 +85,27 @@ struct PrintChoice
 
 namespace PrintJob {
 
-// The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points.
+// The page as CUPS names it: "A4", or "Custom.<width>x<height>" in points, of the page
+// the PDF is written on (Document::pdfPagePoints).
 QString mediaName(const Document &document);
 
 // What a PDF file is printed at later, and a queue whose resolution is unknown: the
 // coarsest printer the cards are made for.
 constexpr int assumedDpi = 300;
-// The resolution a job prints at: its queue's (Spooler::resolution), else assumedDpi.
+// The resolution a job's codes are judged and drawn at: its queue's (Spooler::resolution),
+// else assumedDpi; `unknown` when a queue was chosen whose resolution could not be learnt.
+struct JobResolution
+{
+    int dpi = assumedDpi;
+    bool unknown = false;
+};
+JobResolution resolutionOf(const PrintChoice &choice);
 int resolution(const PrintChoice &choice);
 
 // Prints the document as a print dialog chose (PrintChoice::of its printer). Whatever page the
 // dialog set, the printer gets the page the document was laid out in: the pages
-// (the dialog's range, or all) become one PDF of that page, which goes to the file
+// (the dialog's range, or all) become one PDF of that page in whole points
+// (Document::pdfPagePoints), which goes to the file
 // the dialog chose or, through the spooler, to the chosen queue with that page as
 // its media, placed at the paper's top left corner unscaled, and the dialog's
 // copies, collation and duplex; for a queue, its codes stand on the queue's dots.

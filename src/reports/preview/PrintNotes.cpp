@@ -106,9 +106,23 @@ QString notesText(const std::vector<Document::Note> &notes, Listing listing)
     return paragraphs.join(listing == Listing::Lines ? QStringLiteral("\n\n") : QStringLiteral("\n"));
 }
 
-QString printAnywayText(const std::vector<Document::NarrowCode> &codes, double dpi)
+QString unknownResolutionText(const QString &queue, double dpi)
 {
-    return codesText(codes, dpi, Listing::Lines) + QStringLiteral("\n\nTetap cetak kartu-kartu ini?");
+    return QStringLiteral("Resolusi printer \"%1\" tidak dapat diketahui dari sistem cetak; kode pada kartu dinilai "
+                          "untuk printer %2 dpi. Pada printer yang lebih kasar (printer label 203 dpi, misalnya) kode "
+                          "yang rapat bisa tidak terbaca pemindai.")
+        .arg(queue, QString::number(dpi, 'f', 0));
+}
+
+QString printAnywayText(const std::vector<Document::NarrowCode> &codes, double dpi, const QString &unknownQueue)
+{
+    QStringList parts;
+    if (!unknownQueue.isEmpty())
+        parts << unknownResolutionText(unknownQueue, dpi);
+    if (!codes.empty())
+        parts << codesText(codes, dpi, Listing::Lines);
+    parts << QStringLiteral("Tetap cetak kartu-kartu ini?");
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace reports::PrintNotes

@@ -20,8 +20,13 @@ enum class Listing { Lines, Inline };
 QString codesText(const std::vector<Document::NarrowCode> &codes, double dpi, Listing listing);
 // The report's notes, one paragraph a topic; "" when none.
 QString notesText(const std::vector<Document::Note> &notes, Listing listing);
-// The question Print asks before a job at `dpi` with such codes.
-QString printAnywayText(const std::vector<Document::NarrowCode> &codes, double dpi);
+// That the resolution of the printer `queue` could not be learnt and the codes were judged
+// for a printer of `dpi`.
+QString unknownResolutionText(const QString &queue, double dpi);
+// The question Print asks before a job at `dpi` with such codes, or (`unknownQueue` not
+// "") on a queue whose resolution could not be learnt, or both.
+QString printAnywayText(const std::vector<Document::NarrowCode> &codes, double dpi,
+                        const QString &unknownQueue = QString());
 
 } // namespace PrintNotes
 } // namespace reports
