@@ -42,16 +42,18 @@ struct FinishBackup
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+// What the clerk reads of the last failure on `db`, from its code (SQLite's own words are English).
 QString errorOf(sqlite3 *db)
 {
-    if (Connection::isBusyCode(sqlite3_extended_errcode(db)))
+    const int code = sqlite3_extended_errcode(db);
+    if (Connection::isBusyCode(code))
         return Connection::busyMessage();
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return SystemReason::reasonOfSqlite(code, SystemReason::systemErrnoOf(db));
 }
 
 QString errorOfCode(int rc)
 {
-    return Connection::isBusyCode(rc) ? Connection::busyMessage() : QString::fromUtf8(sqlite3_errstr(rc));
+    return Connection::isBusyCode(rc) ? Connection::busyMessage() : SystemReason::reasonOfSqlite(rc);
 }
 
 // What SQLite's code `rc` on `db` (null when there is none) says, and the errno behind it.
@@ -106,8 +108,11 @@ Result<bool> integrityOk(sqlite3 *db)
         return Result<bool>::failure(rows.message());
     if (rows->size() == 1 && rows->first() == QLatin1String("ok"))
         return true;
-    return Result<bool>::failure(QStringLiteral("Pemeriksaan keutuhan database gagal: ") +
-                                 rows->mid(0, 3).join(QStringLiteral("; ")));
+    // Its rows are SQLite's English about pages and cells: how many there are says enough.
+    return Result<bool>::failure(QStringLiteral("%1 (pemeriksaan keutuhan menemukan %2 kesalahan)")
+                                     .arg(SystemReason::causeText(SystemReason::Cause::Damaged))
+                                     .arg(rows->size()),
+                                 SQLITE_CORRUPT, SystemReason::Cause::Damaged);
 }
 
 QStringList tableNames(sqlite3 *db, QString *error)
@@ -250,13 +255,9 @@ Result<QList<TableColumns>> expectedColumns()
     if (!shipped)
         return Result<QList<TableColumns>>::failure(shipped.message());
     const QByteArray schema = SchemaUpgrade::shippedSchema().toUtf8();
-    char *message = nullptr;
-    if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(message);
-        sqlite3_free(message);
+    if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Result<QList<TableColumns>>::failure(QStringLiteral("Skema bawaan program tidak dapat dijalankan: ") +
-                                                    error);
-    }
+                                                    errorOf(shipped->get()));
     QString error;
     const QStringList tables = tableNames(shipped->get(), &error);
     if (!error.isEmpty())

@@ -73,6 +73,8 @@ QString causeText(Cause cause)
     case Cause::Exists: return QStringLiteral("Sudah ada file atau folder dengan nama itu");
     case Cause::NotSupported: return QStringLiteral("Disk atau sistem file ini tidak mendukung langkah itu");
     case Cause::Unavailable: return QStringLiteral("Disk atau folder jaringan tidak tersedia lagi");
+    case Cause::NotADatabase: return QStringLiteral("Bukan file database");
+    case Cause::Damaged: return QStringLiteral("File database rusak");
     case Cause::Other: break;
     }
     return QString();

@@ -28,6 +28,8 @@ enum class Cause {
     Exists,       // a file or a folder of that name is there already (or a folder is not empty)
     NotSupported, // the file system cannot do the step (a link, a lock, a flush, a rename)
     Unavailable,  // the disk or the network folder is gone (unplugged, disconnected)
+    NotADatabase, // a file that holds no database at all (SQLite's NOTADB)
+    Damaged,      // a database whose pages are damaged inside (SQLite's CORRUPT)
 };
 
 // What openRegular() gives for a pipe (FIFO), a device or a socket: the system has no errno

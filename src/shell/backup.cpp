@@ -177,12 +177,15 @@ QString datedFolderName(const QDate &date)
 QString failureMessage(const Failure &failure)
 {
     QString reason;
-    if (failure.error != 0)
+    if (failure.error != 0) {
         reason = SystemReason::fromErrno(failure.error);
-    else if (failure.sqlite != 0) // SQLite's own words for its code
-        reason = SystemReason::describe(failure.cause, SystemReason::sqliteText(failure.sqlite));
-    else
+    } else if (failure.sqlite != 0) { // SQLite's own words are English: the reason alone, from the code
+        reason = SystemReason::causeText(failure.cause);
+        if (reason.isEmpty())
+            reason = SystemReason::reasonOfSqlite(failure.sqlite);
+    } else {
         reason = SystemReason::describe(failure.cause, failure.detail);
+    }
     // A file of the backup being written is named as it stands inside the backup.
     static const QRegularExpression inside(
         QStringLiteral("^(.*)/\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.part(?:/(.*))?$"));

@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray("missing") << QStringLiteral("File tidak ditemukan");
-        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("not a database");
+        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("Bukan file database");
         QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tabel tidak ada");
         QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tabel tidak ada: tblanggota");
         QTest::newRow("student table without its columns")
