@@ -23,8 +23,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <cerrno>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -309,7 +307,7 @@ void Frmrestore::cmdrestore_Click()
         return;
     }
     const HeldFile database(fd, source);
-    // A hard link to it is the database in use too.
+    // Asked again of the file opened, whatever its name leads to by now.
     if (DatabaseRestore::isDatabaseInUse(database)) {
         MsgBox(DatabaseRestore::inUseRefusal(source), MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
         return;
