@@ -276,9 +276,8 @@ Result<bool> Connection::openDatabase(const QString &path)
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabasePtr db(raw);
     if (rc != SQLITE_OK) {
-        const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
         const int systemErrno = SystemReason::systemErrnoOf(db.get());
-        return Result<bool>::failure(cannotOpen(path, SystemReason::fromSqlite(rc, err, systemErrno)), rc);
+        return Result<bool>::failure(cannotOpen(path, SystemReason::reasonOfSqlite(rc, systemErrno)), rc);
     }
     sqlite3_extended_result_codes(db.get(), 1);
     auto handle = std::make_shared<ConnectionHandle>(std::move(db));
@@ -303,7 +302,7 @@ Result<bool> Connection::openMemory()
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
     DatabasePtr db(raw);
     if (rc != SQLITE_OK)
-        return Result<bool>::failure(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        return Result<bool>::failure(SystemReason::reasonOfSqlite(rc), rc, SystemReason::causeOfSqlite(rc));
     sqlite3_extended_result_codes(db.get(), 1);
     m_handle = std::make_shared<ConnectionHandle>(std::move(db));
     return true;

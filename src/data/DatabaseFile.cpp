@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/Files.h"
+#include "data/HeldFile.h"
+#include "data/HeldVfs.h"
 #include "data/SafeReplace.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqliteReason.h"
@@ -42,16 +44,18 @@ struct FinishBackup
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+// What the clerk reads of the last failure on `db`, from its code (SQLite's own words are English).
 QString errorOf(sqlite3 *db)
 {
-    if (Connection::isBusyCode(sqlite3_extended_errcode(db)))
+    const int code = sqlite3_extended_errcode(db);
+    if (Connection::isBusyCode(code))
         return Connection::busyMessage();
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return SystemReason::reasonOfSqlite(code, SystemReason::systemErrnoOf(db));
 }
 
 QString errorOfCode(int rc)
 {
-    return Connection::isBusyCode(rc) ? Connection::busyMessage() : QString::fromUtf8(sqlite3_errstr(rc));
+    return Connection::isBusyCode(rc) ? Connection::busyMessage() : SystemReason::reasonOfSqlite(rc);
 }
 
 // What SQLite's code `rc` on `db` (null when there is none) says, and the errno behind it.
@@ -60,10 +64,10 @@ SystemReason::Cause causeOf(sqlite3 *db, int rc)
     return SystemReason::causeOfSqlite(rc, SystemReason::systemErrnoOf(db));
 }
 
-Result<Db> openFile(const QString &path, int flags)
+Result<Db> openFile(const QByteArray &name, int flags, const char *vfs = nullptr)
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &raw, flags, vfs);
     Db db(raw);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db.get()) : rc;
@@ -75,6 +79,27 @@ Result<Db> openFile(const QString &path, int flags)
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return Result<Db>(std::move(db));
 }
+
+Result<Db> openFile(const QString &path, int flags)
+{
+    return openFile(QFile::encodeName(path), flags);
+}
+
+// The file held open, read through its descriptor.
+Result<Db> openHeld(const HeldFile &file)
+{
+    return openFile(HeldVfs::nameOf(file), SQLITE_OPEN_READONLY, HeldVfs::vfsName());
+}
+
+// A database a copy is made of: a file by its path, or one held open.
+struct Source
+{
+    QString path;
+    const HeldFile *held = nullptr;
+
+    QString shown() const { return held ? held->shown() : path; }
+    Result<Db> open() const { return held ? openHeld(*held) : openFile(path, SQLITE_OPEN_READONLY); }
+};
 
 // Every row's first column, as text; `parameter`, when given, is bound to the one "?".
 Result<QStringList> firstColumn(sqlite3 *db, const QString &sql, const QString &parameter = QString())
@@ -106,8 +131,11 @@ Result<bool> integrityOk(sqlite3 *db)
         return Result<bool>::failure(rows.message());
     if (rows->size() == 1 && rows->first() == QLatin1String("ok"))
         return true;
-    return Result<bool>::failure(QStringLiteral("Pemeriksaan keutuhan database gagal: ") +
-                                 rows->mid(0, 3).join(QStringLiteral("; ")));
+    // Its rows are SQLite's English about pages and cells: how many there are says enough.
+    return Result<bool>::failure(QStringLiteral("%1 (pemeriksaan keutuhan menemukan %2 kesalahan)")
+                                     .arg(SystemReason::causeText(SystemReason::Cause::Damaged))
+                                     .arg(rows->size()),
+                                 SQLITE_CORRUPT, SystemReason::Cause::Damaged);
 }
 
 QStringList tableNames(sqlite3 *db, QString *error)
@@ -158,23 +186,33 @@ QString companionName(const QString &target, const char *suffix)
     return SafeReplace::hiddenBeside(target, QLatin1String(suffix));
 }
 
-// Copies the database at `source` into the new file `copy` through the online
-// backup, which reads the source in one read transaction, then checks the copy.
-Result<bool> backupInto(const QString &source, const QString &copy)
+// Copies the database `source` into the new file `copy` through the online backup,
+// which reads the source in one read transaction, then checks the copy.
+Result<bool> backupInto(const Source &source, const QString &copy)
 {
-    if (!QFileInfo(source).isFile())
-        return Result<bool>::systemFailure(QDir::toNativeSeparators(source), ENOENT);
+    const QString shown = source.shown();
+    if (!source.held && !QFileInfo(source.path).isFile())
+        return Result<bool>::systemFailure(QDir::toNativeSeparators(shown), ENOENT);
     removeWithCompanions(copy);
-    // `path` and SQLite's words, with its code and the cause it names.
+    // What went wrong at `path`: `what`, or the reason SQLite's code and its cause give,
+    // with the file after it.
     auto fail = [&](const QString &path, const QString &what, int code = 0,
                     SystemReason::Cause cause = SystemReason::Cause::Other) {
         removeWithCompanions(copy);
-        return Result<bool>::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what), code, cause);
+        if (Connection::isBusyCode(code))
+            return Result<bool>::told(Connection::busyMessage(), code, cause);
+        QString reason = what;
+        if (code != 0) {
+            reason = SystemReason::causeText(cause);
+            if (reason.isEmpty())
+                reason = SystemReason::reasonOfSqlite(code);
+        }
+        return Result<bool>::told(QStringLiteral("%1 (%2)").arg(reason, QDir::toNativeSeparators(path)), code, cause);
     };
 
-    Result<Db> from = openFile(source, SQLITE_OPEN_READONLY);
+    Result<Db> from = source.open();
     if (!from)
-        return fail(source, from.detail(), from.code(), from.cause());
+        return fail(shown, from.detail(), from.code(), from.cause());
     QHash<QString, QString> sourceCounts;
     {
         Result<Db> to = openFile(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -184,7 +222,7 @@ Result<bool> backupInto(const QString &source, const QString &copy)
             sqlite3_backup_init(to->get(), "main", from->get(), "main"));
         if (!backup) {
             const int code = sqlite3_extended_errcode(to->get());
-            return fail(copy, errorOf(to->get()), code, causeOf(to->get(), code));
+            return fail(copy, QString(), code, causeOf(to->get(), code));
         }
         int rc = SQLITE_OK;
         const QDeadlineTimer deadline(Connection::busyWaitMs());
@@ -198,13 +236,12 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
             // The step's code names what went wrong; the destination's errno, why.
             const int code = finished != SQLITE_OK ? sqlite3_extended_errcode(to->get()) : rc;
-            const QString reason = finished != SQLITE_OK ? errorOf(to->get()) : errorOfCode(rc);
-            return fail(copy, reason, code, causeOf(to->get(), code));
+            return fail(copy, QString(), code, causeOf(to->get(), code));
         }
         // Counted now, while nothing else runs between the copy and the count.
         const auto counts = rowCounts(from->get());
         if (!counts)
-            return fail(source, counts.message());
+            return fail(shown, counts.message());
         sourceCounts = *counts;
     }
 
@@ -216,7 +253,7 @@ Result<bool> backupInto(const QString &source, const QString &copy)
         return fail(copy, intact.message());
     const auto copyCounts = rowCounts(written->get());
     if (!copyCounts || *copyCounts != sourceCounts)
-        return fail(copy, QStringLiteral("salinan tidak memuat baris yang sama dengan %1").arg(source));
+        return fail(copy, QStringLiteral("salinan tidak memuat baris yang sama dengan %1").arg(shown));
     return true;
 }
 
@@ -250,13 +287,9 @@ Result<QList<TableColumns>> expectedColumns()
     if (!shipped)
         return Result<QList<TableColumns>>::failure(shipped.message());
     const QByteArray schema = SchemaUpgrade::shippedSchema().toUtf8();
-    char *message = nullptr;
-    if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(message);
-        sqlite3_free(message);
+    if (sqlite3_exec(shipped->get(), schema.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Result<QList<TableColumns>>::failure(QStringLiteral("Skema bawaan program tidak dapat dijalankan: ") +
-                                                    error);
-    }
+                                                    errorOf(shipped->get()));
     QString error;
     const QStringList tables = tableNames(shipped->get(), &error);
     if (!error.isEmpty())
@@ -286,11 +319,12 @@ QStringList programTables()
             QStringLiteral("ukuran2"),    QStringLiteral("ukuran3"),   QStringLiteral("tblspasi")};
 }
 
-Result<bool> check(const QString &path)
+namespace {
+
+// check() of the file SQLite opens as `source`.
+Result<bool> checkOf(const Source &source)
 {
-    if (!QFileInfo(path).isFile())
-        return Result<bool>::failure(QStringLiteral("File tidak ditemukan: %1").arg(path));
-    Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
+    Result<Db> db = source.open();
     if (!db)
         return Result<bool>::failure(db.message());
     const Result<bool> intact = integrityOk(db->get());
@@ -341,9 +375,23 @@ Result<bool> check(const QString &path)
     return true;
 }
 
-Result<bool> checkCardLayout(const QString &path)
+} // namespace
+
+Result<bool> check(const QString &path)
 {
-    Result<Db> db = openFile(path, SQLITE_OPEN_READONLY);
+    if (!QFileInfo(path).isFile())
+        return Result<bool>::failure(QStringLiteral("File tidak ditemukan: %1").arg(path));
+    return checkOf({path});
+}
+
+Result<bool> check(const HeldFile &file)
+{
+    return checkOf({QString(), &file});
+}
+
+Result<bool> checkCardLayout(const HeldFile &file)
+{
+    Result<Db> db = openHeld(file);
     if (!db)
         return Result<bool>::failure(db.message());
     // Each table's row as its readers find it: the layout by its key, the card
@@ -371,7 +419,7 @@ Result<bool> checkCardLayout(const QString &path)
 Result<bool> copyTo(const QString &source, const QString &target, int *renameError)
 {
     const QString part = companionName(target, ".part");
-    const Result<bool> copied = backupInto(source, part);
+    const Result<bool> copied = backupInto({source}, part);
     if (!copied)
         return copied;
     const Result<bool> renamed = SafeReplace::renameOver(part, target);
@@ -380,10 +428,10 @@ Result<bool> copyTo(const QString &source, const QString &target, int *renameErr
     return renamed;
 }
 
-Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs)
+Result<bool> replace(const QString &target, const HeldFile &source, const QString &keepOldAs)
 {
     const QString incoming = companionName(target, ".restore");
-    const Result<bool> copied = backupInto(source, incoming);
+    const Result<bool> copied = backupInto({QString(), &source}, incoming);
     if (!copied)
         return copied;
 

@@ -2,6 +2,8 @@
 
 #include "data/Value.h"
 
+class HeldFile;
+
 #include <QString>
 #include <QStringList>
 
@@ -15,15 +17,17 @@ QStringList programTables();
 
 // Opens the file read-only (triggers and views untrusted) and checks that it is
 // an SQLite database that passes PRAGMA integrity_check and holds the program's
-// tables. The error names what is wrong.
+// tables. The error names what is wrong, in Indonesian (SQLite's own words never).
 Result<bool> check(const QString &path);
+// The same of the file held open.
+Result<bool> check(const HeldFile &file);
 
 // The rows a card is laid out and printed from: the one row of each layout table
 // (ukuran, ukuran2, ukuran3 with idukuran 1), of the card texts (templete,
 // templete2) and of the separators (tblspasi). A file that passes check() but
 // lacks any of them fails here, and the error names the tables (in Indonesian:
 // the user reads it). The file is opened read-only, as by check().
-Result<bool> checkCardLayout(const QString &path);
+Result<bool> checkCardLayout(const HeldFile &file);
 
 // A consistent copy of `source` (which the program may hold open) at `target`,
 // made through SQLite's online backup into a file beside the target, checked
@@ -32,13 +36,14 @@ Result<bool> checkCardLayout(const QString &path);
 // failure's code is SQLite's; when the rename failed, `renameError` gets its errno.
 Result<bool> copyTo(const QString &source, const QString &target, int *renameError = nullptr);
 
-// Replaces the database file `target` by a copy of the database `source`: the copy
-// is written and checked beside the target, then renamed over it in one step.
+// Replaces the database file `target` by a copy of the database held open as `source`
+// (read through its handle, never by a name): the copy is written and checked beside
+// the target, then renamed over it in one step.
 // Whatever happens, `target` afterwards is either the old file or the full copy.
 // With `keepOldAs`, the old file also stays under that new name (which must not
 // exist yet) before it is replaced; when it cannot be kept, nothing is replaced.
 // No connection may have `target` open.
-Result<bool> replace(const QString &target, const QString &source, const QString &keepOldAs = QString());
+Result<bool> replace(const QString &target, const HeldFile &source, const QString &keepOldAs = QString());
 
 // What removeLeftovers() put under the name of a missing target.
 struct BroughtBack

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
 #include "data/Files.h"
+#include "data/HeldFile.h"
 #include "data/RowCursor.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/AppPaths.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,14 +107,28 @@ QString removeLeftovers()
     return QString();
 }
 
+namespace {
+
+bool isTheDatabase(const struct stat &chosen)
+{
+    struct stat live;
+    if (::stat(QFile::encodeName(AppPaths::databasePath()).constData(), &live) != 0)
+        return false;
+    return chosen.st_dev == live.st_dev && chosen.st_ino == live.st_ino;
+}
+
+} // namespace
+
 bool isDatabaseInUse(const QString &path)
 {
     struct stat chosen;
-    struct stat live;
-    if (::stat(QFile::encodeName(path).constData(), &chosen) != 0 ||
-        ::stat(QFile::encodeName(AppPaths::databasePath()).constData(), &live) != 0)
-        return false;
-    return chosen.st_dev == live.st_dev && chosen.st_ino == live.st_ino;
+    return ::stat(QFile::encodeName(path).constData(), &chosen) == 0 && isTheDatabase(chosen);
+}
+
+bool isDatabaseInUse(const HeldFile &file)
+{
+    struct stat chosen;
+    return ::fstat(file.fd(), &chosen) == 0 && isTheDatabase(chosen);
 }
 
 QString inUseRefusal(const QString &path)
@@ -145,7 +161,7 @@ Result<MissingPhotos> studentsWithoutPhoto(const QString &backupPhotos, int name
     return missing;
 }
 
-Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *keptAs)
+Result<bool> restoreDatabase(const HeldFile &source, bool *oldKept, QString *keptAs)
 {
     if (oldKept)
         *oldKept = true;
@@ -154,15 +170,17 @@ Result<bool> restoreDatabase(const QString &source, bool *oldKept, QString *kept
     // The database in use cannot be its own backup: replacing it by itself would
     // only keep a needless copy.
     if (isDatabaseInUse(source))
-        return Result<bool>::failure(inUseRefusal(source));
+        return Result<bool>::failure(inUseRefusal(source.shown()));
     // Only a regular file is read: SQLite would wait on a pipe for ever.
-    int notOpened = 0;
-    if (const int fd = SystemReason::openRegular(source, &notOpened); fd >= 0)
-        ::close(fd);
-    if (notOpened != 0)
-        return Result<bool>::systemFailure(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), SystemReason::systemText(notOpened)),
-            notOpened);
+    struct stat held;
+    const int notRead = ::fstat(source.fd(), &held) != 0 ? errno
+                        : S_ISDIR(held.st_mode)          ? EISDIR
+                        : !S_ISREG(held.st_mode)         ? SystemReason::NotARegularFile
+                                                         : 0;
+    if (notRead != 0)
+        return Result<bool>::told(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.shown()), SystemReason::reasonOf(notRead)), 0,
+            SystemReason::causeOfErrno(notRead));
     removeLeftovers();
     const Result<bool> valid = DatabaseFile::check(source);
     if (!valid)

@@ -127,24 +127,27 @@ Result<bool> renameOver(const QString &from, const QString &to)
     return true;
 }
 
-Result<bool> copyFile(const QString &from, const QString &to, QString *failedPath)
+Result<QString> stageCopy(int fd, const QString &shown, const QString &to, QString *failedPath)
 {
-    const QFileInfo source(from);
-    const QFileInfo target(to);
-    if (target.isFile() && target.size() == source.size() && target.lastModified() == source.lastModified())
-        return true;
     auto failed = [failedPath](const QString &path, int error) {
         if (failedPath)
             *failedPath = path;
-        return failure(path, error);
+        return Result<QString>::failure(failure(path, error));
     };
+    struct stat source
+    {
+    };
+    if (::fstat(fd, &source) != 0)
+        return failed(shown, errno);
+    struct stat target
+    {
+    };
+    if (::stat(encoded(to).constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_size == source.st_size &&
+        target.st_mtim.tv_sec == source.st_mtim.tv_sec && target.st_mtim.tv_nsec == source.st_mtim.tv_nsec)
+        return QString();
 
-    // A pipe would wait for a writer for ever, a device may never end: only a regular file is copied.
-    int notOpened = 0;
-    const FileDescriptor in(SystemReason::openRegular(from, &notOpened));
-    if (in.fd < 0)
-        return failed(from, notOpened);
-    const QByteArray part = encoded(hiddenBeside(to, QStringLiteral(".part")));
+    const QString staged = hiddenBeside(to, QStringLiteral(".part"));
+    const QByteArray part = encoded(staged);
     ::unlink(part.constData());
     FileDescriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.fd < 0)
@@ -156,33 +159,52 @@ Result<bool> copyFile(const QString &from, const QString &to, QString *failedPat
     };
 
     QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), size_t(buffer.size()), at);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return cleanUp(from, errno);
+            return cleanUp(shown, errno);
         }
         if (got == 0)
             break;
         if (!writeAll(out.fd, buffer.constData(), got))
             return cleanUp(to, errno);
+        at += got;
     }
-    if (::fsync(out.fd) != 0)
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    if (::futimens(out.fd, times) != 0 || ::fsync(out.fd) != 0)
         return cleanUp(to, errno);
     if (out.close() != 0) {
         const int error = errno;
         ::unlink(part.constData());
         return failed(to, error);
     }
-    if (::rename(part.constData(), encoded(to).constData()) != 0) {
-        const int error = errno;
-        ::unlink(part.constData());
-        return failed(to, error);
+    return staged;
+}
+
+Result<bool> copyFile(const QString &from, const QString &to, QString *failedPath)
+{
+    // A pipe would wait for a writer for ever, a device may never end: only a regular file is copied.
+    int notOpened = 0;
+    const FileDescriptor in(SystemReason::openRegular(from, &notOpened));
+    if (in.fd < 0) {
+        if (failedPath)
+            *failedPath = from;
+        return failure(from, notOpened);
     }
-    QFile written(to);
-    if (written.open(QIODevice::ReadOnly))
-        written.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    const Result<QString> staged = stageCopy(in.fd, from, to, failedPath);
+    if (!staged)
+        return Result<bool>::failure(staged);
+    if (staged->isEmpty())
+        return true; // there already
+    if (!renamed(*staged, to)) {
+        const int error = errno;
+        ::unlink(encoded(*staged).constData());
+        if (failedPath)
+            *failedPath = to;
+        return failure(to, error);
+    }
     return true;
 }
 

@@ -50,6 +50,15 @@ Result<bool> renameOver(const QString &from, const QString &to);
 // that could not be read or written.
 Result<bool> copyFile(const QString &from, const QString &to, QString *failedPath = nullptr);
 
+// The regular file open at `fd` (read from its start; named `shown` in the texts) copied
+// under the hidden name hiddenBeside(to, ".part"), flushed and given the source's
+// modification time, waiting for renamed() to give it the name `to`; `to` itself is not
+// touched. Gives the staged path, or "" when `to` already is a file of the source's size
+// and modification time (taken as copied: nothing is staged). On failure nothing is left
+// beside `to`, and `failedPath`, when given, gets `shown` (the source could not be read)
+// or the path that could not be written.
+Result<QString> stageCopy(int fd, const QString &shown, const QString &to, QString *failedPath = nullptr);
+
 // Puts the file `path` also under the new name `kept` (which must not exist yet),
 // bytes as they are: a second link to the same file where the file system allows
 // it, else a copy written in full under hiddenBeside(kept, ".part") before it

@@ -73,6 +73,8 @@ QString causeText(Cause cause)
     case Cause::Exists: return QStringLiteral("Sudah ada file atau folder dengan nama itu");
     case Cause::NotSupported: return QStringLiteral("Disk atau sistem file ini tidak mendukung langkah itu");
     case Cause::Unavailable: return QStringLiteral("Disk atau folder jaringan tidak tersedia lagi");
+    case Cause::NotADatabase: return QStringLiteral("Bukan file database");
+    case Cause::Damaged: return QStringLiteral("File database rusak");
     case Cause::Other: break;
     }
     return QString();
@@ -117,10 +119,12 @@ QString reasonOf(int error)
     }
 }
 
-int openRegular(const QString &path, int *error)
+namespace {
+
+int openRegularWith(int folder, const QByteArray &name, int flags, int *error)
 {
     *error = 0;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
     if (fd < 0) {
         *error = errno;
         return -1;
@@ -128,8 +132,8 @@ int openRegular(const QString &path, int *error)
     struct stat info
     {
     };
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         *error = errno;
     else if (S_ISDIR(info.st_mode))
         *error = EISDIR;
@@ -139,6 +143,37 @@ int openRegular(const QString &path, int *error)
         return fd;
     ::close(fd);
     return -1;
+}
+
+} // namespace
+
+int openRegular(const QString &path, int *error)
+{
+    return openRegularWith(AT_FDCWD, QFile::encodeName(path), 0, error);
+}
+
+int openRegularAt(int folder, const QString &name, int *error)
+{
+    return openRegularWith(folder, QFile::encodeName(name), O_NOFOLLOW, error);
+}
+
+int openFolderAt(int folder, const QString &name, int *error)
+{
+    *error = 0;
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = errno;
+        // O_DIRECTORY is looked at before O_NOFOLLOW: a link says "no folder".
+        struct stat info
+        {
+        };
+        if (*error == ENOTDIR &&
+            ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(info.st_mode))
+            *error = ELOOP;
+    }
+    return fd;
 }
 
 QString fromImageReader(QImageReader::ImageReaderError error)

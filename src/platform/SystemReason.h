@@ -28,6 +28,8 @@ enum class Cause {
     Exists,       // a file or a folder of that name is there already (or a folder is not empty)
     NotSupported, // the file system cannot do the step (a link, a lock, a flush, a rename)
     Unavailable,  // the disk or the network folder is gone (unplugged, disconnected)
+    NotADatabase, // a file that holds no database at all (SQLite's NOTADB)
+    Damaged,      // a database whose pages are damaged inside (SQLite's CORRUPT)
 };
 
 // What openRegular() gives for a pipe (FIFO), a device or a socket: the system has no errno
@@ -60,9 +62,15 @@ QString reasonOf(int error);
 // Opens an existing file to read without waiting on it and only when it is a regular file:
 // a pipe (FIFO) would wait for a writer for ever, a device may never end and a folder has no
 // bytes. The descriptor (blocking again, close-on-exec), or -1 with *error set: errno, or
-// NotARegularFile. Every file the program reads from a user's choice or a backup is opened
-// through here.
+// NotARegularFile. Every file the program reads from a user's choice is opened through here.
 int openRegular(const QString &path, int *error);
+// The same for the file `name` directly inside the folder open at `folder`, never through a
+// symbolic link: a link under that name, wherever it leads, is not opened (ELOOP). What a
+// restore reads of a backup is opened so, each name relative to the backup's own folders.
+int openRegularAt(int folder, const QString &name, int *error);
+// The folder `name` inside the folder open at `folder` (AT_FDCWD: the working folder), opened
+// to look into, never through a symbolic link (ELOOP); ENOTDIR when it is no folder.
+int openFolderAt(int folder, const QString &name, int *error);
 
 // What a picture reader or writer could not do, from its own code.
 QString fromImageReader(QImageReader::ImageReaderError error);

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
+#include "data/HeldFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -10,6 +11,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowKeys.h"
 #include "shell/BackupArt.h"
+#include "shell/BackupFolder.h"
 #include "shell/BackupFormParts.h"
 #include "shell/backup.h"
 
@@ -21,8 +23,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <cerrno>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -46,6 +46,12 @@ QString elided(const QString &name)
     return name.left(kNameShown - tail - 1) + QChar(0x2026) + name.right(tail);
 }
 
+std::function<void()> &afterCheck()
+{
+    static std::function<void()> step;
+    return step;
+}
+
 } // namespace
 
 Frmrestore::Frmrestore(QWidget *owner)
@@ -56,6 +62,13 @@ Frmrestore::Frmrestore(QWidget *owner)
     setFixedSize(Twips::toPixels(7545), Twips::toPixels(2775));
     setFont(Fonts::named(QStringLiteral("Tahoma"), 9, false));
     buildControls();
+}
+
+Frmrestore::~Frmrestore() = default;
+
+void Frmrestore::setAfterCheck(std::function<void()> step)
+{
+    afterCheck() = std::move(step);
 }
 
 void Frmrestore::buildControls()
@@ -117,26 +130,43 @@ QString Frmrestore::backupFolder() const
     return QFileInfo(m_Text1->text()).absolutePath();
 }
 
-QList<backup::Unusable> Frmrestore::unusableInBackup() const
+BackupFolder &Frmrestore::backup()
+{
+    if (!m_backup || m_backup->path() != backupFolder()) {
+        m_staged.discard();
+        m_backup = std::make_unique<BackupFolder>(backupFolder());
+    }
+    return *m_backup;
+}
+
+QList<backup::Unusable> Frmrestore::unusableInBackup()
 {
     QList<backup::Unusable> found;
-    if (const auto record = backup::unusableInBackup(backupFolder(), backup::photoListName()))
+    if (const auto record = backup().look(backup::photoListName()))
         found.append(*record);
-    found += backup::unusableFilesInBackup(backupFolder(), QStringLiteral("Photos"), QStringLiteral("*.jpg*"));
-    found += backup::unusableFilesInBackup(backupFolder(), QStringLiteral("Images"), QStringLiteral("*"));
+    found += backup().lookInto(QStringLiteral("Photos"), QStringLiteral("*.jpg*"));
+    found += backup().lookInto(QStringLiteral("Images"), QStringLiteral("*"));
     return found;
+}
+
+backup::CopyReport Frmrestore::copyBack(const QString &folder, const QString &pattern, const QString &to)
+{
+    QList<backup::Unusable> unusable;
+    if (!backup().lookedInto(folder))
+        unusable = backup().lookInto(folder, pattern);
+    backup::CopyReport report = backup::stageFiles(backup(), folder, to, m_staged);
+    report.refused = unusable + report.refused;
+    return report;
 }
 
 backup::CopyReport Frmrestore::KOpi()
 {
-    return backup::copyMatchingFiles(backupFolder() + QStringLiteral("/Photos"), QStringLiteral("*.jpg*"),
-                                     AppPaths::photosFolder());
+    return copyBack(QStringLiteral("Photos"), QStringLiteral("*.jpg*"), AppPaths::photosFolder());
 }
 
 backup::CopyReport Frmrestore::KOpi2()
 {
-    return backup::copyMatchingFiles(backupFolder() + QStringLiteral("/Images"), QStringLiteral("*"),
-                                     AppPaths::imagesFolder());
+    return copyBack(QStringLiteral("Images"), QStringLiteral("*"), AppPaths::imagesFolder());
 }
 
 bool Frmrestore::restoreFailedInPart(const backup::CopyReport &photos, const backup::CopyReport &pictures,
@@ -170,9 +200,10 @@ QString Frmrestore::restoreSummary(const backup::CopyReport &photos, const backu
             const QString reason =
                 file.error != 0 ? SystemReason::reasonOf(file.error) : QStringLiteral("sebabnya tidak diketahui");
             fileLines.append(
-                file.reading ? QStringLiteral("%1 tidak dapat dibaca: %2").arg(name, reason)
-                             : QStringLiteral("%1 tidak dapat ditulis ke folder %2: %3")
-                                   .arg(name, QDir::toNativeSeparators(QFileInfo(file.path).absolutePath()), reason));
+                file.error == backup::NotAPicture ? QStringLiteral("%1 tidak disalin: isinya bukan gambar").arg(name)
+                : file.reading                    ? QStringLiteral("%1 tidak dapat dibaca: %2").arg(name, reason)
+                                                  : QStringLiteral("%1 tidak dapat ditulis ke folder %2: %3")
+                                     .arg(name, QDir::toNativeSeparators(QFileInfo(file.path).absolutePath()), reason));
         }
         // After a full disk the rest were not tried, for the same reason.
         const int stoppedBy = copy.failed.isEmpty() ? 0 : copy.failed.last().error;
@@ -249,28 +280,39 @@ void Frmrestore::cmdrestore_Click()
     }
 
     // The chosen file is checked before anything is copied: a missing file or one
-    // that is not this program's database changes nothing. It is opened without
-    // waiting, as a regular file only: a pipe there would wait for a writer for ever.
+    // that is not this program's database changes nothing. It is opened once, inside its
+    // folder and never through a link, without waiting, as a regular file only (a pipe
+    // there would wait for a writer for ever), and the file checked is the file copied.
     const QString source = QFileInfo(chosen).absoluteFilePath();
-    int notOpened = 0;
-    if (const int fd = SystemReason::openRegular(source, &notOpened); fd >= 0)
-        ::close(fd);
-    if (SystemReason::causeOfErrno(notOpened) == SystemReason::Cause::NotFound) {
-        MsgBox(QStringLiteral("File database tidak ditemukan:\n%1").arg(source), MsgButtons::OKOnly,
-               MsgIcon::Exclamation, kTitle, this);
-        return;
-    }
-    if (notOpened != 0) {
-        MsgBox(QStringLiteral("File database tidak dapat dibuka, restore dibatalkan:\n%1\n\n%2")
-                   .arg(source, SystemReason::reasonOf(notOpened)),
-               MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
-        return;
-    }
     if (DatabaseRestore::isDatabaseInUse(source)) {
         MsgBox(DatabaseRestore::inUseRefusal(source), MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
         return;
     }
-    const Result<bool> valid = DatabaseFile::check(source);
+    m_backup.reset();
+    backup::Unusable notOpened;
+    const int fd = backup().open(QFileInfo(source).fileName(), &notOpened);
+    if (fd < 0 && notOpened.link) {
+        refuseWhole({notOpened});
+        return;
+    }
+    if (fd < 0 && SystemReason::causeOfErrno(notOpened.error) == SystemReason::Cause::NotFound) {
+        MsgBox(QStringLiteral("File database tidak ditemukan:\n%1").arg(source), MsgButtons::OKOnly,
+               MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    if (fd < 0) {
+        MsgBox(QStringLiteral("File database tidak dapat dibuka, restore dibatalkan:\n%1\n\n%2")
+                   .arg(source, SystemReason::reasonOf(notOpened.error)),
+               MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    const HeldFile database(fd, source);
+    // Asked again of the file opened, whatever its name leads to by now.
+    if (DatabaseRestore::isDatabaseInUse(database)) {
+        MsgBox(DatabaseRestore::inUseRefusal(source), MsgButtons::OKOnly, MsgIcon::Exclamation, kTitle, this);
+        return;
+    }
+    const Result<bool> valid = DatabaseFile::check(database);
     if (!valid) {
         MsgBox(QStringLiteral("File ini bukan database aplikasi ini atau rusak, restore dibatalkan:\n%1\n\n%2")
                    .arg(source, valid.message()),
@@ -278,7 +320,7 @@ void Frmrestore::cmdrestore_Click()
         return;
     }
     // A backup whose card layout is gone would print cards without their captions.
-    const Result<bool> layout = DatabaseFile::checkCardLayout(source);
+    const Result<bool> layout = DatabaseFile::checkCardLayout(database);
     if (!layout) {
         MsgBox(QStringLiteral("File ini tidak berisi pengaturan kartu (tata letak, teks dan pemisah kartu), sehingga "
                               "kartu tidak dapat dicetak darinya. Restore dibatalkan, database lama tetap dipakai:\n"
@@ -288,36 +330,38 @@ void Frmrestore::cmdrestore_Click()
         return;
     }
 
-    // What the restore reads after the database has been replaced is looked at now: a pipe, a
-    // device or a socket where the photo record, a photo or a picture belongs, a link that loops,
-    // leads to nothing or leads out of the backup folder, a file that cannot be read. A backup
-    // never holds one, and nothing is replaced for it.
+    // What the restore reads of the backup besides the database is looked at now: a link, a pipe,
+    // a device or a socket where the photo record, a photo or a picture belongs. A backup never
+    // holds one, and nothing is replaced for it.
     if (const QList<backup::Unusable> unusable = unusableInBackup(); !unusable.isEmpty()) {
-        QStringList shown;
-        for (const backup::Unusable &file : unusable.mid(0, kNamesShown)) {
-            backup::Unusable named = file;
-            named.name = elided(file.name);
-            shown.append(backup::unusableText(named));
-        }
-        if (unusable.size() > kNamesShown)
-            shown.append(
-                QStringLiteral("... dan %1 lainnya")
-                    .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(unusable.size() - kNamesShown)));
-        MsgBox(QStringLiteral("Restore dibatalkan, tidak ada yang diubah. Yang berikut di folder backup %1 tidak dapat "
-                              "dibaca sebagai file backup, jadi tidak dapat dipulihkan:\n%2")
-                   .arg(QDir::toNativeSeparators(backupFolder()), shown.join(QLatin1Char('\n'))),
-               MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
+        refuseWhole(unusable);
+        return;
+    }
+    if (afterCheck())
+        afterCheck()();
+
+    // The photos and pictures are copied beside their places first, each from the file that was
+    // looked at: one that no longer is, or cannot be opened, refuses the whole restore while
+    // nothing is replaced yet.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    backup::CopyReport photos = KOpi();
+    backup::CopyReport pictures = KOpi2();
+    QGuiApplication::restoreOverrideCursor();
+    if (!photos.refused.isEmpty() || !pictures.refused.isEmpty()) {
+        m_staged.discard();
+        refuseWhole(photos.refused + pictures.refused);
         return;
     }
 
-    // The database first: when it cannot be replaced, the photos and pictures stay
+    // The database next: when it cannot be replaced, the photos and pictures stay
     // as they are too, and the program keeps working on its old data.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool oldKept = true;
     QString keptAs;
-    const Result<bool> restored = DatabaseRestore::restoreDatabase(source, &oldKept, &keptAs);
+    const Result<bool> restored = DatabaseRestore::restoreDatabase(database, &oldKept, &keptAs);
     QGuiApplication::restoreOverrideCursor();
     if (!restored) {
+        m_staged.discard();
         QString text = oldKept ? QStringLiteral("Database gagal di-restore, database lama tetap dipakai:\n%1")
                                : QStringLiteral("Database sudah diganti tetapi gagal dibuka:\n%1");
         // The Indonesian reason first, from the failure's code; its own words after it.
@@ -332,12 +376,12 @@ void Frmrestore::cmdrestore_Click()
     emit databaseRestored();
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const backup::CopyReport photos = KOpi();
-    const backup::CopyReport pictures = KOpi2();
+    m_staged.place(QStringLiteral("Photos"), photos);
+    m_staged.place(QStringLiteral("Images"), pictures);
     // A backup that records its photos is checked against its record; for an older
     // one, the students the restored register names whose photo came from nowhere.
     PhotoCheck check;
-    check.record = backup::readPhotoRecord(backupFolder(), kNamesShown);
+    check.record = backup::readPhotoRecord(backup(), kNamesShown);
     if (check.record.state == backup::PhotoRecord::State::Missing) {
         if (const Result<DatabaseRestore::MissingPhotos> missing =
                 DatabaseRestore::studentsWithoutPhoto(backupFolder() + QStringLiteral("/Photos"), kNamesShown))
@@ -346,4 +390,22 @@ void Frmrestore::cmdrestore_Click()
     QGuiApplication::restoreOverrideCursor();
     MsgBox(restoreSummary(photos, pictures, keptAs, check), MsgButtons::OKOnly,
            restoreFailedInPart(photos, pictures, check) ? MsgIcon::Exclamation : MsgIcon::Information, kTitle, this);
+}
+
+void Frmrestore::refuseWhole(const QList<backup::Unusable> &unusable)
+{
+    QStringList shown;
+    for (const backup::Unusable &file : unusable.mid(0, kNamesShown)) {
+        backup::Unusable named = file;
+        named.name = elided(file.name);
+        shown.append(backup::unusableText(named));
+    }
+    if (unusable.size() > kNamesShown)
+        shown.append(
+            QStringLiteral("... dan %1 lainnya")
+                .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(unusable.size() - kNamesShown)));
+    MsgBox(QStringLiteral("Restore dibatalkan, tidak ada yang diubah. Yang berikut di folder backup %1 tidak dapat "
+                          "dibaca sebagai file backup, jadi tidak dapat dipulihkan:\n%2")
+               .arg(QDir::toNativeSeparators(backupFolder()), shown.join(QLatin1Char('\n'))),
+           MsgButtons::OKOnly, MsgIcon::Critical, kTitle, this);
 }

@@ -5,6 +5,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
+class BackupFolder;
 class QLineEdit;
 class QPushButton;
 
@@ -27,11 +31,15 @@ class Frmrestore : public QDialog
 
 public:
     explicit Frmrestore(QWidget *owner = nullptr);
+    ~Frmrestore() override;
 
     QLineEdit *Text1() const { return m_Text1; }
 
     // Copy the backed-up photos (Photos/*.jpg*) and pictures (Images/*) back into
-    // the program folder; what was and was not copied comes back, nothing is shown.
+    // the program folder (backup::stageFiles): each file looked at by the restore's check
+    // (looked at now when there was none) is opened once and copied from that handle beside
+    // its place, where it waits for the database to be restored before it takes its name.
+    // What was and was not copied comes back, nothing is shown.
     backup::CopyReport KOpi();
     backup::CopyReport KOpi2();
 
@@ -53,6 +61,10 @@ public:
     void cmdrestore_Click();
     void Command2_Click();
 
+    // What runs between the restore's check of the backup and the copy of its files (tests
+    // change the backup there); null: nothing.
+    static void setAfterCheck(std::function<void()> step);
+
 signals:
     // The program's database has been replaced and opened again.
     void databaseRestored();
@@ -63,11 +75,18 @@ protected:
 private:
     void buildControls();
     QString backupFolder() const;
-    // What of the backup the restore would read and cannot (backup::unusableInBackup): the photo
-    // record, then the photos and the pictures.
-    QList<backup::Unusable> unusableInBackup() const;
+    // The backup folder of the file in Text1, opened for this restore.
+    BackupFolder &backup();
+    backup::CopyReport copyBack(const QString &folder, const QString &pattern, const QString &to);
+    // What of the backup the restore would read and cannot (BackupFolder): the photo record,
+    // then the photos and the pictures.
+    QList<backup::Unusable> unusableInBackup();
+    // The restore refused before anything is replaced, naming what of the backup it cannot read.
+    void refuseWhole(const QList<backup::Unusable> &unusable);
 
     QLineEdit *m_Text1 = nullptr;
+    std::unique_ptr<BackupFolder> m_backup;
+    backup::StagedCopies m_staged;
     QString m_dialogFileName; // what the file dialog last returned
     bool m_centred = false;
 };

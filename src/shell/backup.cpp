@@ -3,21 +3,22 @@
 #include "data/DatabaseFile.h"
 #include "data/Files.h"
 #include "data/SqliteReason.h"
+#include "imaging/PictureKind.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemReason.h"
+#include "shell/BackupFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +144,29 @@ void repairLeftover(const QString &folder, const QString &dated)
 
 const QByteArray kPhotoListHeader = QByteArrayLiteral("Zelvano: foto di dalam backup ini");
 
+// The Indonesian reason of an errno or of a code of this module's own, for a text that names
+// the file; `leadsTo` is where a link points, when known.
+QString reasonOfCode(int error, const QString &leadsTo)
+{
+    const QString where = QDir::toNativeSeparators(leadsTo);
+    switch (error) {
+    case LeadsOutside:
+        if (where.isEmpty())
+            return QStringLiteral("Tautan ke luar folder backup");
+        return QStringLiteral("Tautan ke luar folder backup (%1)").arg(where);
+    case LinkInside:
+        return QStringLiteral("Tautan ke %1 di dalam folder backup; backup tidak pernah berisi tautan").arg(where);
+    case Changed: return QStringLiteral("Diganti oleh file lain setelah diperiksa");
+    case NotAPicture: return QStringLiteral("Isinya bukan gambar");
+    case ENOENT:
+        if (!leadsTo.isEmpty())
+            return QStringLiteral("Tautan ke file yang tidak ada (%1)").arg(where);
+        break;
+    default: break;
+    }
+    return SystemReason::reasonOf(error);
+}
+
 // The record of the photos copied from `photos` into the unfinished folder `folder`.
 std::optional<Failure> writePhotoList(const QString &photos, const QString &folder)
 {
@@ -177,12 +201,15 @@ QString datedFolderName(const QDate &date)
 QString failureMessage(const Failure &failure)
 {
     QString reason;
-    if (failure.error != 0)
+    if (failure.error != 0) {
         reason = SystemReason::fromErrno(failure.error);
-    else if (failure.sqlite != 0) // SQLite's own words for its code
-        reason = SystemReason::describe(failure.cause, SystemReason::sqliteText(failure.sqlite));
-    else
+    } else if (failure.sqlite != 0) { // SQLite's own words are English: the reason alone, from the code
+        reason = SystemReason::causeText(failure.cause);
+        if (reason.isEmpty())
+            reason = SystemReason::reasonOfSqlite(failure.sqlite);
+    } else {
         reason = SystemReason::describe(failure.cause, failure.detail);
+    }
     // A file of the backup being written is named as it stands inside the backup.
     static const QRegularExpression inside(
         QStringLiteral("^(.*)/\\.(Backup - [0-9]{4}\\.[0-9]{2}\\.[0-9]{2})\\.part(?:/(.*))?$"));
@@ -344,12 +371,9 @@ bool isFileName(QByteArrayView name, QStringDecoder &utf8)
 
 } // namespace
 
-PhotoRecord readPhotoRecord(const QString &backupFolder, int named)
+PhotoRecord readPhotoRecord(BackupFolder &backupFolder, int named)
 {
     PhotoRecord record;
-    const QString path = backupFolder + QLatin1Char('/') + photoListName();
-    if (!SafeReplace::present(path))
-        return record; // a backup made before the record was kept
     auto damaged = [&](PhotoRecord::Damage damage, qint64 line) {
         record.state = PhotoRecord::State::Damaged;
         record.damage = damage;
@@ -357,19 +381,20 @@ PhotoRecord readPhotoRecord(const QString &backupFolder, int named)
         return record;
     };
     // A pipe under the record's name would wait for a writer for ever: only a regular file is read.
-    int notOpened = 0;
-    const int fd = SystemReason::openRegular(path, &notOpened);
+    Unusable notOpened;
+    const int fd = backupFolder.open(photoListName(), &notOpened);
+    if (fd < 0 && notOpened.error == ENOENT)
+        return record; // a backup made before the record was kept
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        record.error = fd < 0 ? notOpened : EIO;
+        record.error = fd < 0 ? notOpened.error : EIO;
         if (fd >= 0)
             ::close(fd);
         return damaged(PhotoRecord::Damage::Unreadable, 0);
     }
 
     QSet<QString> there;
-    for (const QString &name :
-         QDir(backupFolder + QStringLiteral("/Photos")).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &name : backupFolder.namesIn(QStringLiteral("Photos")))
         there.insert(name.toLower());
     auto check = [&](QByteArrayView name) {
         const QString text = QString::fromUtf8(name);
@@ -414,7 +439,7 @@ QString damageText(const PhotoRecord &record)
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     switch (record.damage) {
     case PhotoRecord::Damage::Unreadable:
-        return QStringLiteral("tidak dapat dibaca: %1").arg(SystemReason::reasonOf(record.error));
+        return QStringLiteral("tidak dapat dibaca: %1").arg(reasonOfCode(record.error, QString()));
     case PhotoRecord::Damage::NotARecord: return QStringLiteral("baris pertamanya bukan judul catatan foto");
     case PhotoRecord::Damage::TooLong:
         return QStringLiteral("baris %1 lebih panjang dari nama file (%2 byte)")
@@ -430,93 +455,88 @@ QString damageText(const PhotoRecord &record)
     return QString();
 }
 
+QString unusableText(const Unusable &file)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.name), reasonOfCode(file.error, file.leadsTo));
+}
+
+StagedCopies::~StagedCopies()
+{
+    discard();
+}
+
+void StagedCopies::add(const QString &folder, const QString &fileName, const QString &staged, const QString &target)
+{
+    m_waiting.append({folder, fileName, staged, target});
+}
+
+void StagedCopies::place(const QString &folder, CopyReport &report)
+{
+    QSet<QString> into;
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        const Waiting &copy = m_waiting.at(i);
+        if (copy.folder != folder) {
+            ++i;
+            continue;
+        }
+        if (!SafeReplace::renamed(copy.staged, copy.target)) {
+            const int error = errno;
+            SafeReplace::removed(copy.staged);
+            --report.copied;
+            report.failed.append({copy.fileName, copy.target, error, false});
+        }
+        into.insert(QFileInfo(copy.target).absolutePath());
+        m_waiting.removeAt(i);
+    }
+    for (const QString &written : std::as_const(into))
+        syncFolder(written);
+}
+
+void StagedCopies::discard()
+{
+    for (const Waiting &copy : std::as_const(m_waiting))
+        SafeReplace::removed(copy.staged);
+    m_waiting.clear();
+}
+
 namespace {
 
-// What a copy of `pattern` from `from` takes: every name but a folder's, so that a pipe, a
-// device, a socket or a link to nothing is counted, and refused by name, rather than passed
-// over in silence.
-QFileInfoList copiedEntries(const QString &from, const QString &pattern)
-{
-    QDir source(from);
-    source.setNameFilters({pattern});
-    return source.entryInfoList(QDir::Files | QDir::System, QDir::Name);
-}
+// The bytes a picture's kind is known by: the longest mark PictureKind reads (an enhanced
+// metafile's signature, at 40) and a TGA's header, which an icon's is told from.
+constexpr qsizetype kKindBytes = 64;
 
-QString canonical(const QString &path)
+// Whether the file open at `fd` begins as a picture of a kind the program reads; `error` gets
+// the errno when it cannot be read.
+bool isPicture(int fd, int *error)
 {
-    char resolved[PATH_MAX];
-    return ::realpath(QFile::encodeName(path).constData(), resolved) ? QFile::decodeName(resolved) : path;
-}
-
-// `path`, named `name` inside the backup folder whose canonical path is `root`, as
-// unusableInBackup() looks at it.
-std::optional<Unusable> unusableWithin(const QString &root, const QString &path, const QString &name, bool isFolder)
-{
-    if (!SafeReplace::present(path))
-        return std::nullopt;
-    Unusable found{name, 0, QString()};
-    // Where it leads, links followed: a link that loops or leads to nothing fails here.
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) {
-        found.error = errno;
-        if (found.error == ENOENT)
-            found.leadsTo = QFileInfo(path).symLinkTarget();
-    } else if (const QString real = QFile::decodeName(resolved); !isSameOrInside(real, root)) {
-        found.error = LeadsOutside;
-        found.leadsTo = real;
-    } else if (!isFolder) {
-        // Opened as the copy opens it, without waiting: a pipe is not waited on.
-        if (const int fd = SystemReason::openRegular(path, &found.error); fd >= 0)
-            ::close(fd);
+    QByteArray head(kKindBytes, Qt::Uninitialized);
+    ssize_t got;
+    do
+        got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        *error = errno;
+        return false;
     }
-    if (found.error == 0)
-        return std::nullopt;
-    return found;
+    head.resize(got);
+    return imaging::pictureKind(head) != imaging::PictureKind::None;
 }
 
 } // namespace
 
-std::optional<Unusable> unusableInBackup(const QString &root, const QString &name, bool folder)
-{
-    return unusableWithin(canonical(root), root + QLatin1Char('/') + name, name, folder);
-}
-
-QList<Unusable> unusableFilesInBackup(const QString &root, const QString &subFolder, const QString &pattern)
-{
-    const QString canonicalRoot = canonical(root);
-    // The folder itself first: through a link of it that loops or leads out, every file would.
-    const QString from = root + QLatin1Char('/') + subFolder;
-    if (const auto folder = unusableWithin(canonicalRoot, from, subFolder, true))
-        return {*folder};
-    QList<Unusable> found;
-    for (const QFileInfo &entry : copiedEntries(from, pattern))
-        if (const auto file =
-                unusableWithin(canonicalRoot, entry.filePath(), subFolder + QLatin1Char('/') + entry.fileName(), false))
-            found.append(*file);
-    return found;
-}
-
-QString unusableText(const Unusable &file)
-{
-    QString reason;
-    if (file.error == LeadsOutside)
-        reason = QStringLiteral("Tautan ke luar folder backup (%1)").arg(QDir::toNativeSeparators(file.leadsTo));
-    else if (file.error == ENOENT && !file.leadsTo.isEmpty())
-        reason = QStringLiteral("Tautan ke file yang tidak ada (%1)").arg(QDir::toNativeSeparators(file.leadsTo));
-    else
-        reason = SystemReason::reasonOf(file.error);
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.name), reason);
-}
-
-CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to)
+CopyReport stageFiles(BackupFolder &backup, const QString &folder, const QString &to, StagedCopies &staged)
 {
     CopyReport report;
-    if (!QFileInfo(from).isDir()) {
-        report.error = QStringLiteral("folder %1 tidak ada").arg(QDir::toNativeSeparators(from));
-        report.errorNumber = ENOENT;
+    if (const int error = backup.folderError(folder); error != 0) {
+        report.errorNumber = error;
+        report.error = error == ENOENT || error == ENOTDIR
+                           ? QStringLiteral("folder %1 tidak ada")
+                                 .arg(QDir::toNativeSeparators(backup.path() + QLatin1Char('/') + folder))
+                           : QStringLiteral("folder %1 tidak dapat dibaca")
+                                 .arg(QDir::toNativeSeparators(backup.path() + QLatin1Char('/') + folder));
         return report;
     }
-    const QFileInfoList files = copiedEntries(from, pattern);
+    const QStringList files = backup.filesIn(folder);
     report.matched = int(files.size());
     if (files.isEmpty())
         return report;
@@ -527,18 +547,35 @@ CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const 
         return report;
     }
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QFileInfo &file = files.at(i);
-        QString failedPath;
-        const Result<bool> one =
-            SafeReplace::copyFile(file.absoluteFilePath(), to + QLatin1Char('/') + file.fileName(), &failedPath);
-        if (one) {
-            ++report.copied;
+        const QString &name = files.at(i);
+        const QString fileName = name.mid(folder.size() + 1);
+        Unusable refused;
+        const int fd = backup.open(name, &refused);
+        if (fd < 0) {
+            report.refused.append(refused);
             continue;
         }
-        report.failed.append({file.fileName(), failedPath, one.systemError(), failedPath == file.absoluteFilePath()});
-        if (one.cause() == SystemReason::Cause::DiskFull) { // nothing more fits
-            for (const QFileInfo &left : files.mid(i + 1))
-                report.notTried.append(left.fileName());
+        const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+        int unread = 0;
+        if (!isPicture(fd, &unread)) {
+            report.failed.append(
+                {fileName, backup.path() + QLatin1Char('/') + name, unread ? unread : NotAPicture, true});
+            continue;
+        }
+        const QString target = to + QLatin1Char('/') + fileName;
+        QString failedPath;
+        const Result<QString> copy =
+            SafeReplace::stageCopy(fd, backup.path() + QLatin1Char('/') + name, target, &failedPath);
+        if (copy) {
+            ++report.copied;
+            if (!copy->isEmpty())
+                staged.add(folder, fileName, *copy, target);
+            continue;
+        }
+        report.failed.append({fileName, failedPath, copy.systemError(), failedPath != target});
+        if (copy.cause() == SystemReason::Cause::DiskFull) { // nothing more fits
+            for (const QString &left : files.mid(i + 1))
+                report.notTried.append(left.mid(folder.size() + 1));
             break;
         }
     }

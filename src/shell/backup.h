@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class BackupFolder;
 class QWidget;
 
 // The backup window's folder picker and copy routines, and the copies the
@@ -118,14 +119,37 @@ inline constexpr qint64 kMaxPhotoName = 255;
 // one import may bring (200,000 rows) and far past any school's register, while
 // a record of that many names of the longest kind is read in about a second.
 inline constexpr qint64 kMaxRecordedPhotos = 1000000;
-// The backup folder's record checked against its Photos/ folder; at most
-// `named` of the lacking names are kept.
-PhotoRecord readPhotoRecord(const QString &backupFolder, int named = 5);
+// The backup folder's record checked against its Photos/ folder (BackupFolder::lookInto() it
+// first); at most `named` of the lacking names are kept. The record is read as the backup
+// folder opens it: never through a link, the file looked at.
+PhotoRecord readPhotoRecord(BackupFolder &backupFolder, int named = 5);
 // What the clerk reads of a damaged record (the Indonesian reason).
 QString damageText(const PhotoRecord &record);
 
+// What a restore would read of a backup and cannot take as a file of it, found before anything
+// is replaced: a link, wherever it leads (a backup never holds one); a pipe, a device, a socket
+// or a folder where a file is read; a file that cannot be opened to read, or that is no longer
+// the file that was looked at. `error` is an errno, SystemReason::NotARegularFile or one of the
+// codes below; `leadsTo` where a link points, as far as can be told.
+inline constexpr int LeadsOutside = 0x10001; // a link out of the backup folder
+inline constexpr int LinkInside = 0x10002;   // a link to a file of the backup folder
+inline constexpr int Changed = 0x10003;      // another file under the name since it was looked at
+struct Unusable
+{
+    QString name; // as it stands in the backup folder: "daftar-foto.txt", "Photos/8.jpg"
+    int error = 0;
+    QString leadsTo;
+    bool link = false; // a symbolic link stands under the name
+};
+// What the clerk reads of one: "Photos/8.jpg: Tautan simbolik berputar tanpa ujung".
+QString unusableText(const Unusable &file);
+
+// What CopyFailure::error says of a file whose bytes are no picture (PictureKind): not copied.
+inline constexpr int NotAPicture = 0x10004;
+
 // A file of a copy of many files that was not copied: its name in the folder copied from, the
-// path that could not be read (the file itself) or written (its copy), and the errno.
+// path that could not be read (the file itself) or written (its copy), and the errno (or
+// NotAPicture).
 struct CopyFailure
 {
     QString name;
@@ -136,7 +160,8 @@ struct CopyFailure
 
 // What a copy of many files did: how many were to be copied, how many were, each file that
 // failed and those not tried after a full disk; or a failure of the copy as a whole (the folder
-// copied from not there, the folder copied into not made), with its errno.
+// copied from not there, the folder copied into not made), with its errno. `refused` are the
+// files that could not be opened as the files looked at: nothing of the restore goes on.
 struct CopyReport
 {
     int matched = 0;
@@ -145,40 +170,48 @@ struct CopyReport
     QStringList notTried;
     QString error;       // the copy as a whole ("" when it ran), naming the folder
     int errorNumber = 0; // its errno, 0 when it had none
+    QList<Unusable> refused;
 
-    bool complete() const { return error.isEmpty() && failed.isEmpty(); }
+    bool complete() const { return error.isEmpty() && failed.isEmpty() && refused.isEmpty(); }
     int notCopied() const { return matched - copied; }
 };
 
-// Copies the files directly inside `from` whose names match the wildcard
-// `pattern` (case ignored) into `to`, replacing files of the same name. A missing
-// `from` fails; a folder without matching files copies nothing and is complete.
-// Every name that matches but a folder's counts: a pipe, a device or a socket is
-// refused unopened, and a link to nothing fails, each as a file that failed. A file
-// that fails is counted and the next one is tried, except on a full disk, where the
-// copy ends and the rest are not tried.
-CopyReport copyMatchingFiles(const QString &from, const QString &pattern, const QString &to);
-
-// What a restore would read of a backup and cannot take as a file of it, found before anything
-// is replaced: a pipe, a device, a socket or a folder where a file is read; a link that loops,
-// leads to nothing or leads out of the backup folder (a backup never holds a link: one inside
-// the folder to a file of it is read as that file); a file that cannot be opened to read.
-// `error` is an errno, SystemReason::NotARegularFile or LeadsOutside; `leadsTo` where a link
-// that leads out or to nothing points.
-inline constexpr int LeadsOutside = 0x10001;
-struct Unusable
+// Copies of a restore's files waiting under hidden names beside their places in the program
+// folder, until the database has been restored: then place() gives each its name; else they
+// go with this.
+class StagedCopies
 {
-    QString name; // as it stands in the backup folder: "daftar-foto.txt", "Photos/8.jpg"
-    int error = 0;
-    QString leadsTo;
+public:
+    StagedCopies() = default;
+    ~StagedCopies();
+    StagedCopies(const StagedCopies &) = delete;
+    StagedCopies &operator=(const StagedCopies &) = delete;
+
+    void add(const QString &folder, const QString &fileName, const QString &staged, const QString &target);
+    // Those of the backup's `folder` take their names; one that cannot moves from the copied
+    // to the failed of `report`. The folder copied into is flushed.
+    void place(const QString &folder, CopyReport &report);
+    // Every copy still waiting removed.
+    void discard();
+
+private:
+    struct Waiting
+    {
+        QString folder;
+        QString fileName;
+        QString staged;
+        QString target;
+    };
+    QList<Waiting> m_waiting;
 };
-// `name` inside the backup folder `root` (a file, or a folder when `folder`), when something is
-// there under it; nothing is told of a name with nothing under it.
-std::optional<Unusable> unusableInBackup(const QString &root, const QString &name, bool folder = false);
-// Each name copyMatchingFiles(root + "/" + subFolder, pattern, ...) would meet that is unusable.
-QList<Unusable> unusableFilesInBackup(const QString &root, const QString &subFolder, const QString &pattern);
-// What the clerk reads of one: "Photos/8.jpg: Tautan simbolik berputar tanpa ujung".
-QString unusableText(const Unusable &file);
+
+// The files lookInto() found in the backup's sub-folder `folder`, each opened once (never
+// through a link; the file looked at), its first bytes checked to be a picture of a kind the
+// program reads, and copied from that handle to a hidden name in the folder `to`, to take its
+// name with StagedCopies::place(). A file that is no picture is not copied and counts as
+// failed (NotAPicture); one that cannot be opened as the file looked at is `refused`. A folder
+// not there fails as a whole; a write that finds the disk full ends the copy.
+CopyReport stageFiles(BackupFolder &backup, const QString &folder, const QString &to, StagedCopies &staged);
 
 // How the copies write bytes to a file (SafeReplace::setWriteCall): POSIX write()
 // semantics. Tests put a full disk in its place; an empty function restores write().

@@ -23,12 +23,15 @@
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
+#include "data/HeldFile.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -52,7 +55,8 @@ int work(int argc, char *argv[])
     Result<bool> done = true;
     CrashPoints::begin(stop, nonAtomic);
     if (mode == QLatin1String("restore")) {
-        done = DatabaseRestore::restoreDatabase(args.at(3));
+        const HeldFile source(::open(QFile::encodeName(args.at(3)).constData(), O_RDONLY | O_CLOEXEC), args.at(3));
+        done = DatabaseRestore::restoreDatabase(source);
     } else if (mode == QLatin1String("backup")) {
         done = DatabaseFile::copyTo(args.at(3), args.at(2));
     } else {

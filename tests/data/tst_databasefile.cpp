@@ -6,12 +6,15 @@
 #include "data/Connection.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseRestore.h"
+#include "data/HeldFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <fcntl.h>
 
 // Whole database files: the check a restore makes, the consistent copy a backup
 // makes, and the replacement of the program's database while it runs.
@@ -28,6 +31,13 @@ class tst_DatabaseFile : public QObject
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The restore of the database file at `path`, held open as the restore window holds it.
+    static Result<bool> restoreFrom(const QString &path, bool *oldKept = nullptr, QString *keptAs = nullptr)
+    {
+        const HeldFile held(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC), path);
+        return DatabaseRestore::restoreDatabase(held, oldKept, keptAs);
     }
 
 private slots:
@@ -52,7 +62,7 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray("missing") << QStringLiteral("File tidak ditemukan");
-        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("not a database");
+        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("Bukan file database");
         QTest::newRow("empty file") << QByteArray("empty") << QStringLiteral("Tabel tidak ada");
         QTest::newRow("another program") << QByteArray("other") << QStringLiteral("Tabel tidak ada: tblanggota");
         QTest::newRow("student table without its columns")
@@ -188,7 +198,7 @@ private slots:
                                           QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"
                                                          "insert into tblanggota (NIS, nama) values ('8', 'Dewi');")));
         bool oldKept = true;
-        const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept);
+        const Result<bool> restored = restoreFrom(backup, &oldKept);
         QVERIFY2(restored, qPrintable(restored.message()));
         QVERIFY(!oldKept);
         auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota order by nis"));
@@ -212,7 +222,7 @@ private slots:
         QStringList kept;
         for (int round = 0; round < 2; ++round) {
             QString keptAs;
-            const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, nullptr, &keptAs);
+            const Result<bool> restored = restoreFrom(backup, nullptr, &keptAs);
             QVERIFY2(restored, qPrintable(restored.message()));
             kept.append(keptAs);
         }
@@ -254,7 +264,7 @@ private slots:
             QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
             bool oldKept = false;
             QString keptAs = QStringLiteral("unset");
-            const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept, &keptAs);
+            const Result<bool> restored = restoreFrom(backup, &oldKept, &keptAs);
             QVERIFY(!restored);
             QCOMPARE(restored.message(), Connection::busyMessage());
             QVERIFY(oldKept);
@@ -280,7 +290,7 @@ private slots:
             QVERIFY(
                 DbFiles::exec(backup, QStringLiteral("alter table ukuran3 drop column %1").arg(QLatin1String(column))));
 
-        QVERIFY(DatabaseRestore::restoreDatabase(backup));
+        QVERIFY(restoreFrom(backup));
         auto rs = BukaData::db().openRecordset(QStringLiteral("select latar1, lain from tblsetting"));
         QVERIFY2(rs, qPrintable(rs.message()));
         QVERIFY(BukaData::db().openRecordset(QStringLiteral("select ttd_v, check9 from ukuran3")));
@@ -292,7 +302,7 @@ private slots:
         QVERIFY(DbFiles::exec(backup, QStringLiteral("create table invoices (id integer);")));
         const QByteArray before = bytesOf(live());
         bool oldKept = false;
-        QVERIFY(!DatabaseRestore::restoreDatabase(backup, &oldKept));
+        QVERIFY(!restoreFrom(backup, &oldKept));
         QVERIFY(oldKept);
         QCOMPARE(bytesOf(live()), before);
         auto rs = BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"));
@@ -329,7 +339,7 @@ private slots:
             backup, QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');") + change));
         const QByteArray before = bytesOf(live());
         bool oldKept = false;
-        const Result<bool> restored = DatabaseRestore::restoreDatabase(backup, &oldKept);
+        const Result<bool> restored = restoreFrom(backup, &oldKept);
         const QString students =
             BukaData::db().openRecordset(QStringLiteral("select nama from tblanggota"))->field(0)->text();
         if (lacking.isEmpty()) {
@@ -359,7 +369,7 @@ private slots:
         const QString backup = other(QStringLiteral("backup.db"));
         QVERIFY(DbFiles::createFromSchema(backup,
                                           QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');")));
-        QVERIFY(DatabaseRestore::restoreDatabase(backup));
+        QVERIFY(restoreFrom(backup));
         BukaData::closeDatabase();
         QCOMPARE(DbFiles::query(live(), QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
         QCOMPARE(DbFiles::query(live(), QStringLiteral("select nama from tblanggota")), QStringLiteral("Citra"));

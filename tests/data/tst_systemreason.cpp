@@ -156,6 +156,41 @@ private slots:
         QCOMPARE(file.systemError(), error);
     }
 
+    void reasonOfSqlite_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("systemErrno");
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<QString>("reason"); // "" for the cause's own text
+        QTest::newRow("write error, disk full")
+            << int(SQLITE_IOERR_WRITE) << int(ENOSPC) << Cause::DiskFull << QString();
+        QTest::newRow("write error, past the file size limit")
+            << int(SQLITE_IOERR_WRITE) << int(EFBIG) << Cause::TooLarge << QString();
+        QTest::newRow("I/O error, no errno") << int(SQLITE_IOERR_READ) << 0 << Cause::IoError << QString();
+        QTest::newRow("I/O error, no memory") << int(SQLITE_IOERR_NOMEM) << 0 << Cause::OutOfMemory << QString();
+        QTest::newRow("not a database") << int(SQLITE_NOTADB) << 0 << Cause::NotADatabase << QString();
+        QTest::newRow("damaged") << int(SQLITE_CORRUPT) << 0 << Cause::Damaged << QString();
+        QTest::newRow("damaged index") << int(SQLITE_CORRUPT_INDEX) << 0 << Cause::Damaged << QString();
+        QTest::newRow("constraint") << int(SQLITE_CONSTRAINT_UNIQUE) << 0 << Cause::Other
+                                    << QStringLiteral("Data yang sama sudah ada di database (kode SQLite 2067)");
+        QTest::newRow("a statement refused")
+            << int(SQLITE_ERROR) << 0 << Cause::Other
+            << QStringLiteral("Database tidak dapat menjalankan perintah (kode SQLite 1)");
+    }
+    // The reason of a whole file's failure is made from the code (and the errno behind it) alone,
+    // in Indonesian: SQLite's own English for the code is never part of it.
+    void reasonOfSqlite()
+    {
+        QFETCH(int, code);
+        QFETCH(int, systemErrno);
+        QFETCH(Cause, cause);
+        QFETCH(QString, reason);
+        QCOMPARE(SystemReason::causeOfSqlite(code, systemErrno), cause);
+        const QString text = SystemReason::reasonOfSqlite(code, systemErrno);
+        QCOMPARE(text, reason.isEmpty() ? SystemReason::causeText(cause) : reason);
+        QVERIFY2(!text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive), qPrintable(text));
+    }
+
     void fromSqlite_data()
     {
         QTest::addColumn<int>("code");

@@ -56,9 +56,11 @@ int main(int argc, char **argv)
                                 "delete from templete; delete from templete2; delete from tblspasi;");
     if (!DbFiles::createFromSchema(chosen, change))
         return 1;
+    // What a restore takes as a picture: a JPEG's and a GIF's marks at the start.
     for (int i = 0; i < 40; ++i)
-        TestFiles::write(backupFolder.path() + QStringLiteral("/Photos/%1.jpg").arg(2025000001 + i), "photo");
-    TestFiles::write(backupFolder.path() + QStringLiteral("/Images/logo.gif"), "logo");
+        TestFiles::write(backupFolder.path() + QStringLiteral("/Photos/%1.jpg").arg(2025000001 + i),
+                         QByteArray("\xFF\xD8\xFF\xE0photo", 9));
+    TestFiles::write(backupFolder.path() + QStringLiteral("/Images/logo.gif"), "GIF89a logo");
     if (mode == QLatin1String("special-files")) {
         // Pipes where the photo record and a photo belong: nothing a backup writes.
         for (const QString &name : {QStringLiteral("daftar-foto.txt"), QStringLiteral("Photos/2025000003.jpg")}) {

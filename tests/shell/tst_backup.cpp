@@ -7,6 +7,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "platform/ScriptedDialogs.h"
+#include "shell/BackupFolder.h"
 #include "shell/Frmbackup.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramWindows.h"
@@ -138,7 +139,8 @@ private slots:
         // The record of the photos it holds: the files directly in Photos/, which a restore copies back.
         QCOMPARE(TestFiles::read(dated() + QStringLiteral("/daftar-foto.txt")),
                  QByteArray("Zelvano: foto di dalam backup ini\n1.jpg\n"));
-        const backup::PhotoRecord record = backup::readPhotoRecord(dated());
+        BackupFolder made(dated());
+        const backup::PhotoRecord record = backup::readPhotoRecord(made);
         QCOMPARE(record.state, backup::PhotoRecord::State::Whole);
         QCOMPARE(record.names, 1);
         QCOMPARE(record.lacking.count, 0);

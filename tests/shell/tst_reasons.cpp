@@ -103,6 +103,8 @@ QString englishIn(const QString &shown)
                         QStringLiteral("not found"),      QStringLiteral("Continue?")};
     for (const int error : {EFBIG, ELOOP, ENOENT, EIO, ENXIO, EISDIR, EACCES})
         english << QString::fromLocal8Bit(strerror(error));
+    for (const int code : {SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_IOERR, SQLITE_FULL, SQLITE_CANTOPEN, SQLITE_ERROR})
+        english << QString::fromUtf8(sqlite3_errstr(code));
     for (const QString &words : english)
         if (shown.contains(words, Qt::CaseInsensitive))
             return words;
@@ -665,6 +667,11 @@ private slots:
                                                                       << "limit" << tooLarge;
         QTest::newRow("print, its job's file under a file-size limit") << "print"
                                                                        << "limit" << tooLarge;
+        QTest::newRow("Back Up, the database's copy under a file-size limit") << "backup"
+                                                                              << "limit" << tooLarge;
+        QTest::newRow("Restore, a file that is no database")
+            << "restore"
+            << "no database" << SystemReason::causeText(Cause::NotADatabase);
         for (const char *place : {"base.db", "setting.ini", "wallpaper"}) {
             QTest::addRow("%s a pipe, at start", place) << place << "pipe" << notAFile;
             QTest::addRow("%s a link to itself, at start", place) << place << "loop" << loop;
@@ -681,7 +688,7 @@ private slots:
         QFETCH(QString, cause);
         QFETCH(QString, reason);
         QStringList named; // what the text must name
-        QString at;        // where the special file goes
+        QString at;        // where the special file, the backup or the file chosen to restore goes
         if (place == QLatin1String("database")) {
             // A register well past the limit, so the page the new student goes to lies beyond it
             // while the journal of the one change fits under it.
@@ -696,6 +703,15 @@ private slots:
             named << QStringLiteral("base.db") << QDir::toNativeSeparators(m_folder->file(QStringLiteral("database")));
         } else if (place == QLatin1String("print")) {
             named << QDir::toNativeSeparators(elsewhere(QStringLiteral("tmp")));
+        } else if (place == QLatin1String("backup")) {
+            at = elsewhere(QStringLiteral("tujuan"));
+            QVERIFY(QDir().mkpath(at));
+            named << QStringLiteral("base.db") << QDir::toNativeSeparators(at);
+        } else if (place == QLatin1String("restore")) {
+            // A file of text where the backup's database belongs.
+            at = elsewhere(QStringLiteral("Backup - 2024.08.08/base.db"));
+            TestFiles::write(at, QByteArray("NIS;nama\n1;Ani\n").repeated(300));
+            named << QDir::toNativeSeparators(at);
         } else {
             BukaData::closeDatabase();
             at = place == QLatin1String("base.db")       ? AppPaths::databasePath()
@@ -722,6 +738,16 @@ private slots:
                 }
                 if (place == QLatin1String("print"))
                     return "1\n" + print(QString()).toUtf8();
+                if (place == QLatin1String("backup")) {
+                    backUpThroughTheWindow(at);
+                    return boxes();
+                }
+                if (place == QLatin1String("restore")) {
+                    Frmrestore window;
+                    window.Text1()->setText(at);
+                    window.cmdrestore_Click();
+                    return boxes();
+                }
                 if (place == QLatin1String("database")) {
                     frmAggota::showForm();
                     frmAggota &form = *frmAggota::instance();

@@ -10,6 +10,7 @@
 #include "data/BukaData.h"
 #include "data/Connection.h"
 #include "data/DatabaseRestore.h"
+#include "data/HeldFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/Frmrestore.h"
 #include "shell/MDIForm1.h"
@@ -29,9 +30,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Bytes a restore takes as a photo or a picture: a JPEG's mark, then `text` to tell them apart.
+QByteArray picture(const char *text)
+{
+    return QByteArray("\xFF\xD8\xFF\xE0", 4) + text;
+}
+
+} // namespace
 
 // "Restore": what it refuses, what it puts back, and the program working on
 // the restored data straight away.
@@ -50,13 +62,13 @@ class tst_Restore : public QObject
     void makeBackup(const QString &students)
     {
         QVERIFY(DbFiles::createFromSchema(inBackup(QStringLiteral("base.db")), students));
-        TestFiles::write(inBackup(QStringLiteral("Photos/7.jpg")), "photo seven");
-        TestFiles::write(inBackup(QStringLiteral("Photos/8.JPG")), "photo eight");
-        TestFiles::write(inBackup(QStringLiteral("Photos/9.jpg.bak")), "photo nine");
+        TestFiles::write(inBackup(QStringLiteral("Photos/7.jpg")), picture("photo seven"));
+        TestFiles::write(inBackup(QStringLiteral("Photos/8.JPG")), picture("photo eight"));
+        TestFiles::write(inBackup(QStringLiteral("Photos/9.jpg.bak")), picture("photo nine"));
         TestFiles::write(inBackup(QStringLiteral("Photos/10.png")), "not a jpg");
         TestFiles::write(inBackup(QStringLiteral("Photos/sub/11.jpg")), "in a sub-folder");
-        TestFiles::write(inBackup(QStringLiteral("Images/logo.gif")), "backed-up logo");
-        TestFiles::write(inBackup(QStringLiteral("Images/README")), "no extension");
+        TestFiles::write(inBackup(QStringLiteral("Images/logo.gif")), picture("backed-up logo"));
+        TestFiles::write(inBackup(QStringLiteral("Images/README")), picture("no extension"));
     }
 
     QStringList studentsInTheProgram() const
@@ -138,6 +150,7 @@ private slots:
     void cleanup()
     {
         backup::setWriteCall({});
+        Frmrestore::setAfterCheck({});
         if (frmAggota::isLoaded())
             delete frmAggota::instance();
         WindowRegistry::unregisterAll();
@@ -269,9 +282,9 @@ private slots:
         QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
         QCOMPARE(studentsInTheProgram(), (QStringList{"Citra", "Dewi"}));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg", "8.JPG", "9.jpg.bak"}));
-        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("photo seven"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), picture("photo seven"));
         QCOMPARE(files(QStringLiteral("images")), (QStringList{"README", "logo.gif"}));
-        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), picture("backed-up logo"));
 
         // The entry form that was open lists the restored students.
         QVERIFY(frmAggota::isLoaded());
@@ -324,7 +337,7 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Restore"));
         QCOMPARE(shown.icon, MsgIcon::Exclamation);
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
-        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), picture("backed-up logo"));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
     }
 
@@ -334,7 +347,7 @@ private slots:
     {
         makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
         for (int i = 0; i < 3; ++i)
-            TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2000 + i)), "more");
+            TestFiles::write(inBackup(QStringLiteral("Photos/%1.jpg").arg(2000 + i)), picture("more"));
         // Room for the first photo (2000.jpg) only, then the disk is full for photos.
         int photosWritten = 0;
         restoreWritingThrough([&](const QString &file) {
@@ -358,7 +371,7 @@ private slots:
         // What was not copied is as it was, and no half-written file is left.
         QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "2000.jpg", "7.jpg"}));
-        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), QByteArray("backed-up logo"));
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("images/logo.gif"))), picture("backed-up logo"));
         QCOMPARE(QDir(m_folder->file(QStringLiteral("photos"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
@@ -555,8 +568,8 @@ private slots:
         QVERIFY(QDir().mkpath(source + QStringLiteral("database")));
         QVERIFY(DbFiles::createFromSchema(source + QStringLiteral("database/base.db"), students));
         for (int i = 1; i <= 100; ++i)
-            TestFiles::write(source + QStringLiteral("photos/%1.jpg").arg(2025000000 + i), "photo");
-        TestFiles::write(source + QStringLiteral("images/logo.gif"), "backed-up logo");
+            TestFiles::write(source + QStringLiteral("photos/%1.jpg").arg(2025000000 + i), picture("photo"));
+        TestFiles::write(source + QStringLiteral("images/logo.gif"), picture("backed-up logo"));
         const QDate day(2024, 8, 8);
         QVERIFY(!backupPass(source + QStringLiteral("database/base.db"), source + QStringLiteral("photos"),
                             source + QStringLiteral("images"), m_backup->path() + QLatin1Char('/'), day));
@@ -743,7 +756,8 @@ private slots:
         QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg"}));
         QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
         // The data layer refuses it too, whoever asks.
-        QVERIFY(!DatabaseRestore::restoreDatabase(chosen));
+        const HeldFile held(::open(QFile::encodeName(chosen).constData(), O_RDONLY | O_CLOEXEC), chosen);
+        QVERIFY(!DatabaseRestore::restoreDatabase(held));
         QCOMPARE(files(QStringLiteral("database")), databaseFolder);
     }
 
@@ -831,7 +845,7 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason"); // after the name; "" for a link the restore reads
+        QTest::addColumn<QString>("reason"); // after the name
         const QString loop = QStringLiteral("Tautan simbolik berputar tanpa ujung");
         for (const char *place : {"photo record", "photo", "picture"}) {
             QTest::addRow("%s, a link that loops", place) << place << "loop" << loop;
@@ -843,15 +857,16 @@ private slots:
         QTest::newRow("the Photos folder, a link out of the backup") << "Photos"
                                                                      << "escaping"
                                                                      << "Tautan ke luar folder backup (";
-        QTest::newRow("photo, a link to another photo of the backup") << "photo"
-                                                                      << "inside"
-                                                                      << "";
+        QTest::newRow("photo, a link to another photo of the backup")
+            << "photo"
+            << "inside" << QStringLiteral("Tautan ke Photos/7.jpg di dalam folder backup");
     }
 
     // A backup whose photo record, photo or picture is a link that loops, leads to nothing or
     // leads out of the backup folder (to the program's own database, here) is refused before
     // anything is replaced: the database, the photos and the pictures as they were, each such
-    // file named with its reason. A link inside the backup to a file of it is read as that file.
+    // file named with its reason. A backup never holds a link: one to a file of the backup is
+    // refused as well.
     void aLinkTheRestoreWouldReadIsRefusedWhole()
     {
         QFETCH(QString, place);
@@ -888,11 +903,6 @@ private slots:
 
         QCOMPARE(m_dialogs->messages().size(), 1);
         const MessageBoxRequest shown = m_dialogs->messages().first();
-        if (reason.isEmpty()) { // read as the photo it leads to
-            QVERIFY2(shown.text.startsWith(QStringLiteral("Restore Complete")), qPrintable(shown.text));
-            QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/8.JPG"))), QByteArray("photo seven"));
-            return;
-        }
         QVERIFY2(shown.text.startsWith(QStringLiteral("Restore dibatalkan, tidak ada yang diubah.")),
                  qPrintable(shown.text));
         QVERIFY2(shown.text.contains(m_backup->path()), qPrintable(shown.text));
@@ -938,6 +948,122 @@ private slots:
         QVERIFY(!m_dialogs->messages().first().text.contains(QString::fromLocal8Bit(strerror(EIO))));
         QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
         QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), QByteArray("a newer photo seven"));
+    }
+    void aRestoreCopiesOnlyWhatItChecked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("name");   // as it stands in the backup folder
+        QTest::addColumn<QString>("reason"); // after the name
+        const QString outside = QStringLiteral("Tautan ke luar folder backup (");
+        QTest::newRow("base.db a link to a valid database outside") << "database link"
+                                                                    << "base.db" << outside;
+        QTest::newRow("a photo a link to a folder outside")
+            << "folder link"
+            << "Photos/8.JPG" << QStringLiteral("Tautan ke luar folder backup (/etc)");
+        QTest::newRow("a photo swapped for a link after the check")
+            << "swapped for a link"
+            << "Photos/8.JPG" << QStringLiteral("Tautan ke luar folder backup (/etc/passwd)");
+        QTest::newRow("a photo swapped for another file after the check")
+            << "swapped for a file"
+            << "Photos/8.JPG" << QStringLiteral("Diganti oleh file lain setelah diperiksa");
+    }
+
+    // What the restore checks is what it copies. A link where the database, a photo or a picture
+    // belongs is refused wherever it leads (to another whole database, to a folder); a photo that
+    // becomes a link, or another file, between the check and the copy (put there as the copy
+    // begins) is not copied either. Each refuses the restore whole, while nothing is replaced:
+    // the database byte for byte as it was, the photos and pictures as they were, nothing
+    // written beside them left.
+    void aRestoreCopiesOnlyWhatItChecked()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        QTemporaryDir elsewhere;
+        const QByteArray path = QFile::encodeName(inBackup(name));
+        const QString picked = elsewhere.filePath(QStringLiteral("other.jpg"));
+        if (how == QLatin1String("database link")) {
+            // Another program's register, whole and valid, out of the backup folder.
+            const QString other = elsewhere.filePath(QStringLiteral("base.db"));
+            QVERIFY(DbFiles::createFromSchema(other, QStringLiteral("insert into tblanggota (NIS, nama) values "
+                                                                    "('66', 'Eko');")));
+            QVERIFY(QFile::remove(inBackup(name)));
+            QCOMPARE(::symlink(QFile::encodeName(other).constData(), path.constData()), 0);
+        } else if (how == QLatin1String("folder link")) {
+            QVERIFY(QFile::remove(inBackup(name)));
+            QCOMPARE(::symlink("/etc", path.constData()), 0);
+        } else {
+            TestFiles::write(picked, picture("not from the backup"));
+            Frmrestore::setAfterCheck([&] {
+                QFile::remove(inBackup(name));
+                const int made = how == QLatin1String("swapped for a link")
+                                     ? ::symlink("/etc/passwd", path.constData())
+                                     : ::link(QFile::encodeName(picked).constData(), path.constData());
+                QCOMPARE(made, 0);
+            });
+        }
+        const QByteArray databaseBefore = TestFiles::read(live());
+        const QMap<QString, QByteArray> filesBefore = photosAndImages();
+
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+        Frmrestore::setAfterCheck({});
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Restore dibatalkan, tidak ada yang diubah.")),
+                 qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(QStringLiteral("\n%1: %2").arg(name, reason)), qPrintable(shown.text));
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+        QCOMPARE(TestFiles::read(live()), databaseBefore);
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"base.db"});
+        QCOMPARE(photosAndImages(), filesBefore);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Ani"});
+    }
+
+    void aPhotoThatIsNoPictureIsNamedAndNotCopied_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a hard link to a text file outside") << "text";
+        QTest::newRow("a hard link to the program's database") << "database";
+    }
+
+    // A photo whose bytes are no picture of a kind the program reads is not copied into
+    // photos/: the closing message names it, and the rest of the backup is restored.
+    void aPhotoThatIsNoPictureIsNamedAndNotCopied()
+    {
+        QFETCH(QString, what);
+        makeBackup(QStringLiteral("insert into tblanggota (NIS, nama) values ('7', 'Citra');"));
+        QTemporaryDir elsewhere; // on the backup's file system, as a hard link must be
+        QString linked = live();
+        if (what == QLatin1String("text")) {
+            linked = elsewhere.filePath(QStringLiteral("passwd"));
+            TestFiles::write(linked, "root:x:0:0:root:/root:/bin/bash\n");
+        }
+        const QByteArray linkedBytes = TestFiles::read(linked);
+        QVERIFY(QFile::remove(inBackup(QStringLiteral("Photos/8.JPG"))));
+        QCOMPARE(::link(QFile::encodeName(linked).constData(),
+                        QFile::encodeName(inBackup(QStringLiteral("Photos/8.JPG"))).constData()),
+                 0);
+
+        Frmrestore window;
+        window.Text1()->setText(inBackup(QStringLiteral("base.db")));
+        window.cmdrestore_Click();
+
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const MessageBoxRequest shown = m_dialogs->messages().first();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Database dipulihkan; 1 foto tidak dapat disalin\n"
+                                                      "Photos/8.JPG tidak disalin: isinya bukan gambar\n")),
+                 qPrintable(shown.text));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        QCOMPARE(files(QStringLiteral("photos")), (QStringList{"1.jpg", "7.jpg", "9.jpg.bak"}));
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("photos"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        QCOMPARE(TestFiles::read(m_folder->file(QStringLiteral("photos/7.jpg"))), picture("photo seven"));
+        QCOMPARE(TestFiles::read(inBackup(QStringLiteral("Photos/8.JPG"))), linkedBytes);
+        QCOMPARE(studentsInTheProgram(), QStringList{"Citra"});
     }
 };
 

@@ -140,6 +140,9 @@ private slots:
         if (place == QLatin1String("restore file")) {
             path = inBackup(QStringLiteral("base.db"));
             named = QDir::toNativeSeparators(path);
+            // The device is reached through a link, which the backup's folder refuses itself.
+            if (kind == QLatin1String("device"))
+                named = QStringLiteral("\nbase.db: Tautan ke luar folder backup (/dev/zero)");
         } else if (place == QLatin1String("photo record")) {
             path = inBackup(backup::photoListName());
             named = backup::photoListName();
@@ -154,20 +157,15 @@ private slots:
             path = AppPaths::settingsPath();
             named = QDir::toNativeSeparators(path);
         }
-        QVERIFY(makeSpecial(path, kind));
+        // Met by the copy: put there once the backup has been looked at.
+        const bool metByTheCopy = place == QLatin1String("photo, met by the copy");
+        if (!metByTheCopy)
+            QVERIFY(makeSpecial(path, kind));
 
         const ForkedCost::Cost child = ForkedCost::runSaying(
             [&]() -> QByteArray {
-                if (place == QLatin1String("photo, met by the copy")) {
-                    // A pipe put there after the backup was looked at: the copy refuses it, and
-                    // the restore's closing message says so.
-                    Frmrestore window;
-                    window.Text1()->setText(inBackup(QStringLiteral("base.db")));
-                    const backup::CopyReport photos = window.KOpi();
-                    Frmrestore::PhotoCheck check;
-                    check.record = backup::readPhotoRecord(m_backup->path());
-                    return Frmrestore::restoreSummary(photos, window.KOpi2(), QString(), check).toUtf8();
-                }
+                if (metByTheCopy) // a pipe put there after the backup was looked at: the copy refuses it
+                    Frmrestore::setAfterCheck([&] { makeSpecial(path, kind); });
                 if (place.startsWith(QLatin1String("workbook"))) {
                     if (!BukaData::OpenDatabaseFile())
                         return "the program's database did not open";
@@ -199,19 +197,18 @@ private slots:
             return;
         }
         QVERIFY2(said.contains(named), qPrintable(said));
-        QVERIFY2(said.contains(QLatin1String("bukan file biasa"), Qt::CaseInsensitive), qPrintable(said));
+        if (!(place == QLatin1String("restore file") && kind == QLatin1String("device")))
+            QVERIFY2(said.contains(QLatin1String("bukan file biasa"), Qt::CaseInsensitive), qPrintable(said));
         QVERIFY2(!said.contains(QLatin1String("Restore Complete")), qPrintable(said));
         // Nothing replaced: the program's database and photos as they were, nothing kept beside them.
         QCOMPARE(studentsOnDisk(), QStringLiteral("Ani"));
         QCOMPARE(QDir(m_folder->file(QStringLiteral("database"))).entryList(QDir::Files), QStringList{"base.db"});
-        if (place == QLatin1String("photo, met by the copy")) {
-            QVERIFY2(said.startsWith(QStringLiteral("Database dipulihkan; 1 foto tidak dapat disalin\n"
-                                                    "Photos/8.jpg tidak dapat dibaca: Bukan file biasa")),
+        if (metByTheCopy)
+            QVERIFY2(said.startsWith(QStringLiteral("Restore dibatalkan, tidak ada yang diubah.")) &&
+                         said.contains(QStringLiteral("\nPhotos/8.jpg: Bukan file biasa")),
                      qPrintable(said));
-            QCOMPARE(QDir(AppPaths::photosFolder()).entryList(QDir::Files), (QStringList{"1.jpg", "7.jpg"}));
-        } else {
-            QCOMPARE(QDir(AppPaths::photosFolder()).entryList(QDir::Files), QStringList{"1.jpg"});
-        }
+        // Nothing copied beside them either.
+        QCOMPARE(QDir(AppPaths::photosFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"1.jpg"});
         if (place == QLatin1String("settings, write"))
             QVERIFY(!QFileInfo(path).isFile()); // not written over
     }
