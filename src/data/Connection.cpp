@@ -209,8 +209,8 @@ QString textOf(DataFault fault, const FaultSubject &s)
                               "kolom.")
             .arg(QString::number(s.ordinal), where, QString::number(s.count));
     case DataFault::NoCurrentRow:
-        return QStringLiteral("Kolom \"%1\" tidak dapat dibaca dari %2: tidak ada baris yang sedang dibaca "
-                              "(hasilnya kosong atau semua barisnya sudah dilewati).")
+        return QStringLiteral("Kolom \"%1\" dari %2 tidak dapat dibaca atau diisi: tidak ada baris yang sedang "
+                              "dibaca (hasilnya kosong atau semua barisnya sudah dilewati).")
             .arg(s.column, where);
     case DataFault::NotUpdatable:
         return QStringLiteral("Data dari %1 tidak dapat diubah atau ditambah: tidak semua kolomnya "
