@@ -134,11 +134,109 @@ int waitForLock(void *state, int count)
     return 1;
 }
 
-SqlError rowNotFound()
+// The database file as a message names it.
+QString databaseShown(const QString &path)
 {
-    return {
-        QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
-        0};
+    if (path.isEmpty() || path == QLatin1String(":memory:"))
+        return QStringLiteral("database di memori");
+    return QStringLiteral("database %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString databaseShown(sqlite3 *db)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    return databaseShown(file ? QString::fromUtf8(file) : QString());
+}
+
+// Where the columns of a result come from, as a message names it.
+QString tablesShown(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return QStringLiteral("hasil perintah baca");
+    if (tables.size() == 1)
+        return QStringLiteral("tabel %1").arg(tables.first());
+    return QStringLiteral("tabel %1 dan %2")
+        .arg(tables.mid(0, tables.size() - 1).join(QStringLiteral(", ")), tables.last());
+}
+
+struct FaultSubject
+{
+    QString database; // as databaseShown() gives it
+    QStringList tables;
+    QString column;
+    int ordinal = 0;
+    int expected = 0;
+    int count = 0;
+};
+
+int codeOf(DataFault fault)
+{
+    switch (fault) {
+    case DataFault::EmptyStatement:
+    case DataFault::TextAfterStatement:
+    case DataFault::ChangeAsQuery:
+    case DataFault::ChangeRowByRow: return SQLITE_MISUSE;
+    case DataFault::WrongValueCount: return SQLITE_RANGE;
+    default: return 0;
+    }
+}
+
+QString textOf(DataFault fault, const FaultSubject &s)
+{
+    const QString where =
+        s.database.isEmpty() ? tablesShown(s.tables) : QStringLiteral("%1 (%2)").arg(tablesShown(s.tables), s.database);
+    switch (fault) {
+    case DataFault::EmptyStatement:
+        return QStringLiteral("Perintah untuk %1 kosong: tidak ada yang dapat dijalankan.").arg(s.database);
+    case DataFault::TextAfterStatement:
+        return QStringLiteral("Perintah untuk %1 ditolak: ada teks lain setelah akhir perintah pertama, padahal "
+                              "hanya satu perintah yang dijalankan sekali jalan.")
+            .arg(s.database);
+    case DataFault::WrongValueCount:
+        return QStringLiteral("Perintah untuk %1 memerlukan %2 nilai, tetapi diberi %3 nilai.")
+            .arg(s.database, QString::number(s.expected), QString::number(s.count));
+    case DataFault::ChangeAsQuery:
+        return QStringLiteral("Perintah ini mengubah %1, padahal hanya perintah baca (select) yang dapat dibuka "
+                              "sebagai data untuk dibaca.")
+            .arg(s.database);
+    case DataFault::ChangeRowByRow:
+        return QStringLiteral("Perintah ini mengubah %1, padahal hanya perintah baca (select) yang dapat dibaca "
+                              "baris demi baris.")
+            .arg(s.database);
+    case DataFault::NoSuchColumn: return QStringLiteral("Kolom \"%1\" tidak ada di %2.").arg(s.column, where);
+    case DataFault::NoSuchOrdinal:
+        return QStringLiteral("Kolom dengan nomor urut %1 (dihitung dari 0) tidak ada di %2, yang hanya memiliki %3 "
+                              "kolom.")
+            .arg(QString::number(s.ordinal), where, QString::number(s.count));
+    case DataFault::NoCurrentRow:
+        return QStringLiteral("Kolom \"%1\" dari %2 tidak dapat dibaca atau diisi: tidak ada baris yang sedang "
+                              "dibaca (hasilnya kosong atau semua barisnya sudah dilewati).")
+            .arg(s.column, where);
+    case DataFault::NotUpdatable:
+        return QStringLiteral("Data dari %1 tidak dapat diubah atau ditambah: tidak semua kolomnya "
+                              "diambil langsung dari satu tabel.")
+            .arg(where);
+    case DataFault::RowGone:
+        return QStringLiteral("Baris %1 yang akan disimpan tidak ditemukan lagi: baris itu sudah dihapus atau "
+                              "diubah sejak dibaca.")
+            .arg(where);
+    }
+    return QString();
+}
+
+SqlError faultError(DataFault fault, const FaultSubject &subject)
+{
+    return {textOf(fault, subject), codeOf(fault), SystemReason::Cause::Other, true};
+}
+
+// A fault of a statement on `database` (as databaseShown() gives it).
+SqlError statementFault(DataFault fault, const QString &database, int expected = 0, int count = 0)
+{
+    FaultSubject subject;
+    subject.database = database;
+    subject.expected = expected;
+    subject.count = count;
+    return faultError(fault, subject);
 }
 
 } // namespace
@@ -190,13 +288,13 @@ StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &p
         return nullptr;
     }
     if (!st) {
-        *error = {QStringLiteral("Empty statement."), SQLITE_MISUSE};
+        *error = statementFault(DataFault::EmptyStatement, databaseShown(m_db.get()));
         return nullptr;
     }
     // Only one statement per call: anything after it (another statement) is refused.
     const QByteArray rest = QByteArray(tail).trimmed();
     if (!rest.isEmpty() && rest != ";") {
-        *error = {QStringLiteral("Characters found after end of SQL statement."), SQLITE_MISUSE};
+        *error = statementFault(DataFault::TextAfterStatement, databaseShown(m_db.get()));
         return nullptr;
     }
     if (!bind(st.get(), params, error))
@@ -207,10 +305,8 @@ StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &p
 bool ConnectionHandle::bind(sqlite3_stmt *statement, const QList<Value> &params, SqlError *error) const
 {
     if (sqlite3_bind_parameter_count(statement) != params.size()) {
-        *error = {QStringLiteral("Wrong number of parameters: the statement has %1, %2 given.")
-                      .arg(sqlite3_bind_parameter_count(statement))
-                      .arg(params.size()),
-                  SQLITE_RANGE};
+        *error = statementFault(DataFault::WrongValueCount, databaseShown(m_db.get()),
+                                sqlite3_bind_parameter_count(statement), int(params.size()));
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
@@ -421,7 +517,7 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
     if (!st)
         return error.as<Recordset>();
     if (sqlite3_stmt_readonly(st.get()) == 0)
-        return Result<Recordset>::failure(QStringLiteral("Only a query can open a recordset."), SQLITE_MISUSE);
+        return statementFault(DataFault::ChangeAsQuery, databaseShown(m_path)).as<Recordset>();
 
     // The statement's own metadata says whether every column comes straight from one table.
     Recordset rs;
@@ -442,7 +538,10 @@ Result<Recordset> Connection::openRecordset(const QString &sql, const QList<Valu
         else
             table = QString::fromUtf8(t);
         rs.m_originNames.append(origin ? QString::fromUtf8(origin) : QString());
+        if (t && !rs.m_sourceTables.contains(QString::fromUtf8(t), Qt::CaseInsensitive))
+            rs.m_sourceTables.append(QString::fromUtf8(t));
     }
+    rs.m_database = databaseShown(m_path);
 
     if (singleTable) {
         // The column that is the table's row id: "rowid" itself, or its INTEGER PRIMARY KEY alias.
@@ -514,7 +613,7 @@ Result<int> Connection::forEachRow(const QString &sql, const QList<Value> &param
     if (!st)
         return error.as<int>();
     if (sqlite3_stmt_readonly(st.get()) == 0)
-        return Result<int>::failure(QStringLiteral("Only a query can be read row by row."), SQLITE_MISUSE);
+        return statementFault(DataFault::ChangeRowByRow, databaseShown(m_path)).as<int>();
     RowCursor cursor;
     cursor.m_statement = st.get();
     const int columns = sqlite3_column_count(st.get());
@@ -613,26 +712,36 @@ Result<Value> Recordset::field(const QString &name) const
 {
     const int i = ordinal(name);
     if (i < 0)
-        return Result<Value>::failure(QStringLiteral("Item cannot be found in the collection: '%1'.").arg(name));
+        return fault(DataFault::NoSuchColumn, name).as<Value>();
     return field(i);
 }
 
 Result<Value> Recordset::field(int i) const
 {
     if (i < 0 || i >= m_names.size())
-        return Result<Value>::failure(QStringLiteral("Item cannot be found in the collection: %1.").arg(i));
+        return fault(DataFault::NoSuchOrdinal, QString(), i).as<Value>();
     if (!m_pending.empty())
         return m_pending[size_t(i)];
     if (eof())
-        return Result<Value>::failure(
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        return fault(DataFault::NoCurrentRow, m_names.at(i)).as<Value>();
     return m_rows[size_t(m_pos)][size_t(i)];
+}
+
+SqlError Recordset::fault(DataFault kind, const QString &column, int ordinal) const
+{
+    FaultSubject subject;
+    subject.database = m_database;
+    subject.tables = m_sourceTables;
+    subject.column = column;
+    subject.ordinal = ordinal;
+    subject.count = int(m_names.size());
+    return faultError(kind, subject);
 }
 
 Result<bool> Recordset::addNew()
 {
     if (!isUpdatable())
-        return Result<bool>::failure(QStringLiteral("The recordset cannot be updated."));
+        return fault(DataFault::NotUpdatable).as<bool>();
     m_adding = true;
     m_pending.assign(size_t(m_names.size()), Value());
     m_touched.assign(size_t(m_names.size()), false);
@@ -642,14 +751,13 @@ Result<bool> Recordset::addNew()
 Result<bool> Recordset::setField(const QString &name, const Value &value)
 {
     if (!isUpdatable())
-        return Result<bool>::failure(QStringLiteral("The recordset cannot be updated."));
+        return fault(DataFault::NotUpdatable).as<bool>();
     const int i = ordinal(name);
     if (i < 0)
-        return Result<bool>::failure(QStringLiteral("Item cannot be found in the collection: '%1'.").arg(name));
+        return fault(DataFault::NoSuchColumn, name).as<bool>();
     if (m_pending.empty()) {
         if (eof())
-            return Result<bool>::failure(
-                QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+            return fault(DataFault::NoCurrentRow, m_names.at(i)).as<bool>();
         m_pending = m_rows[size_t(m_pos)];
         m_touched.assign(size_t(m_names.size()), false);
     }
@@ -664,7 +772,7 @@ Result<qint64> Recordset::currentRowId()
     if (m_rowIds[pos] >= 0)
         return m_rowIds[pos];
     if (m_rowIdColumn >= 0)
-        return rowNotFound().as<qint64>();
+        return fault(DataFault::RowGone).as<qint64>();
     // No row id among the columns: the first stored row equal to this one, column by column.
     QStringList criteria;
     QList<Value> params;
@@ -683,7 +791,7 @@ Result<qint64> Recordset::currentRowId()
         return error.as<qint64>();
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE)
-        return rowNotFound().as<qint64>();
+        return fault(DataFault::RowGone).as<qint64>();
     if (rc != SQLITE_ROW)
         return m_connection->lastError().as<qint64>();
     m_rowIds[pos] = sqlite3_column_int64(st.get(), 0);
@@ -703,7 +811,7 @@ Result<std::vector<Value>> Recordset::readBack(qint64 rowId, std::vector<Value> 
         return error.as<std::vector<Value>>();
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE)
-        return rowNotFound().as<std::vector<Value>>();
+        return fault(DataFault::RowGone).as<std::vector<Value>>();
     if (rc != SQLITE_ROW)
         return m_connection->lastError().as<std::vector<Value>>();
     std::vector<Value> row;
@@ -718,7 +826,7 @@ Result<std::vector<Value>> Recordset::readBack(qint64 rowId, std::vector<Value> 
 Result<bool> Recordset::update()
 {
     if (!isUpdatable())
-        return Result<bool>::failure(QStringLiteral("The recordset cannot be updated."));
+        return fault(DataFault::NotUpdatable).as<bool>();
     if (m_pending.empty())
         return true; // nothing edited
 
@@ -769,7 +877,7 @@ Result<bool> Recordset::update()
             if (changed < 0)
                 return error.as<bool>();
             if (changed == 0)
-                return rowNotFound().as<bool>();
+                return fault(DataFault::RowGone).as<bool>();
         }
     }
 

@@ -36,6 +36,21 @@ struct SqlError
     }
 };
 
+// The faults the database layer finds itself, beside the engine's own: each keeps the code
+// its callers test (SQLITE_MISUSE, SQLITE_RANGE, or none), and its words are made in one place.
+enum class DataFault {
+    EmptyStatement,     // a text without a statement
+    TextAfterStatement, // a second statement, or anything but blanks and ";" after the first
+    WrongValueCount,    // not as many values as the statement has places for
+    ChangeAsQuery,      // a change where only a query opens a recordset
+    ChangeRowByRow,     // a change where only a query is read row by row
+    NoSuchColumn,       // a column by a name the result does not have
+    NoSuchOrdinal,      // a column by a position past the result's columns
+    NoCurrentRow,       // a read before the first row or past the last
+    NotUpdatable,       // a change to a result whose columns are not all straight from one table
+    RowGone,            // the row to store was deleted or changed since it was read
+};
+
 // The open SQLite handle, shared by a connection and the editable recordsets it made.
 class ConnectionHandle
 {

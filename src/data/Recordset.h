@@ -11,6 +11,8 @@
 
 class Connection;
 class ConnectionHandle;
+enum class DataFault;
+struct SqlError;
 
 // The whole result of one query, held in memory: it stays readable after the
 // connection that made it is replaced or closed. Starts on its first row.
@@ -50,10 +52,14 @@ private:
     Result<qint64> currentRowId();
     // Reads the stored row back as a fresh query would give it.
     Result<std::vector<Value>> readBack(qint64 rowId, std::vector<Value> *raw) const;
+    // A fault of this result, in words that name its tables, its database and `column`.
+    SqlError fault(DataFault kind, const QString &column = QString(), int ordinal = 0) const;
 
     QStringList m_names;
     QStringList m_declTypes;
-    std::vector<bool> m_bits; // columns declared bit, read as booleans
+    QStringList m_sourceTables; // the tables its columns come from, for the messages
+    QString m_database;         // the database file, as the messages name it
+    std::vector<bool> m_bits;   // columns declared bit, read as booleans
     std::vector<std::vector<Value>> m_rows;
     int m_pos = 0;
 

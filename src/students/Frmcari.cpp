@@ -23,7 +23,9 @@
 #include "students/Workbooks.h"
 #include "students/frmAggota.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -34,11 +36,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace {
 const QString allClasses = QStringLiteral("Semua Kelas");
@@ -82,6 +89,29 @@ QList<Value> keywordPatterns(const QString &keyword)
 using FormPlacement::place;
 
 LoadedWindow<Frmcari> loaded;
+
+// The export's columns kept as text: the number, the NIS and data1.
+const QList<int> exportTextColumns{0, 1, 9};
+
+// The sheet of an export: the captions, then every row as listed. Built on the export's thread.
+QList<QStringList> sheetOf(const StudentListModel::Snapshot &rows)
+{
+    QList<QStringList> sheet;
+    sheet.reserve(rows.count() + 1);
+    const int columns = rows.columnCount();
+    QStringList header;
+    for (int c = 0; c < columns; ++c)
+        header << rows.caption(c);
+    sheet << header;
+    for (int row = 0; row < rows.count(); ++row) {
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells << rows.text(row, c);
+        sheet << cells;
+    }
+    return sheet;
+}
 } // namespace
 
 Frmcari *Frmcari::instance()
@@ -105,7 +135,26 @@ Frmcari::Frmcari() : QWidget(nullptr)
     Form_Load();
 }
 
-Frmcari::~Frmcari() = default;
+// What an export's thread and the window share: where it writes, how far it is, and its result.
+struct Frmcari::Export
+{
+    QString path;
+    int rows = 0; // the rows written, the heading row included
+    Workbooks::Watch watch;
+    std::optional<Result<bool>> written; // set by the thread before it ends
+};
+
+Frmcari::~Frmcari()
+{
+    waitForExport();
+}
+
+void Frmcari::waitForExport()
+{
+    // A workbook half written would take no file's place; the export is finished all the same.
+    if (m_exportThread)
+        m_exportThread->wait();
+}
 
 void Frmcari::buildControls()
 {
@@ -202,7 +251,26 @@ void Frmcari::buildControls()
         button->setObjectName(QLatin1String(b.name));
         place(button, b.left, 7560, b.width, 495);
         connect(button, &QPushButton::clicked, this, b.handler);
+        if (b.handler == &Frmcari::Export_Click)
+            m_Export = button;
+        else if (b.handler == &Frmcari::Cmdtutup_Click)
+            m_Cmdtutup = button;
     }
+
+    // An export's progress, between the buttons, shown only while it runs (as the import shows its own).
+    m_LabelProgress = new QLabel(this);
+    m_LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    place(m_LabelProgress, 5400, 7560, 4575, 240);
+    m_LabelProgress->hide();
+    m_ProgressBar1 = new QProgressBar(this);
+    m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_ProgressBar1->setTextVisible(false);
+    place(m_ProgressBar1, 5400, 7815, 4575, 240);
+    m_ProgressBar1->hide();
+    m_exportProgress = new QTimer(this);
+    m_exportProgress->setInterval(exportProgressMs);
+    connect(m_exportProgress, &QTimer::timeout, this, [this] { showExportProgress(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { waitForExport(); });
     setTabOrder(m_cmbkelas, m_Text1);
     WindowKeys::serve(this);
 }
@@ -532,15 +600,39 @@ void Frmcari::backFromEntryForm()
 
 void Frmcari::Cmdtutup_Click()
 {
-    close();
+    if (!m_export) {
+        close();
+        return;
+    }
+    // "Batal": too late only once the workbook is taking the file's place; it then ends as it would.
+    if (m_export->watch.stop()) {
+        m_Cmdtutup->setEnabled(false);
+        m_LabelProgress->setText(QStringLiteral("Export dibatalkan..."));
+    }
+}
+
+void Frmcari::closeEvent(QCloseEvent *event)
+{
+    if (m_export) {
+        // The export's result is told first; the window closes once it ends.
+        event->ignore();
+        m_closeAfterExport = true;
+        showExportProgress();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Frmcari::Export_Click()
 {
+    if (m_export)
+        return;
     if (m_model->count() == 0) {
         MsgBox(QStringLiteral("No data to export"), MsgButtons::OKOnly, MsgIcon::Information, windowTitle(), this);
         return;
     }
+    // The rows as listed now: the list may change while the save dialog is open or the workbook is written.
+    StudentListModel::Snapshot rows = m_model->snapshot();
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Save;
     request.filter = QStringLiteral("Excel File (*.xlsx)");
@@ -553,31 +645,96 @@ void Frmcari::Export_Click()
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".xlsx");
 
-    QList<QStringList> sheet;
-    sheet.reserve(m_model->count() + 1);
-    const int columns = m_model->columnCount();
-    QStringList header;
-    for (int c = 0; c < columns; ++c)
-        header << m_model->caption(c);
-    sheet << header;
-    for (int row = 0; row < m_model->count(); ++row) {
-        QStringList cells;
-        cells.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            cells << m_model->text(row, c);
-        sheet << cells;
+    startExport(path, std::move(rows));
+}
+
+void Frmcari::startExport(const QString &path, StudentListModel::Snapshot rows)
+{
+    auto job = std::make_shared<Export>();
+    job->path = path;
+    job->rows = rows.count() + 1;
+    m_exportThread.reset(QThread::create([job, rows = std::move(rows)] {
+        job->written = Workbooks::writeStrings(job->path, sheetOf(rows), exportTextColumns, true, &job->watch);
+    }));
+    connect(m_exportThread.get(), &QThread::finished, this, &Frmcari::exportEnded);
+    m_export = job;
+    setExporting(true);
+    m_exportThread->start();
+    if (!m_exportThread->isRunning() && !m_exportThread->isFinished()) {
+        // No thread to wait for: nothing was written.
+        m_exportThread.reset();
+        m_export.reset();
+        setExporting(false);
+        MsgBox(QStringLiteral("Export gagal, file Excel tidak disimpan:\nsistem tidak dapat memulai pekerjaan "
+                              "export (tidak ada thread baru)."),
+               MsgButtons::OKOnly, MsgIcon::None, QString(), this);
     }
-    const Result<bool> written = Workbooks::writeStrings(path, sheet, {0, 1, 9});
-    if (!written) {
+}
+
+void Frmcari::setExporting(bool exporting)
+{
+    m_Export->setEnabled(!exporting);
+    m_Cmdtutup->setText(exporting ? QStringLiteral("Batal") : QStringLiteral("Tutup"));
+    m_Cmdtutup->setEnabled(true);
+    m_ProgressBar1->setVisible(exporting);
+    m_LabelProgress->setVisible(exporting);
+    if (exporting) {
+        // Each row counts twice: written, and read back from the workbook made.
+        m_ProgressBar1->setRange(0, 2 * m_export->rows);
+        m_ProgressBar1->setValue(0);
+        showExportProgress();
+        m_exportProgress->start();
+    } else {
+        m_exportProgress->stop();
+    }
+}
+
+void Frmcari::showExportProgress()
+{
+    if (!m_export || m_export->watch.stopped())
+        return;
+    const int rows = m_export->rows;
+    const int written = std::min(m_export->watch.written.load(std::memory_order_relaxed), rows);
+    const int checked = std::min(m_export->watch.readBack.rows.load(std::memory_order_relaxed), rows);
+    m_ProgressBar1->setValue(written + checked);
+    // The heading row is not counted among the data.
+    QString text;
+    if (written < rows)
+        text = QStringLiteral("Export: menulis %1 dari %2 data").arg(std::max(0, written - 1)).arg(rows - 1);
+    else if (checked == 0)
+        text = QStringLiteral("Export: menyusun file Excel");
+    else if (checked < rows)
+        text = QStringLiteral("Export: memeriksa %1 dari %2 data").arg(std::max(0, checked - 1)).arg(rows - 1);
+    else
+        text = QStringLiteral("Export: menyimpan file Excel");
+    if (m_closeAfterExport)
+        text += QStringLiteral("; jendela ditutup sesudahnya");
+    m_LabelProgress->setText(text);
+}
+
+void Frmcari::exportEnded()
+{
+    m_exportThread->wait();
+    m_exportThread.reset();
+    const std::shared_ptr<Export> job = std::exchange(m_export, nullptr);
+    const bool closing = std::exchange(m_closeAfterExport, false);
+    setExporting(false);
+    const Result<bool> written =
+        job->written.value_or(Result<bool>::failure(QStringLiteral("export berhenti sebelum selesai")));
+    if (job->watch.stopped()) {
+        // "Batal": nothing was replaced, as the clerk asked.
+    } else if (!written) {
         // The reason in Indonesian, made from the failure's code; the old workbook stays as it was.
         MsgBox(QStringLiteral("Export gagal, file Excel tidak disimpan:\n%1").arg(written.message()),
                MsgButtons::OKOnly, MsgIcon::None, QString(), this);
-        return;
+    } else {
+        MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);
+        if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), job->path, QString()}))
+            MsgBox(QStringLiteral("File Excel sudah disimpan sebagai %1, tetapi tidak ada program untuk membukanya. "
+                                  "Buka file itu dengan program lembar kerja.")
+                       .arg(QDir::toNativeSeparators(job->path)),
+                   MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
     }
-    MsgBox(QStringLiteral("Export Completed"), MsgButtons::OKOnly, MsgIcon::Information, windowCaption, this);
-    if (!Dialogs::instance().shellExecute(this, {QStringLiteral("open"), path, QString()}))
-        MsgBox(QStringLiteral("File Excel sudah disimpan sebagai %1, tetapi tidak ada program untuk membukanya. "
-                              "Buka file itu dengan program lembar kerja.")
-                   .arg(QDir::toNativeSeparators(path)),
-               MsgButtons::OKOnly, MsgIcon::Exclamation, windowCaption, this);
+    if (closing)
+        close();
 }

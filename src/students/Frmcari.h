@@ -11,13 +11,24 @@ class Connection;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QThread;
+class QTimer;
 class QTreeView;
 
 // "Data Siswa": the register as a list. Narrows it by class, by a keyword typed
 // into Text1 or by an exact NIS (Enter), deletes the selected student with the
 // photo, opens it in the entry form and exports the rows shown to an .xlsx
 // workbook. Modeless, one instance; closing destroys it.
+//
+// The export takes the rows shown when Export is pressed and writes them on a
+// thread of its own, so the window keeps answering and the list can be used
+// meanwhile. A progress bar counts the rows written and then read back,
+// Export is disabled and "Tutup" reads "Batal": it stops the export, and the
+// file chosen stays as it was. Closing the window waits for the export: the
+// window says so, tells the export's result when it ends, and then closes. The
+// program's end waits for it too.
 class Frmcari : public QWidget
 {
     Q_OBJECT
@@ -30,12 +41,16 @@ public:
 
     StudentListModel *rows() const { return m_model; }
 
+    // How often the progress of an export is shown, in milliseconds.
+    static constexpr int exportProgressMs = 100;
+
     // The procedures of the window.
     void LoadAllStudents();
     void SetSearchListColumns();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     Frmcari();
@@ -63,6 +78,12 @@ private:
     void backFromEntryForm();
     void Export_Click();
     void Cmdtutup_Click();
+    // The export under way: its start with the rows taken, its progress shown, its end told.
+    void startExport(const QString &path, StudentListModel::Snapshot rows);
+    void setExporting(bool exporting);
+    void showExportProgress();
+    void exportEnded();
+    void waitForExport();
 
     QComboBox *m_cmbkelas = nullptr;
     QLineEdit *m_Text1 = nullptr;
@@ -70,6 +91,17 @@ private:
     QLabel *m_Label2 = nullptr;
     QTreeView *m_lv1 = nullptr;
     StudentListModel *m_model = nullptr;
+    QPushButton *m_Export = nullptr;
+    QPushButton *m_Cmdtutup = nullptr;
+    QProgressBar *m_ProgressBar1 = nullptr;
+    QLabel *m_LabelProgress = nullptr;
+
+    // The export under way, shared with its thread; its thread, while it has not been waited for.
+    struct Export;
+    std::shared_ptr<Export> m_export;
+    std::unique_ptr<QThread> m_exportThread;
+    QTimer *m_exportProgress = nullptr;
+    bool m_closeAfterExport = false;
 
     // What the register was read from: the connection, and its count of changes
     // (own and other connections', schema included) at that moment.

@@ -1230,12 +1230,15 @@ QString columnName(int column)
     return name;
 }
 
-Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart)
+Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart, Watch *watch)
 {
     QBuffer held;
     held.setData(xlsx);
-    XlsxBook book(&held, nullptr);
-    return book.readWhole(columns, largestPart);
+    XlsxBook book(&held, watch);
+    Result<Rows> rows = book.readWhole(columns, largestPart);
+    if (!rows && watch && watch->stop.load())
+        watch->stopped = true;
+    return rows;
 }
 
 Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch)

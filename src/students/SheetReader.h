@@ -73,8 +73,9 @@ Result<QList<Row>> readFirstSheet(const QString &path, int columns, Watch *watch
 // as well, each inflated to its checksum and well-formed XML to its last element (every part
 // the program writes is XML). `largestPart`, when given, gets the largest size, uncompressed,
 // the package's directory declares for a part, also when the reading fails (-1 when the
-// package cannot be opened). A failure names the part and what is wrong with it.
-Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart = nullptr);
+// package cannot be opened). A failure names the part and what is wrong with it. `watch`, when
+// given, follows the sheet's rows and may stop the reading, as for readFirstSheet.
+Result<QList<Row>> readBack(const QByteArray &xlsx, int columns, qint64 *largestPart = nullptr, Watch *watch = nullptr);
 
 // A number cell as text (see above).
 QString numberText(double value);

@@ -245,6 +245,36 @@ QString StudentListModel::text(int row, int column) const
     return c.shows == StudentColumn::Shows::Number ? numberAt(row) : fieldAt(row, c.field);
 }
 
+StudentListModel::Snapshot StudentListModel::snapshot() const
+{
+    Snapshot taken;
+    taken.m_columns = m_columns;
+    if (m_queue) {
+        // A queue changes itself: its students as they stand are copied.
+        QList<Student> students;
+        students.reserve(m_queue->count());
+        for (int row = 0; row < m_queue->count(); ++row) {
+            students.append(m_queue->at(row));
+            taken.m_shown.append(Shown{row, row + 1});
+        }
+        taken.m_students = std::make_shared<const StudentTable>(students);
+        return taken;
+    }
+    taken.m_students = m_students;
+    taken.m_shown = m_shown;
+    taken.m_numbers = m_numbers;
+    return taken;
+}
+
+QString StudentListModel::Snapshot::text(int row, int column) const
+{
+    const StudentColumn &c = m_columns[column];
+    const Shown &shown = m_shown[row];
+    if (c.shows == StudentColumn::Shows::Number)
+        return m_numbers.isEmpty() ? QString::number(shown.number) : m_numbers[row];
+    return m_students->text(shown.student, int(c.field));
+}
+
 Student StudentListModel::studentAt(int row) const
 {
     return m_queue ? m_queue->at(row) : m_students->student(m_shown[row].student);

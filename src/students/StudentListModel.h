@@ -50,6 +50,12 @@ struct StudentColumn
 class StudentListModel : public QAbstractTableModel
 {
     Q_OBJECT
+    struct Shown
+    {
+        int student;
+        int number;
+    };
+
 public:
     explicit StudentListModel(QObject *parent = nullptr);
 
@@ -91,17 +97,32 @@ public:
     QString nisAt(int row) const { return fieldAt(row, Student::Field::Nis); }
     Student studentAt(int row) const;
 
+    // The rows shown and their columns as they are now, apart from the list: the students are
+    // shared, not copied, and held unchanged, so the copy may be read on another thread while
+    // the list goes on changing.
+    class Snapshot
+    {
+    public:
+        int count() const { return int(m_shown.size()); }
+        int columnCount() const { return int(m_columns.size()); }
+        QString caption(int column) const { return m_columns.value(column).caption; }
+        QString text(int row, int column) const;
+
+    private:
+        friend class StudentListModel;
+        QList<StudentColumn> m_columns;
+        ListedStudents m_students;
+        QVector<Shown> m_shown;
+        QStringList m_numbers;
+    };
+    Snapshot snapshot() const;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Shown
-    {
-        int student;
-        int number;
-    };
     void show(ListedStudents students, const QVector<int> &indexes, QStringList numbers);
     QString numberAt(int row) const;
     // What a screen reader hears for the row (its first cell, where the list's

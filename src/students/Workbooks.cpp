@@ -285,11 +285,23 @@ void removeWorkLeftovers()
     ::closedir(folder);
 }
 
+Result<bool> stoppedWriting(const QString &shown)
+{
+    return Result<bool>::told(QStringLiteral("Export ke %1 dibatalkan; file itu tidak diubah.").arg(shown), 0,
+                              Cause::Other);
+}
+
 } // namespace
 
 Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, const QList<int> &textColumns,
-                          bool fitWidths)
+                          bool fitWidths, Watch *watch)
 {
+    Watch unwatched;
+    if (!watch)
+        watch = &unwatched;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (watch->stopped())
+        return stoppedWriting(shown);
     QString unavailable;
     const XlsxWriterLibrary *lxw = XlsxWriterLibrary::get(&unavailable);
     if (!lxw)
@@ -300,7 +312,6 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     // flush or see fail one by one: it writes into a private folder, and the whole
     // workbook then takes the place of the old one in one step.
     const QString temporary = QDir::toNativeSeparators(QDir::tempPath());
-    const QString shown = QDir::toNativeSeparators(path);
     const WorkFolder work;
     if (!work.isValid())
         return Result<bool>::systemFailure(temporary, work.error());
@@ -328,6 +339,9 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     QString failedCell;
     qint64 cells = 0;
     for (int r = 0; r < rows.size() && !failed; ++r) {
+        if (watch->stopped())
+            break;
+        watch->written.store(r, std::memory_order_relaxed);
         const QStringList &row = rows[r];
         for (int c = 0; c < row.size() && !failed; ++c) {
             if (row[c].isEmpty())
@@ -348,9 +362,12 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
         const double w = fitWidths ? std::clamp(longest[c] * 1.1 + 2.0, 4.0, 255.0) : LXW_DEF_COL_WIDTH;
         failed = lxw->worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), w, isText ? text : nullptr);
     }
+    watch->written.store(int(rows.size()), std::memory_order_relaxed);
     errno = 0;
     const lxw_error closed = lxw->workbook_close(book);
     const int closeErrno = errno;
+    if (watch->stopped())
+        return stoppedWriting(shown);
     const qint64 leastSheetBytes = cells * leastBytesPerCell;
     if (failed || closed) {
         const lxw_error error = failed ? failed : closed;
@@ -375,7 +392,9 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
     // reading it back with the import's own reader, every row and every cell equal to what was
     // written, before it replaces anything.
     qint64 largestPart = -1;
-    const Result<QList<SheetReader::Row>> read = SheetReader::readBack(bytes, width, &largestPart);
+    const Result<QList<SheetReader::Row>> read = SheetReader::readBack(bytes, width, &largestPart, &watch->readBack);
+    if (watch->stopped())
+        return stoppedWriting(shown);
     const QString difference = read ? differenceFrom(rows, *read) : read.message();
     if (!difference.isEmpty()) {
         qint64 limit = 0, room = 0;
@@ -397,6 +416,8 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
         return Result<bool>::told(text, 0, cause);
     }
     // The proved bytes are read back from their own copy too before it takes the name.
+    if (watch->stopped())
+        return stoppedWriting(shown);
     const Result<QString> staged = SafeReplace::writeBeside(path, bytes);
     if (!staged)
         return Result<bool>::failure(staged);
@@ -411,6 +432,10 @@ Result<bool> writeStrings(const QString &path, const QList<QStringList> &rows, c
                                                       ? SystemReason::fromErrno(readError)
                                                       : QStringLiteral("isinya tidak sama dengan yang ditulis")),
                                   0, SystemReason::causeOfErrno(readError));
+    }
+    if (!watch->mayReplace()) {
+        SafeReplace::removed(*staged);
+        return stoppedWriting(shown);
     }
     return SafeReplace::renameOver(*staged, path);
 }

@@ -4,11 +4,13 @@
 
 #include "data/BukaData.h"
 #include "data/Connection.h"
+#include "data/RowCursor.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <optional>
@@ -230,6 +232,91 @@ private slots:
         QVERIFY(!duplicate);
         QCOMPARE(duplicate.code(), 2067); // SQLITE_CONSTRAINT_UNIQUE
         QVERIFY(duplicate.message().contains(QLatin1String("UNIQUE")));
+    }
+
+    // What the layer finds wrong itself reaches the clerk in Indonesian, naming the table, the
+    // column and the database file it concerns; each keeps the code its callers test.
+    void ownFaultsAreToldInIndonesian_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("named"); // besides the database file
+        QTest::newRow("a column the result lacks") << "name" << 0 << QStringList{"\"no_such\"", "tabel tblanggota"};
+        QTest::newRow("a column past the last") << "ordinal" << 0 << QStringList{"99", "tabel t_kelas", "2 kolom"};
+        QTest::newRow("a read past the last row") << "past" << 0 << QStringList{"\"nama\"", "tabel tblanggota"};
+        QTest::newRow("a value set in an empty result") << "empty" << 0 << QStringList{"\"kelas\"", "tabel t_kelas"};
+        QTest::newRow("a row added to two tables") << "joined" << 0 << QStringList{"tabel templete dan templete2"};
+        QTest::newRow("a value set on a count") << "count" << 0 << QStringList{"hasil perintah baca"};
+        QTest::newRow("a row deleted since it was read") << "gone" << 0 << QStringList{"tabel t_kelas"};
+        QTest::newRow("an empty statement") << "blank" << 21 << QStringList{};
+        QTest::newRow("a second statement") << "second" << 21 << QStringList{};
+        QTest::newRow("too few values") << "values" << 25 << QStringList{"memerlukan 1 nilai", "diberi 0"};
+        QTest::newRow("a change opened as a recordset") << "change" << 21 << QStringList{};
+        QTest::newRow("a change read row by row") << "rows" << 21 << QStringList{};
+    }
+
+    void ownFaultsAreToldInIndonesian()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        QFETCH(QStringList, named);
+        Connection &c = openFixture(QStringLiteral("insert into tblanggota (NIS, nama) values ('1', 'Ani');"
+                                                   "insert into t_kelas (kelas) values ('7A');"));
+        auto said = [](const auto &result) {
+            return result ? std::optional<QPair<QString, int>>()
+                          : std::optional<QPair<QString, int>>({result.message(), result.code()});
+        };
+        std::optional<QPair<QString, int>> failed;
+        if (fault == QLatin1String("name")) {
+            failed =
+                said(c.openRecordset(QStringLiteral("select * from tblanggota"))->field(QStringLiteral("no_such")));
+        } else if (fault == QLatin1String("ordinal")) {
+            failed = said(c.openRecordset(QStringLiteral("select * from t_kelas"))->field(99));
+        } else if (fault == QLatin1String("past")) {
+            Result<Recordset> rs = c.openRecordset(QStringLiteral("select * from tblanggota"));
+            rs->moveNext();
+            failed = said(rs->field(QStringLiteral("nama")));
+        } else if (fault == QLatin1String("empty")) {
+            Result<Recordset> rs = c.openRecordset(QStringLiteral("select * from t_kelas where kelas = 'none'"));
+            failed = said(rs->setField(QStringLiteral("kelas"), QStringLiteral("7B")));
+        } else if (fault == QLatin1String("joined")) {
+            failed = said(c.openRecordset(QStringLiteral("select * from templete, templete2"))->addNew());
+        } else if (fault == QLatin1String("count")) {
+            Result<Recordset> rs = c.openRecordset(QStringLiteral("select count(*) as n from tblanggota"));
+            failed = said(rs->setField(QStringLiteral("n"), 2));
+        } else if (fault == QLatin1String("gone")) {
+            Result<Recordset> rs = c.openRecordset(QStringLiteral("select * from t_kelas"));
+            QVERIFY(c.execute(QStringLiteral("delete from t_kelas")));
+            QVERIFY(rs->setField(QStringLiteral("kelas"), QStringLiteral("7B")));
+            failed = said(rs->update());
+        } else if (fault == QLatin1String("blank")) {
+            failed = said(c.execute(QStringLiteral("  ")));
+        } else if (fault == QLatin1String("second")) {
+            failed = said(c.execute(QStringLiteral("delete from t_kelas where kelas = 'none'; drop table tblanggota")));
+        } else if (fault == QLatin1String("values")) {
+            failed = said(c.execute(QStringLiteral("insert into t_kelas (kelas) values (?)")));
+        } else if (fault == QLatin1String("change")) {
+            failed = said(c.openRecordset(QStringLiteral("delete from t_kelas")));
+        } else {
+            failed = said(c.forEachRow(QStringLiteral("delete from t_kelas"), {}, [](const RowCursor &) {}));
+        }
+        QVERIFY2(failed, "no failure");
+        QString message = failed->first;
+        qInfo("%s", qPrintable(message));
+        QCOMPARE(failed->second, code);
+        for (const QString &name : named)
+            QVERIFY2(message.contains(name), qPrintable(name));
+        // The file, named as the program shows paths; then no word of the engine's English is left.
+        const QString file = QDir::toNativeSeparators(m_folder->file(QStringLiteral("database/base.db")));
+        QVERIFY2(message.contains(file), qPrintable(file));
+        message.remove(file);
+        static const QRegularExpression english(
+            QStringLiteral("\\b(item|cannot|found|collection|either|bof|eof|true|current|record|deleted|recordset|"
+                           "updated?|updating|empty|statement|characters|after|end|wrong|number|parameters|given|"
+                           "only|query|read|row|located|values|changed|since|last)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch word = english.match(message);
+        QVERIFY2(!word.hasMatch(), qPrintable(word.captured()));
     }
 
     void failedUpdateStoresNothing()

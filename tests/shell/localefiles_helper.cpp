@@ -38,6 +38,7 @@
 #include "students/StudentStore.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -130,6 +131,11 @@ void exportWorkbooks(ScriptedDialogs &dialogs)
     Frmcari::showForm();
     dialogs.fileAnswers << out(QStringLiteral("export"));
     click(Frmcari::instance(), "Export");
+    // The export runs on a thread of its own; it has ended, and told its result, once "Tutup" reads so again.
+    const QPushButton *tutup = Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Cmdtutup"));
+    const QDeadlineTimer limit(60000);
+    while (tutup->text() != QLatin1String("Tutup") && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     check(QFile::exists(out(QStringLiteral("export.xlsx"))), QStringLiteral("export the student list"));
     Frmcari::instance()->close();
 

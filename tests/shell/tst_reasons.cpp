@@ -94,6 +94,16 @@ QString printFromPreview(const reports::PrintChoice &choice, ScriptedDialogs &di
     return dialogs.messages().isEmpty() ? QString() : dialogs.messages().first().text;
 }
 
+// Waits until Data Siswa's export, which runs on a thread of its own, has ended and told its
+// result: its "Tutup" reads so again.
+[[nodiscard]] bool exportEnded()
+{
+    return testmain::waitFor([] {
+        return Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Cmdtutup"))->text() ==
+               QLatin1String("Tutup");
+    });
+}
+
 // The English a reason must not hold: the C library's words for the causes met here (it speaks
 // no Indonesian), SQLite's, and the English sentences the program once gave. "" when there is none.
 QString englishIn(const QString &shown)
@@ -234,7 +244,10 @@ class tst_Reasons : public QObject
         m_dialogs->fileAnswers << target;
         causeNow(folder);
         Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Export"))->click();
+        const bool ended = exportEnded();
         causeGone();
+        if (!ended)
+            return QStringLiteral("the export did not end");
         Frmcari::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return m_dialogs->messages().isEmpty() ? QString() : m_dialogs->messages().first().text;
@@ -590,6 +603,7 @@ private slots:
             if (!readOnly)
                 failing = std::make_unique<FailingWrites>(folder, EROFS);
             Frmcari::instance()->findChild<QPushButton *>(QStringLiteral("Export"))->click();
+            QVERIFY(exportEnded());
         }
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QString exported = m_dialogs->messages().first().text;

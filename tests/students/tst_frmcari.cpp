@@ -6,20 +6,31 @@
 #include "TestMain.h"
 
 #include "data/Connection.h"
+#include "data/SafeReplace.h"
 #include "platform/SystemReason.h"
 #include "students/AlphaImgCtl.h"
 #include "students/Frmcari.h"
+#include "students/SheetReader.h"
 #include "students/StudentStore.h"
 #include "students/frmAggota.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+
+#include <atomic>
+#include <semaphore>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,6 +72,95 @@ void select(int row)
 void unselect()
 {
     child<QTreeView>("lv1")->selectionModel()->clear();
+}
+
+// `count` students of the fixture's own shape, stored in one statement: NIS with a leading zero.
+QString studentsSql(int count)
+{
+    return QStringLiteral(
+               "insert into tblanggota (NIS,nisn,nama,ttl,agama,kelamin,alamat,kelas,data1,kelas2,status) "
+               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+               "select '0' || (4100000000 + i), '00' || (9000000 + i), 'Siswa ' || i || ' Putri O''Neil', "
+               "'Bandung, ' || (i % 28 + 1) || ' Januari 2008', 'Islam', 'L', 'Jl. Merdeka No. ' || i, 'X IPA', "
+               "'', 'X-' || (i % 3 + 1), '0' from n;")
+        .arg(count);
+}
+
+// Every row of the list as the export writes it: the captions, then each row's texts.
+QList<QStringList> listedSheet()
+{
+    const StudentListModel *rows = Frmcari::instance()->rows();
+    QList<QStringList> sheet;
+    QStringList captions;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        captions << rows->caption(c);
+    sheet << captions;
+    for (int r = 0; r < rows->count(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows->columnCount(); ++c)
+            cells << rows->text(r, c);
+        sheet << cells;
+    }
+    return sheet;
+}
+
+// The workbook at `path` as read from disk by the import's reader: its rows' cells, or why not.
+QList<QStringList> sheetOnDisk(const QString &path, QString *why)
+{
+    const Result<QList<SheetReader::Row>> read = SheetReader::readFirstSheet(path, 11);
+    QList<QStringList> cells;
+    if (!read) {
+        *why = read.message();
+        return cells;
+    }
+    for (const SheetReader::Row &row : *read)
+        cells << row.cells;
+    return cells;
+}
+
+// Holds the export's thread where the workbook, proved whole, is being written beside the
+// file it replaces (the program's own write, before the replacing), until opened. The
+// window's own thread is never held: there is no one else to open it.
+class ExportHold
+{
+public:
+    ExportHold()
+    {
+        SafeReplace::setWriteCall([this](int fd, const char *data, qint64 size) -> qint64 {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread() && !m_passed.exchange(true)) {
+                m_held = true;
+                m_open.acquire();
+            }
+            return ::write(fd, data, size_t(size));
+        });
+    }
+    ~ExportHold()
+    {
+        open();
+        SafeReplace::setWriteCall({});
+    }
+    // True once the export waits here.
+    [[nodiscard]] bool holding()
+    {
+        return testmain::waitFor([this] { return m_held.load(); });
+    }
+    void open()
+    {
+        if (!m_opened)
+            m_open.release();
+        m_opened = true;
+    }
+
+private:
+    std::binary_semaphore m_open{0};
+    std::atomic<bool> m_passed{false}, m_held{false};
+    bool m_opened = false;
+};
+
+// Waits until the export under way has ended and told its result: "Tutup" reads so again.
+[[nodiscard]] bool exportDone()
+{
+    return testmain::waitFor([] { return child<QPushButton>("Cmdtutup")->text() == QLatin1String("Tutup"); });
 }
 
 // The entries of a zip file, each as "<length>\n<bytes>" in the order asked.
@@ -158,8 +258,10 @@ class tst_Frmcari : public QObject
 private slots:
     void cleanup()
     {
-        if (isLoaded<Frmcari>())
+        if (isLoaded<Frmcari>()) {
+            QVERIFY(exportDone());
             Frmcari::instance()->close();
+        }
         StudentFixture::closeEntryForm();
     }
 
@@ -473,6 +575,7 @@ private slots:
         fx.dialogs->shellSucceeds = false;
         fx.dialogs->fileAnswers << target;
         clickButton("Export");
+        QVERIFY(exportDone());
         QCOMPARE(fx.dialogs->messages().size(), 2);
         QCOMPARE(fx.dialogs->messages().first().text, QStringLiteral("Export Completed"));
         QCOMPARE(fx.dialogs->messages().last().text,
@@ -499,6 +602,7 @@ private slots:
 
         fx.dialogs->fileAnswers << target;
         clickButton("Export");
+        QVERIFY(exportDone());
         QCOMPARE(fx.dialogs->messages().last().text, QStringLiteral("Export Completed"));
         QCOMPARE(fx.dialogs->shellRequests().last().file, target + QStringLiteral(".xlsx"));
         bool onlyStrings = false;
@@ -548,6 +652,8 @@ private slots:
                 return QByteArray("not 1000 students listed");
             fx.dialogs->fileAnswers << target;
             clickButton("Export");
+            if (!exportDone())
+                return QByteArray("the export did not end");
             return fx.dialogs->messageTexts().join(QStringLiteral("\n--\n")).toUtf8();
         });
         QVERIFY2(exported.ran, exported.ending().constData());
@@ -561,6 +667,146 @@ private slots:
         QVERIFY2(said.contains(QDir::toNativeSeparators(target)), qPrintable(said));
         QVERIFY2(!said.contains(QLatin1String("\n--\n")), qPrintable(said)); // one box, and nothing opened after it
         QCOMPARE(TestFiles::read(target), earlier);
+        QCOMPARE(names(), namesBefore);
+    }
+
+    // 20,000 students exported: the window answers all the while (a timer of its thread ticks
+    // every millisecond, and the progress it shows moves on by small steps between two ticks),
+    // and the workbook read back from disk holds every row as listed when Export was pressed.
+    void theWindowAnswersWhileItExports()
+    {
+        StudentFixture fx(studentsSql(20000));
+        QVERIFY(fx.ok);
+        const QString target = fx.folder.file(QStringLiteral("Export Data 16122026.xlsx"));
+        Frmcari::showForm();
+        QVERIFY(testmain::waitForWindowExposed(Frmcari::instance()));
+        QCOMPARE(Frmcari::instance()->rows()->count(), 20000);
+        const QList<QStringList> listed = listedSheet();
+        auto *bar = child<QProgressBar>("ProgressBar1");
+
+        // Each tick while the export has told nothing yet: how far the bar stood, and the most it
+        // moved on since the tick before (in rows written and read back).
+        int ticks = 0, shown = 0, largestStep = 0, maximum = 0;
+        QSet<int> values;
+        qint64 longestMs = 0;
+        QElapsedTimer since;
+        QTimer probe;
+        probe.setInterval(1);
+        probe.setTimerType(Qt::PreciseTimer);
+        connect(&probe, &QTimer::timeout, [&] {
+            if (!fx.dialogs->messages().isEmpty())
+                return;
+            ++ticks;
+            longestMs = std::max(longestMs, since.restart());
+            if (!bar || !bar->isVisible())
+                return;
+            largestStep = std::max(largestStep, bar->value() - shown);
+            shown = bar->value();
+            maximum = bar->maximum();
+            values.insert(shown);
+        });
+        fx.dialogs->fileAnswers << target;
+        since.start();
+        probe.start();
+        clickButton("Export");
+        QVERIFY(exportDone());
+        probe.stop();
+        largestStep = std::max(largestStep, maximum - shown); // the last stretch, up to its end
+        qInfo("%d ticks during the export; the bar showed %lld values of %d; the most it moved between two ticks "
+              "%d (%.1f%%); longest stretch without a tick %lld ms",
+              ticks, qint64(values.size()), maximum, largestStep, maximum ? 100.0 * largestStep / maximum : 0.0,
+              longestMs);
+        QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("%1 ticks while the export ran").arg(ticks)));
+        QVERIFY2(values.size() >= 3, qPrintable(QStringLiteral("the bar showed %1 values").arg(values.size())));
+        QVERIFY2(maximum > 0 && largestStep <= maximum / 2,
+                 qPrintable(QStringLiteral("%1 of %2 between two ticks").arg(largestStep).arg(maximum)));
+        QVERIFY(!bar->isVisible());
+
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Export Completed"});
+        QCOMPARE(fx.dialogs->shellRequests().last().file, target);
+        QString why;
+        const QList<QStringList> written = sheetOnDisk(target, &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(written.size(), 20001);
+        QCOMPARE(written, listed);
+    }
+
+    // What the clerk can do while an export runs, held where its workbook, proved whole, is
+    // written beside the file it replaces.
+    void whileAnExportRuns_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("Batal keeps the earlier workbook") << "Batal";
+        QTest::newRow("closing waits for it, then closes") << "close";
+        QTest::newRow("a second Export starts nothing") << "Export";
+        QTest::newRow("the list changed meanwhile is not written") << "search";
+    }
+
+    void whileAnExportRuns()
+    {
+        QFETCH(QString, meanwhile);
+        StudentFixture fx(studentsSql(30));
+        QVERIFY(fx.ok);
+        const QString target = fx.folder.file(QStringLiteral("Export Data 16122026.xlsx"));
+        const QByteArray earlier("the workbook of an earlier export");
+        TestFiles::write(target, earlier);
+        const auto names = [&fx] {
+            return QDir(fx.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList namesBefore = names();
+        Frmcari::showForm();
+        const QPointer<Frmcari> form = Frmcari::instance();
+        const QList<QStringList> listed = listedSheet();
+        const auto saveDialogs = [&fx] {
+            return std::count_if(fx.dialogs->asked.cbegin(), fx.dialogs->asked.cend(),
+                                 [](const ScriptedDialogs::Asked &a) { return a.kind == QLatin1String("file"); });
+        };
+
+        ExportHold hold;
+        fx.dialogs->fileAnswers << target;
+        clickButton("Export");
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY(!child<QPushButton>("Export")->isEnabled());
+        QCOMPARE(child<QPushButton>("Cmdtutup")->text(), QStringLiteral("Batal"));
+        QVERIFY(child<QProgressBar>("ProgressBar1")->isVisible());
+        QVERIFY(hold.holding());
+
+        if (meanwhile == QLatin1String("Batal")) {
+            clickButton("Cmdtutup");
+        } else if (meanwhile == QLatin1String("close")) {
+            form->close();
+            QVERIFY(form->isVisible());
+            QVERIFY2(child<QLabel>("LabelProgress")->text().endsWith(QLatin1String("; jendela ditutup sesudahnya")),
+                     qPrintable(child<QLabel>("LabelProgress")->text()));
+        } else if (meanwhile == QLatin1String("Export")) {
+            fx.dialogs->fileAnswers << fx.folder.file(QStringLiteral("second.xlsx"));
+            QTest::mouseClick(child<QPushButton>("Export"), Qt::LeftButton);
+            QCOMPARE(saveDialogs(), 1);
+        } else {
+            child<QLineEdit>("Text1")->setText(QStringLiteral("Siswa 7 "));
+            QCOMPARE(Frmcari::instance()->rows()->count(), 1);
+        }
+        QCOMPARE(TestFiles::read(target), earlier);
+        hold.open();
+
+        if (meanwhile == QLatin1String("close")) {
+            ZWAIT_VERIFY(form.isNull());
+        } else {
+            QVERIFY(exportDone());
+            QVERIFY(!child<QProgressBar>("ProgressBar1")->isVisible());
+            QVERIFY(child<QPushButton>("Export")->isEnabled());
+        }
+        if (meanwhile == QLatin1String("Batal")) {
+            QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+            QCOMPARE(TestFiles::read(target), earlier);
+            QCOMPARE(names(), namesBefore);
+            return;
+        }
+        QCOMPARE(fx.dialogs->messageTexts(), QStringList{"Export Completed"});
+        QCOMPARE(saveDialogs(), 1);
+        QString why;
+        QCOMPARE(sheetOnDisk(target, &why), listed);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(names(), namesBefore);
     }
 
