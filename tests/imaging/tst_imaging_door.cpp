@@ -1083,15 +1083,23 @@ private slots:
     // they belong, and the process grows by the picture and the rows its decoder holds as its
     // plan counts them (and by the file, where the door keeps its bytes), never by the page
     // decoded whole. The backgrounds read what fits their megabyte.
+    // A door reads a scan in one of three ways: from the file as the decoder asks (the photo
+    // doors), from the file read whole (the designer's doors, the wallpaper), or from bytes
+    // given (a paste); the loader decodes through its own road. Every file goes each way; the
+    // doors that share a way with another take the LZW page, the dearest of them to decode.
     void scansAtEveryDoor_data()
     {
         QTest::addColumn<int>("door"); // -1: the picture loader
         QTest::addColumn<int>("kind");
+        const auto eachWay = [](imaging::Door door) {
+            return door == imaging::Door::Photo || door == imaging::Door::Element || door == imaging::Door::Paste;
+        };
         for (Large kind : {Large::TiffLzw, Large::TiffPlain, Large::TiffJpeg, Large::TiffGrey, Large::TiffFax,
                            Large::Bmp, Large::BmpRunLength, Large::Gif}) {
             const char *name = fixtures::scans::nameOf(kind);
             for (const fixtures::DoorName &d : fixtures::photoDoors)
-                QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
+                if (kind == Large::TiffLzw || eachWay(d.door))
+                    QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
             // The backgrounds take a megabyte: the files that fit it.
             if (kind == Large::TiffFax || kind == Large::BmpRunLength || kind == Large::Gif)
                 for (const fixtures::DoorName &d : fixtures::backgroundDoors)
