@@ -272,8 +272,13 @@ SqlError ConnectionHandle::lastError() const
     // The limit is the process's, on every file it writes: the database, its journal beside it.
     if (cause == SystemReason::Cause::TooLarge && !path.isEmpty())
         return {Connection::tooLargeMessage(path), code, cause, true};
-    return {SystemReason::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(m_db.get())), systemErrno), code, cause,
-            true};
+    // SQLite's own words are English: the clerk is told the cause its code names, and the file.
+    // A trigger's refusal is told in the words the trigger gives.
+    const QString reason = code == SQLITE_CONSTRAINT_TRIGGER ? QString::fromUtf8(sqlite3_errmsg(m_db.get()))
+                                                             : SystemReason::reasonOfSqlite(code, systemErrno);
+    if (path.isEmpty())
+        return {reason, code, cause, true};
+    return {QStringLiteral("%1 (database %2)").arg(reason, QDir::toNativeSeparators(path)), code, cause, true};
 }
 
 StatementPtr ConnectionHandle::prepare(const QString &sql, const QList<Value> &params, SqlError *error) const

@@ -60,17 +60,6 @@ Cause causeOfSqlite(int code, int systemErrno)
     }
 }
 
-QString sqliteText(int code)
-{
-    return QString::fromUtf8(sqlite3_errstr(code));
-}
-
-QString fromSqlite(int code, const QString &message, int systemErrno)
-{
-    const QString detail = message.isEmpty() ? sqliteText(code) : message;
-    return describe(causeOfSqlite(code, systemErrno), detail);
-}
-
 QString reasonOfSqlite(int code, int systemErrno)
 {
     const Cause cause = causeOfSqlite(code, systemErrno);

@@ -11,13 +11,8 @@ namespace SystemReason {
 // A SQLite result code (primary or extended); `systemErrno` is sqlite3_system_errno
 // where it is known, which names the cause of an I/O or open failure.
 Cause causeOfSqlite(int code, int systemErrno = 0);
-// The reason of the cause, with SQLite's own message (or its text of the code) as the detail:
-// for a statement's failure, where the message may name what the statement met.
-QString fromSqlite(int code, const QString &message, int systemErrno = 0);
-// SQLite's own English words for a result code.
-QString sqliteText(int code);
-// What the clerk reads of a SQLite failure of a whole file (opened, checked, copied), in
-// Indonesian and from the code alone: the reason of its cause (the errno behind it first),
+// What the clerk reads of a SQLite failure (a statement's, or a whole file's: opened, checked,
+// copied), in Indonesian and from the code alone: the reason of its cause (the errno behind it first),
 // else the code's own reason with its number.
 QString reasonOfSqlite(int code, int systemErrno = 0);
 

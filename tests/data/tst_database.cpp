@@ -225,13 +225,21 @@ private slots:
     void failuresKeepTheEngineCode()
     {
         Connection &c = openFixture();
-        QCOMPARE(c.execute(QStringLiteral("select * from no_table")).code(), 1); // SQLITE_ERROR
+        const Result<int> missing = c.execute(QStringLiteral("select * from no_table"));
+        QCOMPARE(missing.code(), 1); // SQLITE_ERROR
+        QVERIFY2(missing.message().startsWith(QLatin1String("Database tidak dapat menjalankan perintah")) &&
+                     !missing.message().contains(QLatin1String("no such table")),
+                 qPrintable(missing.message()));
         QVERIFY(c.execute(QStringLiteral("create table u (x text unique)")));
         QVERIFY(c.execute(QStringLiteral("insert into u values ('a')")));
         const Result<int> duplicate = c.execute(QStringLiteral("insert into u values ('a')"));
         QVERIFY(!duplicate);
         QCOMPARE(duplicate.code(), 2067); // SQLITE_CONSTRAINT_UNIQUE
-        QVERIFY(duplicate.message().contains(QLatin1String("UNIQUE")));
+        // Told in Indonesian, with the file: SQLite's own words are English.
+        QVERIFY2(duplicate.message().startsWith(QLatin1String("Data yang sama sudah ada di database")) &&
+                     duplicate.message().contains(QLatin1String("base.db")) &&
+                     !duplicate.message().contains(QLatin1String("UNIQUE")),
+                 qPrintable(duplicate.message()));
     }
 
     // What the layer finds wrong itself reaches the clerk in Indonesian, naming the table, the

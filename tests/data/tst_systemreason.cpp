@@ -191,7 +191,7 @@ private slots:
         QVERIFY2(!text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive), qPrintable(text));
     }
 
-    void fromSqlite_data()
+    void causeOfSqlite_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("systemErrno");
@@ -212,19 +212,12 @@ private slots:
         QTest::newRow("cannot open, a link that loops") << int(SQLITE_CANTOPEN) << int(ELOOP) << Cause::LinkLoop;
         QTest::newRow("constraint") << int(SQLITE_CONSTRAINT_UNIQUE) << 0 << Cause::Other;
     }
-    void fromSqlite()
+    void causeOfSqlite()
     {
         QFETCH(int, code);
         QFETCH(int, systemErrno);
         QFETCH(Cause, cause);
         QCOMPARE(SystemReason::causeOfSqlite(code, systemErrno), cause);
-        const QString message = QStringLiteral("engine text");
-        const QString reason = SystemReason::causeText(cause);
-        QCOMPARE(SystemReason::fromSqlite(code, message, systemErrno),
-                 reason.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(reason, message));
-        // Without a message of its own, SQLite's text of the code is the detail.
-        QVERIFY(
-            SystemReason::fromSqlite(code, QString(), systemErrno).contains(QString::fromUtf8(sqlite3_errstr(code))));
     }
 
     // No detail, or a detail that says the same: the reason alone, no empty brackets.

@@ -316,7 +316,10 @@ private slots:
         QCOMPARE(PrintFixture::itemTexts(lv2()), all);
         QCOMPARE(fx.dialogs->messages().size(), 1);
         const MessageBoxRequest shown = fx.dialogs->messages().first();
-        QCOMPARE(shown.text, QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + reason);
+        // The refused row's reason names the database file after it.
+        QVERIFY2(
+            shown.text.startsWith(QStringLiteral("Data gagal ditandai sudah cetak, tidak ada yang diubah:\n") + reason),
+            qPrintable(shown.text));
         QCOMPARE(shown.icon, MsgIcon::Exclamation);
     }
 

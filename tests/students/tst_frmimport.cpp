@@ -492,8 +492,9 @@ void TestFrmimport::importsWorkbookOf2500Students()
         text.contains(QStringLiteral("Baris 2505, Nomor Induk \"%1\": sudah ada di baris sebelumnya").arg(nisOf(3))),
         qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Baris 2506, Nomor Induk \"\": kosong")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Baris 2507, Nomor Induk \"9999\": ditolak database (nama ditolak)")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("Baris 2507, Nomor Induk \"9999\": ditolak database (nama ditolak (database ")),
+        qPrintable(text));
     QCOMPARE(messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(listColumn(form, 3), (QStringList{QStringLiteral("Dobel Database"), QStringLiteral("Dobel File"),
                                                QStringLiteral("Tanpa NIS"), QStringLiteral("TOLAK")}));
