@@ -120,6 +120,32 @@ private slots:
         }
     }
 
+    // A name typed in the dialog that its filter does not list is what the clerk chose: read
+    // through the photo door like any other.
+    void addFotoReadsANameItsFilterDoesNotShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("scan.tif") << "scan.tif" << QByteArray("TIFF");
+        QTest::newRow("scan.bmp") << "scan.bmp" << QByteArray("BMP");
+    }
+
+    void addFotoReadsANameItsFilterDoesNotShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        StudentFixture fx;
+        const QString file = fx.folder.file(name);
+        QVERIFY(StudentFixture::solidImage(Qt::green, 60, 80).save(file, format.constData()));
+        fx.dialogs->fileAnswers.enqueue(file);
+        click("cmdfoto");
+        QVERIFY(workDone());
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join('|')));
+        QVERIFY(!fx.dialogs->asked.first().file.filter.contains(name.section('.', -1)));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::green));
+        QVERIFY(!form()->image1()->isPlaceholder());
+    }
+
     void addFotoCancelledOrUnreadable_data()
     {
         QTest::addColumn<QString>("answer");
