@@ -11,6 +11,7 @@
 #include "imaging/standin/Win32Math.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace imaging {
@@ -87,9 +88,22 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         return offerPreLoad(e, style, keep, &fillColor, param, none);
     };
 
+    // The bitmaps this step makes keep to the loader's caps (a side of PictureCaps::MaxSide at
+    // most): a larger one is told as such, by the size its header gives.
+    const auto overCaps = [this](qint64 width, qint64 height) {
+        width = qAbs(width);
+        height = qAbs(height);
+        if (width == 0 || height == 0 || GpImage::withinCaps(QSize(int(qMin<qint64>(width, INT_MAX)), int(height))))
+            return false;
+        m_lastFailure = LoadFailure::TooLarge;
+        refuse(
+            DoorTexts::tooLarge(QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX))), m_shown));
+        return true;
+    };
+
     // The headers as this step reads them, for its events and its kind of picture; whether the
-    // pixels are whole and within the bounds is the picture door's decoder's to say (below), as
-    // everywhere else the file is read.
+    // pixels are whole is the picture door's decoder's to say (below), as everywhere else the file
+    // is read.
     const qint64 headerSize = le32(d + 14);
     qint32 width = 0, height = 0;
     int bitCount = 0;
@@ -106,6 +120,8 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
             return 0;
         if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
             return 0;
+        if (overCaps(width, height))
+            return BitmapType;
         flags = BitmapType;
         if (!raise(width, height, 0))
             return flags;
@@ -122,6 +138,8 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         width = h.width();
         height = h.height();
         bitCount = h.bitCount();
+        if (bitCount != 0 && overCaps(width, height))
+            return BitmapType;
         switch (bitCount) {
         case 0:
             return LoadEmbeddedBitmapImage(stream, size, FileHeaderBytes + headerSize, h.compression(), h.imageSize(),

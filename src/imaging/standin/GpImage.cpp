@@ -220,7 +220,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_frames = quint32(plan.frames());
 
     // The turn the header read from the file's tag, as one SHORT.
-    const auto turnedBy = [&img](int tag) {
+    const auto tagged = [&img](int tag) {
         if (tag == 1)
             return;
         PropertyItem item{PropertyTagOrientation, 2, 3, QByteArray(2, '\0')};
@@ -230,12 +230,12 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     std::optional<ImageHeaders::Resolution> dpi;
     if (jpeg) {
         dpi = jpeg->density;
-        turnedBy(jpeg->tag);
+        tagged(jpeg->tag);
     } else if (png) {
         dpi = png->density;
     } else if (tiff) {
         dpi = tiff->density;
-        turnedBy(tiff->tag);
+        tagged(tiff->tag);
     } else if (gifHeader) {
         if (!gifHeader->delays.isEmpty()) {
             PropertyItem delays{PropertyTagFrameDelay, quint32(gifHeader->delays.size() * 4), 4, {}};
@@ -261,6 +261,14 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_size = plan.atScale(size);
         img->m_dpiX /= plan.scale;
         img->m_dpiY /= plan.scale;
+    }
+    // The loader's pictures keep to its caps (a side of MaxSide at most), whatever the door's
+    // decoders take: a larger one is refused by the size it asks for.
+    if (!withinCaps(img->m_size)) {
+        status = OutOfMemory;
+        if (declared)
+            *declared = img->m_size;
+        return nullptr;
     }
     if (!firstFrame.isNull() && firstFrame.size() == img->m_size)
         img->keepFrame(normalized(firstFrame), 0);
