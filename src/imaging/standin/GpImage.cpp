@@ -204,6 +204,7 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
     img->m_upright = upright;
+    img->m_activeTag = plan.tag();
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
         img->m_pixelFormat = png->transparent ? Format32bppARGB : Format32bppRGB;
@@ -441,6 +442,7 @@ bool GpImage::decodeFrame(quint32 index)
             m_failure = opened.reason;
             return false;
         }
+        m_activeTag = plan.tag();
         return keepFrame(normalized(opened.picture), requested);
     }
     // An icon, through Qt's reader as at the door.
@@ -471,12 +473,15 @@ void GpImage::setUpright(bool upright)
     if (upright == m_upright || !std::holds_alternative<TiffDecoder::Header>(m_plan.header))
         return;
     m_upright = upright;
-    const bool across = m_active == 0 && Orientation(m_plan.tag()).swapsSides();
-    if (across)
+    // A page its tag leaves as stored stands as it is either way.
+    const Orientation orientation(m_activeTag);
+    if (!orientation.turns())
+        return;
+    if (orientation.swapsSides())
         std::swap(m_dpiX, m_dpiY);
     if (!m_decoded) {
         // Its first page is decoded when its pixels are first needed, and stands then as asked.
-        if (across)
+        if (orientation.swapsSides())
             m_size.transpose();
         return;
     }

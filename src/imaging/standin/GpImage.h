@@ -141,7 +141,8 @@ private:
     quint32 m_active = 0;
     // A TIFF's pages decoded upright, each as its own orientation tag asks.
     bool m_upright = false;
-    QList<int> m_turns; // rotations and flips applied so far, in order
+    int m_activeTag = 1; // the orientation tag of the page shown
+    QList<int> m_turns;  // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;
     bool m_metafile = false; // a WMF or EMF, drawn when its pixels are needed
