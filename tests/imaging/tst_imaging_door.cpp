@@ -1458,6 +1458,9 @@ private slots:
     }
     void loaderUnderAddressLimit()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space"); // its allocator ends a process it fails
+#endif
         QFETCH(QByteArray, bytes);
         QFETCH(int, roomMb);
         QTemporaryDir dir;
