@@ -1,5 +1,7 @@
 #include "imaging/standin/ImageHeaders.h"
 
+#include "imaging/Orientation.h"
+
 #include <array>
 
 namespace imaging::standin {
@@ -127,8 +129,7 @@ int ImageHeaders::exifOrientation(const QByteArray &tiff)
     const auto tag = r ? tiffTag(*r, 0x112) : std::nullopt;
     if (!tag || tag->type != 3 || tag->value.size() != 2)
         return 1;
-    const int value = quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
-    return value >= 1 && value <= 8 ? value : 1;
+    return Orientation(quint8(tag->value[0]) | quint8(tag->value[1]) << 8).tag();
 }
 
 quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
