@@ -131,12 +131,16 @@ void PicturePickers::showPick(const Picker &picker, const QString &path, const C
     }
     if (made.image.isNull()) {
         // Nothing came: the loader says why in its own words when it is the work (a metafile
-        // the helper refused to draw) or the size; else the file is no picture it shows.
+        // the helper refused to draw), the size or the memory; a damaged file is said to be so
+        // as this door says it; else the file is no picture it shows.
         const PictureReason why = made.notLoaded.reason;
         const bool ownWords =
             why == PictureReason::TooMuchWork || why == PictureReason::TooLarge || why == PictureReason::OutOfMemory;
-        MsgBox(ownWords ? made.notLoaded.text : notAPicture(path), MsgButtons::OKOnly, MsgIcon::Exclamation, QString(),
-               m_window);
+        const QString said = ownWords ? made.notLoaded.text
+                             : why == PictureReason::Damaged
+                                 ? imaging::DoorTexts::damaged(PictureDoor::row(Door::Element), path).text
+                                 : notAPicture(path);
+        MsgBox(said, MsgButtons::OKOnly, MsgIcon::Exclamation, QString(), m_window);
         return;
     }
 

@@ -216,6 +216,7 @@ BmpDecoder::Header BmpDecoder::readHeader(const PictureBytes &bytes)
     }
     const int bits = h.bits;
     const quint32 c = h.compression;
+    h.wrapsPicture = planes == 1 && bits == 0 && (c == 4 || c == 5);
     if (planes != 1 || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         return h;
     if (!(c == 0 || (c == 1 && bits == 8) || (c == 2 && bits == 4) || (c == 3 && (bits == 16 || bits == 32))))

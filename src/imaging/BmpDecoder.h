@@ -28,6 +28,9 @@ public:
         DecoderRefusal refused{PictureReason::NotAPicture, {}};
         QSize size;
         static constexpr int tag = 1; // a bitmap has no orientation tag
+        // Refused for a JPEG or a PNG inside (bit count 0), which only the picture loader's own
+        // step for bitmaps reads.
+        bool wrapsPicture = false;
         bool topDown = false;
         int bits = 0;
         quint32 compression = 0; // 0 none, 1 run-length 8, 2 run-length 4, 3 bit fields

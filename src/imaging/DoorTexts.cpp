@@ -17,6 +17,7 @@ constexpr qint64 PictureFileBytes = 600 * MiB;
 
 const char *const notReadText = "Gambar tidak dapat dibaca: %1 (bukan gambar yang dikenal)";
 const char *const damagedPhoto = "Gambar rusak atau tidak lengkap, silakan pilih gambar yang lain: %1";
+const char *const damagedPicture = "Gambar rusak atau tidak lengkap: %1";
 const char *const notPicked = "File ini bukan gambar yang dapat dibaca, gambar tidak diganti:\n%1";
 const char *const overOpened = "File gambar lebih dari 600 MB dan tidak dibuka: %1";
 
@@ -38,7 +39,7 @@ const DoorRow doors[] = {
      false, true},
     {Door::DesignerImage, PictureFileBytes, overOpened, notReadText, notReadText, true, true},
     {Door::CardPhoto, PictureFileBytes, overOpened, notReadText, damagedPhoto, false, false},
-    {Door::Loader, PictureFileBytes, overOpened, notReadText, notReadText, true, false},
+    {Door::Loader, PictureFileBytes, overOpened, notReadText, damagedPicture, true, false},
 };
 
 QString filled(const char *text, const QString &shown)

@@ -85,9 +85,13 @@ struct PictureOptions
     QSize cover;
     // Turned upright as the file's orientation tag asks.
     bool upright = true;
+    // The page of a TIFF or the image of an animated GIF, counted from 0 (the picture loader
+    // shows them one by one): planned and decoded as the first is. Other kinds have only 0.
+    int page = 0;
     // Bitmaps and icons are only checked, not decoded, and a TIFF, a BMP or a GIF is read whole
-    // with its frames and pages: the caller has decoders of its own (a bitmap larger than it is
-    // shown is decoded smaller here).
+    // with its frames and pages: the caller (the picture loader) makes its own kinds of picture
+    // of them, a bitmap's pixels through this door's decoder all the same (a bitmap larger than
+    // it is shown is decoded smaller here; one wrapping a JPEG or a PNG is left to it unchecked).
     bool ownBitmapDecoders = false;
     // Whether PictureDoor::read gives the file's bytes with the picture (Opened::bytes); unset,
     // as the door's row says (DoorRow::keepsBytes). Without them a JPEG, PNG, TIFF, BMP or GIF

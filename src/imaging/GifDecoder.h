@@ -5,9 +5,12 @@
 #include "imaging/RowPicture.h"
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace imaging {
 
@@ -15,6 +18,10 @@ namespace imaging {
 // viewer shows a GIF before it plays, a row at a time and shrunk as it is drawn (RowPicture). The memory follows the
 // picture made, not the screen: the picture and a row, and for an interlaced image, whose rows
 // come in four passes, the image's colour indices put together whole first (a byte a pixel).
+// A later image of an animation (the picture loader shows them one by one) is drawn as the
+// animation leaves the screen then: every image before it drawn in turn on a canvas of the whole
+// screen, each put away as its control block asks (left, its place cleared to the screen, or the
+// screen put back as it was before it), within PictureCaps::MaxGifDecodedPixels.
 // Drawn as Qt's reader draws a first image: what the image leaves of the screen takes the
 // transparent colour when the image has one, else the background colour of the global table
 // (black without one); a screen of no size is the image's own.
@@ -38,11 +45,17 @@ public:
         QSize size;                   // of the picture: the screen (of one refused as too large, the size it asks for)
         static constexpr int tag = 1; // a GIF has no orientation tag
         int frames = 0;
-        QRect first; // the first image on the screen, as the file places it
+        int frame = 0;           // the image drawn, counted from 0
+        qint64 largestImage = 0; // pixels of the largest image
+        QRect first;             // the first image on the screen, as the file places it
         bool interlaced = false;
         int transparent = -1; // the first image's transparent colour index, -1 for none
         int background = -1;  // the background colour index, -1 without a global table
         RowPicture::Pixels pixels = RowPicture::Pixels::Opaque;
+        // How long each image shows, in hundredths of a second (0 where its control block says
+        // none), and how often the animation plays (the NETSCAPE2.0 block's count, 0 for ever).
+        QList<quint32> delays;
+        std::optional<quint16> loopCount;
     };
     struct Result
     {
@@ -51,11 +64,12 @@ public:
         QImage image;
     };
 
-    static Header readHeader(const PictureBytes &bytes);
+    // Of the picture the file shows first, or as it shows its image `frame` (counted from 0).
+    static Header readHeader(const PictureBytes &bytes, int frame = 0);
     // The memory a decode at 1/scale (1, 2, 4 or 8) holds at once (`turn` is always 1).
     static qint64 workingBytes(const Header &header, int scale, int turn);
-    // Draws the first image as the header says, at 1/scale of the screen (each side rounded up;
-    // `turn` is always 1).
+    // Draws the header's image as the header says, at 1/scale of the screen (each side rounded
+    // up; `turn` is always 1).
     static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
 };
 

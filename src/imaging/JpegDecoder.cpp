@@ -1,6 +1,7 @@
 #include "imaging/JpegDecoder.h"
 
 #include "imaging/FreshPicture.h"
+#include "imaging/Orientation.h"
 #include "imaging/PictureBytes.h"
 
 #include <csetjmp>
@@ -477,34 +478,15 @@ constexpr int StripRows = 64;
 // orientation tag has them; the picture is the stored one turned, so that no second picture
 // of the whole size is made for the turn. Across a strip of rows, then down it: the writes of
 // a quarter turn land side by side.
-template <int Orientation, typename Pixel> void placeRows(const Target &t, int top, int count, int width, int height)
+template <int Tag, typename Pixel> void placeRows(const Target &t, int top, int count, int width, int height)
 {
+    constexpr Orientation orientation(Tag);
     auto put = [&](int x, int y, Pixel value) {
-        int dx = x, dy = y;
-        if constexpr (Orientation == 2) {
-            dx = width - 1 - x;
-        } else if constexpr (Orientation == 3) {
-            dx = width - 1 - x;
-            dy = height - 1 - y;
-        } else if constexpr (Orientation == 4) {
-            dy = height - 1 - y;
-        } else if constexpr (Orientation == 5) {
-            dx = y;
-            dy = x;
-        } else if constexpr (Orientation == 6) {
-            dx = height - 1 - y;
-            dy = x;
-        } else if constexpr (Orientation == 7) {
-            dx = height - 1 - y;
-            dy = width - 1 - x;
-        } else if constexpr (Orientation == 8) {
-            dx = y;
-            dy = width - 1 - x;
-        }
-        reinterpret_cast<Pixel *>(t.pixels + qsizetype(dy) * t.stride)[dx] = value;
+        const QPoint to = orientation.placed(x, y, width, height);
+        reinterpret_cast<Pixel *>(t.pixels + qsizetype(to.y()) * t.stride)[to.x()] = value;
     };
     auto in = [&](int r) { return reinterpret_cast<const Pixel *>(t.strip) + qsizetype(r) * width; };
-    if constexpr (Orientation < 5) {
+    if constexpr (!orientation.swapsSides()) {
         for (int r = 0; r < count; ++r)
             for (int x = 0; x < width; ++x)
                 put(x, top + r, in(r)[x]);
@@ -726,11 +708,9 @@ JpegDecoder::Result JpegDecoder::decode(const PictureBytes &bytes, const Header 
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
     const bool cmyk = s.cinfo.out_color_space == JCS_CMYK;
     // Turned as it is decoded, after the scaled decode: the turn costs no picture of its own.
-    if (turn < 2 || turn > 8)
-        turn = 1;
-    QSize made(int(s.cinfo.output_width), int(s.cinfo.output_height));
-    if (turn >= 5)
-        made.transpose();
+    const Orientation orientation(turn);
+    turn = orientation.tag();
+    const QSize made = orientation.upright(QSize(int(s.cinfo.output_width), int(s.cinfo.output_height)));
     QImage image = freshPicture(made, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
         result.refused.reason = PictureReason::OutOfMemory;

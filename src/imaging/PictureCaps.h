@@ -8,19 +8,17 @@ namespace imaging {
 // The limits that every decode of a picture from outside keeps to, whoever decodes it: the
 // picture loader, the photo and background pickers, the card photos and the metafile helper.
 // A file whose header asks for more is refused before any pixel is decoded. The sides and
-// bytes below bound what Qt's readers decode whole (icons, and the frames of an animated GIF
-// or the pages of a TIFF after its first) and the metafile drawings; a JPEG, a PNG, a TIFF, a
-// BMP or a GIF is decoded at a scale and bounded by its memory.
+// bytes below bound what Qt's readers decode whole (icons) and the metafile drawings; a JPEG, a
+// PNG, a TIFF (any of its pages), a BMP or a GIF is decoded at a scale and bounded by its memory.
 struct PictureCaps
 {
     // Largest image, in pixels per side and in bytes of decoded pixels (32-bit, or 64-bit
     // for files of 16 bits a sample, which the readers decode at 8 bytes a pixel).
     static constexpr int MaxSide = 32768;
     static constexpr qint64 MaxPixelBytes = qint64(256) * 1024 * 1024;
-    // A GIF is drawn frame after frame on a canvas of its whole screen: the canvas Qt's reader
-    // draws later frames on is capped lower (it spends about 0.1 µs per canvas pixel and frame),
-    // and so is the work of decoding up to a chosen frame. A larger canvas is read (its first
-    // image) only when its images fill at least half of it.
+    // A GIF is drawn frame after frame on a canvas of its whole screen: the work of drawing up
+    // to a chosen frame (every canvas pixel of every frame before it) is capped. A canvas larger
+    // than MaxGifCanvasPixels is read only when its images fill at least half of it.
     static constexpr qint64 MaxGifCanvasPixels = qint64(1024) * 1024;
     static constexpr qint64 MaxGifDecodedPixels = qint64(4) * MaxGifCanvasPixels;
     // A metafile is drawn at the size asked, never larger than this (about 44 x 33 cm at
@@ -74,10 +72,6 @@ struct PictureCaps
     {
         return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
                width * height * bytesPerPixel <= MaxPixelBytes;
-    }
-    static constexpr bool gifCanvasWithinCaps(qint64 width, qint64 height)
-    {
-        return withinCaps(width, height) && width * height <= MaxGifCanvasPixels;
     }
     static constexpr bool metafileWithinCaps(qint64 width, qint64 height)
     {

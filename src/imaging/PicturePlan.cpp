@@ -3,6 +3,7 @@
 #include "imaging/DoorTexts.h"
 #include "imaging/MemoryRoom.h"
 #include "imaging/Metafiles.h"
+#include "imaging/Orientation.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureWork.h"
 
@@ -25,12 +26,20 @@ template <typename Decoder>
 void planBy(PicturePlan &p, const PictureBytes &bytes, const DoorRow &row, const QString &shown,
             const PictureOptions &options)
 {
-    typename Decoder::Header header = Decoder::readHeader(bytes);
+    typename Decoder::Header header;
+    if constexpr (requires { Decoder::readHeader(bytes, options.page); }) {
+        header = Decoder::readHeader(bytes, options.page);
+    } else {
+        header = Decoder::readHeader(bytes);
+        if (options.page != 0)
+            header.refused = {PictureReason::NotAPicture, {}}; // one picture, no page past it
+    }
     p.refused = header.refused.reason == PictureReason::TooLarge ? DoorTexts::tooLarge(header.size, shown)
                                                                  : DoorTexts::of(row, header.refused, shown);
     if (!p.refused.refused()) {
-        p.turned = options.upright && header.tag != 1;
-        p.scale = PicturePlan::scaleFor(header.tag >= 5 ? header.size.transposed() : header.size, options.cover);
+        const Orientation orientation(header.tag);
+        p.turned = options.upright && orientation.turns();
+        p.scale = PicturePlan::scaleFor(orientation.upright(header.size), options.cover);
         p.workingBytes = Decoder::workingBytes(header, p.scale, p.turned ? header.tag : 1);
         weighMemory(p, shown);
     }
@@ -101,8 +110,7 @@ int PicturePlan::tag() const
 
 QSize PicturePlan::upright() const
 {
-    const QSize size = stored();
-    return tag() >= 5 ? size.transposed() : size;
+    return Orientation(tag()).upright(stored());
 }
 
 QSize PicturePlan::atScale(QSize size) const
@@ -181,9 +189,9 @@ PicturePlan PicturePlan::of(Door door, const PictureBytes &file, const QString &
     case PictureKind::Bmp:
         planBy<BmpDecoder>(p, file, row, shown, options);
         // A bitmap of a layout only the caller's own decoder reads (a JPEG or a PNG inside) is
-        // left to it and its checks.
-        if (options.ownBitmapDecoders &&
-            (p.refused.reason == PictureReason::NotAPicture || p.refused.reason == PictureReason::Damaged))
+        // left to it and its checks; any other the door refuses is refused to it as well.
+        if (const auto *bmp = std::get_if<BmpDecoder::Header>(&p.header);
+            options.ownBitmapDecoders && bmp && bmp->wrapsPicture)
             p.refused = {};
         break;
     case PictureKind::Icon: planIcon(p, row, bytes, shown, options); break;

@@ -35,6 +35,8 @@ namespace imaging {
 //       what the file asks for, in words; for a size past its bounds, the size it asks for is
 //       `size`); whatever else its decode needs. A decoder that keeps what its header read
 //       started, to go on from there, holds it in `started` (a plan that is refused lets it go).
+//       A kind of several pages or images (TIFF, GIF) reads the one the options ask for
+//       (`readHeader(bytes, page)`), which its decode then draws.
 //   static qint64 workingBytes(const Header &header, int scale, int turn);
 //       The memory its decode holds at most at 1/scale, turned by the tag `turn` (1: as stored).
 //   static Result decode(const PictureBytes &bytes, const Header &header, int scale, int turn);
@@ -63,7 +65,7 @@ struct PicturePlan
     qint64 workingBytes = 0; // memory the decode holds at most, at that scale
 
     QSize stored() const; // the size the header declares, as stored
-    int tag() const;      // the orientation tag's value (JPEG, TIFF), 1 when none
+    int tag() const;      // the orientation tag's value (JPEG, TIFF; Orientation), 1 when none
     // The stored size turned as the tag asks: the size the picture stands at.
     QSize upright() const;
     // The tag the decode turns the picture by: 1 when it is kept as stored.

@@ -25,11 +25,6 @@ QSize shrunk(QSize stored, int scale)
     return QSize((stored.width() + scale - 1) / scale, (stored.height() + scale - 1) / scale);
 }
 
-bool turns(int orientation)
-{
-    return orientation >= 2 && orientation <= 8;
-}
-
 // Sums a row into its boxes: one sum a box for grey; for colour the sums of blue, green and red
 // and of alpha, the colours weighted by the alpha when there is one. At most 64 x 255 x 255.
 void addGrey(const uchar *row, int width, int scale, quint32 *sum)
@@ -46,21 +41,21 @@ void addGrey(const uchar *row, int width, int scale, quint32 *sum)
 } // namespace
 
 RowPicture::RowPicture(QSize stored, int scale, Pixels pixels, int orientation)
-    : m_stored(stored), m_scale(qMax(1, scale)), m_pixels(pixels), m_orientation(turns(orientation) ? orientation : 1)
+    : m_stored(stored), m_scale(qMax(1, scale)), m_pixels(pixels), m_orientation(orientation)
 {
     if (stored.isEmpty())
         return;
     const QSize made = shrunk(stored, m_scale);
-    m_picture = freshPicture(m_orientation >= 5 ? made.transposed() : made, formatOf(pixels));
-    if (m_picture.isNull() || (m_scale == 1 && m_orientation == 1))
+    m_picture = freshPicture(m_orientation.upright(made), formatOf(pixels));
+    if (m_picture.isNull() || (m_scale == 1 && !m_orientation.turns()))
         return;
     const size_t bytes = size_t(bytesPerPixel(pixels));
     m_row.reset(new (std::nothrow) uchar[size_t(stored.width()) * bytes]);
     if (m_scale > 1)
         m_sums.reset(new (std::nothrow) quint32[size_t(made.width()) * (bytes == 1 ? 1 : 4)]());
-    if (m_scale > 1 && m_orientation != 1)
+    if (m_scale > 1 && m_orientation.turns())
         m_made.reset(new (std::nothrow) uchar[size_t(made.width()) * bytes]);
-    if (!m_row || (m_scale > 1 && !m_sums) || (m_scale > 1 && m_orientation != 1 && !m_made))
+    if (!m_row || (m_scale > 1 && !m_sums) || (m_scale > 1 && m_orientation.turns() && !m_made))
         m_picture = QImage();
 }
 
@@ -127,26 +122,15 @@ void RowPicture::put(int y)
 void RowPicture::place(const uchar *made, int y)
 {
     const int bytes = bytesPerPixel(m_pixels);
-    const int width = m_orientation >= 5 ? m_picture.height() : m_picture.width();
-    const int height = m_orientation >= 5 ? m_picture.width() : m_picture.height();
+    // The picture as stored (at the scale), before it is turned.
+    const QSize stored = m_orientation.upright(m_picture.size());
     uchar *pixels = m_picture.bits();
     const qsizetype stride = m_picture.bytesPerLine();
-    const auto at = [&](int x) {
-        int dx = x, dy = y;
-        switch (m_orientation) {
-        case 2: dx = width - 1 - x; break;
-        case 3: dx = width - 1 - x, dy = height - 1 - y; break;
-        case 4: dy = height - 1 - y; break;
-        case 5: dx = y, dy = x; break;
-        case 6: dx = height - 1 - y, dy = x; break;
-        case 7: dx = height - 1 - y, dy = width - 1 - x; break;
-        case 8: dx = y, dy = width - 1 - x; break;
-        default: break;
-        }
-        return pixels + qsizetype(dy) * stride + qsizetype(dx) * bytes;
-    };
-    for (int x = 0; x < width; ++x)
-        std::memcpy(at(x), made + qsizetype(x) * bytes, size_t(bytes));
+    for (int x = 0; x < stored.width(); ++x) {
+        const QPoint to = m_orientation.placed(x, y, stored.width(), stored.height());
+        std::memcpy(pixels + qsizetype(to.y()) * stride + qsizetype(to.x()) * bytes, made + qsizetype(x) * bytes,
+                    size_t(bytes));
+    }
 }
 
 qint64 RowPicture::workingBytes(QSize stored, int scale, Pixels pixels, int orientation)
@@ -156,9 +140,10 @@ qint64 RowPicture::workingBytes(QSize stored, int scale, Pixels pixels, int orie
     const QSize made = shrunk(stored, scale);
     const qint64 bytes = bytesPerPixel(pixels);
     const qint64 picture = qint64(made.width()) * made.height() * bytes;
-    const qint64 row = scale > 1 || turns(orientation) ? qint64(stored.width()) * bytes : 0;
+    const bool turns = Orientation(orientation).turns();
+    const qint64 row = scale > 1 || turns ? qint64(stored.width()) * bytes : 0;
     const qint64 sums = scale > 1 ? qint64(made.width()) * (bytes == 1 ? 4 : 16) : 0;
-    const qint64 turned = scale > 1 && turns(orientation) ? qint64(made.width()) * bytes : 0;
+    const qint64 turned = scale > 1 && turns ? qint64(made.width()) * bytes : 0;
     return picture + row + sums + turned;
 }
 

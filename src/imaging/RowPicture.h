@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Orientation.h"
+
 #include <QImage>
 #include <QSize>
 #include <QtGlobal>
@@ -44,7 +46,7 @@ inline void addBoxSums(const uchar *bgra, int width, int scale, bool alpha, quin
 // scale x scale box of the file is one pixel of the picture, the average of the box weighted by
 // each pixel's alpha (a transparent pixel lends the box none of its colour). The memory follows
 // the picture made, not the file: the picture, one row of the file and a row of sums. Turned as
-// an orientation tag asks (2 to 8, EXIF's meanings), each row of the picture is put in its turned
+// an orientation tag asks (Orientation), each row of the picture is put in its turned
 // place as it is made, so that no second picture is made for the turn. At a scale of 1, as
 // stored, the decoder writes straight into the picture.
 class RowPicture
@@ -91,7 +93,7 @@ private:
     QSize m_stored;
     int m_scale = 1;
     Pixels m_pixels = Pixels::Opaque;
-    int m_orientation = 1;
+    Orientation m_orientation;
     std::unique_ptr<uchar[]> m_row;
     std::unique_ptr<uchar[]> m_made; // a row of the picture as stored, before it is turned
     std::unique_ptr<quint32[]> m_sums;

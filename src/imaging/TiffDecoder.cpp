@@ -1,5 +1,6 @@
 #include "imaging/TiffDecoder.h"
 
+#include "imaging/Orientation.h"
 #include "imaging/PictureCaps.h"
 
 #include <QSet>
@@ -489,6 +490,26 @@ QString TiffDecoder::excess(const PictureBytes &bytes, int *pagesCounted)
     return counted({});
 }
 
+namespace {
+
+// The page's resolution, as its tags state it: in dots per inch or per centimetre, the
+// vertical the horizontal when it is missing; none without a unit or a horizontal one.
+std::optional<standin::ImageHeaders::Resolution> densityOf(TIFF *tiff)
+{
+    float x = 0, y = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) || !(x > 0) ||
+        (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER))
+        return std::nullopt;
+    if (!TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y) || !(y > 0))
+        y = x;
+    const double perInch = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    return standin::ImageHeaders::Resolution{x * perInch, y * perInch};
+}
+
+} // namespace
+
 TiffDecoder::Header TiffDecoder::readHeader(const PictureBytes &bytes, int page)
 {
     Header h;
@@ -513,7 +534,8 @@ TiffDecoder::Header TiffDecoder::readHeader(const PictureBytes &bytes, int page)
     }
     Layout l = layoutOf(tiff);
     h.size = QSize(int(std::min<uint32_t>(l.width, INT_MAX)), int(std::min<uint32_t>(l.height, INT_MAX)));
-    h.tag = l.orientation >= 1 && l.orientation <= 8 ? l.orientation : 1;
+    h.tag = Orientation(l.orientation).tag();
+    h.density = densityOf(tiff);
     if (l.width == 0 || l.height == 0)
         return h;
     if (!RowPicture::withinSize(l.width, l.height)) {

@@ -3,10 +3,13 @@
 #include "imaging/DoorTypes.h"
 #include "imaging/PictureBytes.h"
 #include "imaging/RowPicture.h"
+#include "imaging/standin/ImageHeaders.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace imaging {
 
@@ -32,6 +35,7 @@ public:
         int page = 0; // the page read, counted from 0
         QSize size;   // of that page, as stored
         int tag = 1;  // the orientation tag, 1 to 8 (EXIF took its meanings)
+        std::optional<standin::ImageHeaders::Resolution> density; // of that page
         int pages = 0;
         RowPicture::Pixels pixels = RowPicture::Pixels::Opaque;
         // Read through libtiff's own conversion to colour, `bandRows` rows at a time.

@@ -15,6 +15,7 @@
 #include <QMetaMethod>
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace imaging {
@@ -116,12 +117,22 @@ PicturePtr stdPicEx2::LoadPictureEx(const PictureDoor::Opened &opened, qint32 ma
 PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Opened *opened, Load load)
 {
     m_lastFailure = LoadFailure::None;
+    // No refusal yet: the load says why it gives none, if it gives none.
     m_lastRefusal = PictureDoor::Opened{};
+    m_lastRefusal.outcome = PictureDoor::Outcome::Picture;
+    m_lastRefusal.reason = PictureReason::None;
+    m_aborted = false;
     m_shown = opened && !opened->shown.isEmpty()             ? opened->shown
               : source.metaType().id() == QMetaType::QString ? QDir::toNativeSeparators(source.toString())
                                                              : QStringLiteral("data gambar");
     const int missingBefore = MetafileHelper::missingHelperCount();
-    PicturePtr picture = loadPicture(source, opened, load);
+    PicturePtr picture;
+    try {
+        picture = loadPicture(source, opened, load);
+    } catch (const std::bad_alloc &) {
+        // Memory the load's own work (a buffer, a list) could not have: the file may be fine.
+        failed(PictureReason::OutOfMemory);
+    }
     if (picture)
         m_lastFailure = LoadFailure::None;
     else if (m_lastFailure == LoadFailure::None)
@@ -129,8 +140,11 @@ PicturePtr stdPicEx2::loadAndTell(const QVariant &source, const PictureDoor::Ope
     // No picture without its reason, naming what was loaded.
     if (!picture && !m_lastRefusal.refused()) {
         const DoorRow &row = DoorTexts::row(Door::Loader);
-        refuse(m_lastFailure == LoadFailure::Damaged ? DoorTexts::damaged(row, m_shown)
-                                                     : DoorTexts::notAPicture(row, m_shown));
+        switch (m_lastFailure) {
+        case LoadFailure::Missing: refuse(DoorTexts::missing(m_shown)); break;
+        case LoadFailure::Damaged: refuse(DoorTexts::damaged(row, m_shown)); break;
+        default: refuse(DoorTexts::notAPicture(row, m_shown)); break;
+        }
     }
     if (!picture && MetafileHelper::missingHelperCount() != missingBefore)
         emit ProgramFolderIncomplete(MetafileHelper::program());
@@ -290,9 +304,11 @@ bool stdPicEx2::planned(Given &given, const Load &load)
     }
     given.decoded = std::exchange(given.read.picture, QImage());
     given.read.bytes.clear();
-    // The door's picture as stored, or as its orientation tag turns it.
+    // The door's picture as stored, or as its orientation tag turns it: a photo's image holds it
+    // as stored, and its step takes the turned one where it turns it the same way; a TIFF's image
+    // stands upright as its plan does.
     given.turnedBy = given.decoded.isNull() ? 1 : given.read.plan.turn();
-    if (given.turnedBy != 1)
+    if (given.turnedBy != 1 && given.read.plan.kind == PictureKind::Jpeg)
         given.upright = std::exchange(given.decoded, QImage());
     return true;
 }
@@ -309,8 +325,9 @@ std::optional<PicturePtr> stdPicEx2::byOwnDecoders(Given &given, Load &load)
         load.keep = false;
     }
     PicturePtr picture;
-    quint32 flags = LoadBitmapData(given.stream, given.byteCount, bitmapStyle, picture, load.imageDpi, load.keep,
-                                   load.fillColor, load.param);
+    quint32 flags =
+        LoadBitmapData(given.stream, given.byteCount, bitmapStyle, picture, load.imageDpi, load.keep, load.fillColor,
+                       load.param, std::get_if<BmpDecoder::Header>(&given.read.plan.header));
     if (flags != 0) {
         load.style = (bitmapStyle >= -1 && bitmapStyle <= 3) ? bitmapStyle : -1;
         if (!picture)
@@ -351,16 +368,27 @@ PicturePtr stdPicEx2::byImage(Given &given, Load &load)
     const StreamPtr &stream = given.stream;
     qint64 &byteCount = given.byteCount;
     const qint32 type = GetPictureTypeFromRawFormat(image->rawFormat());
+    // A step that gives no picture of a picture its image holds says why: its decode's reason,
+    // else the memory its picture could not have (a handler's abort is no failure of the file).
+    const GpImagePtr held = image;
+    const auto told = [this, &held](PicturePtr picture) {
+        if (!picture && !m_aborted && !m_lastRefusal.refused())
+            failed(held->failure() != PictureReason::None ? held->failure() : PictureReason::OutOfMemory);
+        return picture;
+    };
     switch (type) {
     case PicTypeGif:
         if (load.imageDpi)
             *load.imageDpi = 0;
-        return LoadGifData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
+        return told(LoadGifData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param));
     case PicTypeJpeg:
         given.decoded = QImage(); // the image holds the stored pixels it was given
-        return LoadJpegData(load.style, stream, byteCount, image, load.keep, load.param, given.upright, given.turnedBy);
-    case PicTypePng: return LoadPngData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
-    case PicTypeTiff: return LoadTiffData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param);
+        return told(
+            LoadJpegData(load.style, stream, byteCount, image, load.keep, load.param, given.upright, given.turnedBy));
+    case PicTypePng:
+        return told(LoadPngData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param));
+    case PicTypeTiff:
+        return told(LoadTiffData(load.style, stream, byteCount, image, load.keep, load.fillColor, load.param));
     case PicTypeWmf:
     case PicTypeEmf:
         if (!realDpi && load.imageDpi)
@@ -392,6 +420,18 @@ stdPicEx2::LoadFailure stdPicEx2::ReadImageFile(const QByteArray &bytes, QByteAr
     }
     *block = bytes;
     return LoadFailure::None;
+}
+
+void stdPicEx2::failed(PictureReason reason)
+{
+    m_lastFailure = reason == PictureReason::Damaged       ? LoadFailure::Damaged
+                    : reason == PictureReason::NotAPicture ? LoadFailure::Undecodable
+                                                           : LoadFailure::TooLarge;
+    const DoorRow &row = DoorTexts::row(Door::Loader);
+    refuse(reason == PictureReason::TooMuchWork
+               ? DoorTexts::tooMuchWork(QStringLiteral("gambar ini meminta kerja lebih dari batas pembacaan gambar"),
+                                        m_shown)
+               : DoorTexts::of(row, DecoderRefusal{reason, {}}, m_shown));
 }
 
 void stdPicEx2::refuse(const PictureRefusal &why)
@@ -438,6 +478,7 @@ bool stdPicEx2::offerPreLoad(PreLoadPictureEvent &e, qint32 &style, bool &keep, 
     if (fillColor)
         *fillColor = e.transparencyFillColor;
     if (e.abortLoading) {
+        m_aborted = true;
         image.reset();
         return false;
     }

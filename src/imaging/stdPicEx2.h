@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/ApngFrames.h"
+#include "imaging/BmpDecoder.h"
 #include "imaging/LoaderEvents.h"
 #include "imaging/PaintDestination.h"
 #include "imaging/PictureDoor.h"
@@ -204,8 +205,10 @@ private:
                                    quint32 flags, bool keep);
     bool ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, bool apply, bool queryOnly,
                               QImage *upright = nullptr, int turnedBy = 1);
+    // `header`: the bitmap's header as the picture door read it (read again when none).
     quint32 LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
-                           qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param);
+                           qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param,
+                           const BmpDecoder::Header *header = nullptr);
     quint32 LoadEmbeddedBitmapImage(const StreamPtr &stream, qint64 size, qint64 start, quint32 compression,
                                     quint32 imageSize, qint32 &style, PicturePtr &picture, bool &keep,
                                     quint32 fillColor, QVariant *param);
@@ -273,6 +276,9 @@ private:
     PicturePtr byImage(Given &given, Load &load);
     // Keeps `why` as the last refusal (its words name what was loaded).
     void refuse(const PictureRefusal &why);
+    // A load that failed for that reason (a decoder's, or memory its picture could not have),
+    // in the door's words for the loader.
+    void failed(PictureReason reason);
     // The bytes given, within the door's cap; a refusal is kept as the last one. (A file named
     // by its path is read through the picture door.)
     LoadFailure ReadImageFile(const QByteArray &bytes, QByteArray *block);
@@ -301,6 +307,7 @@ private:
     bool m_apngSupport = false;
     ApngFrames m_apng; // the frame table of the PNG being loaded
     LoadFailure m_lastFailure = LoadFailure::None;
+    bool m_aborted = false; // a PreLoadPicture handler ended the load under way
     PictureDoor::Opened m_lastRefusal;
     QString m_shown;            // what the load under way is named in its refusals
     QUuid m_frameDimensionTime; // the GIF frame dimension, once read from a GIF

@@ -3,14 +3,15 @@
 // bit-field data, and embedded JPEG or PNG images.
 #include "imaging/stdPicEx2.h"
 
+#include "imaging/BmpDecoder.h"
 #include "imaging/ImageFlags.h"
 #include "imaging/PixelConversion.h"
 #include "imaging/standin/GpImage.h"
-#include "imaging/standin/PackedDib.h"
 #include "imaging/standin/SystemInfo.h"
 #include "imaging/standin/Win32Math.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace imaging {
@@ -20,6 +21,7 @@ using namespace standin;
 namespace {
 
 constexpr quint32 BitmapType = 0x01000000;
+constexpr quint32 Rgb = 0, BitFields = 3; // the compressions of direct colour a section is made of
 constexpr qint64 FileHeaderBytes = 14;
 constexpr int RecordBytes = 124; // the largest header the decoder reads
 
@@ -44,24 +46,25 @@ struct InfoHeader
     quint32 compression() const { return le32(&bytes[16]); }
     quint32 imageSize() const { return le32(&bytes[20]); }
     qint32 xPelsPerMeter() const { return qint32(le32(&bytes[24])); }
-    quint32 colorsUsed() const { return le32(&bytes[32]); }
-    quint32 mask(int i) const { return le32(&bytes[40 + 4 * i]); }
 };
 
-// Where the pixels start: the file's own offset field when it points at or after the offset the
-// headers and colour table give and the pixel data fit from there; else right after the table.
-qint64 pixelStart(const uchar *d, qint64 size, qint64 computed, qint64 pixelBytes)
+// A section made in the file's own format keeps the fourth byte of 32-bit pixels (stored as
+// they are, or in the usual masks with none or all of the fourth byte for alpha) as their alpha,
+// which the alpha scan then judges.
+void keepFourthByte(BmpDecoder::Header &h)
 {
-    const qint64 declared = le32(d + 10);
-    if (declared > computed && pixelBytes >= 0 && declared + pixelBytes <= size)
-        return declared;
-    return computed;
+    if (h.bits == 32 && h.masks[0] == 0x00FF0000 && h.masks[1] == 0x0000FF00 && h.masks[2] == 0x000000FF &&
+        (h.masks[3] == 0 || h.masks[3] == 0xFF000000)) {
+        h.masks[3] = 0xFF000000;
+        h.pixels = RowPicture::Pixels::Alpha;
+    }
 }
 
 } // namespace
 
 quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qint32 &style, PicturePtr &picture,
-                                  qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param)
+                                  qint32 *imageDpi, bool &keep, quint32 fillColor, QVariant *param,
+                                  const BmpDecoder::Header *given)
 {
     picture.reset();
     if (!stream)
@@ -75,14 +78,6 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
     if (d[0] != 'B' || d[1] != 'M')
         return 0;
 
-    // A size over the caps is told as such, before any size check on the data.
-    auto overCaps = [](qint64 width, qint64 height) {
-        width = qAbs(width);
-        height = qAbs(height);
-        return width > 0 && height > 0 &&
-               (width > GpImage::MaxSide || height > GpImage::MaxSide || width * height * 4 > GpImage::MaxPixelBytes);
-    };
-
     auto raise = [&](qint32 width, qint32 height, qint32 alphaCode) {
         PreLoadPictureEvent e;
         e.picType = PicTypeBitmap;
@@ -93,41 +88,43 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         return offerPreLoad(e, style, keep, &fillColor, param, none);
     };
 
+    // The bitmaps this step makes keep to the loader's caps (a side of PictureCaps::MaxSide at
+    // most): a larger one is told as such, by the size its header gives.
+    const auto overCaps = [this](qint64 width, qint64 height) {
+        width = qAbs(width);
+        height = qAbs(height);
+        if (width == 0 || height == 0 || GpImage::withinCaps(QSize(int(qMin<qint64>(width, INT_MAX)), int(height))))
+            return false;
+        m_lastFailure = LoadFailure::TooLarge;
+        refuse(
+            DoorTexts::tooLarge(QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX))), m_shown));
+        return true;
+    };
+
+    // The headers as this step reads them, for its events and its kind of picture; whether the
+    // pixels are whole is the picture door's decoder's to say (below), as everywhere else the file
+    // is read.
     const qint64 headerSize = le32(d + 14);
-    PackedDib::Format format;
-    qint64 pixelOffset = 0;
-    qint64 pixelBytes = 0;       // what the pixel data may take, from pixelOffset
+    qint32 width = 0, height = 0;
+    int bitCount = 0;
     bool viaPlainLoader = false; // made the way the plain picture loader makes a bitmap
     quint32 flags = 0;
 
     if (headerSize == 12) {
         if (size < 26)
             return 0;
-        format.width = le16(d + 18);
-        format.height = le16(d + 20);
-        format.bitCount = le16(d + 24);
+        width = le16(d + 18);
+        height = le16(d + 20);
+        bitCount = le16(d + 24);
         if (le16(d + 22) != 1)
             return 0;
-        if (format.bitCount != 1 && format.bitCount != 4 && format.bitCount != 8 && format.bitCount != 24)
+        if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
             return 0;
-        if (overCaps(format.width, format.height)) {
-            m_lastFailure = LoadFailure::TooLarge;
+        if (overCaps(width, height))
             return BitmapType;
-        }
-        const qint64 table = format.bitCount <= 8 ? 3 * (qint64(1) << format.bitCount) : 0;
-        const qint64 rows = format.height * PackedDib::rowBytes(format.width, format.bitCount);
-        // Short of its pixels: refused here, as with the larger headers, rather than handed to
-        // a reader that would fill the whole declared size first.
-        if (size < 26 + table + rows) {
-            m_lastFailure = LoadFailure::Damaged;
-            return BitmapType;
-        }
         flags = BitmapType;
-        if (!raise(format.width, format.height, 0))
+        if (!raise(width, height, 0))
             return flags;
-        format.palette = PackedDib::readPalette(d, size, 26, table / 3, 3, format.bitCount);
-        pixelOffset = pixelStart(d, size, 26 + table, rows);
-        pixelBytes = size - pixelOffset;
         viaPlainLoader = true;
     } else {
         if (headerSize < 16 || size < FileHeaderBytes + headerSize)
@@ -138,89 +135,60 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
             return 0;
         if (h.xPelsPerMeter() > 0 && imageDpi)
             *imageDpi = qint32(roundHalfEven(h.xPelsPerMeter() * 0.0254));
-        format.width = h.width();
-        format.height = h.height();
-        format.bitCount = h.bitCount();
-        format.compression = h.compression();
-        if (format.bitCount != 0 && overCaps(format.width, format.height)) {
-            m_lastFailure = LoadFailure::TooLarge;
+        width = h.width();
+        height = h.height();
+        bitCount = h.bitCount();
+        if (bitCount != 0 && overCaps(width, height))
             return BitmapType;
-        }
-        const qint64 absHeight = qAbs(qint64(format.height));
-        const qint64 rows = absHeight * PackedDib::rowBytes(format.width, format.bitCount);
-        const qint64 afterHeader = FileHeaderBytes + headerSize;
-        qint64 computed = afterHeader;
-        qint64 needed = 0;
-
-        switch (format.bitCount) {
+        switch (bitCount) {
         case 0:
-            return LoadEmbeddedBitmapImage(stream, size, afterHeader, h.compression(), h.imageSize(), style, picture,
-                                           keep, fillColor, param);
+            return LoadEmbeddedBitmapImage(stream, size, FileHeaderBytes + headerSize, h.compression(), h.imageSize(),
+                                           style, picture, keep, fillColor, param);
         case 1:
         case 4:
-        case 8: {
-            const qint64 colours = h.colorsUsed() ? qint64(h.colorsUsed()) : qint64(1) << format.bitCount;
-            computed += 4 * colours;
-            const bool rle = format.compression == PackedDib::Rle8 || format.compression == PackedDib::Rle4;
-            pixelBytes = rle ? qint64(h.imageSize()) : rows;
-            needed = computed + pixelBytes;
-            format.palette = PackedDib::readPalette(d, size, afterHeader, colours, 4, format.bitCount);
-            break;
-        }
+        case 8: break;
         case 16:
         case 24:
         case 32:
-            switch (format.compression) {
-            case PackedDib::Rgb: break;
-            case PackedDib::BitFields:
-                if (headerSize <= 40 && format.bitCount != 24)
-                    computed += 12;
-                break;
+            switch (h.compression()) {
+            case Rgb:
+            case BitFields: break;
             case 4:
             case 5: return BitmapType;
             default: return 0;
             }
-            if (h.colorsUsed() > 0)
-                computed += 4 * qint64(h.colorsUsed());
-            pixelBytes = rows;
-            needed = computed + rows;
             break;
         default: return 0;
         }
-
         flags = BitmapType;
-        if (size < needed) {
-            m_lastFailure = LoadFailure::Damaged;
-            return flags;
-        }
-        if (format.compression == PackedDib::BitFields) {
-            for (int i = 0; i < 4; ++i)
-                format.masks[i] = headerSize <= 40 ? (i < 3 ? le32(d + afterHeader + 4 * i) : 0u) : h.mask(i);
-        }
-        pixelOffset = pixelStart(d, size, computed, pixelBytes);
-        if (format.compression == PackedDib::Rle8 || format.compression == PackedDib::Rle4)
-            pixelBytes = h.imageSize() ? qMin<qint64>(h.imageSize(), size - pixelOffset) : size - pixelOffset;
-        else
-            pixelBytes = size - pixelOffset;
         // A 40-byte header is what the plain picture loader reads itself; other headers are
         // built as a section in the file's own format.
         viaPlainLoader = headerSize == 40;
     }
 
-    format.keepAlphaByte = !viaPlainLoader;
-    const QImage pixels = PackedDib::decode(format, d + pixelOffset, pixelBytes);
-    if (pixels.isNull())
+    // The pixels through the picture door's decoder of bitmaps, the one decoder of the format:
+    // a file it finds damaged is damaged here too.
+    const PictureBytes file(bytes.size() == size ? bytes : bytes.left(size));
+    BmpDecoder::Header rows = given && !given->refused.refused() ? *given : BmpDecoder::readHeader(file);
+    if (!viaPlainLoader)
+        keepFourthByte(rows);
+    const BmpDecoder::Result decoded = BmpDecoder::decode(file, rows, 1, 1);
+    const QImage &pixels = decoded.image;
+    if (pixels.isNull()) {
+        failed(decoded.refused.refused() ? decoded.refused.reason : PictureReason::Damaged);
         return flags;
+    }
     Handle handle = 0;
     if (viaPlainLoader) {
-        const int bits = format.bitCount == 1 ? 1 : SystemInfo::screenDepth();
+        const int bits = bitCount == 1 ? 1 : SystemInfo::screenDepth();
         handle = GdiHandles::createDeviceBitmap(pixels, bits);
     } else {
-        handle = GdiHandles::createDibSection(pixels, format.bitCount);
+        handle = GdiHandles::createDibSection(pixels, bitCount);
     }
     picture = HandleToPicture(handle, StdPicture::TypeBitmap);
     if (!picture) {
         GdiHandles::deleteObject(handle);
+        failed(PictureReason::OutOfMemory); // its pixels were decoded: only their bitmap failed
         return flags;
     }
     if (viaPlainLoader) {
@@ -230,9 +198,9 @@ quint32 stdPicEx2::LoadBitmapData(const StreamPtr &stream, qint64 byteCount, qin
         flags |= ImageFlag::OriginalFormat;
     }
 
-    if (format.bitCount == 32)
+    if (bitCount == 32)
         flags |= quint32(PixelConversion::GetAlphaType(nullptr, handle));
-    if (!raise(format.width, format.height, qint32((flags & ImageFlag::AlphaMask) >> 29)))
+    if (!raise(width, height, qint32((flags & ImageFlag::AlphaMask) >> 29)))
         picture.reset();
     return flags;
 }

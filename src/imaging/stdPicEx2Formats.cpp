@@ -2,6 +2,7 @@
 #include "imaging/stdPicEx2.h"
 
 #include "imaging/ImageFlags.h"
+#include "imaging/Orientation.h"
 #include "imaging/PixelConversion.h"
 #include "imaging/SharedState.h"
 #include "imaging/standin/Win32Math.h"
@@ -24,13 +25,6 @@ qint32 roundedHeight(const GpImage &image)
     return qint32(roundHalfEven(image.bounds().height()));
 }
 
-// Orientation tag value -> rotate/flip type that turns the stored image upright.
-int exifTransform(int orientation)
-{
-    static const int table[9] = {0, 0, 4, 2, 6, 5, 1, 7, 3};
-    return orientation >= 1 && orientation <= 8 ? table[orientation] : 0;
-}
-
 // The rotate/flip type the image's orientation tag asks for (0: none): a tag of one SHORT only.
 int orientationTransform(const GpImage &image)
 {
@@ -39,7 +33,7 @@ int orientationTransform(const GpImage &image)
     if (image.propertyItemSize(GpImage::PropertyTagOrientation, &size) == GpImage::Ok && size == 18 &&
         image.propertyItem(GpImage::PropertyTagOrientation, &item) == GpImage::Ok && item.length == 2 &&
         item.type == 3 && item.value.size() >= 2)
-        return exifTransform(quint8(item.value[0]) | quint8(item.value[1]) << 8);
+        return Orientation(quint8(item.value[0]) | quint8(item.value[1]) << 8).rotateFlip();
     return 0;
 }
 
@@ -177,8 +171,8 @@ bool stdPicEx2::ApplyExifOrientation(GpImagePtr &image, PicturePtr &picture, boo
     if (upright && !upright->isNull()) {
         // Pixels the decoder turned are the ones the turn below makes, when it turns the same way.
         QImage turned = std::exchange(*upright, QImage());
-        if (apply && !queryOnly && exifTransform(turnedBy) != 0 &&
-            exifTransform(turnedBy) == orientationTransform(*image)) {
+        if (apply && !queryOnly && Orientation(turnedBy).turns() &&
+            Orientation(turnedBy).rotateFlip() == orientationTransform(*image)) {
             if (turned.format() != QImage::Format_RGB32)
                 turned = turned.convertToFormat(QImage::Format_RGB32);
             const Handle bitmap = GdiHandles::createDibSection(turned);
@@ -343,6 +337,10 @@ PicturePtr stdPicEx2::LoadPngOrTiff(bool tiff, qint32 &style, const StreamPtr &s
         return nullptr;
     if (style < -1 || style > 3)
         style = -1;
+    // A TIFF stands upright as its orientation tag asks where a photo does (the style the loader
+    // draws with its images, chosen or automatic), its pages each by its own tag.
+    if (tiff)
+        image->setUpright(style == -1 || style == 2);
     if (e.picProps(2, 1) / 16 > 1)
         flags |= ImageFlag::MultiFrame | ImageFlag::Transparent;
     if (tiff)

@@ -5,6 +5,7 @@
 #include "ProcessorTime.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "TurnedFixtures.h"
 
 #include "designer/PicturePickers.h"
 #include "designer/SizeSliders.h"
@@ -128,7 +129,7 @@ class tst_Pickers : public QObject
     static bool sharesTheDesigner(const char *test)
     {
         for (const char *sharing : {"refusedPictureKeepsTheOld", "missingPartStopsTheProgram", "dialogPerButton",
-                                    "backgroundOverTheCapsKeepsTheOld"})
+                                    "backgroundOverTheCapsKeepsTheOld", "taggedTiffPickedUpright"})
             if (qstrcmp(test, sharing) == 0)
                 return true;
         return false;
@@ -316,6 +317,32 @@ private slots:
         QCOMPARE(dialogs()->asked.size(), 2);
         QCOMPARE(dialogs()->asked[0].file.fileName, path);
         QCOMPARE(dialogs()->asked[1].file.fileName, QString());
+    }
+
+    // A TIFF stored turned or mirrored, tagged to stand upright (LZW, tiled deflate, JPEG
+    // inside, as scanners and editors write it), is shown upright as the element's picture.
+    void taggedTiffPickedUpright_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("tag");
+        using fixtures::turned::TiffKind;
+        for (TiffKind kind : {TiffKind::Lzw, TiffKind::TiledDeflate, TiffKind::Jpeg})
+            for (int tag = 2; tag <= 8; ++tag)
+                QTest::addRow("%s, orientation %d", fixtures::turned::nameOf(kind), tag) << int(kind) << tag;
+    }
+    void taggedTiffPickedUpright()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, tag);
+        const QImage upright = fixtures::turned::quarters(QSize(480, 640));
+        const QString path = writeBytes(file(QStringLiteral("logo-%1.tif").arg(tag)),
+                                        fixtures::turned::taggedTiff(upright, tag, fixtures::turned::TiffKind(kind)));
+        QVERIFY(!path.isEmpty());
+        dialogs()->fileAnswers.enqueue(path);
+        click(QStringLiteral("lvButtons_H5"));
+        QVERIFY2(dialogs()->messageTexts().isEmpty(), qPrintable(dialogs()->messageTexts().join('|')));
+        const QString wrong = fixtures::turned::quartersMismatch(element(QStringLiteral("logo"))->picture(), upright);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // The signature's button fills the signature and the stamp's the stamp.

@@ -355,20 +355,24 @@ private slots:
         QCOMPARE(GdiHandles::liveCount(), handles);
     }
 
-    // Run-length data that runs past its rows, jumps off the image or stops early is clipped.
+    // Run-length data that runs past its rows or jumps off the image is clipped; data that
+    // stops before the picture's last row (cut short, or inside a literal run or a move) is
+    // damaged, as the picture door's decoder of bitmaps finds it wherever it is read.
     void runLengthDamage_data()
     {
         QTest::addColumn<QByteArray>("rle");
-        QTest::newRow("run past the row end") << QByteArray("\xFF\x03\x00\x01", 4);
-        QTest::newRow("literal past the row end") << QByteArray("\x00\xFF\x01\x02\x03", 5);
-        QTest::newRow("jump off the image") << QByteArray("\x00\x02\xFF\xFF\x05\x01\x00\x01", 8);
-        QTest::newRow("no end code") << QByteArray("\x02\x01\x00\x00\x02\x02", 6);
-        QTest::newRow("cut in a jump") << QByteArray("\x00\x02\x01", 3);
-        QTest::newRow("only line ends") << QByteArray(400, '\0');
+        QTest::addColumn<bool>("clipped");
+        QTest::newRow("run past the row end") << QByteArray("\xFF\x03\x00\x01", 4) << true;
+        QTest::newRow("literal past the data") << QByteArray("\x00\xFF\x01\x02\x03", 5) << false;
+        QTest::newRow("jump off the image") << QByteArray("\x00\x02\xFF\xFF\x05\x01\x00\x01", 8) << true;
+        QTest::newRow("no end code") << QByteArray("\x02\x01\x00\x00\x02\x02", 6) << false;
+        QTest::newRow("cut in a jump") << QByteArray("\x00\x02\x01", 3) << false;
+        QTest::newRow("only line ends") << QByteArray(400, '\0') << true;
     }
     void runLengthDamage()
     {
         QFETCH(QByteArray, rle);
+        QFETCH(bool, clipped);
         for (int bits : {8, 4}) {
             fixtures::BmpSpec s;
             s.headerSize = 108;
@@ -377,8 +381,11 @@ private slots:
             s.pixels = rle;
             stdPicEx2 loader;
             const PicturePtr pic = loader.LoadPictureEx(fixtures::bmp(s), 0);
-            QVERIFY(pic);
-            QCOMPARE(pic->pixelSize(), QSize(5, 3));
+            QCOMPARE(bool(pic), clipped);
+            if (clipped)
+                QCOMPARE(pic->pixelSize(), QSize(5, 3));
+            else
+                QCOMPARE(loader.lastRefusal().reason, PictureReason::Damaged);
         }
     }
 };

@@ -8,6 +8,7 @@
 #include "ProcessorTime.h"
 #include "ScanFixtures.h"
 #include "TestMain.h"
+#include "TurnedFixtures.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureDoor.h"
@@ -254,6 +255,62 @@ QString scanMismatch(Large kind, const QImage &picture)
             return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
     }
     return {};
+}
+
+// A run-length bitmap (8 or 4 bits, a 40-byte header) of four quarters, its rows stored from the
+// bottom as runs of a colour, the first `rows` of them (then the end of the picture, when they
+// are all of them), and `tail` after them; its image size the bytes of its data.
+QByteArray quartersRunLength(QSize size, int bits, int rows, const QByteArray &tail = {})
+{
+    const QRgb colours[4] = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220), qRgb(230, 220, 30)};
+    const int w = size.width(), h = size.height();
+    QByteArray data;
+    for (int s = 0; s < rows; ++s) {
+        const int y = h - 1 - s;
+        for (int half = 0; half < 2; ++half) {
+            const int index = (y * 2 / h) * 2 + half;
+            data += char(half == 0 ? w / 2 : w - w / 2);
+            data += char(bits == 4 ? index << 4 | index : index);
+        }
+        data += QByteArray("\0\0", 2);
+    }
+    if (rows == h)
+        data += QByteArray("\0\1", 2);
+    data += tail;
+    QByteArray table;
+    for (const QRgb c : colours)
+        table += QByteArray(1, char(qBlue(c))) + char(qGreen(c)) + char(qRed(c)) + '\0';
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + table.size() + data.size()), header.data() + 2);
+    qToLittleEndian<quint32>(quint32(54 + table.size()), header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(w, header.data() + 18);
+    qToLittleEndian<qint32>(h, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(quint16(bits), header.data() + 28);
+    qToLittleEndian<quint32>(bits == 8 ? 1 : 2, header.data() + 30);
+    qToLittleEndian<quint32>(quint32(data.size()), header.data() + 34);
+    qToLittleEndian<quint32>(4, header.data() + 46);
+    return header + table + data;
+}
+
+// What the designer's door reads of a picture for the loader, and what the card report's does.
+PictureDoor::Options designersRead()
+{
+    PictureDoor::Options options;
+    options.cover = QSize(240, 240);
+    options.ownBitmapDecoders = true;
+    return options;
+}
+
+PictureDoor::Options reportsRead()
+{
+    PictureDoor::Options options;
+    options.upright = true;
+    options.ownBitmapDecoders = true;
+    return options;
 }
 
 } // namespace
@@ -1249,6 +1306,202 @@ private slots:
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
         }
+    }
+
+    // A TIFF tagged to stand turned or mirrored, as scanners and editors write it (LZW, tiled
+    // deflate, JPEG inside), stands upright through the picture loader on every road that takes
+    // it there: a path, its bytes, what the designer's door read of it and what the card report's
+    // read; the loader draws it with its images (style 2) as it does by itself (-1).
+    void tiffUprightThroughTheLoader_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("tag");
+        using fixtures::turned::TiffKind;
+        for (TiffKind kind : {TiffKind::Lzw, TiffKind::TiledDeflate, TiffKind::Jpeg})
+            for (int tag = 2; tag <= 8; ++tag)
+                QTest::addRow("%s, orientation %d", fixtures::turned::nameOf(kind), tag) << int(kind) << tag;
+    }
+    void tiffUprightThroughTheLoader()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, tag);
+        using fixtures::turned::TiffKind;
+        const QImage upright = fixtures::turned::quarters(QSize(480, 640));
+        const QByteArray bytes = fixtures::turned::taggedTiff(upright, tag, TiffKind(kind));
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("logo.tif"), bytes);
+        stdPicEx2 loader;
+        const auto standing = [&](const char *road, const PicturePtr &picture) {
+            const QString wrong = picture ? fixtures::turned::quartersMismatch(picture->toImage(), upright)
+                                          : QStringLiteral("no picture: ") + loader.lastRefusal().text;
+            return wrong.isEmpty() ? QString() : QLatin1String(road) + QLatin1String(": ") + wrong;
+        };
+        for (const QString &wrong :
+             {standing("path", loader.LoadPictureEx(path)), standing("path, style 2", loader.LoadPictureEx(path, 2)),
+              standing("bytes", loader.LoadPictureEx(bytes)),
+              standing("designer", loader.LoadPictureEx(PictureDoor::read(Door::Element, path, designersRead()))),
+              standing("card report", loader.LoadPictureEx(PictureDoor::read(Door::Loader, path, reportsRead())))})
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // A run-length bitmap whose rows stop early (cut short, or a run or a move past its data)
+    // has one verdict wherever it is read: damaged at every door, and through the loader, by
+    // path, by bytes and as the designer's and the card report's reads hand it over (they leave a
+    // bitmap's pixels to the loader). The same picture whole is shown by all of them.
+    void shortRunsOneVerdictAtEveryDoor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("whole");
+        const QSize size(64, 48);
+        const QByteArray whole8 = quartersRunLength(size, 8, 48), whole4 = quartersRunLength(size, 4, 48);
+        QTest::newRow("8 bits, rows stop at half") << quartersRunLength(size, 8, 24) << whole8;
+        QTest::newRow("4 bits, rows stop at half") << quartersRunLength(size, 4, 24) << whole4;
+        QTest::newRow("8 bits, a literal run past its data")
+            << quartersRunLength(size, 8, 24, QByteArray("\x00\x0A\x01\x02\x03", 5)) << whole8;
+        QTest::newRow("4 bits, cut inside a move")
+            << quartersRunLength(size, 4, 24, QByteArray("\x00\x02\x05", 3)) << whole4;
+    }
+    void shortRunsOneVerdictAtEveryDoor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, whole);
+        QTemporaryDir dir;
+        const QImage upright = fixtures::turned::quarters(QSize(64, 48));
+        for (const bool damaged : {true, false}) {
+            const QString path = written(dir, damaged ? QStringLiteral("rusak.bmp") : QStringLiteral("utuh.bmp"),
+                                         damaged ? bytes : whole);
+            QList<QPair<QString, PictureDoor::Opened>> reads;
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                reads.append({QLatin1String(d.name), throughDoor(d.door, path)});
+            for (const fixtures::DoorName &d : fixtures::backgroundDoors)
+                reads.append({QLatin1String(d.name), throughDoor(d.door, path)});
+            reads.append({QStringLiteral("loader's door"), PictureDoor::read(Door::Loader, path)});
+            for (const auto &[at, opened] : std::as_const(reads)) {
+                if (damaged) {
+                    QVERIFY2(
+                        opened.refused() && opened.reason == PictureDoor::Reason::Damaged,
+                        qPrintable(at + QLatin1String(": ") + (opened ? QStringLiteral("a picture") : opened.text)));
+                } else {
+                    QVERIFY2(opened, qPrintable(at + QLatin1String(": ") + opened.text));
+                }
+            }
+            // Each load told at once, as the loader keeps the last one's refusal.
+            stdPicEx2 loader;
+            const auto verdict = [&](const char *road, const PicturePtr &picture) -> QString {
+                const QString at = QLatin1String(road) + QLatin1String(": ");
+                if (damaged && picture)
+                    return at + QLatin1String("a picture");
+                if (damaged && (loader.lastRefusal().reason != PictureDoor::Reason::Damaged ||
+                                loader.lastFailure() != stdPicEx2::LoadFailure::Damaged))
+                    return at + QLatin1String("refused as ") + QString::number(int(loader.lastRefusal().reason)) +
+                           QLatin1String(": ") + loader.lastRefusal().text;
+                if (!damaged && !picture)
+                    return at + loader.lastRefusal().text;
+                if (!damaged)
+                    if (const QString wrong = fixtures::turned::quartersMismatch(picture->toImage(), upright);
+                        !wrong.isEmpty())
+                        return at + wrong;
+                return {};
+            };
+            for (const QString &wrong :
+                 {verdict("path", loader.LoadPictureEx(path)),
+                  verdict("bytes", loader.LoadPictureEx(damaged ? bytes : whole)),
+                  verdict("designer's read",
+                          loader.LoadPictureEx(PictureDoor::read(Door::Element, path, designersRead()))),
+                  verdict("card report's read",
+                          loader.LoadPictureEx(PictureDoor::read(Door::Loader, path, reportsRead())))})
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // A damaged file's load says so: no picture, the record's kind damaged, and its words the
+    // loader's for a damaged picture, naming what was loaded (its path, or its bytes).
+    void damagedFileToldAtTheLoader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage picture = fixtures::turned::quarters(QSize(120, 90));
+        const QByteArray jpeg = fixtures::encode(picture, "JPEG", 90);
+        const QByteArray png = fixtures::encode(picture, "PNG", 90);
+        const QByteArray gif =
+            fixtures::scans::gif(QSize(64, 48), fixtures::scans::paletteImage(QSize(64, 48)), QPoint(0, 0), 0, false);
+        QTest::newRow("bmp, runs stop at half") << quartersRunLength(QSize(64, 48), 8, 24);
+        QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() * 2 / 3);
+        QTest::newRow("png cut short") << png.left(png.size() * 2 / 3);
+        QTest::newRow("gif cut short") << gif.left(gif.size() * 2 / 3);
+    }
+    void damagedFileToldAtTheLoader()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("rusak.gbr"), bytes);
+        stdPicEx2 loader;
+        for (const auto &[source, shown] :
+             {std::pair{QVariant(path), path}, std::pair{QVariant(bytes), QStringLiteral("data gambar")}}) {
+            QVERIFY(!loader.LoadPictureEx(source));
+            const PictureDoor::Opened &refused = loader.lastRefusal();
+            QVERIFY2(refused.refused() && refused.reason == PictureDoor::Reason::Damaged, qPrintable(refused.text));
+            QCOMPARE(loader.lastFailure(), stdPicEx2::LoadFailure::Damaged);
+            QCOMPARE(refused.text, QStringLiteral("Gambar rusak atau tidak lengkap: %1").arg(shown));
+        }
+    }
+
+    // Where the process may take little more memory than it has (its address space limited to a
+    // few megabytes more), the loader gives the picture or says that memory is short, in the
+    // door's words naming the file: never no picture without its reason, nor an exception, in
+    // whichever step of the load the memory runs out (the door's decode, or the loader's own
+    // picture of it). The tester's 1200 x 1600 TIFF stored sideways, and a bitmap as large.
+    void loaderUnderAddressLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("roomMb");
+        const QImage picture = fixtures::turned::quarters(QSize(1200, 1600));
+        const QByteArray tiff = fixtures::turned::taggedTiff(picture, 6, fixtures::turned::TiffKind::Lzw);
+        const QByteArray bmp = fixtures::encode(picture, "BMP", 90);
+        // Where each step of each load meets the limit.
+        for (int room : {8, 12, 16})
+            QTest::addRow("tiff turned a quarter, %d MB more", room) << tiff << room;
+        for (int room : {4, 8, 12})
+            QTest::addRow("bitmap, %d MB more", room) << bmp << room;
+    }
+    void loaderUnderAddressLimit()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space"); // its allocator ends a process it fails
+#endif
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, roomMb);
+        QTemporaryDir dir;
+        const QString path = written(dir, QStringLiteral("gambar"), bytes);
+        QVERIFY(!path.isEmpty());
+        const ForkedCost::Cost cost = ForkedCost::runSaying(
+            [&]() -> QByteArray {
+                // Every large block a new mapping, none from what the heap holds free: the limit
+                // then bounds what the load takes.
+                ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+                ::malloc_trim(0);
+                QFile statm(QStringLiteral("/proc/self/statm"));
+                if (!statm.open(QIODevice::ReadOnly))
+                    return "no statm";
+                const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+                const rlim_t to = rlim_t(used + qint64(roomMb) * 1024 * 1024);
+                const rlimit limit{to, to};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    return "no limit";
+                stdPicEx2 loader;
+                const PicturePtr picture = loader.LoadPictureEx(path);
+                if (picture && !picture->isEmpty())
+                    return "picture";
+                return QByteArray::number(int(loader.lastRefusal().reason)) + ' ' + loader.lastRefusal().text.toUtf8();
+            },
+            childLimit);
+        QVERIFY2(cost.ran, cost.ending().constData());
+        qInfo("the load gave: %s", cost.said.constData());
+        if (cost.said == "picture")
+            return;
+        QCOMPARE(QString::fromUtf8(cost.said), QStringLiteral("%1 Memori tidak cukup untuk membuka gambar: %2")
+                                                   .arg(int(PictureDoor::Reason::OutOfMemory))
+                                                   .arg(path));
     }
 };
 

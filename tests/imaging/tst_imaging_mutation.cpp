@@ -8,6 +8,7 @@
 #include "ProcessorTime.h"
 #include "TestMain.h"
 
+#include "imaging/GifDecoder.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/PictureCaps.h"
 #include "imaging/PictureDoor.h"
@@ -15,7 +16,7 @@
 #include "imaging/ResourceFiles.h"
 #include "imaging/RuntimeError.h"
 #include "imaging/SharedState.h"
-#include "imaging/standin/ImageHeaders.h"
+#include "imaging/TiffDecoder.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/stdPicEx2.h"
 
@@ -296,8 +297,8 @@ private slots:
             wall.start();
             JpegDecoder::readHeader(PictureBytes(m));
             PngDecoder::readHeader(PictureBytes(m));
-            standin::ImageHeaders::readGif(m);
-            standin::ImageHeaders::readTiffResolution(m);
+            GifDecoder::readHeader(PictureBytes(m));
+            TiffDecoder::readHeader(PictureBytes(m));
             standin::Metafile::readHeader(m);
             for (int style : {-1, 0, 1}) {
                 const PicturePtr pic = load(loader, m, style, style == 1);

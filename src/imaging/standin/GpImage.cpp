@@ -1,6 +1,7 @@
 #include "imaging/standin/GpImage.h"
 
 #include "imaging/JpegDecoder.h"
+#include "imaging/Orientation.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/PictureKind.h"
 #include "imaging/PngDecoder.h"
@@ -112,23 +113,9 @@ bool GpImage::withinCaps(const QSize &s)
     return PictureCaps::withinCaps(s.width(), s.height());
 }
 
-namespace {
-
-bool gifCanvasWithinCaps(const QRect &canvas)
-{
-    return PictureCaps::gifCanvasWithinCaps(canvas.width(), canvas.height());
-}
-
-} // namespace
-
 bool GpImage::metafileWithinCaps(const QSize &displayPixels)
 {
     return PictureCaps::metafileWithinCaps(displayPixels.width(), displayPixels.height());
-}
-
-bool GpImage::gifWithinCaps(const QByteArray &data)
-{
-    return gifCanvasWithinCaps(ImageHeaders::readGif(data).canvas);
 }
 
 std::shared_ptr<GpImage> GpImage::loadFromStream(const ByteStream &stream, Status *why, QSize *declared,
@@ -174,15 +161,20 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     }
     const auto *jpeg = std::get_if<JpegDecoder::Header>(&plan.header);
     const auto *png = std::get_if<PngDecoder::Header>(&plan.header);
+    const auto *tiff = std::get_if<TiffDecoder::Header>(&plan.header);
+    const auto *gifHeader = std::get_if<GifDecoder::Header>(&plan.header);
     const bool own = kind->raw == RawJpeg || kind->raw == RawPng;
     if (own && !jpeg && !png)
         return nullptr;
-    // A TIFF, a bitmap or a GIF its row decoder reads (a bitmap of a layout only the loader's own
-    // decoder reads is Qt's reader's), and whether its pixels carry alpha.
+    // A TIFF, a bitmap or a GIF its row decoder reads, and whether its pixels carry alpha. Those
+    // kinds are their decoders' alone: one whose header they refuse is no picture here either (a
+    // bitmap of a layout only the loader's own decoder reads never comes here).
     const std::optional<bool> rows = rowsTransparent(plan);
+    if (!rows && (kind->raw == RawTiff || kind->raw == RawBmp || kind->raw == RawGif))
+        return nullptr;
     // A PNG's, a JPEG's, and those pictures' size is the plan's, from its header as the decoders
     // read it: Qt's readers would read (and inflate or parse) every chunk or segment before the
-    // image to tell it. The other formats Qt's readers decode whole, and may take more for a pixel.
+    // image to tell it. Icons Qt's reader decodes whole, and may take more for a pixel.
     const bool planned = own || rows;
     QBuffer buffer;
     buffer.setData(data);
@@ -191,7 +183,10 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
     reader.setAutoTransform(false);
     if (!planned && !reader.canRead())
         return nullptr;
-    const QSize size = planned ? plan.stored() : reader.size();
+    // A TIFF's pages stand upright as the plan turned its first (the loader turns no other kind
+    // through its image's pages).
+    const bool upright = tiff && plan.turned;
+    const QSize size = !planned ? reader.size() : upright ? plan.upright() : plan.stored();
     if (size.isEmpty())
         return nullptr;
     if (!planned &&
@@ -202,17 +197,14 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
             *declared = size;
         return nullptr;
     }
-    // A GIF draws on a canvas of its whole screen (the plan checked it against the cap).
-    std::optional<ImageHeaders::Gif> gif;
-    if (kind->raw == RawGif)
-        gif = ImageHeaders::readGif(data);
-
     std::shared_ptr<GpImage> img(new GpImage);
     img->m_source = data;
     img->m_plan = plan;
     img->m_qtFormat = kind->qtFormat;
     img->m_rawFormat = rawFormatId(kind->raw);
     img->m_size = size;
+    img->m_upright = upright;
+    img->m_activeTag = plan.tag();
     img->m_dimension = kind->raw == RawGif ? FrameDimensionTime : FrameDimensionPage;
     if (png)
         img->m_pixelFormat = png->transparent ? Format32bppARGB : Format32bppRGB;
@@ -225,52 +217,44 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
             reader.imageFormat() != QImage::Format_Invalid && !QImage(1, 1, reader.imageFormat()).hasAlphaChannel()
                 ? Format32bppRGB
                 : Format32bppARGB;
-    if (rows) {
+    if (rows)
         img->m_frames = quint32(plan.frames());
-    } else if (kind->raw == RawGif || kind->raw == RawTiff) {
-        // Counted by a reader of its own: a reader that has read the header may count from there.
-        QBuffer countBuffer;
-        countBuffer.setData(data);
-        countBuffer.open(QIODevice::ReadOnly);
-        QImageReader counter(&countBuffer, kind->qtFormat);
-        const int n = counter.imageCount();
-        img->m_frames =
-            n > 0
-                ? quint32(qMin<qint64>(n, kind->raw == RawGif ? PictureCaps::MaxGifFrames : PictureCaps::MaxTiffPages))
-                : 1;
-    }
 
+    // The turn the header read from the file's tag, as one SHORT.
+    const auto tagged = [&img](int tag) {
+        if (tag == 1)
+            return;
+        PropertyItem item{PropertyTagOrientation, 2, 3, QByteArray(2, '\0')};
+        putLe(item.value, 0, quint32(tag), 2);
+        img->m_properties.insert(item.id, item);
+    };
     std::optional<ImageHeaders::Resolution> dpi;
     if (jpeg) {
         dpi = jpeg->density;
-        // The turn the header read from the file's tag, as one SHORT.
-        if (jpeg->tag != 1) {
-            PropertyItem item{PropertyTagOrientation, 2, 3, QByteArray(2, '\0')};
-            putLe(item.value, 0, quint32(jpeg->tag), 2);
-            img->m_properties.insert(item.id, item);
-        }
+        tagged(jpeg->tag);
     } else if (png) {
         dpi = png->density;
-    } else if (kind->raw == RawTiff) {
-        dpi = ImageHeaders::readTiffResolution(data);
-    } else if (gif) {
-        img->m_canvasPixels = qint64(gif->canvas.width()) * gif->canvas.height();
-        if (!gif->delays.isEmpty()) {
-            PropertyItem delays{PropertyTagFrameDelay, quint32(gif->delays.size() * 4), 4, {}};
-            delays.value.resize(gif->delays.size() * 4);
-            for (int i = 0; i < gif->delays.size(); ++i)
-                putLe(delays.value, i * 4, gif->delays[i], 4);
+    } else if (tiff) {
+        dpi = tiff->density;
+        tagged(tiff->tag);
+    } else if (gifHeader) {
+        if (!gifHeader->delays.isEmpty()) {
+            PropertyItem delays{PropertyTagFrameDelay, quint32(gifHeader->delays.size() * 4), 4, {}};
+            delays.value.resize(gifHeader->delays.size() * 4);
+            for (int i = 0; i < gifHeader->delays.size(); ++i)
+                putLe(delays.value, i * 4, gifHeader->delays[i], 4);
             img->m_properties.insert(delays.id, delays);
         }
-        if (gif->loopCount) {
+        if (gifHeader->loopCount) {
             PropertyItem loop{PropertyTagLoopCount, 2, 3, QByteArray(2, '\0')};
-            putLe(loop.value, 0, *gif->loopCount, 2);
+            putLe(loop.value, 0, *gifHeader->loopCount, 2);
             img->m_properties.insert(loop.id, loop);
         }
     }
     if (dpi) {
-        img->m_dpiX = dpi->dpiX;
-        img->m_dpiY = dpi->dpiY;
+        const bool across = upright && Orientation(plan.tag()).swapsSides();
+        img->m_dpiX = across ? dpi->dpiY : dpi->dpiX;
+        img->m_dpiY = across ? dpi->dpiX : dpi->dpiY;
         img->m_realDpi = true;
     }
     if (planned && plan.scale > 1) {
@@ -278,6 +262,14 @@ std::shared_ptr<GpImage> GpImage::loadFromData(const QByteArray &data, Status *w
         img->m_size = plan.atScale(size);
         img->m_dpiX /= plan.scale;
         img->m_dpiY /= plan.scale;
+    }
+    // The loader's pictures keep to its caps (a side of MaxSide at most), whatever the door's
+    // decoders take: a larger one is refused by the size it asks for.
+    if (!withinCaps(img->m_size)) {
+        status = OutOfMemory;
+        if (declared)
+            *declared = img->m_size;
+        return nullptr;
     }
     if (!firstFrame.isNull() && firstFrame.size() == img->m_size)
         img->keepFrame(normalized(firstFrame), 0);
@@ -405,49 +397,55 @@ bool GpImage::decodeFrame(quint32 index)
         return true;
     }
     const quint32 requested = index;
-    // Reaching a later frame means drawing every one before it.
-    if (m_canvasPixels > 0 && m_canvasPixels * (qint64(index) + 1) > MaxGifDecodedPixels)
-        return false;
+    m_failure = PictureReason::Damaged; // unless the decode says otherwise
     // JPEG and PNG (the pages of an animated PNG too) through their own bounded decoders.
     if (m_qtFormat == "png") {
         // A PNG as the door planned it, shrunk as it is read; the pages of an animated PNG at
         // their own size.
         const auto *png = std::get_if<PngDecoder::Header>(&m_plan.header);
-        const QImage own = !m_pages.isEmpty() ? PngDecoder::decode(m_pages.value(qsizetype(index)))
-                           : png              ? PngDecoder::decode(PictureBytes(m_source), *png, m_plan.scale, 1).image
-                                              : QImage();
-        if (own.isNull())
+        PngDecoder::Result own;
+        if (!m_pages.isEmpty())
+            own.image = PngDecoder::decode(m_pages.value(qsizetype(index)));
+        else if (png)
+            own = PngDecoder::decode(PictureBytes(m_source), *png, m_plan.scale, 1);
+        if (own.image.isNull()) {
+            m_failure = own.refused.refused() ? own.refused.reason : PictureReason::Damaged;
             return false;
-        return keepFrame(normalized(own), requested);
+        }
+        return keepFrame(normalized(own.image), requested);
     }
     if (m_qtFormat == "jpeg") {
         // As the door planned it, but as stored: the loader turns it itself.
         const auto *jpeg = std::get_if<JpegDecoder::Header>(&m_plan.header);
-        const QImage own = jpeg ? JpegDecoder::decode(PictureBytes(m_source), *jpeg, m_plan.scale, 1).image : QImage();
-        if (own.isNull())
+        const JpegDecoder::Result own =
+            jpeg ? JpegDecoder::decode(PictureBytes(m_source), *jpeg, m_plan.scale, 1) : JpegDecoder::Result();
+        if (own.image.isNull()) {
+            m_failure = own.refused.refused() ? own.refused.reason : PictureReason::Damaged;
             return false;
-        return keepFrame(normalized(own), requested);
-    }
-    // A TIFF, a bitmap and a GIF through their row decoders: the first page or image as the
-    // door planned it, but as stored (the loader turns a picture itself), a later page of a TIFF
-    // at the scale a screen shows it. A GIF's later images are drawn by Qt's reader on their
-    // canvas, within its cap.
-    if (m_pages.isEmpty() && rowsTransparent(m_plan) && (index == 0 || m_qtFormat == "tiff")) {
-        const PictureBytes bytes(m_source);
-        QImage own;
-        if (const auto *tiff = std::get_if<TiffDecoder::Header>(&m_plan.header)) {
-            const TiffDecoder::Header page = index == 0 ? *tiff : TiffDecoder::readHeader(bytes, int(index));
-            const int scale = index == 0 ? m_plan.scale : PictureDoor::scaleFor(page.size, QSize());
-            own = TiffDecoder::decode(bytes, page, scale, 1).image;
-        } else if (const auto *bmp = std::get_if<BmpDecoder::Header>(&m_plan.header)) {
-            own = BmpDecoder::decode(bytes, *bmp, m_plan.scale, 1).image;
-        } else if (const auto *gif = std::get_if<GifDecoder::Header>(&m_plan.header)) {
-            own = GifDecoder::decode(bytes, *gif, m_plan.scale, 1).image;
         }
-        if (own.isNull())
-            return false;
-        return keepFrame(normalized(own), requested);
+        return keepFrame(normalized(own.image), requested);
     }
+    // A TIFF's page, a bitmap and a GIF's image through the door, planned as the first was: a
+    // later page of a TIFF at the scale a screen shows it, a GIF's later image over those before
+    // it at the scale of the first; a TIFF's pages upright as each one's own tag asks, when the
+    // image stands upright.
+    if (m_pages.isEmpty() && rowsTransparent(m_plan)) {
+        PictureDoor::Options options;
+        options.upright = m_upright;
+        options.page = int(index);
+        PictureDoor::Plan plan = index == 0 ? m_plan : PictureDoor::plan(Door::Loader, m_source, QString(), options);
+        if (index > 0 && m_qtFormat == "gif")
+            plan.scale = m_plan.scale;
+        plan.turned = m_upright && Orientation(plan.tag()).turns();
+        const PictureDoor::Opened opened = PictureDoor::open(plan, m_source, QString(), options);
+        if (!opened) {
+            m_failure = opened.reason;
+            return false;
+        }
+        m_activeTag = plan.tag();
+        return keepFrame(normalized(opened.picture), requested);
+    }
+    // An icon, through Qt's reader as at the door.
     QBuffer buffer;
     buffer.setData(m_pages.isEmpty() ? m_source : m_pages.value(qsizetype(index)));
     if (!m_pages.isEmpty())
@@ -470,8 +468,30 @@ bool GpImage::decodeFrame(quint32 index)
     return keepFrame(normalized(frame), requested);
 }
 
+void GpImage::setUpright(bool upright)
+{
+    if (upright == m_upright || !std::holds_alternative<TiffDecoder::Header>(m_plan.header))
+        return;
+    m_upright = upright;
+    // A page its tag leaves as stored stands as it is either way.
+    const Orientation orientation(m_activeTag);
+    if (!orientation.turns())
+        return;
+    if (orientation.swapsSides())
+        std::swap(m_dpiX, m_dpiY);
+    if (!m_decoded) {
+        // Its first page is decoded when its pixels are first needed, and stands then as asked.
+        if (orientation.swapsSides())
+            m_size.transpose();
+        return;
+    }
+    if (!decodeFrame(m_active))
+        m_frame = QImage();
+}
+
 bool GpImage::keepFrame(const QImage &frame, quint32 index)
 {
+    m_failure = PictureReason::None;
     m_frame = frame;
     for (int t : std::as_const(m_turns))
         m_frame = applyRotateFlip(m_frame, t);

@@ -19,7 +19,9 @@ class ByteStream;
 // A decoded image file as the loader works with it: raw format, size, resolution, frames
 // (GIF, along the time dimension) or pages (TIFF and everything else, along the page
 // dimension), property items, and pixels locked as 32-bit straight or premultiplied ARGB.
-// Pixels are decoded from the kept file bytes when first needed, one frame at a time.
+// Pixels are decoded from the kept file bytes when first needed, one frame at a time, by the
+// picture door's decoders (icons by Qt's reader, as the door has them read): a file has one
+// verdict here and at every door.
 class GpImage
 {
 public:
@@ -50,12 +52,8 @@ public:
     // The caps every decode of an outside picture keeps to (PictureCaps holds them).
     static constexpr int MaxSide = PictureCaps::MaxSide;
     static constexpr qint64 MaxPixelBytes = PictureCaps::MaxPixelBytes;
-    static constexpr qint64 MaxGifCanvasPixels = PictureCaps::MaxGifCanvasPixels;
-    static constexpr qint64 MaxGifDecodedPixels = PictureCaps::MaxGifDecodedPixels;
     static constexpr qint64 MaxMetafilePixels = PictureCaps::MaxMetafilePixels;
     static bool metafileWithinCaps(const QSize &displayPixels);
-    // True when the GIF's screen and every image's rectangle fit the GIF canvas cap.
-    static bool gifWithinCaps(const QByteArray &data);
 
     static const QUuid FrameDimensionTime;
     static const QUuid FrameDimensionPage;
@@ -115,6 +113,12 @@ public:
     Status rotateFlip(int type);
     // The active frame's pixels (ARGB32 or RGB32); null when they cannot be decoded.
     QImage pixels();
+    // Why the last decode of a frame's pixels gave none (its decoder's reason: damaged, out of
+    // memory, too much work); None while none failed.
+    PictureReason failure() const { return m_failure; }
+    // A TIFF's pages stand upright as each one's orientation tag asks, or as stored: the active
+    // page is decoded again when it was decoded the other way. Other kinds stay as they are.
+    void setUpright(bool upright);
 
 private:
     GpImage() = default;
@@ -135,11 +139,14 @@ private:
     QUuid m_dimension;
     quint32 m_frames = 1;
     quint32 m_active = 0;
-    qint64 m_canvasPixels = 0; // of a GIF: its screen and images together
-    QList<int> m_turns;        // rotations and flips applied so far, in order
+    // A TIFF's pages decoded upright, each as its own orientation tag asks.
+    bool m_upright = false;
+    int m_activeTag = 1; // the orientation tag of the page shown
+    QList<int> m_turns;  // rotations and flips applied so far, in order
     QImage m_frame;
     bool m_decoded = false;
     bool m_metafile = false; // a WMF or EMF, drawn when its pixels are needed
+    PictureReason m_failure = PictureReason::None;
     QHash<quint32, PropertyItem> m_properties;
 };
 

@@ -1,5 +1,7 @@
 #include "imaging/standin/ImageHeaders.h"
 
+#include "imaging/Orientation.h"
+
 #include <array>
 
 namespace imaging::standin {
@@ -33,11 +35,6 @@ public:
         const quint32 a = u16(offset), b = u16(offset + 2);
         return m_big ? (a << 16 | b) : (b << 16 | a);
     }
-    QByteArray bytes(qint64 offset, qint64 n) const
-    {
-        return has(offset, n) ? m_data.mid(m_begin + offset, n) : QByteArray();
-    }
-    qint64 length() const { return m_end - m_begin; }
     bool bigEndian() const { return m_big; }
 
 private:
@@ -105,15 +102,6 @@ std::optional<ImageHeaders::Tag> tiffTag(const Reader &r, quint16 wanted)
     return std::nullopt;
 }
 
-quint32 le32(const QByteArray &v, int index)
-{
-    const int o = index * 4;
-    if (o + 4 > v.size())
-        return 0;
-    return quint32(quint8(v[o])) | quint32(quint8(v[o + 1])) << 8 | quint32(quint8(v[o + 2])) << 16 |
-           quint32(quint8(v[o + 3])) << 24;
-}
-
 std::optional<Reader> tiffReader(const QByteArray &data, qint64 begin, qint64 end)
 {
     Reader probe(data, begin, end, false);
@@ -141,8 +129,7 @@ int ImageHeaders::exifOrientation(const QByteArray &tiff)
     const auto tag = r ? tiffTag(*r, 0x112) : std::nullopt;
     if (!tag || tag->type != 3 || tag->value.size() != 2)
         return 1;
-    const int value = quint8(tag->value[0]) | quint8(tag->value[1]) << 8;
-    return value >= 1 && value <= 8 ? value : 1;
+    return Orientation(quint8(tag->value[0]) | quint8(tag->value[1]) << 8).tag();
 }
 
 quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
@@ -161,100 +148,6 @@ quint32 ImageHeaders::pngCrc(const char *typeAndData, qint64 size)
     for (qint64 i = 0; i < size; ++i)
         c = table[(c ^ quint8(typeAndData[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
-}
-
-std::optional<ImageHeaders::Resolution> ImageHeaders::readTiffResolution(const QByteArray &data)
-{
-    const auto r = tiffReader(data, 0, data.size());
-    if (!r)
-        return std::nullopt;
-    const auto xr = tiffTag(*r, 282);
-    if (!xr || xr->type != 5 || xr->value.size() < 8)
-        return std::nullopt;
-    const auto yr = tiffTag(*r, 283);
-    const auto unitTag = tiffTag(*r, 296);
-    int unit = 2;
-    if (unitTag && unitTag->type == 3 && unitTag->value.size() >= 2)
-        unit = quint8(unitTag->value[0]) | quint8(unitTag->value[1]) << 8;
-    if (unit != 2 && unit != 3)
-        return std::nullopt;
-    auto rational = [](const QByteArray &v) {
-        const quint32 num = le32(v, 0), den = le32(v, 1);
-        return den == 0 ? 0.0 : double(num) / double(den);
-    };
-    const double f = unit == 3 ? 2.54 : 1.0;
-    const double x = rational(xr->value) * f;
-    const double y = (yr && yr->type == 5 && yr->value.size() >= 8) ? rational(yr->value) * f : x;
-    if (x <= 0)
-        return std::nullopt;
-    return Resolution{x, y > 0 ? y : x};
-}
-
-ImageHeaders::Gif ImageHeaders::readGif(const QByteArray &data)
-{
-    Gif out;
-    Reader r(data, 0, data.size(), false);
-    const QByteArray sig = r.bytes(0, 6);
-    if (sig != "GIF87a" && sig != "GIF89a")
-        return out;
-    if (!r.has(0, 13))
-        return out;
-    out.screen = QSize(r.u16(6), r.u16(8));
-    out.canvas = QRect(QPoint(0, 0), out.screen);
-    qint64 pos = 13;
-    const quint8 screenFlags = r.u8(10);
-    if (screenFlags & 0x80)
-        pos += 3 * (qint64(2) << (screenFlags & 7));
-    quint32 pendingDelay = 0;
-
-    // Skips a chain of sub-blocks; false on damage.
-    auto skipBlocks = [&](qint64 &p) {
-        while (r.has(p, 1)) {
-            const quint8 n = r.u8(p);
-            p += 1 + n;
-            if (n == 0)
-                return true;
-        }
-        return false;
-    };
-
-    while (r.has(pos, 1) && out.delays.size() < MaxGifImages) {
-        const quint8 kind = r.u8(pos);
-        if (kind == 0x3B)
-            break;
-        if (kind == 0x21) {
-            const quint8 label = r.u8(pos + 1);
-            qint64 p = pos + 2;
-            if (label == 0xF9 && r.u8(p) >= 4 && r.has(p, 5)) {
-                pendingDelay = r.u16(p + 2);
-            } else if (label == 0xFF && r.u8(p) == 11 && r.bytes(p + 1, 11) == "NETSCAPE2.0") {
-                const qint64 sub = p + 12;
-                if (r.u8(sub) >= 3 && r.u8(sub + 1) == 1 && r.has(sub, 4))
-                    out.loopCount = r.u16(sub + 2);
-            }
-            if (!skipBlocks(p))
-                break;
-            pos = p;
-        } else if (kind == 0x2C) {
-            if (!r.has(pos, 10))
-                break;
-            const quint8 flags = r.u8(pos + 9);
-            // Readers draw each image on a canvas that holds the screen and the image.
-            out.canvas |= QRect(0, 0, r.u16(pos + 1) + r.u16(pos + 5), r.u16(pos + 3) + r.u16(pos + 7));
-            qint64 p = pos + 10;
-            if (flags & 0x80)
-                p += 3 * (qint64(2) << (flags & 7));
-            p += 1; // LZW minimum code size
-            if (!skipBlocks(p))
-                break;
-            out.delays.append(pendingDelay);
-            pendingDelay = 0;
-            pos = p;
-        } else {
-            break;
-        }
-    }
-    return out;
 }
 
 } // namespace imaging::standin

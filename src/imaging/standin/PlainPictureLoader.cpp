@@ -3,6 +3,7 @@
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/GpImage.h"
 
+#include "imaging/BmpDecoder.h"
 #include "imaging/PictureDoor.h"
 #include "imaging/PictureKind.h"
 #include "imaging/standin/Metafile.h"
@@ -52,19 +53,6 @@ bool acceptable(const QSize &s)
 {
     return s.width() > 0 && s.height() > 0 && s.width() <= GpImage::MaxSide && s.height() <= GpImage::MaxSide &&
            qint64(s.width()) * s.height() * 4 <= GpImage::MaxPixelBytes;
-}
-
-QImage readFirst(const QByteArray &bytes, const char *format)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoTransform(false);
-    if (!reader.canRead() || !acceptable(reader.size()))
-        return {};
-    const QImage img = reader.read();
-    return acceptable(img.size()) ? img : QImage();
 }
 
 // The icon image nearest the system's icon size, as the platform picks it.
@@ -129,21 +117,18 @@ PicturePtr PlainPictureLoader::load(ByteStream &stream, qint64 size, bool keepOr
         QImage img;
         bool masked = false;
         int bits = SystemInfo::screenDepth();
-        if (kind == PictureKind::Bmp) {
-            img = readFirst(bytes, "bmp");
-            if (img.depth() == 1)
-                bits = 1;
-        } else if (kind == PictureKind::Gif) {
-            if (GpImage::gifWithinCaps(bytes))
-                img = decoded.isNull() ? readFirst(bytes, "gif") : decoded;
-            masked = img.hasAlphaChannel();
-        } else if (kind == PictureKind::Jpeg) {
-            // The door's picture of these bytes; bytes no door opened yet, through the door, as stored.
+        if (kind == PictureKind::Bmp || kind == PictureKind::Gif || kind == PictureKind::Jpeg) {
+            // The door's picture of these bytes (its decoders are the only ones of these kinds);
+            // bytes no door opened yet, through the door, as stored.
             PictureDoor::Options asStored;
             asStored.upright = false;
             img = !decoded.isNull() ? decoded : PictureDoor::open(Door::Loader, bytes, QString(), asStored).picture;
             if (!acceptable(img.size()))
                 img = QImage();
+            // A bitmap of one bit a pixel stays one, as the platform's loader keeps it.
+            if (kind == PictureKind::Bmp && BmpDecoder::readHeader(PictureBytes(bytes)).bits == 1)
+                bits = 1;
+            masked = kind == PictureKind::Gif && img.hasAlphaChannel();
         }
         if (img.isNull())
             return nullptr;

@@ -10,7 +10,8 @@ class ByteStream;
 // Ordinary picture loading, as the platform's own loader does it: BMP, GIF (first frame,
 // its transparent colour as a mask), JPEG (as stored, no EXIF rotation), ICO/CUR, placeable
 // WMF and EMF. Everything else (PNG, TIFF, WMF without its placeable header, ...) is refused.
-// Bitmaps come back device-dependent.
+// Bitmaps come back device-dependent. BMP, GIF and JPEG are the picture door's decoders', so
+// that a file has one verdict wherever it is read.
 class PlainPictureLoader
 {
 public:
