@@ -16,7 +16,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -254,6 +256,49 @@ QString scanMismatch(Large kind, const QImage &picture)
             return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
     }
     return {};
+}
+
+// The picture ImageMagick makes of the file at `path`, eight bits a channel: the standard reader
+// of the layouts libtiff's own conversion and netpbm's tifftopnm do not read. Null when it
+// makes none.
+QImage magickPicture(const QString &path)
+{
+    QProcess magick;
+    magick.start(QStringLiteral("convert-im6.q16"),
+                 {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
+    if (!magick.waitForFinished(testmain::kEventWaitMs) || magick.exitStatus() != QProcess::NormalExit ||
+        magick.exitCode() != 0)
+        return {};
+    const QByteArray ppm = magick.readAllStandardOutput();
+    const QList<QByteArray> header = ppm.left(64).simplified().split(' ');
+    if (header.size() < 4 || header[0] != "P6" || header[3] != "255")
+        return {};
+    const int w = header[1].toInt(), h = header[2].toInt();
+    const qsizetype pixels = ppm.size() - qsizetype(w) * h * 3;
+    if (w <= 0 || h <= 0 || pixels < 0)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    const auto *p = reinterpret_cast<const uchar *>(ppm.constData()) + pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 3)
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return image;
+}
+
+// The largest difference of a channel between two pictures of one size; -1 when their sizes
+// differ.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest =
+                std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 } // namespace
@@ -1241,6 +1286,54 @@ private slots:
             QVERIFY2(quartersMismatch(opened.picture, upright).isEmpty(),
                      qPrintable(at + QLatin1String(": ") + quartersMismatch(opened.picture, upright)));
         }
+    }
+
+    // The layouts of samples a viewer reads beside a scanner's (BigTIFF, CMYK of 16 bits,
+    // floating point of 32 bits, with the floating-point predictor too, and of 16 bits) are
+    // read at every door that takes TIFF and by the picture loader, as ImageMagick reads them:
+    // floating point from black at 0 to full light at 1, clamped beyond.
+    void tiffSampleLayoutsAtEveryDoor_data()
+    {
+        using fixtures::scans::Samples;
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::addColumn<int>("samples");
+        for (Samples kind :
+             {Samples::BigTiff, Samples::Cmyk16, Samples::Float32, Samples::Float32Predicted, Samples::Half}) {
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                QTest::addRow("%s, %s", fixtures::scans::nameOf(kind), d.name) << int(d.door) << int(kind);
+            QTest::addRow("%s, loader", fixtures::scans::nameOf(kind)) << -1 << int(kind);
+        }
+    }
+    void tiffSampleLayoutsAtEveryDoor()
+    {
+        QFETCH(int, door);
+        QFETCH(int, samples);
+        static QTemporaryDir dir;
+        static QHash<int, QImage> standard;
+        const QString path = dir.filePath(QStringLiteral("lapisan-%1.tif").arg(samples));
+        if (!QFileInfo::exists(path)) {
+            const QByteArray bytes = fixtures::scans::tiffOfSamples(fixtures::scans::Samples(samples), QSize(37, 23));
+            QVERIFY2(!written(dir, QFileInfo(path).fileName(), bytes).isEmpty(), "the file could not be written");
+            standard.insert(samples, magickPicture(path));
+        }
+        const QImage expected = standard.value(samples);
+        QVERIFY2(expected.size() == QSize(37, 23), "ImageMagick (convert-im6.q16) read no picture of it");
+        QImage picture;
+        if (door < 0) {
+            stdPicEx2 loader;
+            const PicturePtr loaded = loader.LoadPictureEx(path);
+            QVERIFY2(loaded, qPrintable(loader.lastRefusal().text));
+            picture = loaded->toImage();
+        } else {
+            const PictureDoor::Opened opened = throughDoor(Door(door), path);
+            QVERIFY2(opened, qPrintable(opened.text));
+            picture = opened.picture;
+        }
+        const int off = largestChannelDifference(picture, expected);
+        QVERIFY2(
+            off >= 0 && off <= 1,
+            qPrintable(
+                QStringLiteral("%1 x %2, a channel off by %3").arg(picture.width()).arg(picture.height()).arg(off)));
     }
 };
 
