@@ -23,8 +23,9 @@ namespace {
 constexpr int jpegQuality = 90;
 const QString pastedShown = QStringLiteral("gambar dari clipboard");
 
-// The encodings a paste takes, best first.
-const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/bmp"};
+// The encodings a paste takes, best first: a TIFF (a scanner's program, an editor's) before
+// a bitmap, which keeps no alpha.
+const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/tiff", "image/bmp"};
 
 // Another program that sends nothing for this long is taken not to answer (as long as Qt's own
 // clipboard waits): a photo viewer sends a piece of a large photo every few milliseconds.
