@@ -13,12 +13,19 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/PngDecoder.h"
 #include "imaging/stdPicEx2.h"
+#include "layout/CardPictures.h"
+#include "platform/AppPaths.h"
+#include "reports/CardPhotos.h"
+#include "reports/engine/Image.h"
+#include "students/PictureFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -299,6 +306,58 @@ int largestChannelDifference(const QImage &a, const QImage &b)
                 std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
         }
     return largest;
+}
+
+// What a file's road through a door ends in, as the program takes it to the picture it shows
+// or stores: that picture, or the words it is refused with.
+struct RoadEnd
+{
+    QImage picture;
+    QString text;
+};
+
+// The road of the file at `path` (whose bytes, for a paste, are `bytes`) through `door`: the
+// photo box's and the photo import's load, a paste's decode, the wallpaper's read, the
+// designer's read of an element or a picture with its loader and the picture it shows, and a
+// card's photo (the file taken as the photo of the student `nis`).
+RoadEnd roadThrough(Door door, const QString &path, const QByteArray &bytes, const QString &nis)
+{
+    switch (door) {
+    case Door::Photo:
+    case Door::PhotoFolder: {
+        const Result<QImage> loaded = PictureFiles::load(path, door);
+        return loaded ? RoadEnd{*loaded, {}} : RoadEnd{{}, loaded.message()};
+    }
+    case Door::Paste: {
+        const Result<QImage> pasted = PictureFiles::decode(bytes, QStringLiteral("gambar dari clipboard"));
+        return pasted ? RoadEnd{*pasted, {}} : RoadEnd{{}, pasted.message()};
+    }
+    case Door::Element:
+    case Door::DesignerImage: {
+        PictureDoor::Options options;
+        options.cover = CardPictures::shownAtMost();
+        options.ownBitmapDecoders = true;
+        PictureDoor::Opened opened = PictureDoor::read(door, path, options);
+        if (!opened)
+            return {{}, opened.text};
+        stdPicEx2 loader;
+        qint32 dpi = 0;
+        const PicturePtr picture = loader.LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
+        opened.picture = QImage();
+        if (!picture || picture->isEmpty())
+            return {{}, loader.lastRefusal().text};
+        return {CardPictures::shownImage(*picture), {}};
+    }
+    case Door::CardPhoto: {
+        reports::CardPhotos photos(QSizeF(1050, 1400), reports::Image::Zoom, QString(), 0);
+        const reports::CardPhotos::Photo photo = photos.take(1, nis);
+        return photo.source == reports::CardPhotos::Photo::Own ? RoadEnd{photo.picture, {}}
+                                                               : RoadEnd{{}, photo.failure};
+    }
+    default: break;
+    }
+    const PictureDoor::Opened opened = PictureDoor::read(door, path);
+    return opened ? RoadEnd{opened.picture, {}} : RoadEnd{{}, opened.text};
 }
 
 } // namespace
@@ -1334,6 +1393,84 @@ private slots:
             off >= 0 && off <= 1,
             qPrintable(
                 QStringLiteral("%1 x %2, a channel off by %3").arg(picture.width()).arg(picture.height()).arg(off)));
+    }
+
+    // Under a limit on the address space that leaves the picture its memory but not the threads
+    // Qt's smooth scaling, conversions and blends hand their rows to (a stack of 8 MB each), or
+    // not even the picture its memory: a page of A4 scanned at 600 dpi and a 12 MP photo end at
+    // every door in the picture the door shows or stores, in proportion, or in the memory
+    // refused, said by name. The road starts no thread at all, so none can fail to start and be
+    // waited for (a child that waits is stopped at the limit of its time, and its row fails).
+    void answersUnderAnAddressSpaceLimit_data()
+    {
+        QTest::addColumn<int>("door");
+        QTest::addColumn<bool>("scan"); // else the photo
+        QTest::addColumn<int>("roomMb");
+        for (const bool scan : {true, false})
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                for (const int room : {32, 64, 128})
+                    QTest::addRow("%s, %s, %d MB left", scan ? "A4 at 600 dpi" : "12 MP photo", d.name, room)
+                        << int(d.door) << scan << room;
+    }
+    void answersUnderAnAddressSpaceLimit()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space");
+#endif
+        QFETCH(int, door);
+        QFETCH(bool, scan);
+        QFETCH(int, roomMb);
+        // A program folder whose photos are the two files, each a student's photo for the cards.
+        static QTemporaryDir folder;
+        const QString nis = scan ? QStringLiteral("pindaian") : QStringLiteral("kamera");
+        const QString file = folder.filePath(QStringLiteral("photos/%1.jpg").arg(nis));
+        if (!QFileInfo::exists(file)) {
+            QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("photos")));
+            QVERIFY2(scan ? QFile::copy(scanFile(Large::TiffLzw), file)
+                          : !written(folder, QStringLiteral("photos/kamera.jpg"),
+                                     fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg"))
+                                 .isEmpty(),
+                     "the file could not be written");
+        }
+        const QSize size = scan ? fixtures::scans::sizeOf(Large::TiffLzw) : QSize(4000, 3000);
+        AppPaths::setProgramFolder(folder.path());
+        const auto programFolder = qScopeGuard([] { AppPaths::setProgramFolder(QString()); });
+        QFile bytesOf(file);
+        const QByteArray bytes =
+            Door(door) == Door::Paste && bytesOf.open(QIODevice::ReadOnly) ? bytesOf.readAll() : QByteArray();
+        ::malloc_trim(0);
+        const ForkedCost::Cost cost = ForkedCost::runSaying(
+            [&]() -> QByteArray {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = rlim_t(ForkedCost::statusKb("VmSize:") * 1024 + qint64(roomMb) * 1024 * 1024);
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    return "no limit";
+                const RoadEnd end = roadThrough(Door(door), file, bytes, nis);
+                // Threads the road started: Qt's pool keeps a thread it started for a while.
+                const QByteArray threads = QByteArray::number(
+                    QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+                if (end.picture.isNull())
+                    return threads + " refused " + end.text.toUtf8();
+                return threads + " picture " + QByteArray::number(end.picture.width()) + ' ' +
+                       QByteArray::number(end.picture.height());
+            },
+            childLimit);
+        QVERIFY2(cost.ran, qPrintable(QStringLiteral("the child %1").arg(QString::fromLatin1(cost.ending()))));
+        const QString said = QString::fromUtf8(cost.said);
+        qInfo("%s", qPrintable(said));
+        // No thread but the child's own: none that could fail to start, none to wait for.
+        QVERIFY2(said.startsWith(QLatin1String("1 ")), qPrintable(said));
+        if (said.contains(QLatin1String(" refused "))) {
+            QVERIFY2(said.contains(QLatin1String("emori tidak cukup")), qPrintable(said));
+            return;
+        }
+        const QList<QByteArray> made = cost.said.split(' ');
+        QVERIFY2(made.size() == 4 && made[1] == "picture", qPrintable(said));
+        const int w = made[2].toInt(), h = made[3].toInt();
+        // In proportion, within a pixel of its rounding.
+        QVERIFY2(w > 0 && h > 0 && qAbs(double(w) / h - double(size.width()) / size.height()) * h <= 1.5,
+                 qPrintable(said));
     }
 };
 
