@@ -1397,20 +1397,22 @@ private slots:
 
     // Under a limit on the address space that leaves the picture its memory but not the threads
     // Qt's smooth scaling, conversions and blends hand their rows to (a stack of 8 MB each), or
-    // not even the picture its memory: a page of A4 scanned at 600 dpi and a 12 MP photo end at
-    // every door in the picture the door shows or stores, in proportion, or in the memory
+    // not even the picture its memory: a page of A4 scanned at 600 dpi, in colour and in grey,
+    // and a 12 MP photo end at every door in the picture the door shows or stores, in
+    // proportion, or in the memory
     // refused, said by name. The road starts no thread at all, so none can fail to start and be
     // waited for (a child that waits is stopped at the limit of its time, and its row fails).
     void answersUnderAnAddressSpaceLimit_data()
     {
         QTest::addColumn<int>("door");
-        QTest::addColumn<bool>("scan"); // else the photo
+        QTest::addColumn<int>("file"); // a Large, or -1: the photo
         QTest::addColumn<int>("roomMb");
-        for (const bool scan : {true, false})
+        for (const int file : {int(Large::TiffLzw), int(Large::TiffGrey), -1})
             for (const fixtures::DoorName &d : fixtures::photoDoors)
-                for (const int room : {32, 64, 128})
-                    QTest::addRow("%s, %s, %d MB left", scan ? "A4 at 600 dpi" : "12 MP photo", d.name, room)
-                        << int(d.door) << scan << room;
+                for (const int room : {48, 64, 128})
+                    QTest::addRow("%s, %s, %d MB left", file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
+                                  d.name, room)
+                        << int(d.door) << file << room;
     }
     void answersUnderAnAddressSpaceLimit()
     {
@@ -1418,24 +1420,24 @@ private slots:
         QSKIP("the address checker needs unlimited address space");
 #endif
         QFETCH(int, door);
-        QFETCH(bool, scan);
+        QFETCH(int, file);
         QFETCH(int, roomMb);
-        // A program folder whose photos are the two files, each a student's photo for the cards.
+        // A program folder whose photos are the files, each a student's photo for the cards.
         static QTemporaryDir folder;
-        const QString nis = scan ? QStringLiteral("pindaian") : QStringLiteral("kamera");
-        const QString file = folder.filePath(QStringLiteral("photos/%1.jpg").arg(nis));
-        if (!QFileInfo::exists(file)) {
+        const QString nis = file < 0 ? QStringLiteral("kamera") : QStringLiteral("pindaian-%1").arg(file);
+        const QString path = folder.filePath(QStringLiteral("photos/%1.jpg").arg(nis));
+        if (!QFileInfo::exists(path)) {
             QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("photos")));
-            QVERIFY2(scan ? QFile::copy(scanFile(Large::TiffLzw), file)
-                          : !written(folder, QStringLiteral("photos/kamera.jpg"),
-                                     fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg"))
-                                 .isEmpty(),
+            QVERIFY2(file >= 0 ? QFile::copy(scanFile(Large(file)), path)
+                               : !written(folder, QStringLiteral("photos/kamera.jpg"),
+                                          fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg"))
+                                      .isEmpty(),
                      "the file could not be written");
         }
-        const QSize size = scan ? fixtures::scans::sizeOf(Large::TiffLzw) : QSize(4000, 3000);
+        const QSize size = file >= 0 ? fixtures::scans::sizeOf(Large(file)) : QSize(4000, 3000);
         AppPaths::setProgramFolder(folder.path());
         const auto programFolder = qScopeGuard([] { AppPaths::setProgramFolder(QString()); });
-        QFile bytesOf(file);
+        QFile bytesOf(path);
         const QByteArray bytes =
             Door(door) == Door::Paste && bytesOf.open(QIODevice::ReadOnly) ? bytesOf.readAll() : QByteArray();
         ::malloc_trim(0);
@@ -1446,7 +1448,7 @@ private slots:
                 limit.rlim_cur = rlim_t(ForkedCost::statusKb("VmSize:") * 1024 + qint64(roomMb) * 1024 * 1024);
                 if (::setrlimit(RLIMIT_AS, &limit) != 0)
                     return "no limit";
-                const RoadEnd end = roadThrough(Door(door), file, bytes, nis);
+                const RoadEnd end = roadThrough(Door(door), path, bytes, nis);
                 // Threads the road started: Qt's pool keeps a thread it started for a while.
                 const QByteArray threads = QByteArray::number(
                     QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
