@@ -106,7 +106,9 @@ PictureKind pictureKind(const QByteArray &d)
         return PictureKind::Jpeg;
     if (starts("\x89PNG\r\n\x1a\n", 8))
         return PictureKind::Png;
-    if (starts("II*\0", 4) || starts("MM\0*", 4))
+    // Classic TIFF, and BigTIFF (version 43, 64-bit offsets), which scanners and editors write
+    // for pages past 4 GB and some for any page.
+    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return PictureKind::Tiff;
     // Type 1 icons, type 2 cursors (the high byte of the type is not read); a TGA of true
     // colours starts alike, with no images where an icon file counts its images.

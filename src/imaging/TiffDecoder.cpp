@@ -3,6 +3,7 @@
 #include "imaging/Orientation.h"
 #include "imaging/PictureCaps.h"
 
+#include <QFloat16>
 #include <QSet>
 #include <QtEndian>
 
@@ -162,6 +163,7 @@ struct Layout
     uint16_t compression = COMPRESSION_NONE;
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t inkSet = INKSET_CMYK;
     Alpha alpha = Alpha::None;
     bool tiled = false;
     uint32_t pieceRows = 0; // rows of a strip or of a tile
@@ -178,6 +180,7 @@ Layout layoutOf(TIFF *tiff)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &l.compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.sampleFormat);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &l.orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &l.inkSet);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric))
         l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     uint16_t extra = 0;
@@ -205,11 +208,29 @@ bool grey(const Layout &l)
     return l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
 }
 
+bool cmyk(const Layout &l)
+{
+    return l.photometric == PHOTOMETRIC_SEPARATED && l.inkSet == INKSET_CMYK && l.samples >= 4;
+}
+
+// Samples of floating point: single (32 bits) or half (16 bits) precision, as renderers and
+// scanners of high range write them; libtiff undoes their predictor (3) as it reads them.
+bool floats(const Layout &l)
+{
+    return l.sampleFormat == SAMPLEFORMAT_IEEEFP && (l.bits == 32 || l.bits == 16);
+}
+
 // A layout whose rows are read as stored and made pixels here: what scanners and cameras
-// write. A colour JPEG's rows come from libjpeg as colour (setJpegColour).
+// write, the colours of print (CMYK) at 16 bits and the samples of floating point, which
+// libtiff's own conversion does not take. A colour JPEG's rows come from libjpeg as colour
+// (setJpegColour).
 bool readAsStored(const Layout &l)
 {
-    if (l.planar != PLANARCONFIG_CONTIG || l.tiled || l.sampleFormat != SAMPLEFORMAT_UINT)
+    if (l.planar != PLANARCONFIG_CONTIG || l.tiled)
+        return false;
+    if (l.sampleFormat == SAMPLEFORMAT_IEEEFP)
+        return floats(l) && ((grey(l) && l.samples >= 1) || (l.photometric == PHOTOMETRIC_RGB && l.samples >= 3));
+    if (l.sampleFormat != SAMPLEFORMAT_UINT)
         return false;
     const bool lowBits = l.bits == 1 || l.bits == 2 || l.bits == 4;
     if (grey(l))
@@ -218,6 +239,8 @@ bool readAsStored(const Layout &l)
         return (lowBits || l.bits == 8) && l.samples == 1;
     if (l.photometric == PHOTOMETRIC_RGB)
         return (l.bits == 8 || l.bits == 16) && l.samples >= 3;
+    if (cmyk(l))
+        return l.bits == 16;
     return l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.bits == 8 && l.samples == 3;
 }
 
@@ -242,10 +265,16 @@ void setJpegColour(TIFF *tiff, Layout &l)
     }
 }
 
+// The samples of a pixel's colour, before its alpha.
+int colourSamples(const Layout &l)
+{
+    return grey(l) ? 1 : cmyk(l) ? 4 : 3;
+}
+
 bool hasAlpha(const Layout &l)
 {
-    // Grey or colour with an alpha sample: a grey one needs two samples of 8 or 16 bits.
-    return l.alpha != Alpha::None && (grey(l) ? l.samples >= 2 && l.bits >= 8 : l.samples >= 4);
+    // Grey or colour with an alpha sample: a grey one needs two samples of 8 bits or more.
+    return l.alpha != Alpha::None && l.samples > colourSamples(l) && (!grey(l) || l.bits >= 8);
 }
 
 RowPicture::Pixels pixelsOf(const Layout &l)
@@ -326,8 +355,20 @@ void rowAsStored(const Layout &l, const Palette &palette, const uchar *in, uchar
     } else if (grey(l) && !alpha) {
         for (int x = 0; x < width; ++x)
             out[x] = white ? uchar(255 - sample(x, 0)) : sample(x, 0);
+    } else if (cmyk(l)) {
+        // Each colour is what its ink and the black leave of the paper's white (16 bits a sample).
+        for (int x = 0; x < width; ++x) {
+            const uint16_t *ink = in16 + qsizetype(x) * samples;
+            const quint32 paper = 65535u - ink[3];
+            const auto left = [&](int s) { return eightOf16(uint16_t(((65535u - ink[s]) * paper + 32767u) / 65535u)); };
+            const int r = left(0), g = left(1), b = left(2);
+            const int a = alpha ? eightOf16(ink[4]) : 255;
+            pixels[x] = alpha && premultiplied
+                            ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
+                            : qRgba(r, g, b, a);
+        }
     } else {
-        const int alphaAt = grey(l) ? 1 : 3;
+        const int alphaAt = colourSamples(l);
         for (int x = 0; x < width; ++x) {
             int r = sample(x, 0), g, b;
             if (grey(l)) {
@@ -348,13 +389,42 @@ void rowAsStored(const Layout &l, const Palette &palette, const uchar *in, uchar
     }
 }
 
-PictureReason readRowsAsStored(TIFF *tiff, const Layout &l, RowPicture &picture)
+// A row of floating-point samples made 16-bit samples in its place: 0 to 1 is the range from
+// black to full light, as ImageMagick takes it; what lies beyond is clamped there, and what is
+// not a number is black. Each sample is read before the narrower one is written over it.
+void floatsTo16(const Layout &l, uchar *row)
 {
+    const qsizetype n = qsizetype(l.width) * l.samples;
+    const auto level = [](float v) {
+        return !(v > 0.f) ? uint16_t(0) : v >= 1.f ? uint16_t(65535) : uint16_t(v * 65535.f + 0.5f);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        float v;
+        if (l.bits == 32) {
+            std::memcpy(&v, row + i * 4, 4);
+        } else {
+            qfloat16 half;
+            std::memcpy(&half, row + i * 2, 2);
+            v = float(half);
+        }
+        const uint16_t sixteen = level(v);
+        std::memcpy(row + i * 2, &sixteen, 2);
+    }
+}
+
+PictureReason readRowsAsStored(TIFF *tiff, const Layout &stored, RowPicture &picture)
+{
+    // Floating-point samples are made 16-bit ones as each row is read.
+    Layout l = stored;
+    if (floats(stored)) {
+        l.bits = 16;
+        l.sampleFormat = SAMPLEFORMAT_UINT;
+    }
     Palette palette;
     if (l.photometric == PHOTOMETRIC_PALETTE && !paletteOf(tiff, l.bits, &palette))
         return PictureReason::Damaged;
     const tmsize_t rowBytes = TIFFScanlineSize(tiff);
-    const qint64 needed = (qint64(l.width) * l.samples * l.bits + 7) / 8;
+    const qint64 needed = (qint64(stored.width) * stored.samples * stored.bits + 7) / 8;
     if (rowBytes < needed)
         return PictureReason::Damaged;
     const std::unique_ptr<uchar[]> row(new (std::nothrow) uchar[size_t(rowBytes)]);
@@ -363,6 +433,8 @@ PictureReason readRowsAsStored(TIFF *tiff, const Layout &l, RowPicture &picture)
     for (uint32_t y = 0; y < l.height; ++y) {
         if (TIFFReadScanline(tiff, row.get(), y, 0) < 0)
             return PictureReason::Damaged;
+        if (floats(stored))
+            floatsTo16(stored, row.get());
         rowAsStored(l, palette, row.get(), picture.row(int(y)));
         picture.put(int(y));
     }

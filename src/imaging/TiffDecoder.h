@@ -16,8 +16,10 @@ namespace imaging {
 // TIFF through libtiff, one of the decoders the plan asks (PicturePlan.h): a page of a file (a scanner's, a fax's, a
 // camera's; the first unless asked), read a row at a time and shrunk as it is read (RowPicture): the memory follows the
 // picture made, not the page. Its own codecs read what scanners write (uncompressed, LZW, deflate, PackBits, JPEG,
-// fax), grey of 1 to 16 bits, colour of 8 or 16, palettes, alpha; any other layout libtiff turns into colour (CMYK,
-// YCbCr, Lab, planes stored apart, tiles) is read through its own conversion, a band of strips or tiles at a time.
+// fax), grey of 1 to 16 bits, colour of 8 or 16, CMYK of 16, samples of floating point (32 or 16 bits, 0 to 1 the
+// range of light), palettes, alpha; any other layout libtiff turns into colour (CMYK of 8 bits, YCbCr, Lab, planes
+// stored apart, tiles) is read through its own conversion, a band of strips or tiles at a time. Classic TIFF and
+// BigTIFF alike.
 //
 // The header read finds what the decode takes before any row is read: the first page's size,
 // its orientation tag, the pixels it is made of, the pages and pieces the file lists (refused

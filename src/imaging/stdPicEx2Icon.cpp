@@ -6,6 +6,7 @@
 #include "imaging/ImageFlags.h"
 #include "imaging/PixelConversion.h"
 #include "imaging/RuntimeError.h"
+#include "imaging/ScaledHere.h"
 #include "imaging/standin/IconResource.h"
 #include "imaging/standin/PackedDib.h"
 #include "imaging/standin/SystemInfo.h"
@@ -75,11 +76,11 @@ PicturePtr ownedIcon(Handle h)
 // A premultiplied image of the straight pixels, at the given size when it differs.
 GpImagePtr premultipliedImage(const QImage &straight, int cx, int cy)
 {
-    QImage px = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage px = convertedHere(straight, QImage::Format_ARGB32_Premultiplied);
     if (cx > 0 && cy > 0 && px.size() != QSize(cx, cy)) {
         if (!PackedDib::sizeAllowed(cx, cy))
             return nullptr;
-        px = px.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        px = scaledHere(px, QSize(cx, cy));
     }
     return GpImage::fromPixels(px, GpImage::Format32bppPARGB);
 }
@@ -89,7 +90,7 @@ GpImagePtr premultipliedImage(const QImage &straight, int cx, int cy)
 // invert the screen, becomes opaque black). Adds the alpha kind found to flags.
 QImage maskedPixels(const IconResource::Bits &bits, quint32 &flags)
 {
-    QImage px = bits.color.convertToFormat(QImage::Format_ARGB32);
+    QImage px = convertedHere(bits.color, QImage::Format_ARGB32);
     if (bits.bitCount == 32)
         flags |= quint32(PixelConversion::scanAlpha(px, false));
     if (flags & ImageFlag::AlphaMask)
@@ -267,7 +268,7 @@ quint32 stdPicEx2::LoadIconData(const StreamPtr &stream, qint64 byteCount, qint3
         if (!iconFile)
             icon.hotspot = QPoint(entry.field4, entry.field6);
         if (iconCx > 0 && iconCy > 0 && pixels.size() != QSize(iconCx, iconCy))
-            icon.color = pixels.scaled(iconCx, iconCy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            icon.color = scaledHere(pixels, QSize(iconCx, iconCy));
         picture = ownedIcon(GdiHandles::createIcon(icon));
         if (!picture)
             return result;
@@ -310,7 +311,7 @@ quint32 stdPicEx2::ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImage
             if (cx > 0 && cy > 0 && copy.color.size() != QSize(cx, cy)) {
                 if (!PackedDib::sizeAllowed(cx, cy))
                     return 0;
-                copy.color = copy.color.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                copy.color = scaledHere(copy.color, QSize(cx, cy));
                 copy.mask = QImage();
             }
             picture = ownedIcon(GdiHandles::createIcon(copy));
@@ -320,7 +321,7 @@ quint32 stdPicEx2::ConvertIconToBitmap(PicturePtr &picture, Handle icon, GpImage
                 return flags;
         }
         // The handle's pixels already carry its transparency (own alpha or mask).
-        pixels = info.color.convertToFormat(QImage::Format_ARGB32);
+        pixels = convertedHere(info.color, QImage::Format_ARGB32);
         if (PixelConversion::scanAlpha(pixels, false) != AlphaKindNone)
             flags |= ImageFlag::StraightAlpha;
     } else {

@@ -2,6 +2,7 @@
 
 #include "data/Files.h"
 #include "imaging/PictureDoor.h"
+#include "imaging/ScaledHere.h"
 #include "reports/engine/Image.h"
 
 #include <QFile>
@@ -384,8 +385,8 @@ CardPhotos::Made CardPhotos::decodeMade(const imaging::PictureDoor::Plan &plan, 
     const QSize target = Image::printSize(m_fit == Image::Clip ? picture.size() : whole, m_frame, m_fit);
     const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     if (!mono && picture.size() != target) {
-        picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (picture.isNull()) // Qt's way of saying that the smaller picture's memory was refused
+        picture = imaging::scaledHere(picture, target);
+        if (picture.isNull()) // the smaller picture's memory was refused
             return Made{QImage(), outOfMemory};
     }
     return Made{picture, QString()};

@@ -1,6 +1,7 @@
 #include "students/PictureFiles.h"
 
 #include "data/SafeReplace.h"
+#include "imaging/ScaledHere.h"
 #include "platform/AppPaths.h"
 #include "platform/ClipboardReader.h"
 #include "platform/SystemFile.h"
@@ -14,7 +15,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
-#include <QPainter>
 #include <QtEndian>
 
 namespace PictureFiles {
@@ -23,8 +23,9 @@ namespace {
 constexpr int jpegQuality = 90;
 const QString pastedShown = QStringLiteral("gambar dari clipboard");
 
-// The encodings a paste takes, best first.
-const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/bmp"};
+// The encodings a paste takes, best first: a TIFF (a scanner's program, an editor's) before
+// a bitmap, which keeps no alpha.
+const QList<QByteArray> pastedTypes{"image/png", "image/jpeg", "image/gif", "image/tiff", "image/bmp"};
 
 // Another program that sends nothing for this long is taken not to answer (as long as Qt's own
 // clipboard waits): a photo viewer sends a piece of a large photo every few milliseconds.
@@ -129,16 +130,25 @@ Result<QImage> fromOtherProgram(const Offer &offer, const std::function<bool()> 
     return decode(read.bytes, pastedShown);
 }
 
+// On white, blended here: Qt's painter blends a picture of a few hundred rows on its threads
+// (imaging/ScaledHere.h).
 QImage flattenOnWhite(const QImage &picture)
 {
     if (!picture.hasAlphaChannel())
         return picture;
+    const QImage premultiplied = imaging::convertedHere(picture, QImage::Format_ARGB32_Premultiplied);
     QImage flat(picture.size(), QImage::Format_RGB32);
+    if (premultiplied.isNull() || flat.isNull())
+        return {};
     flat.setDevicePixelRatio(picture.devicePixelRatio());
-    flat.fill(Qt::white);
-    QPainter p(&flat);
-    p.drawImage(0, 0, picture);
-    p.end();
+    for (int y = 0; y < flat.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            const int white = 255 - qAlpha(in[x]);
+            out[x] = qRgb(qRed(in[x]) + white, qGreen(in[x]) + white, qBlue(in[x]) + white);
+        }
+    }
     return flat;
 }
 
@@ -157,7 +167,8 @@ QImage storedSize(const QImage &picture)
 {
     if (picture.width() <= maxStoredSide && picture.height() <= maxStoredSide)
         return picture;
-    return picture.scaled(maxStoredSide, maxStoredSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize stored = picture.size().scaled(maxStoredSide, maxStoredSide, Qt::KeepAspectRatio);
+    return imaging::scaledHere(picture, stored.expandedTo(QSize(1, 1)));
 }
 
 Result<QImage> load(const QString &path, imaging::Door door)

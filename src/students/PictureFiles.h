@@ -49,7 +49,7 @@ struct Offer
 Offer offered();
 // Asks `offer` (the clipboard's, as Qt gives it); decodes nothing.
 Offer offered(const QMimeData *offer);
-// The picture of an offer: read from its encoded bytes (PNG, JPEG, GIF, BMP, in that order)
+// The picture of an offer: read from its encoded bytes (PNG, JPEG, GIF, TIFF, BMP, in that order)
 // like a file, other encodings refused, pixels offered only as pixels brought to a stored
 // photo's size; a null picture when it offers none (or another program offers none); touches neither the clipboard nor
 // a widget. `wanted` is asked while another program's bytes are awaited: false ends the wait.

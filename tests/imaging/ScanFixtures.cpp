@@ -3,6 +3,7 @@
 #include "LittleEndian.h"
 
 #include <QFile>
+#include <QFloat16>
 #include <QTemporaryDir>
 
 #include <gif_lib.h>
@@ -41,9 +42,9 @@ uchar grained(int value, int x, int y, int channel)
 }
 
 // A TIFF written by libtiff at `path` through `fill`, which sets its fields and writes its rows.
-bool writeTiff(const QString &path, const std::function<bool(TIFF *)> &fill)
+bool writeTiff(const QString &path, const std::function<bool(TIFF *)> &fill, const char *mode = "w")
 {
-    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), mode);
     if (!t)
         return false;
     const bool filled = fill(t);
@@ -207,6 +208,79 @@ QByteArray tiff(const QImage &source, const TiffLayout &l)
             }
         return true;
     });
+    return written ? readAll(path) : QByteArray();
+}
+
+const char *nameOf(Samples kind)
+{
+    switch (kind) {
+    case Samples::BigTiff: return "BigTIFF";
+    case Samples::Cmyk16: return "CMYK, 16 bits";
+    case Samples::Float32: return "floating point, 32 bits";
+    case Samples::Float32Predicted: return "floating point, 32 bits, predictor 3";
+    case Samples::Half: return "floating point, 16 bits";
+    }
+    return "";
+}
+
+QByteArray tiffOfSamples(Samples kind, QSize size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("samples.tif"));
+    const int w = size.width(), h = size.height();
+    const bool floating = kind == Samples::Float32 || kind == Samples::Float32Predicted || kind == Samples::Half;
+    const bool written = writeTiff(
+        path,
+        [&](TIFF *t) {
+            const int samples = kind == Samples::Cmyk16 ? 4 : 3;
+            const int bits = kind == Samples::BigTiff                                        ? 8
+                             : kind == Samples::Float32 || kind == Samples::Float32Predicted ? 32
+                                                                                             : 16;
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(5));
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, kind == Samples::Cmyk16 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
+            if (kind == Samples::Cmyk16)
+                TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+            if (floating)
+                TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            // Deflate with the floating-point predictor, as renderers write their pages; LZW else.
+            TIFFSetField(t, TIFFTAG_COMPRESSION,
+                         kind == Samples::Float32Predicted ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW);
+            if (kind == Samples::Float32Predicted)
+                TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_FLOATINGPOINT);
+            std::vector<uchar> row(size_t(w) * size_t(samples) * size_t(bits / 8));
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    for (int s = 0; s < samples; ++s) {
+                        const size_t at = (size_t(x) * size_t(samples) + size_t(s)) * size_t(bits / 8);
+                        // From below black to past full light across, and down, and both ways.
+                        const double light = s == 0   ? -0.25 + 1.5 * x / (w - 1)
+                                             : s == 1 ? double(y) / (h - 1)
+                                             : s == 2 ? double(x + y) / (w + h - 2)
+                                                      : 0.4 * x / (w - 1);
+                        if (kind == Samples::BigTiff) {
+                            row[at] = uchar(std::clamp(light, 0.0, 1.0) * 255 + 0.5);
+                        } else if (kind == Samples::Cmyk16) {
+                            const quint16 ink = quint16(std::clamp(light, 0.0, 1.0) * 65535 + 0.5);
+                            std::memcpy(row.data() + at, &ink, 2);
+                        } else if (bits == 32) {
+                            const float v = float(light);
+                            std::memcpy(row.data() + at, &v, 4);
+                        } else {
+                            const qfloat16 v = qfloat16(float(light));
+                            std::memcpy(row.data() + at, &v, 2);
+                        }
+                    }
+                if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
+                    return false;
+            }
+            return true;
+        },
+        kind == Samples::BigTiff ? "w8" : "w");
     return written ? readAll(path) : QByteArray();
 }
 

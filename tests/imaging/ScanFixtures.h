@@ -27,6 +27,13 @@ struct TiffLayout
 // The image in that layout (grey layouts store qGray, palettes index the colours of
 // `paletteColour`, CMYK stores 255 minus each colour and no black).
 QByteArray tiff(const QImage &image, const TiffLayout &layout);
+// The layouts of samples viewers read beside a scanner's, each a small TIFF of colours across,
+// down and both ways written by libtiff: BigTIFF (8-bit colour), CMYK of 16 bits, and floating
+// point of 32 bits (with deflate's floating-point predictor too) and of 16, whose red runs
+// from below black (-0.25) to past full light (1.25).
+enum class Samples { BigTiff, Cmyk16, Float32, Float32Predicted, Half };
+const char *nameOf(Samples kind);
+QByteArray tiffOfSamples(Samples kind, QSize size);
 // The 16 colours a palette TIFF and a palette GIF index.
 QRgb paletteColour(int index);
 // An image of the 16 palette colours in bands, with alpha of its own when asked.

@@ -1,7 +1,8 @@
 // A phone's portrait photo (stored sideways, EXIF orientation 6) against the same photo
-// untagged: each read through Add Foto's door (the photo door) and through the picture loader,
-// in a fresh process of this program; the processor time and peak resident size of the whole
-// process from the kernel (wait4).
+// untagged: each read through Add Foto's door (the photo door), through it to the photo box's
+// picture (shrunk to a stored photo's size), through the picture loader, and through the
+// designer's element to the picture it shows, in a fresh process of this program; the
+// processor time and peak resident size of the whole process from the kernel (wait4).
 // Not a test: run it by hand:
 //   bench_portrait [--keep DIR] [rounds [megapixels]]
 // rounds 3 and 12 MP by default.
@@ -10,6 +11,8 @@
 
 #include "imaging/PictureDoor.h"
 #include "imaging/stdPicEx2.h"
+#include "layout/CardPictures.h"
+#include "students/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +42,21 @@ int readHere(const char *how, const QString &path)
     if (QByteArray(how) == "door") {
         const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Photo, path);
         size = opened.picture.size();
+        refusal = opened.text;
+    } else if (QByteArray(how) == "stored") {
+        const Result<QImage> stored = PictureFiles::load(path, imaging::Door::Photo);
+        size = stored ? stored->size() : QSize();
+        refusal = stored.message();
+    } else if (QByteArray(how) == "shown") {
+        imaging::PictureDoor::Options options;
+        options.cover = CardPictures::shownAtMost();
+        options.ownBitmapDecoders = true;
+        const imaging::PictureDoor::Opened opened = imaging::PictureDoor::read(imaging::Door::Element, path, options);
+        imaging::stdPicEx2 loader;
+        qint32 dpi = 0;
+        const imaging::PicturePtr picture = loader.LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
+        if (picture && !picture->isEmpty())
+            size = CardPictures::shownImage(*picture).size();
         refusal = opened.text;
     } else {
         imaging::stdPicEx2 loader;
@@ -90,7 +108,7 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d\n", round + 1);
-        for (const char *how : {"door", "loader"}) {
+        for (const char *how : {"door", "stored", "loader", "shown"}) {
             std::printf("  %-6s untagged      ", how);
             ok = readInProcess(self, how, plain) && ok;
             std::printf("  %-6s orientation 6 ", how);

@@ -14,10 +14,19 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/PngDecoder.h"
 #include "imaging/stdPicEx2.h"
+#include "layout/CardPictures.h"
+#include "platform/AppPaths.h"
+#include "reports/CardPhotos.h"
+#include "reports/engine/Image.h"
+#include "students/PictureFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -311,6 +320,101 @@ PictureDoor::Options reportsRead()
     options.upright = true;
     options.ownBitmapDecoders = true;
     return options;
+}
+
+// The picture ImageMagick makes of the file at `path`, eight bits a channel: the standard reader
+// of the layouts libtiff's own conversion and netpbm's tifftopnm do not read. Null when it
+// makes none.
+QImage magickPicture(const QString &path)
+{
+    QProcess magick;
+    magick.start(QStringLiteral("convert-im6.q16"),
+                 {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
+    if (!magick.waitForFinished(testmain::kEventWaitMs) || magick.exitStatus() != QProcess::NormalExit ||
+        magick.exitCode() != 0)
+        return {};
+    const QByteArray ppm = magick.readAllStandardOutput();
+    const QList<QByteArray> header = ppm.left(64).simplified().split(' ');
+    if (header.size() < 4 || header[0] != "P6" || header[3] != "255")
+        return {};
+    const int w = header[1].toInt(), h = header[2].toInt();
+    const qsizetype pixels = ppm.size() - qsizetype(w) * h * 3;
+    if (w <= 0 || h <= 0 || pixels < 0)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    const auto *p = reinterpret_cast<const uchar *>(ppm.constData()) + pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 3)
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return image;
+}
+
+// The largest difference of a channel between two pictures of one size; -1 when their sizes
+// differ.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest =
+                std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// What a file's road through a door ends in, as the program takes it to the picture it shows
+// or stores: that picture, or the words it is refused with.
+struct RoadEnd
+{
+    QImage picture;
+    QString text;
+};
+
+// The road of the file at `path` (whose bytes, for a paste, are `bytes`) through `door`: the
+// photo box's and the photo import's load, a paste's decode, the wallpaper's read, the
+// designer's read of an element or a picture with its loader and the picture it shows, and a
+// card's photo (the file taken as the photo of the student `nis`).
+RoadEnd roadThrough(Door door, const QString &path, const QByteArray &bytes, const QString &nis)
+{
+    switch (door) {
+    case Door::Photo:
+    case Door::PhotoFolder: {
+        const Result<QImage> loaded = PictureFiles::load(path, door);
+        return loaded ? RoadEnd{*loaded, {}} : RoadEnd{{}, loaded.message()};
+    }
+    case Door::Paste: {
+        const Result<QImage> pasted = PictureFiles::decode(bytes, QStringLiteral("gambar dari clipboard"));
+        return pasted ? RoadEnd{*pasted, {}} : RoadEnd{{}, pasted.message()};
+    }
+    case Door::Element:
+    case Door::DesignerImage: {
+        PictureDoor::Options options;
+        options.cover = CardPictures::shownAtMost();
+        options.ownBitmapDecoders = true;
+        PictureDoor::Opened opened = PictureDoor::read(door, path, options);
+        if (!opened)
+            return {{}, opened.text};
+        stdPicEx2 loader;
+        qint32 dpi = 0;
+        const PicturePtr picture = loader.LoadPictureEx(opened, -1, false, &dpi, 0x80000005);
+        opened.picture = QImage();
+        if (!picture || picture->isEmpty())
+            return {{}, loader.lastRefusal().text};
+        return {CardPictures::shownImage(*picture), {}};
+    }
+    case Door::CardPhoto: {
+        reports::CardPhotos photos(QSizeF(1050, 1400), reports::Image::Zoom, QString(), 0);
+        const reports::CardPhotos::Photo photo = photos.take(1, nis);
+        return photo.source == reports::CardPhotos::Photo::Own ? RoadEnd{photo.picture, {}}
+                                                               : RoadEnd{{}, photo.failure};
+    }
+    default: break;
+    }
+    const PictureDoor::Opened opened = PictureDoor::read(door, path);
+    return opened ? RoadEnd{opened.picture, {}} : RoadEnd{{}, opened.text};
 }
 
 } // namespace
@@ -1502,6 +1606,133 @@ private slots:
         QCOMPARE(QString::fromUtf8(cost.said), QStringLiteral("%1 Memori tidak cukup untuk membuka gambar: %2")
                                                    .arg(int(PictureDoor::Reason::OutOfMemory))
                                                    .arg(path));
+    }
+    // The layouts of samples a viewer reads beside a scanner's (BigTIFF, CMYK of 16 bits,
+    // floating point of 32 bits, with the floating-point predictor too, and of 16 bits) are
+    // read at every door that takes TIFF and by the picture loader, as ImageMagick reads them:
+    // floating point from black at 0 to full light at 1, clamped beyond.
+    void tiffSampleLayoutsAtEveryDoor_data()
+    {
+        using fixtures::scans::Samples;
+        QTest::addColumn<int>("door"); // -1: the picture loader
+        QTest::addColumn<int>("samples");
+        for (Samples kind :
+             {Samples::BigTiff, Samples::Cmyk16, Samples::Float32, Samples::Float32Predicted, Samples::Half}) {
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                QTest::addRow("%s, %s", fixtures::scans::nameOf(kind), d.name) << int(d.door) << int(kind);
+            QTest::addRow("%s, loader", fixtures::scans::nameOf(kind)) << -1 << int(kind);
+        }
+    }
+    void tiffSampleLayoutsAtEveryDoor()
+    {
+        QFETCH(int, door);
+        QFETCH(int, samples);
+        static QTemporaryDir dir;
+        static QHash<int, QImage> standard;
+        const QString path = dir.filePath(QStringLiteral("lapisan-%1.tif").arg(samples));
+        if (!QFileInfo::exists(path)) {
+            const QByteArray bytes = fixtures::scans::tiffOfSamples(fixtures::scans::Samples(samples), QSize(37, 23));
+            QVERIFY2(!written(dir, QFileInfo(path).fileName(), bytes).isEmpty(), "the file could not be written");
+            standard.insert(samples, magickPicture(path));
+        }
+        const QImage expected = standard.value(samples);
+        QVERIFY2(expected.size() == QSize(37, 23), "ImageMagick (convert-im6.q16) read no picture of it");
+        QImage picture;
+        if (door < 0) {
+            stdPicEx2 loader;
+            const PicturePtr loaded = loader.LoadPictureEx(path);
+            QVERIFY2(loaded, qPrintable(loader.lastRefusal().text));
+            picture = loaded->toImage();
+        } else {
+            const PictureDoor::Opened opened = throughDoor(Door(door), path);
+            QVERIFY2(opened, qPrintable(opened.text));
+            picture = opened.picture;
+        }
+        const int off = largestChannelDifference(picture, expected);
+        QVERIFY2(
+            off >= 0 && off <= 1,
+            qPrintable(
+                QStringLiteral("%1 x %2, a channel off by %3").arg(picture.width()).arg(picture.height()).arg(off)));
+    }
+
+    // Under a limit on the address space that leaves the picture its memory but not the threads
+    // Qt's smooth scaling, conversions and blends hand their rows to (a stack of 8 MB each), or
+    // not even the picture its memory: a page of A4 scanned at 600 dpi, in colour and in grey,
+    // and a 12 MP photo end at every door in the picture the door shows or stores, in
+    // proportion, or in the memory
+    // refused, said by name. The road starts no thread at all, so none can fail to start and be
+    // waited for (a child that waits is stopped at the limit of its time, and its row fails).
+    void answersUnderAnAddressSpaceLimit_data()
+    {
+        QTest::addColumn<int>("door");
+        QTest::addColumn<int>("file"); // a Large, or -1: the photo
+        QTest::addColumn<int>("roomMb");
+        for (const int file : {int(Large::TiffLzw), int(Large::TiffGrey), -1})
+            for (const fixtures::DoorName &d : fixtures::photoDoors)
+                for (const int room : {48, 64, 128})
+                    QTest::addRow("%s, %s, %d MB left", file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
+                                  d.name, room)
+                        << int(d.door) << file << room;
+    }
+    void answersUnderAnAddressSpaceLimit()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space");
+#endif
+        QFETCH(int, door);
+        QFETCH(int, file);
+        QFETCH(int, roomMb);
+        // A program folder whose photos are the files, each a student's photo for the cards.
+        static QTemporaryDir folder;
+        const QString nis = file < 0 ? QStringLiteral("kamera") : QStringLiteral("pindaian-%1").arg(file);
+        const QString path = folder.filePath(QStringLiteral("photos/%1.jpg").arg(nis));
+        if (!QFileInfo::exists(path)) {
+            QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("photos")));
+            QVERIFY2(file >= 0 ? QFile::copy(scanFile(Large(file)), path)
+                               : !written(folder, QStringLiteral("photos/kamera.jpg"),
+                                          fixtures::madeAtBuild("camera-12mp-q95-progressive.jpg"))
+                                      .isEmpty(),
+                     "the file could not be written");
+        }
+        const QSize size = file >= 0 ? fixtures::scans::sizeOf(Large(file)) : QSize(4000, 3000);
+        AppPaths::setProgramFolder(folder.path());
+        const auto programFolder = qScopeGuard([] { AppPaths::setProgramFolder(QString()); });
+        QFile bytesOf(path);
+        const QByteArray bytes =
+            Door(door) == Door::Paste && bytesOf.open(QIODevice::ReadOnly) ? bytesOf.readAll() : QByteArray();
+        ::malloc_trim(0);
+        const ForkedCost::Cost cost = ForkedCost::runSaying(
+            [&]() -> QByteArray {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = rlim_t(ForkedCost::statusKb("VmSize:") * 1024 + qint64(roomMb) * 1024 * 1024);
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    return "no limit";
+                const RoadEnd end = roadThrough(Door(door), path, bytes, nis);
+                // Threads the road started: Qt's pool keeps a thread it started for a while.
+                const QByteArray threads = QByteArray::number(
+                    QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+                if (end.picture.isNull())
+                    return threads + " refused " + end.text.toUtf8();
+                return threads + " picture " + QByteArray::number(end.picture.width()) + ' ' +
+                       QByteArray::number(end.picture.height());
+            },
+            childLimit);
+        QVERIFY2(cost.ran, qPrintable(QStringLiteral("the child %1").arg(QString::fromLatin1(cost.ending()))));
+        const QString said = QString::fromUtf8(cost.said);
+        qInfo("%s", qPrintable(said));
+        // No thread but the child's own: none that could fail to start, none to wait for.
+        QVERIFY2(said.startsWith(QLatin1String("1 ")), qPrintable(said));
+        if (said.contains(QLatin1String(" refused "))) {
+            QVERIFY2(said.contains(QLatin1String("emori tidak cukup")), qPrintable(said));
+            return;
+        }
+        const QList<QByteArray> made = cost.said.split(' ');
+        QVERIFY2(made.size() == 4 && made[1] == "picture", qPrintable(said));
+        const int w = made[2].toInt(), h = made[3].toInt();
+        // In proportion, within a pixel of its rounding.
+        QVERIFY2(w > 0 && h > 0 && qAbs(double(w) / h - double(size.width()) / size.height()) * h <= 1.5,
+                 qPrintable(said));
     }
 };
 

@@ -147,7 +147,7 @@ bool setTiffField(QByteArray &tiff, quint16 tag, quint32 value)
     return false;
 }
 
-TiffLayout layout(int compression, int photometric, int bits = 8)
+TiffLayout scanLayout(int compression, int photometric, int bits = 8)
 {
     TiffLayout l;
     l.compression = compression;
@@ -189,54 +189,54 @@ private slots:
             const QByteArray bytes = fixtures::scans::tiff(image.isNull() ? photo : image, l);
             QTest::newRow(name) << bytes << tolerance;
         };
-        row("rgb, uncompressed", layout(COMPRESSION_NONE, PHOTOMETRIC_RGB));
-        TiffLayout lzw = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        row("rgb, uncompressed", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_RGB));
+        TiffLayout lzw = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         lzw.predictor = PREDICTOR_HORIZONTAL;
         row("rgb, lzw with differencing", lzw);
-        row("rgb, deflate", layout(COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_RGB));
-        row("rgb, packbits", layout(COMPRESSION_PACKBITS, PHOTOMETRIC_RGB));
-        TiffLayout oneStrip = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        row("rgb, deflate", scanLayout(COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_RGB));
+        row("rgb, packbits", scanLayout(COMPRESSION_PACKBITS, PHOTOMETRIC_RGB));
+        TiffLayout oneStrip = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         oneStrip.rowsPerStrip = -1;
         row("rgb, lzw, one strip", oneStrip);
-        row("rgb, 16 bits", layout(COMPRESSION_NONE, PHOTOMETRIC_RGB, 16));
-        TiffLayout jpeg = layout(COMPRESSION_JPEG, PHOTOMETRIC_YCBCR);
+        row("rgb, 16 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_RGB, 16));
+        TiffLayout jpeg = scanLayout(COMPRESSION_JPEG, PHOTOMETRIC_YCBCR);
         jpeg.rowsPerStrip = 16;
         row("ycbcr, jpeg", jpeg, smooth(QSize(64, 48)), 12);
-        TiffLayout rgbJpeg = layout(COMPRESSION_JPEG, PHOTOMETRIC_RGB);
+        TiffLayout rgbJpeg = scanLayout(COMPRESSION_JPEG, PHOTOMETRIC_RGB);
         rgbJpeg.rowsPerStrip = 16;
         row("rgb, jpeg", rgbJpeg, smooth(QSize(64, 48)), 1);
         // Colours kept premultiplied lose their last bits where alpha is low: Qt's reader keeps
         // them so, whatever the file stores.
-        TiffLayout straight = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        TiffLayout straight = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         straight.alpha = 2;
         row("rgba, straight alpha", straight, smooth(QSize(37, 23), true), 4);
         TiffLayout premultiplied = straight;
         premultiplied.alpha = 1;
         row("rgba, premultiplied alpha", premultiplied, smooth(QSize(37, 23), true), 4);
-        row("grey", layout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK));
-        row("grey, 16 bits", layout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 16));
-        row("grey, 4 bits", layout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 4));
-        row("grey, white is zero", layout(COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE));
-        TiffLayout fax = layout(COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1);
+        row("grey", scanLayout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK));
+        row("grey, 16 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 16));
+        row("grey, 4 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 4));
+        row("grey, white is zero", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE));
+        TiffLayout fax = scanLayout(COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1);
         fax.rowsPerStrip = -1;
         row("black and white, fax group 4", fax);
-        row("black and white, uncompressed", layout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 1));
+        row("black and white, uncompressed", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 1));
         const QImage banded = fixtures::scans::paletteImage(QSize(37, 23));
-        row("palette, 8 bits", layout(COMPRESSION_LZW, PHOTOMETRIC_PALETTE, 8), banded);
-        row("palette, 4 bits", layout(COMPRESSION_NONE, PHOTOMETRIC_PALETTE, 4), banded);
-        row("cmyk", layout(COMPRESSION_LZW, PHOTOMETRIC_SEPARATED), photo, 2);
-        TiffLayout tiled = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        row("palette, 8 bits", scanLayout(COMPRESSION_LZW, PHOTOMETRIC_PALETTE, 8), banded);
+        row("palette, 4 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_PALETTE, 4), banded);
+        row("cmyk", scanLayout(COMPRESSION_LZW, PHOTOMETRIC_SEPARATED), photo, 2);
+        TiffLayout tiled = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         tiled.tile = QSize(16, 16);
         row("rgb, tiled", tiled);
-        TiffLayout planes = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        TiffLayout planes = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         planes.planesApart = true;
         row("rgb, planes apart", planes);
         for (int tag = 2; tag <= 8; ++tag) {
-            TiffLayout turned = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+            TiffLayout turned = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
             turned.orientation = tag;
             QTest::addRow("rgb, orientation %d", tag) << fixtures::scans::tiff(photo, turned) << 1;
         }
-        TiffLayout greyTurned = layout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK);
+        TiffLayout greyTurned = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK);
         greyTurned.orientation = 6;
         row("grey, orientation 6", greyTurned);
     }
@@ -355,10 +355,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("scale");
         const QImage photo = smooth(QSize(75, 41));
-        TiffLayout lzw = layout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
+        TiffLayout lzw = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB);
         for (int scale : {2, 4, 8})
             QTest::addRow("tiff, 1/%d", scale) << int(Format::Tiff) << fixtures::scans::tiff(photo, lzw) << scale;
-        TiffLayout grey = layout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK);
+        TiffLayout grey = scanLayout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK);
         QTest::newRow("tiff, grey") << int(Format::Tiff) << fixtures::scans::tiff(photo, grey) << 4;
         TiffLayout alpha = lzw;
         alpha.alpha = 2;
@@ -370,7 +370,7 @@ private slots:
         turned.orientation = 6;
         QTest::newRow("tiff, orientation 6")
             << int(Format::Tiff) << fixtures::scans::tiff(smooth(QSize(76, 44)), turned) << 4;
-        TiffLayout cmyk = layout(COMPRESSION_NONE, PHOTOMETRIC_SEPARATED);
+        TiffLayout cmyk = scanLayout(COMPRESSION_NONE, PHOTOMETRIC_SEPARATED);
         QTest::newRow("tiff, cmyk") << int(Format::Tiff) << fixtures::scans::tiff(photo, cmyk) << 2;
         QTest::newRow("bmp, from the bottom") << int(Format::Bmp) << fixtures::patternBmp(40, 24, 0, 75, 41) << 4;
         fixtures::BmpSpec topDown;
@@ -410,7 +410,7 @@ private slots:
         QTest::addColumn<int>("reason");
         QTest::addColumn<QString>("why");
         const QImage photo = smooth(QSize(64, 48));
-        const QByteArray lzw = fixtures::scans::tiff(photo, layout(COMPRESSION_LZW, PHOTOMETRIC_RGB));
+        const QByteArray lzw = fixtures::scans::tiff(photo, scanLayout(COMPRESSION_LZW, PHOTOMETRIC_RGB));
         // The strips come before the directory, which libtiff writes at the end.
         QByteArray garbled = lzw;
         garbled.replace(8, 64, QByteArray(64, '\xFF'));
@@ -418,13 +418,13 @@ private slots:
             << int(Format::Tiff) << garbled << int(PictureReason::Damaged) << QString();
         QTest::newRow("tiff, directory cut")
             << int(Format::Tiff) << lzw.left(lzw.size() - 20) << int(PictureReason::Damaged) << QString();
-        TiffLayout oneStrip = layout(COMPRESSION_NONE, PHOTOMETRIC_RGB);
+        TiffLayout oneStrip = scanLayout(COMPRESSION_NONE, PHOTOMETRIC_RGB);
         oneStrip.rowsPerStrip = -1;
         QByteArray stripPastTheEnd = fixtures::scans::tiff(photo, oneStrip);
         QVERIFY(setTiffField(stripPastTheEnd, TIFFTAG_STRIPOFFSETS, quint32(stripPastTheEnd.size() - 100)));
         QTest::newRow("tiff, strip past the end")
             << int(Format::Tiff) << stripPastTheEnd << int(PictureReason::Damaged) << QString();
-        QByteArray wide = fixtures::scans::tiff(photo, layout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK));
+        QByteArray wide = fixtures::scans::tiff(photo, scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK));
         QVERIFY(setTiffField(wide, TIFFTAG_IMAGEWIDTH, 70000));
         QTest::newRow("tiff, 70000 pixels wide")
             << int(Format::Tiff) << wide << int(PictureReason::TooLarge) << QString();

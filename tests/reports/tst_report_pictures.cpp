@@ -1,6 +1,7 @@
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
+#include "imaging/ScaledHere.h"
 #include "reports/engine/DocumentStore.h"
 #include "reports/engine/Image.h"
 
@@ -107,7 +108,7 @@ void tst_report_pictures::spooledPicturesComeBack()
     for (int k = 0; k < 5; ++k) {
         const QImage source = photo(k);
         ids << pool.add(source, QSizeF(1100, 1400), Image::Stretch);
-        expected << source.scaled(230, 292, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        expected << imaging::scaledHere(source, QSize(230, 292)); // as the pool shrinks it
     }
     QVERIFY(spool.size() > 0);
     QImage withAlpha(300, 300, QImage::Format_ARGB32_Premultiplied);

@@ -99,6 +99,25 @@ private slots:
         QCOMPARE(QImage(fx.folder.file(QStringLiteral("temp.jpg")), "bmp"), *expected);
     }
 
+    // A TIFF another program offers (a scanner's program, an editor) is pasted as the picture
+    // it is, taken before the bitmap offered beside it, which keeps no alpha.
+    void anotherProgramsTiffIsPasted()
+    {
+        StudentFixture fx;
+        const QByteArray tiff = solidEncoded(Qt::magenta, "TIFF");
+        QVERIFY(tiff.startsWith("II*") || tiff.startsWith("MM"));
+        ClipboardOwner owner;
+        QVERIFY(owner.start({offeredAs(fx, QStringLiteral("image/tiff"), tiff),
+                             offeredAs(fx, QStringLiteral("image/bmp"), solidEncoded(Qt::red, "BMP"))}));
+        form()->takePicture(StudentFixture::solidImage(Qt::blue, 20, 20));
+        click("lvButtons_H1");
+        QVERIFY(workDone());
+        QVERIFY2(fx.dialogs->messages().isEmpty(), qPrintable(fx.dialogs->messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY(owner.said("sent image/tiff"));
+        QCOMPARE(form()->image1()->picture().size(), QSize(30, 20));
+        QVERIFY(StudentFixture::looksLike(form()->image1()->picture(), Qt::magenta));
+    }
+
     // An owner that does not give its picture is refused by name, and the photo box keeps its
     // picture: one that never answers once the time it may take without sending has passed
     // (5 s; the window answering meanwhile), one that announces more than a paste takes, one that

@@ -5,6 +5,7 @@
 #include "imaging/PictureDoor.h"
 #include "imaging/PictureKind.h"
 #include "imaging/PngDecoder.h"
+#include "imaging/ScaledHere.h"
 
 #include "imaging/standin/ByteStream.h"
 #include "imaging/standin/ImageHeaders.h"
@@ -60,7 +61,7 @@ QImage normalized(const QImage &img)
         return img;
     if (img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_RGB32)
         return img;
-    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return convertedHere(img, img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 QImage applyRotateFlip(const QImage &img, int type)

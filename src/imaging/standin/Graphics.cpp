@@ -1,98 +1,24 @@
 #include "imaging/standin/Graphics.h"
 
+#include "imaging/ScaledHere.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <vector>
 
 namespace imaging::standin {
 
 namespace {
 
-// Straight-alpha ARGB32 pixels of `part` shrunk to `size` (no larger in either direction),
-// each target pixel the average of the area it covers, weighted by alpha: what Qt's smooth
-// scaling makes of them (within one level of 255), but premultiplied as each row is read,
-// where Qt would first convert a premultiplied copy of the whole picture.
-QImage areaShrunk(const QImage &source, const QRect &part, const QSize &size)
+// The pixels in a format Qt's painter draws without converting them first, and draws at their
+// own size without blending them on its threads (ScaledHere.h): opaque, or premultiplied.
+QImage drawable(const QImage &pixels)
 {
-    const int w = part.width(), h = part.height(), dw = size.width(), dh = size.height();
-    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0 || dw > w || dh > h)
-        return {};
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return {};
-    // The source columns of each target column, with the share of each (its edge columns
-    // only in part).
-    struct Columns
-    {
-        int first;
-        int count;
-        qsizetype shares; // where its shares start
-    };
-    std::vector<Columns> columns(size_t(dw), Columns{0, 0, 0});
-    std::vector<double> shares;
-    shares.reserve(size_t(w) + size_t(dw));
-    const double kx = double(w) / dw;
-    for (int j = 0; j < dw; ++j) {
-        const double from = j * kx, to = (j + 1) * kx;
-        const int first = int(std::floor(from)), last = qMin(w - 1, int(std::ceil(to)) - 1);
-        columns[size_t(j)] = {first, last - first + 1, qsizetype(shares.size())};
-        for (int x = first; x <= last; ++x)
-            shares.push_back((qMin<double>(to, x + 1) - qMax<double>(from, x)) / kx);
-    }
-    std::vector<double> row(size_t(dw) * 4), sum(size_t(dw) * 4, 0.0);
-    const double ky = double(h) / dh;
-    int target = 0;
-    double targetEnd = ky;
-    const auto finishRow = [&] {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(target));
-        // Truncated as Qt's fixed point is; the margin keeps a sum of shares that falls a
-        // hair short of a whole colour on it.
-        const auto level = [](double v) { return int(qBound(0.0, v + 1e-3, 255.0)); };
-        for (int j = 0; j < dw; ++j) {
-            const double *s = &sum[size_t(j) * 4];
-            line[j] = qRgba(level(s[0]), level(s[1]), level(s[2]), level(s[3]));
-        }
-        std::fill(sum.begin(), sum.end(), 0.0);
-        ++target;
-        targetEnd = (target + 1) * ky;
-    };
-    for (int y = 0; y < h && target < dh; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(part.y() + y)) + part.x();
-        for (int j = 0; j < dw; ++j) {
-            const Columns &c = columns[size_t(j)];
-            const double *share = shares.data() + c.shares;
-            const QRgb *p = in + c.first;
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int k = 0; k < c.count; ++k) {
-                const double alpha = qAlpha(p[k]) * share[k];
-                r += qRed(p[k]) * alpha;
-                g += qGreen(p[k]) * alpha;
-                b += qBlue(p[k]) * alpha;
-                a += alpha;
-            }
-            double *o = &row[size_t(j) * 4];
-            o[0] = r / 255;
-            o[1] = g / 255;
-            o[2] = b / 255;
-            o[3] = a;
-        }
-        // The row's share of each target row it lies in.
-        for (double top = y; top < y + 1 - 1e-9 && target < dh;) {
-            const double bottom = qMin<double>(y + 1, targetEnd);
-            const double weight = (bottom - top) / ky;
-            for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += row[i] * weight;
-            top = bottom;
-            if (bottom >= targetEnd - 1e-9)
-                finishRow();
-        }
-    }
-    while (target < dh)
-        finishRow();
-    return out;
+    if (pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied)
+        return pixels;
+    return convertedHere(pixels, pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 // The last few shrunk images, so that repainting a picture at the same size does not filter
@@ -109,13 +35,7 @@ public:
                 if (e.key == key)
                     return e.image;
         }
-        QImage made;
-        if (source.format() == QImage::Format_ARGB32) {
-            made = areaShrunk(source, part, size);
-        } else {
-            const QImage piece = part == source.rect() ? source : source.copy(part);
-            made = piece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+        const QImage made = drawable(scaledHere(part == source.rect() ? source : source.copy(part), size));
         std::lock_guard lock(m_mutex);
         if (m_entries.size() >= MaxEntries)
             m_entries.removeFirst();
@@ -169,7 +89,7 @@ QImage ImageAttributes::apply(const QImage &source) const
 {
     if (isIdentity())
         return source;
-    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    QImage img = convertedHere(source, QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
@@ -264,10 +184,9 @@ bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const Q
         const QRect whole = from.toAlignedRect().intersected(pixels.rect());
         if (!whole.isEmpty() && (want.width() < whole.width() || want.height() < whole.height())) {
             const QSize size(qMin(want.width(), whole.width()), qMin(want.height(), whole.height()));
-            const QImage shrunk =
-                pixels.cacheKey() == image.cacheKey()
-                    ? shrinkCache().shrunk(pixels, whole, size)
-                    : pixels.copy(whole).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage shrunk = pixels.cacheKey() == image.cacheKey()
+                                      ? shrinkCache().shrunk(pixels, whole, size)
+                                      : drawable(scaledHere(pixels.copy(whole), size));
             if (!shrunk.isNull()) {
                 const double kx = double(size.width()) / whole.width();
                 const double ky = double(size.height()) / whole.height();
@@ -278,6 +197,26 @@ bool Graphics::drawImageRectRect(const QImage &image, const QRectF &dst, const Q
         }
     }
 
+    pixels = drawable(pixels);
+    if (pixels.isNull())
+        return false;
+    // At its own size on whole device pixels, the picture is put there as it is: Qt's painter
+    // then copies or blends its rows itself, where a drawing into a rectangle blends them on
+    // its threads.
+    const QTransform transform = m_painter->combinedTransform();
+    const QRectF at = transform.mapRect(target);
+    const QRect part = from.toRect();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!flipX && !flipY && transform.type() <= QTransform::TxTranslate && QRectF(part) == from &&
+        std::abs(at.width() - part.width()) < 1e-6 && std::abs(at.height() - part.height()) < 1e-6 && whole(at.x()) &&
+        whole(at.y())) {
+        m_painter->save();
+        m_painter->resetTransform();
+        m_painter->drawImage(QPoint(int(std::round(at.x())), int(std::round(at.y()))),
+                             part == pixels.rect() ? pixels : pixels.copy(part));
+        m_painter->restore();
+        return true;
+    }
     m_painter->save();
     if (flipX || flipY) {
         const QPointF c = target.center();

@@ -1,6 +1,7 @@
 #include "imaging/standin/IconResource.h"
 
 #include "imaging/PngDecoder.h"
+#include "imaging/ScaledHere.h"
 
 #include "imaging/standin/PackedDib.h"
 
@@ -90,12 +91,12 @@ QImage IconResource::decodePng(const uchar *bytes, qint64 size)
     const QImage img = PngDecoder::decode(data, header, 1, 1).image;
     if (img.isNull() || img.size() != QSize(int(w), int(h)))
         return {};
-    return img.convertToFormat(QImage::Format_ARGB32);
+    return convertedHere(img, QImage::Format_ARGB32);
 }
 
 QImage IconResource::appearance(const Bits &bits)
 {
-    QImage out = bits.color.convertToFormat(QImage::Format_ARGB32);
+    QImage out = convertedHere(bits.color, QImage::Format_ARGB32);
     if (bits.bitCount == 32) {
         for (int y = 0; y < out.height(); ++y) {
             const auto *row = reinterpret_cast<const quint32 *>(out.constScanLine(y));
@@ -137,7 +138,7 @@ Handle IconResource::create(const uchar *bytes, qint64 size, bool isIcon, int cx
     if (cx > 0 && cy > 0 && icon.color.size() != QSize(cx, cy)) {
         if (!PackedDib::sizeAllowed(cx, cy))
             return 0;
-        icon.color = icon.color.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        icon.color = scaledHere(icon.color, QSize(cx, cy));
         icon.mask = QImage();
     }
     return GdiHandles::createIcon(icon);

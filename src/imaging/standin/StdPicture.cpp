@@ -1,6 +1,7 @@
 #include "imaging/standin/StdPicture.h"
 
 #include "imaging/PictureCaps.h"
+#include "imaging/ScaledHere.h"
 #include "imaging/standin/Graphics.h"
 #include "imaging/standin/Metafile.h"
 #include "imaging/standin/SystemInfo.h"
@@ -24,7 +25,7 @@ QImage opaqueView(const QImage &pixels)
     if (pixels.format() == QImage::Format_RGB32)
         return pixels;
     if (pixels.depth() != 32)
-        return pixels.convertToFormat(QImage::Format_RGB32);
+        return convertedHere(pixels, QImage::Format_RGB32);
     QImage out(pixels.size(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
@@ -162,7 +163,7 @@ qint32 StdPicture::plainRender(QPainter *hdc, int x, int y, int cx, int cy, int 
         const QImage stored = GdiHandles::bitmapPixels(m_handle);
         if (stored.isNull())
             return E_Fail;
-        pixels = m_masked ? stored.convertToFormat(QImage::Format_ARGB32) : opaqueView(stored);
+        pixels = m_masked ? convertedHere(stored, QImage::Format_ARGB32) : opaqueView(stored);
     } else if (m_type == TypeIcon) {
         IconData icon;
         if (!GdiHandles::getIconInfo(m_handle, &icon))

@@ -1,5 +1,6 @@
 #include "reports/engine/DocumentStore.h"
 
+#include "imaging/ScaledHere.h"
 #include "reports/engine/Barcode.h"
 #include "reports/engine/Image.h"
 #include "reports/engine/Label.h"
@@ -100,7 +101,7 @@ QImage PicturePool::prepare(const QImage &picture, QSize size)
     const bool bilevel = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
     if (bilevel || size == picture.size())
         return picture;
-    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return imaging::scaledHere(picture, size);
 }
 
 void PicturePool::spill(Entry &entry, const QImage &image)
