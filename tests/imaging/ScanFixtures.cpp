@@ -571,6 +571,14 @@ bool writePlainTiff(const QString &path, QSize size, int pages)
     });
 }
 
+QString fileNameOf(Large kind)
+{
+    const char *suffix = kind == Large::Bmp || kind == Large::BmpRunLength ? ".bmp"
+                         : kind == Large::Gif                              ? ".gif"
+                                                                           : ".tif";
+    return QStringLiteral("scan-%1%2").arg(int(kind)).arg(QLatin1String(suffix));
+}
+
 bool write(Large kind, const QString &path)
 {
     switch (kind) {

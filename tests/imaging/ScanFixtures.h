@@ -62,6 +62,13 @@ QSize sizeOf(Large kind);
 const char *nameOf(Large kind);
 // Writes the file at `path`: false when it could not be written.
 bool write(Large kind, const QString &path);
+// The name the tests' build gives the file among the large pictures it makes
+// (fixtures::madeAtBuildPath), with the suffix of its format.
+QString fileNameOf(Large kind);
+// Every large file, in the order of the enumeration.
+inline constexpr Large allLarge[] = {Large::TiffLzw,     Large::TiffPlain,    Large::TiffJpeg,
+                                     Large::TiffJpegRgb, Large::TiffGrey,     Large::TiffFax,
+                                     Large::Bmp,         Large::BmpRunLength, Large::Gif};
 // An uncompressed grey TIFF of `pages` pages of that size at `path`, a row at a time.
 bool writePlainTiff(const QString &path, QSize size, int pages);
 // The colour the picture shows at (x, y) of a picture that large, without grain: four

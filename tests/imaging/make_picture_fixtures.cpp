@@ -4,6 +4,7 @@
 // (fixtures::madeAtBuild).
 #include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "ScanFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +124,15 @@ int main(int argc, char **argv)
         const QByteArray bytes = make();
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             std::fprintf(stderr, "make_picture_fixtures: cannot write %s\n", name);
+            return 1;
+        }
+    }
+    // The scanners', cameras' and editors' large TIFF, BMP and GIF files (tst_imaging_door),
+    // written a row at a time.
+    for (const fixtures::scans::Large kind : fixtures::scans::allLarge) {
+        const QString name = fixtures::scans::fileNameOf(kind);
+        if (!fixtures::scans::write(kind, folder.filePath(name))) {
+            std::fprintf(stderr, "make_picture_fixtures: cannot write %s\n", qPrintable(name));
             return 1;
         }
     }

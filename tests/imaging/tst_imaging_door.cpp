@@ -233,22 +233,11 @@ QString quartersMismatch(const QImage &picture, const QImage &upright)
 
 using fixtures::scans::Large;
 
-// The large TIFF, BMP and GIF files, each written once in a run (some seconds each) into a folder
-// that lasts the run.
+// The large TIFF, BMP and GIF files, made when the tests are built.
 QString scanFile(Large kind)
 {
-    static QTemporaryDir folder;
-    static QHash<int, QString> made;
-    if (const auto it = made.constFind(int(kind)); it != made.cend())
-        return *it;
-    const char *suffix = kind == Large::Bmp || kind == Large::BmpRunLength ? ".bmp"
-                         : kind == Large::Gif                              ? ".gif"
-                                                                           : ".tif";
-    const QString path = folder.filePath(QStringLiteral("scan-%1%2").arg(int(kind)).arg(QLatin1String(suffix)));
-    if (!folder.isValid() || !fixtures::scans::write(kind, path))
-        return {};
-    made.insert(int(kind), path);
-    return path;
+    const QString path = fixtures::madeAtBuildPath(qPrintable(fixtures::scans::fileNameOf(kind)));
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 // Empty when `picture` shows the large file's quarters where they belong; else where it does
@@ -1669,7 +1658,10 @@ private slots:
         QTest::addColumn<int>("roomMb");
         for (const int file : {int(Large::TiffLzw), int(Large::TiffGrey), -1})
             for (const fixtures::DoorName &d : fixtures::photoDoors)
-                for (const int room : {48, 64, 128})
+                // Too little room for the threads a step could hand its rows to (one that cannot
+                // start is waited for for ever), and room for them (a thread the road started is
+                // counted): between the two, every road either waits or starts one.
+                for (const int room : {48, 128})
                     QTest::addRow("%s, %s, %d MB left", file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
                                   d.name, room)
                         << int(d.door) << file << room;
