@@ -1,10 +1,10 @@
 #include "imaging/PictureLoads.h"
 
 #include "imaging/standin/MetafileHelper.h"
+#include "platform/WorkerCrew.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace imaging {
 
@@ -21,16 +21,16 @@ constexpr int MaxRounds = 3;
 class Workers : public QObject
 {
 public:
-    explicit Workers(QObject *parent) : QObject(parent) { m_pool.setMaxThreadCount(2); }
+    explicit Workers(QObject *parent) : QObject(parent), m_crew(2) {}
     ~Workers() override
     {
         MetafileHelper::abandon();
-        m_pool.waitForDone();
+        m_crew.waitForIdle();
     }
-    QThreadPool &pool() { return m_pool; }
+    WorkerCrew &crew() { return m_crew; }
 
 private:
-    QThreadPool m_pool;
+    WorkerCrew m_crew;
 };
 
 Workers *workers()
@@ -71,10 +71,10 @@ QImage PictureLoads::run(int key)
     ++pending.rounds;
     const quint64 generation = pending.generation;
     const QPointer<PictureLoads> self(this);
-    threads->pool().start([requests, self, key, generation, threads] {
+    const auto drawings = [requests, self, key, generation, threads] {
         for (const MetafileHelper::Request &r : requests)
             MetafileHelper::draw(r.metafile, r.pixels, r.view);
-        // Back on the main thread; the pool belongs there and outlives this task.
+        // Back on the main thread; the crew belongs there and outlives this work.
         QMetaObject::invokeMethod(
             threads,
             [self, key, generation] {
@@ -82,7 +82,11 @@ QImage PictureLoads::run(int key)
                     self->drawn(key, generation);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // No thread to be had: the drawings are made here (the helper's own limits bound them), and
+    // the picture comes as it would, rather than never.
+    if (!threads->crew().post(drawings))
+        drawings();
     return image;
 }
 

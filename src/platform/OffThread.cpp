@@ -1,10 +1,11 @@
 #include "platform/OffThread.h"
 
+#include "platform/WorkerCrew.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
@@ -43,27 +44,20 @@ struct Board
 class Workers : public QObject
 {
 public:
-    explicit Workers(QObject *parent) : QObject(parent), m_pool(std::make_unique<QThreadPool>())
-    {
-        m_pool->setMaxThreadCount(OffThread::MaxWorkers);
-    }
+    explicit Workers(QObject *parent) : QObject(parent), m_crew(OffThread::MaxWorkers) {}
     ~Workers() override
     {
-        bool leftBehind = false;
         {
+            // Work given up, which may never end, is left to the process's end: it touches
+            // nothing that goes before it.
             std::unique_lock<std::mutex> hold(m_board->lock);
             m_board->changed.wait(hold, [this] { return m_board->onlyAbandonedLive(); });
             m_board->closed = true;
-            leftBehind = !m_board->live.empty();
         }
-        // The pool's own end would wait for work given up, which may never end: it is left to the
-        // process's end. Such work touches nothing that goes before it.
-        if (leftBehind)
-            (void)m_pool.release();
         while (m_busy > 0)
             idle();
     }
-    QThreadPool &pool() { return *m_pool; }
+    WorkerCrew &crew() { return m_crew; }
     const std::shared_ptr<Board> &board() const { return m_board; }
 
     void began(Task &task)
@@ -94,7 +88,7 @@ private:
             QGuiApplication::restoreOverrideCursor();
     }
 
-    std::unique_ptr<QThreadPool> m_pool;
+    WorkerCrew m_crew;
     std::shared_ptr<Board> m_board = std::make_shared<Board>();
     int m_busy = 0;
 };
@@ -131,7 +125,7 @@ void OffThread::startErased(int key, std::function<Delivery()> work)
         board->live.push_back(task);
     }
     const QPointer<OffThread> self(this);
-    threads->pool().start([work = std::move(work), threads, board, task, self, key, generation]() mutable {
+    const std::function<void()> job = [work = std::move(work), threads, board, task, self, key, generation] {
         bool givenUp = false;
         {
             const std::lock_guard<std::mutex> hold(board->lock);
@@ -157,7 +151,11 @@ void OffThread::startErased(int key, std::function<Delivery()> work)
                     self->arrived(key, generation, delivery);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // No thread to be had (memory short, or the process's threads): the work is done here, and
+    // its result comes back as it would from a worker, not waited for from a thread never started.
+    if (!threads->crew().post(job))
+        job();
 }
 
 void OffThread::abandon(int key)

@@ -379,10 +379,18 @@ bool Frmimport::readWorkbook(const QString &path)
         // Row 1 holds the headings: the rows counted are the data rows after it.
         m_LabelProgress->setText(readingText(qMax(0, watch.rows.load(std::memory_order_relaxed) - 1)));
     });
+    reader->start();
+    if (!reader->isRunning() && !reader->isFinished()) {
+        // No thread to wait for: the file was not read, and the list stays as it was.
+        MsgBox(QStringLiteral("File Excel %1 belum dibaca: sistem tidak dapat memulai pembacaannya (tidak ada "
+                              "thread baru; memori mungkin tidak cukup).")
+                   .arg(QDir::toNativeSeparators(path)),
+               MsgButtons::OKOnly, MsgIcon::Critical, importCaption, this);
+        return false;
+    }
     m_watch = &watch;
     setReading(true);
     progress.start();
-    reader->start();
     loop.exec();
     reader->wait();
     progress.stop();

@@ -110,6 +110,38 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("given up"));
     }
+
+    // A program that can start no thread more (memory short, or its threads exhausted): work
+    // handed off its window's thread is done all the same and its result comes back, whether
+    // the work a window waits for or the drawings a picture load waits for.
+    void workComesBackWhenNoThreadStarts_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("work off the window's thread") << "work";
+        QTest::newRow("a picture load's drawings") << "drawings";
+    }
+    void workComesBackWhenNoThreadStarts()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address checker needs unlimited address space");
+#endif
+        QFETCH(QString, mode);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(THREADLESS_HELPER), {QStringLiteral("-platform"), QStringLiteral("offscreen"), mode});
+        QVERIFY(program.waitForStarted(60000));
+        const bool ended = testmain::waitFor([&] { return program.state() == QProcess::NotRunning; });
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        const QByteArray said = program.readAllStandardOutput().trimmed();
+        QVERIFY2(ended, qPrintable(QStringLiteral("the program still waits for its work; it said \"%1\"")
+                                       .arg(QString::fromUtf8(said))));
+        QCOMPARE(said, QByteArray("delivered"));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
 };
 
 ZELVANO_TEST_MAIN(tst_OffThread)
