@@ -13,15 +13,22 @@
 # As root it runs in a mount namespace of its own, on copies of the print server's
 # folders (/etc/cups, /var/spool/cups, /var/cache/cups, /var/log/cups), an empty /run and
 # /var/tmp, and a temporary folder of its own: whatever the script does there, the
-# machine's own server and files are not disturbed. Exit status 1, with each fault named, when any of this does not hold.
+# machine's own server and files are not disturbed (in a chroot, whose folders are its own,
+# on those as they are). Exit status 1, with each fault named, when any of this does not hold.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "$(id -u)" -eq 0 ] && [ "${ZELVANO_PRINT_CHECK_INSIDE:-}" != 1 ]; then
-  exec unshare --mount --propagation private env ZELVANO_PRINT_CHECK_INSIDE=1 "$0" "$@"
+  if mountpoint -q /; then
+    exec unshare --mount --propagation private env ZELVANO_PRINT_CHECK_INSIDE=1 "$0" "$@"
+  fi
+  # A root that is no mount point is a chroot's (a build root's): no mount namespace can be made
+  # private there, and its print server's folders are its own, not the machine's. The check
+  # runs on them as they are, mounting nothing.
+  echo "check-print-queues.sh: / is not a mount point (a chroot): checking on the chroot's own print server folders"
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ "${ZELVANO_PRINT_CHECK_INSIDE:-}" = 1 ]; then
   # The runs' temporary folders go to a tmpfs of this namespace too (the repository
   # itself may be under /tmp, so /tmp stays).
   staging=$(mktemp -d)

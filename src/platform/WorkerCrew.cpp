@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include <pthread.h>
+
 namespace {
 
 // As long as a pool's thread stays for more work.
@@ -35,6 +37,8 @@ using Shared = WorkerCrew::Shared;
 
 void serve(const std::shared_ptr<Shared> &crew)
 {
+    // As tools that list a process's threads show it.
+    ::pthread_setname_np(::pthread_self(), "Worker (pooled)");
     std::unique_lock<std::mutex> hold(crew->lock);
     while (true) {
         ++crew->idle;

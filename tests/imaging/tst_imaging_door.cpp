@@ -8,6 +8,7 @@
 #include "ProcessorTime.h"
 #include "ScanFixtures.h"
 #include "TestMain.h"
+#include "TestShards.h"
 #include "TurnedFixtures.h"
 
 #include "imaging/JpegDecoder.h"
@@ -238,6 +239,13 @@ QString scanFile(Large kind)
 {
     const QString path = fixtures::madeAtBuildPath(qPrintable(fixtures::scans::fileNameOf(kind)));
     return QFileInfo::exists(path) ? path : QString();
+}
+
+// The rows of the scans and of the limits, each a large page decoded, are shared by entries of
+// the suite that run side by side (ZELVANO_DOOR_SHARD "k/n"); the first runs the other tests.
+bool ourRow(int row)
+{
+    return testshards::rowInShard("ZELVANO_DOOR_SHARD", row);
 }
 
 // Empty when `picture` shows the large file's quarters where they belong; else where it does
@@ -1244,17 +1252,22 @@ private slots:
         const auto eachWay = [](imaging::Door door) {
             return door == imaging::Door::Photo || door == imaging::Door::Element || door == imaging::Door::Paste;
         };
+        int row = 0;
+        const auto add = [&row](const char *name, const char *door, int doorNumber, Large kind) {
+            if (ourRow(row++))
+                QTest::addRow("%s, %s", name, door) << doorNumber << int(kind);
+        };
         for (Large kind : {Large::TiffLzw, Large::TiffPlain, Large::TiffJpeg, Large::TiffGrey, Large::TiffFax,
                            Large::Bmp, Large::BmpRunLength, Large::Gif}) {
             const char *name = fixtures::scans::nameOf(kind);
             for (const fixtures::DoorName &d : fixtures::photoDoors)
                 if (kind == Large::TiffLzw || eachWay(d.door))
-                    QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
+                    add(name, d.name, int(d.door), kind);
             // The backgrounds take a megabyte: the files that fit it.
             if (kind == Large::TiffFax || kind == Large::BmpRunLength || kind == Large::Gif)
                 for (const fixtures::DoorName &d : fixtures::backgroundDoors)
-                    QTest::addRow("%s, %s", name, d.name) << int(d.door) << int(kind);
-            QTest::addRow("%s, loader", name) << -1 << int(kind);
+                    add(name, d.name, int(d.door), kind);
+            add(name, "loader", -1, kind);
         }
     }
     void scansAtEveryDoor()
@@ -1656,15 +1669,19 @@ private slots:
         QTest::addColumn<int>("door");
         QTest::addColumn<int>("file"); // a Large, or -1: the photo
         QTest::addColumn<int>("roomMb");
+        int row = 0;
         for (const int file : {int(Large::TiffLzw), int(Large::TiffGrey), -1})
             for (const fixtures::DoorName &d : fixtures::photoDoors)
                 // Too little room for the threads a step could hand its rows to (one that cannot
                 // start is waited for for ever), and room for them (a thread the road started is
-                // counted): between the two, every road either waits or starts one.
+                // counted): between the two, every road either waits or starts one. The grey
+                // page, a quarter of the colour page's memory, with the lesser room only.
                 for (const int room : {48, 128})
-                    QTest::addRow("%s, %s, %d MB left", file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
-                                  d.name, room)
-                        << int(d.door) << file << room;
+                    if ((room == 48 || file != int(Large::TiffGrey)) && ourRow(row++))
+                        QTest::addRow("%s, %s, %d MB left",
+                                      file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
+                                      d.name, room)
+                            << int(d.door) << file << room;
     }
     void answersUnderAnAddressSpaceLimit()
     {

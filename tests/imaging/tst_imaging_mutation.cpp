@@ -7,6 +7,7 @@
 #include "MetafileFixtures.h"
 #include "ProcessorTime.h"
 #include "TestMain.h"
+#include "TestShards.h"
 
 #include "imaging/GifDecoder.h"
 #include "imaging/JpegDecoder.h"
@@ -164,22 +165,17 @@ PicturePtr loadAndUse(stdPicEx2 &loader, const QByteArray &bytes, qint64 *ms, qi
 
 } // namespace
 
-// ZELVANO_MUTANT_SHARD "k/n": this run tries rows k, k+n, k+2n... only of the damaged files,
-// the hostile files and the JPEGs whose work is planned, so n runs side by side share them, and
-// the last of them (k = n - 1) the crafted files too, while the first has the other tests;
-// unset, every row and every file.
+// ZELVANO_MUTANT_SHARD "k/n": the rows of the damaged files, the hostile files and the JPEGs
+// whose work is planned are shared by n entries side by side; the last of them (k = n - 1)
+// runs the crafted files too, while the first has the other tests.
 bool rowInShard(int row)
 {
-    const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
-    const int count = shard.size() == 2 ? shard[1].toInt() : 0;
-    return count <= 0 || row % count == shard[0].toInt();
+    return testshards::rowInShard("ZELVANO_MUTANT_SHARD", row);
 }
 
 bool inLastShard()
 {
-    const QList<QByteArray> shard = qgetenv("ZELVANO_MUTANT_SHARD").split('/');
-    const int count = shard.size() == 2 ? shard[1].toInt() : 0;
-    return rowInShard(count - 1);
+    return testshards::lastShard("ZELVANO_MUTANT_SHARD");
 }
 
 class TestMutation : public QObject

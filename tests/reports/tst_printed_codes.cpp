@@ -287,7 +287,7 @@ void tst_printed_codes::codesReadFromThePrintersJob_data()
     // server reached through a socket alone.
     QTest::addColumn<QString>("queue");
     QTest::addColumn<int>("box");    // the code box's width in twips; 0: the shipped one
-    QTest::addColumn<bool>("later"); // our PDF printed later through the queue too
+    QTest::addColumn<bool>("later"); // our PDF printed later through the queue, and a fifth of a dot off
     QTest::newRow("NISN, CR80") << "ID Card CR80i"
                                 << "Code 128"
                                 << "NISN" << false << nisns << 0 << "300" << 0 << true;
@@ -406,21 +406,25 @@ void tst_printed_codes::codesReadFromThePrintersJob()
     QString error;
     QList<Source> sources{{job}};
     QStringList names{QStringLiteral("the printer's job")};
-    // The program's own PDF, as a PDF file is printed later: on a printer that reads PDF,
-    // made PostScript (as another print system's filter makes it, here poppler's) on one
-    // whose paper sits a fifth of a dot off, to either side, and, on the 300 dpi queue,
-    // through the queue at its own placement on the paper it has for the card's page.
+    // The program's own PDF, as a PDF file is printed later: on a printer that reads PDF and,
+    // for the shipped card on each paper (where the placements differ; the codes of other
+    // lengths and kinds sit on the same pages), made PostScript (as another print system's
+    // filter makes it, here poppler's) on one whose paper sits a fifth of a dot off, to
+    // either side, and through the 300 dpi queue at its own placement on the paper it has
+    // for the card's page.
     PrintChoice file;
     file.file = scratch.filePath("kartu.pdf");
     QCOMPARE(PrintJob::print(file, doc).status, PrintOutcome::Printed);
-    const QString postScript = scratch.filePath("kartu.ps");
-    QVERIFY2(ran(QStringLiteral("pdftops"), {file.file, postScript}, &error), qPrintable(error));
-    const double fifth = 72.0 / dpi / 5;
-    sources << Source{file.file} << Source{postScript, fifth} << Source{postScript, -fifth};
-    names << QStringLiteral("our PDF") << QStringLiteral("our PDF as PostScript, a fifth of a dot to the right")
-          << QStringLiteral("our PDF as PostScript, a fifth of a dot to the left");
+    sources << Source{file.file};
+    names << QStringLiteral("our PDF");
     const bool cr80 = paper == QLatin1String("ID Card CR80i");
     if (later) {
+        const QString postScript = scratch.filePath("kartu.ps");
+        QVERIFY2(ran(QStringLiteral("pdftops"), {file.file, postScript}, &error), qPrintable(error));
+        const double fifth = 72.0 / dpi / 5;
+        sources << Source{postScript, fifth} << Source{postScript, -fifth};
+        names << QStringLiteral("our PDF as PostScript, a fifth of a dot to the right")
+              << QStringLiteral("our PDF as PostScript, a fifth of a dot to the left");
         // The queue's paper for the page: its A4, its CR80; the tray's sheet is a page of
         // its own size (on A4 the print system turns a page wider than high).
         const QSizeF sheet(std::ceil(doc.pageSizeTwips().width() / 20 - 0.5),

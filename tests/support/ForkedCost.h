@@ -74,9 +74,9 @@ inline qint64 statusKb(const char *field)
 
 // Lets Qt's pool go (its threads end) and says whether this process then runs no thread but the
 // caller and threads known to hold nothing at this point: QtTest's watchdog (asleep while a
-// test function runs) and Qt's idle pooled threads (of Qt's own pools, which smooth scaling
-// uses: the caller, the only other thread, has waited for every task it handed them), each
-// asleep. Prints the others when there are any.
+// test function runs), Qt's idle pooled threads (of Qt's own pools, which smooth scaling
+// uses: the caller, the only other thread, has waited for every task it handed them) and the
+// program's own idle workers (OffThread's, waiting for work), each asleep. Prints the others when there are any.
 // Bytes this process has read through the system's calls so far (rchar of /proc/self/io);
 // -1 where the kernel does not say.
 inline qint64 bytesReadSoFar()
@@ -102,7 +102,7 @@ inline QByteArray threadsInTheWay()
         const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray("?");
         const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
         const bool asleep = state.mid(state.lastIndexOf(')') + 2, 1) == "S";
-        if (!asleep || (name != "QtTest Watchdog" && name != "Thread (pooled)"))
+        if (!asleep || (name != "QtTest Watchdog" && name != "Thread (pooled)" && name != "Worker (pooled)"))
             others += ' ' + name;
     }
     return others;
