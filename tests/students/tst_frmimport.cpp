@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+
 
 namespace {
 
@@ -174,6 +176,7 @@ private slots:
     void readingLetsTheWindowAnswer_data();
     void readingLetsTheWindowAnswer();
     void readerStopsWhenAsked();
+    void aReadNoThreadCanRunIsTold();
     void databaseThatRefusesEveryChangeIsToldOnce_data();
     void databaseThatRefusesEveryChangeIsToldOnce();
 
@@ -532,6 +535,31 @@ void TestFrmimport::importsXlsWorkbook()
              qPrintable(again));
     QVERIFY(!again.contains(QStringLiteral("berhasil")));
     QCOMPARE(form.rows()->count(), 5);
+}
+
+// No thread can start (the process's memory at its limit): the workbook is not read, the
+// clerk is told so with its file, and the window does not wait for a reader that never ran.
+void TestFrmimport::aReadNoThreadCanRunIsTold()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address checker needs unlimited address space");
+#endif
+    // A program of its own: a thread this one ran left its stack for the next to reuse.
+    const QString path = fixtureFile(QStringLiteral("students.xls"));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(THREADLESS_IMPORT), {QStringLiteral("-platform"), QStringLiteral("offscreen"), path});
+    QVERIFY(program.waitForStarted(60000));
+    const bool ended = testmain::waitFor([&] { return program.state() == QProcess::NotRunning; });
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(60000);
+    }
+    const QString said = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(ended, qPrintable("the read is still waited for; it said: " + said));
+    QVERIFY2(said.startsWith(QLatin1String("not read 0\n")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("File Excel %1 belum dibaca").arg(QDir::toNativeSeparators(path))),
+             qPrintable(said));
 }
 
 void TestFrmimport::refusesAnEmptyList()
