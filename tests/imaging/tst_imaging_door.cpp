@@ -176,41 +176,8 @@ QString missedAt(int door, const QString &path, QSize size)
 // The longest a child of this test is waited for: the suite's limit.
 constexpr unsigned childLimit = testmain::kEventWaitMs / 1000;
 
-// The picture a phone shows: `upright` as an orientation tag turns `stored` (EXIF's meaning
-// of the tags 1 to 8).
-QImage turnedBy(const QImage &stored, int tag)
-{
-    const int w = stored.width(), h = stored.height();
-    const QSize size = tag >= 5 ? QSize(h, w) : QSize(w, h);
-    QImage out(size, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            QPoint to(x, y);
-            switch (tag) {
-            case 2: to = QPoint(w - 1 - x, y); break;
-            case 3: to = QPoint(w - 1 - x, h - 1 - y); break;
-            case 4: to = QPoint(x, h - 1 - y); break;
-            case 5: to = QPoint(y, x); break;
-            case 6: to = QPoint(h - 1 - y, x); break;
-            case 7: to = QPoint(h - 1 - y, w - 1 - x); break;
-            case 8: to = QPoint(y, w - 1 - x); break;
-            default: break;
-            }
-            out.setPixel(to, stored.pixel(x, y));
-        }
-    return out;
-}
-
-// An upright picture of four colours, a quarter each, so that any turn or mirror shows.
-QImage quarters(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    const QRgb colours[4] = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220), qRgb(230, 220, 30)};
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, colours[(y * 2 / size.height()) * 2 + x * 2 / size.width()]);
-    return image;
-}
+using fixtures::turned::quarters;
+using fixtures::turned::turnedBy;
 
 // Whether `picture` shows `upright`'s four quarters where they are, in proportion.
 QString quartersMismatch(const QImage &picture, const QImage &upright)
@@ -1679,8 +1646,7 @@ private slots:
                 for (const int room : {48, 128})
                     if ((room == 48 || file != int(Large::TiffGrey)) && ourRow(row++))
                         QTest::addRow("%s, %s, %d MB left",
-                                      file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)),
-                                      d.name, room)
+                                      file < 0 ? "12 MP photo" : fixtures::scans::nameOf(Large(file)), d.name, room)
                             << int(d.door) << file << room;
     }
     void answersUnderAnAddressSpaceLimit()

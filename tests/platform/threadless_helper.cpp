@@ -3,32 +3,16 @@
 // be done and its result come back. Says what came back, or nothing when it waits for ever.
 //   threadless_helper work       work handed to OffThread
 //   threadless_helper drawings   a picture load waiting for a metafile's drawings
+#include "NoThreadMore.h"
 #include "imaging/PictureLoads.h"
 #include "imaging/standin/MetafileHelper.h"
 #include "platform/OffThread.h"
 
 #include <QGuiApplication>
-#include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
-#include <thread>
 
 namespace {
-
-long vmSizeKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7));
-    return -1;
-}
 
 void say(const char *words)
 {
@@ -44,18 +28,9 @@ int main(int argc, char *argv[])
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[argc - 1]) : QString();
     // A helper that draws nothing: the drawing is made, and refused, whichever thread makes it.
     imaging::standin::MetafileHelper::setProgram(QStringLiteral("/bin/false"));
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(vmSizeKb() + 1024) * 1024;
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-        say("no limit");
+    if (const char *why = limitToNoThreadMore()) {
+        say(why);
         return 2;
-    }
-    try {
-        std::thread([] {}).join();
-        say("a thread still starts");
-        return 2;
-    } catch (const std::exception &) {
     }
     if (mode == QLatin1String("work")) {
         OffThread reads;
@@ -71,10 +46,7 @@ int main(int argc, char *argv[])
         imaging::PictureLoads loads;
         const QByteArray metafile("\xd7\xcd\xc6\x9a not drawn yet", 18);
         loads.start(
-            1,
-            [&metafile] {
-                return imaging::standin::MetafileHelper::draw(metafile, QSize(40, 30));
-            },
+            1, [&metafile] { return imaging::standin::MetafileHelper::draw(metafile, QSize(40, 30)); },
             [](const QImage &) {
                 say("delivered");
                 QCoreApplication::quit();

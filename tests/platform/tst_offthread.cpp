@@ -128,7 +128,8 @@ private slots:
         QFETCH(QString, mode);
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(THREADLESS_HELPER), {QStringLiteral("-platform"), QStringLiteral("offscreen"), mode});
+        program.start(QStringLiteral(THREADLESS_HELPER),
+                      {QStringLiteral("-platform"), QStringLiteral("offscreen"), mode});
         QVERIFY(program.waitForStarted(60000));
         const bool ended = testmain::waitFor([&] { return program.state() == QProcess::NotRunning; });
         if (!ended) {
@@ -136,8 +137,10 @@ private slots:
             program.waitForFinished(60000);
         }
         const QByteArray said = program.readAllStandardOutput().trimmed();
-        QVERIFY2(ended, qPrintable(QStringLiteral("the program still waits for its work; it said \"%1\"")
-                                       .arg(QString::fromUtf8(said))));
+        QVERIFY2(
+            ended,
+            qPrintable(
+                QStringLiteral("the program still waits for its work; it said \"%1\"").arg(QString::fromUtf8(said))));
         QCOMPARE(said, QByteArray("delivered"));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);

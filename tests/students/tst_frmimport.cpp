@@ -25,7 +25,6 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
-
 namespace {
 
 // Captions of the card texts, each different, so the order of the headings shows.
