@@ -60,8 +60,16 @@ fault() {
   faults+=("$*")
 }
 
+# A file's content where it can be read; else (printers.conf is root's alone) what the system
+# tells of it to anyone: any rewrite changes its inode, size or times.
 state_of() {
-  if [ -f "$1" ]; then sha256sum <"$1"; else echo "none"; fi
+  if [ -f "$1" ] && [ -r "$1" ]; then
+    sha256sum <"$1"
+  elif [ -e "$1" ]; then
+    stat -c '%i %s %y %z' "$1"
+  else
+    echo "none"
+  fi
 }
 before_files=$(state_of /etc/cups/cups-files.conf)
 before_printers=$(state_of /etc/cups/printers.conf)
