@@ -84,7 +84,7 @@ bool WorkerCrew::post(const std::function<void()> &work)
 {
     std::unique_lock<std::mutex> hold(m_shared->lock);
     // More work than idle threads, and room for a thread more: one is started, or the work is
-    // refused. It does not wait behind work that may never end for a thread that never came.
+    // refused, never left waiting for a thread that did not start.
     if (int(m_shared->queue.size()) >= m_shared->idle && m_shared->threads < m_shared->most) {
         try {
             std::thread(serve, m_shared).detach();
