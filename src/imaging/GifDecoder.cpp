@@ -131,6 +131,23 @@ struct Control
     int disposal = 0; // 2: its place cleared to the screen afterwards; 3: the screen put back
 };
 
+// giflib's structures, let go however the decode ends.
+struct GifCloser
+{
+    void operator()(GifFileType *gif) const
+    {
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+    }
+};
+using OpenedGif = std::unique_ptr<GifFileType, GifCloser>;
+
+// The file over `source` opened for decoding; null, with giflib's `error`, when it is refused.
+OpenedGif openGif(Source *source, int *error)
+{
+    return OpenedGif(DGifOpen(source, readSource, error));
+}
+
 // The screen as the animation leaves it when its image `header.frame` shows, drawn image after
 // image on a canvas of the screen: what the first image leaves of the screen takes the fill
 // its first picture is drawn on, and so does the place of an image cleared after it. Pixels of
@@ -142,20 +159,12 @@ GifDecoder::Result laterImage(const PictureBytes &bytes, const GifDecoder::Heade
     result.refused.reason = PictureReason::Damaged;
     Source source{&bytes, 0};
     int error = 0;
-    GifFileType *gif = DGifOpen(&source, readSource, &error);
-    if (!gif) {
+    const OpenedGif opened = openGif(&source, &error);
+    if (!opened) {
         result.refused.reason = failureOf(error);
         return result;
     }
-    struct Closer
-    {
-        GifFileType *gif;
-        ~Closer()
-        {
-            int ignored = 0;
-            DGifCloseFile(gif, &ignored);
-        }
-    } closer{gif};
+    GifFileType *gif = opened.get();
     const QSize screen = header.size;
     QRgb fill = 0;
     if (header.transparent < 0) {
@@ -411,20 +420,12 @@ GifDecoder::Result GifDecoder::decode(const PictureBytes &bytes, const Header &h
     result.refused.reason = PictureReason::Damaged;
     Source source{&bytes, 0};
     int error = 0;
-    GifFileType *gif = DGifOpen(&source, readSource, &error);
-    if (!gif) {
+    const OpenedGif opened = openGif(&source, &error);
+    if (!opened) {
         result.refused.reason = failureOf(error);
         return result;
     }
-    struct Closer // giflib's structures are let go however the decode ends
-    {
-        GifFileType *gif;
-        ~Closer()
-        {
-            int ignored = 0;
-            DGifCloseFile(gif, &ignored);
-        }
-    } closer{gif};
+    GifFileType *gif = opened.get();
     if (!toFirstImage(gif, &error)) {
         result.refused.reason = failureOf(error);
         return result;
