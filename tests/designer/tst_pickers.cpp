@@ -321,15 +321,7 @@ private slots:
 
     // A TIFF stored turned or mirrored, tagged to stand upright (LZW, tiled deflate, JPEG
     // inside, as scanners and editors write it), is shown upright as the element's picture.
-    void taggedTiffPickedUpright_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("tag");
-        using fixtures::turned::TiffKind;
-        for (TiffKind kind : {TiffKind::Lzw, TiffKind::TiledDeflate, TiffKind::Jpeg})
-            for (int tag = 2; tag <= 8; ++tag)
-                QTest::addRow("%s, orientation %d", fixtures::turned::nameOf(kind), tag) << int(kind) << tag;
-    }
+    void taggedTiffPickedUpright_data() { fixtures::turned::addTaggedTiffRows(); }
     void taggedTiffPickedUpright()
     {
         QFETCH(int, kind);

@@ -3,6 +3,7 @@
 #include "ScanFixtures.h"
 
 #include <QPointF>
+#include <QtTest>
 
 #include <tiffio.h>
 
@@ -81,12 +82,21 @@ QByteArray taggedTiff(const QImage &upright, int tag, TiffKind kind)
     return scans::tiff(storedFor(upright, tag), layout);
 }
 
-QString quartersMismatch(const QImage &picture, const QImage &upright)
+void addTaggedTiffRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("tag");
+    for (TiffKind kind : {TiffKind::Lzw, TiffKind::TiledDeflate, TiffKind::Jpeg})
+        for (int tag = 2; tag <= 8; ++tag)
+            QTest::addRow("%s, orientation %d", nameOf(kind), tag) << int(kind) << tag;
+}
+
+QString quartersMismatch(const QImage &picture, const QImage &upright, int slack)
 {
     if (picture.isNull())
         return QStringLiteral("no picture");
     if (qAbs(qint64(picture.width()) * upright.height() - qint64(picture.height()) * upright.width()) >
-        qint64(upright.width()) * 2)
+        qint64(upright.width()) * slack)
         return QStringLiteral("%1 x %2 for %3 x %4")
             .arg(picture.width())
             .arg(picture.height())

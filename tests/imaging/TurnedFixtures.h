@@ -23,8 +23,13 @@ const char *nameOf(TiffKind kind);
 // `upright` stored for the tag `tag` in a TIFF of that kind, its orientation tag set.
 QByteArray taggedTiff(const QImage &upright, int tag, TiffKind kind);
 
+// The data rows "kind" and "tag" of a test that takes each kind of TIFF with each orientation
+// tag that turns or mirrors (2 to 8).
+void addTaggedTiffRows();
+
 // Empty when `picture` shows `upright`'s four quarters where they are, in proportion; else what
-// it shows instead.
-QString quartersMismatch(const QImage &picture, const QImage &upright);
+// it shows instead. The proportion may be off by `slack` pixels of the picture's height, for a
+// side rounded when the picture was made smaller.
+QString quartersMismatch(const QImage &picture, const QImage &upright, int slack = 2);
 
 } // namespace fixtures::turned

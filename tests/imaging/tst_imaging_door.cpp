@@ -179,24 +179,10 @@ constexpr unsigned childLimit = testmain::kEventWaitMs / 1000;
 using fixtures::turned::quarters;
 using fixtures::turned::turnedBy;
 
-// Whether `picture` shows `upright`'s four quarters where they are, in proportion.
+// Whether `picture` shows `upright`'s four quarters where they are, in its exact proportion.
 QString quartersMismatch(const QImage &picture, const QImage &upright)
 {
-    if (picture.isNull())
-        return QStringLiteral("no picture");
-    if (qint64(picture.width()) * upright.height() != qint64(picture.height()) * upright.width())
-        return QStringLiteral("%1 x %2 for %3 x %4")
-            .arg(picture.width())
-            .arg(picture.height())
-            .arg(upright.width())
-            .arg(upright.height());
-    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
-        const QRgb seen = picture.pixel(int(at.x() * picture.width()), int(at.y() * picture.height()));
-        const QRgb meant = upright.pixel(int(at.x() * upright.width()), int(at.y() * upright.height()));
-        if (qAbs(qRed(seen) - qRed(meant)) + qAbs(qGreen(seen) - qGreen(meant)) + qAbs(qBlue(seen) - qBlue(meant)) > 60)
-            return QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y()).arg(seen, 8, 16).arg(meant, 8, 16);
-    }
-    return {};
+    return fixtures::turned::quartersMismatch(picture, upright, 0);
 }
 
 using fixtures::scans::Large;
@@ -1387,12 +1373,7 @@ private slots:
     // read; the loader draws it with its images (style 2) as it does by itself (-1).
     void tiffUprightThroughTheLoader_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("tag");
-        using fixtures::turned::TiffKind;
-        for (TiffKind kind : {TiffKind::Lzw, TiffKind::TiledDeflate, TiffKind::Jpeg})
-            for (int tag = 2; tag <= 8; ++tag)
-                QTest::addRow("%s, orientation %d", fixtures::turned::nameOf(kind), tag) << int(kind) << tag;
+        fixtures::turned::addTaggedTiffRows();
     }
     void tiffUprightThroughTheLoader()
     {
