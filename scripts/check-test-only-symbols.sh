@@ -56,7 +56,6 @@ nmf() {
 
 : >"$work/dropped"
 : >"$work/kept"
-: >"$work/archives"
 for name in "$@"; do
   # The build's own last command for the program: its link.
   link=$(ninja -C "$build" -t commands "$name" 2>"$work/ninja.err" | tail -n 1) || {
@@ -101,16 +100,17 @@ for name in "$@"; do
 
   # The same link again, into the work folder, dropping and naming what nothing reaches.
   relinked="$work/$name"
-  relink="${link/ -o $output / -o $relinked -Wl,--gc-sections -Wl,--print-gc-sections }"
+  # Without its debug information: the names dropped and kept are the same, at a fifth of the cost.
+  relink="${link/ -o $output / -o $relinked -Wl,--gc-sections -Wl,--print-gc-sections -Wl,--strip-debug }"
   if ! (cd "$build" && bash -c "$relink") >"$work/link.out" 2>&1; then
     echo "$name: the link with --gc-sections failed:" >&2
     grep -v 'removing unused section' "$work/link.out" | head -20 >&2
     exit 1
   fi
-  # "removing unused section from '.text.NAME' in file 'ARCHIVE(MEMBER)'": functions only.
-  sed -n "s/.*removing unused section from '\.text\.\(unlikely\.\|startup\.\|hot\.\|exit\.\)\{0,1\}\([^']*\)' in file '\([^'(]*\).*/\2 \3/p" \
+  # "removing unused section from '.text.NAME' in file 'ARCHIVE(MEMBER)'" (or 'OBJECT'): functions
+  # only, with the file they came from.
+  sed -n "s/.*removing unused section from '\.text\.\(unlikely\.\|startup\.\|hot\.\|exit\.\)\{0,1\}\([^']*\)' in file '\([^']*\)'.*/\2 \3/p" \
     "$work/link.out" >>"$work/dropped"
-  sed -n "s/.*removing unused section from '[^']*' in file '\([^'(]*\).*/\1/p" "$work/link.out" | sort -u >>"$work/archives"
   status=0
   nmf "$work/relinked.nm" --defined-only "$relinked" || status=$?
   if [ "$status" -ne 0 ]; then
@@ -125,9 +125,19 @@ for name in "$@"; do
   fi
 done
 
-# Where each function dropped is defined: the debug information of the files it came from.
+# Dropped by every program that has it: no variant of its name kept by any (a constructor or
+# destructor is compiled in variants of one name, of which a program may keep one and drop
+# another).
+c++filt <"$work/kept" | sort -u >"$work/kept.names"
+awk '{ print $1 }' "$work/dropped" | sort -u >"$work/dropped.names"
+c++filt <"$work/dropped.names" | paste -d '\t' "$work/dropped.names" - |
+  awk -F '\t' 'NR == FNR { kept[$0] = 1; next } !($2 in kept) { print $1 }' "$work/kept.names" - >"$work/unkept"
+
+# Where each of those is defined: the debug information of the files it came from (the
+# archive, for a member of one).
+sort -k 1,1 "$work/dropped" | join - "$work/unkept" | awk '{ sub(/\(.*$/, "", $2); print $2 }' | sort -u >"$work/files"
 : >"$work/places"
-sort -u "$work/archives" | while IFS= read -r file; do
+while IFS= read -r file; do
   case "$file" in /*) ;; *) file="$build/$file" ;; esac
   [ -f "$file" ] || continue
   nmf "$work/one.nm" -l --defined-only "$file" || true
@@ -136,14 +146,11 @@ sort -u "$work/archives" | while IFS= read -r file; do
   # dropped wherever the compiler put its body in place of the calls.
   awk -F '\t' 'NF == 2 { n = split($1, f, " "); if (f[n - 1] != "T" && f[n - 1] != "t") next
                          sub(/:[0-9]+$/, "", $2); print f[n], $2 }' "$work/one.nm" >>"$work/places"
-done
+done <"$work/files"
 sort -u -o "$work/places" "$work/places"
 
-# Dropped by every program that has it, defined in our own sources, named once demangled. A
-# constructor or destructor is compiled in variants of one name, of which a program may keep one
-# and drop another: a function is kept when any variant of its name is.
-c++filt <"$work/kept" | sort -u >"$work/kept.names"
-awk '{ print $1 }' "$work/dropped" | sort -u | join - "$work/places" |
+# Those defined in our own sources, named once demangled.
+join "$work/unkept" "$work/places" |
   awk -v src="$top/src/" -v app="$top/app/" 'index($2, src) == 1 || index($2, app) == 1 { print $1 }' |
   c++filt | grep -v -e '{lambda(' -e '(anonymous namespace)' | sort -u | comm -23 - "$work/kept.names" >"$work/uncalled"
 
