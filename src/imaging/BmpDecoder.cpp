@@ -131,18 +131,38 @@ PictureReason readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, c
         return *p;
     };
     int x = 0, s = 0; // the column, and the row counted in the file's order
+    // Whether a run reached the row: the rows none reaches (those a move down or the end of the
+    // picture passes over, thousands in a file of a few bytes) are all of the first colour.
+    bool reached = false;
     const auto endRow = [&] {
         const int y = h.topDown ? s : height - 1 - s;
-        auto *pixels = reinterpret_cast<QRgb *>(picture.row(y));
-        for (int i = 0; i < width; ++i)
-            pixels[i] = table.colours[indices[i]];
-        picture.put(y);
-        std::memset(indices.get(), 0, size_t(width));
+        if (reached) {
+            auto *pixels = reinterpret_cast<QRgb *>(picture.row(y));
+            for (int i = 0; i < width; ++i)
+                pixels[i] = table.colours[indices[i]];
+            picture.put(y);
+            std::memset(indices.get(), 0, size_t(width));
+            reached = false;
+        } else {
+            picture.putFilled(y, reinterpret_cast<const uchar *>(&table.colours[0]));
+        }
         ++s;
     };
+    // `n` rows ended: the row a run may have reached, then rows of the first colour.
+    const auto endRows = [&](int n) {
+        if (n > 0 && reached) {
+            endRow();
+            --n;
+        }
+        const int y = h.topDown ? s : height - 1 - s;
+        picture.putFilled(y, n, h.topDown ? 1 : -1, reinterpret_cast<const uchar *>(&table.colours[0]));
+        s += n;
+    };
     const auto set = [&](int n, const auto &indexOf) {
-        for (int i = 0; i < n && x + i < width; ++i)
+        for (int i = 0; i < n && x + i < width; ++i) {
             indices[x + i] = uchar(indexOf(i));
+            reached = true;
+        }
         x += n;
     };
     while (s < height) {
@@ -157,14 +177,12 @@ PictureReason readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, c
             endRow();
             x = 0;
         } else if (value == 1) { // end of the picture
-            while (s < height)
-                endRow();
+            endRows(height - s);
         } else if (value == 2) { // a move right and down
             const int dx = next(), dy = next();
             if (dx < 0 || dy < 0)
                 return PictureReason::Damaged;
-            for (int i = 0; i < dy && s < height; ++i)
-                endRow();
+            endRows(std::min(dy, height - s));
             x += dx;
         } else { // a literal run, padded to a whole word
             const int stored = four ? (value + 1) / 2 : value;

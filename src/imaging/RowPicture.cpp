@@ -85,6 +85,82 @@ void RowPicture::put(int y)
         addGrey(m_row.get(), width, scale, sums);
     else
         addBoxSums(m_row.get(), width, scale, m_pixels == Pixels::Alpha, sums);
+    summed(y);
+}
+
+void RowPicture::putFilled(int y, const uchar *pixel)
+{
+    if (!ready())
+        return;
+    const int bytes = bytesPerPixel(m_pixels), width = m_stored.width();
+    if (m_scale == 1) {
+        uchar *to = row(y);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(to + qsizetype(x) * bytes, pixel, size_t(bytes));
+        put(y);
+        return;
+    }
+    // Each box's sums grow by the pixel times the box's pixels in the row, as adding the row
+    // pixel by pixel makes them grow.
+    const int scale = m_scale, boxes = (width + scale - 1) / scale;
+    quint32 *sums = m_sums.get();
+    const bool alpha = m_pixels == Pixels::Alpha;
+    const quint32 a = alpha ? pixel[3] : 1;
+    for (int x = 0; x < boxes; ++x) {
+        const quint32 n = quint32(std::min(scale, width - x * scale));
+        if (m_pixels == Pixels::Grey) {
+            sums[x] += n * pixel[0];
+            continue;
+        }
+        quint32 *sum = sums + qsizetype(x) * 4;
+        sum[0] += n * pixel[0] * a;
+        sum[1] += n * pixel[1] * a;
+        sum[2] += n * pixel[2] * a;
+        sum[3] += alpha ? n * a : 0;
+    }
+    summed(y);
+}
+
+void RowPicture::putFilled(int y, int rows, int step, const uchar *pixel)
+{
+    if (!ready())
+        return;
+    const int bytes = bytesPerPixel(m_pixels), scale = m_scale;
+    while (rows > 0) {
+        const int box = y / scale;
+        const int boxRows = std::min(scale, m_stored.height() - box * scale);
+        if (scale == 1 || m_rowsSummed > 0 || rows < boxRows) {
+            putFilled(y, pixel);
+            y += step;
+            --rows;
+            continue;
+        }
+        // A row of boxes all of the pixel: each box's average is the pixel itself.
+        const int boxes = (m_stored.width() + scale - 1) / scale;
+        uchar *out = m_made ? m_made.get() : m_picture.scanLine(box);
+        QRgb made = 0;
+        if (m_pixels == Pixels::Opaque)
+            made = qRgb(pixel[2], pixel[1], pixel[0]);
+        else if (m_pixels == Pixels::Alpha && pixel[3] > 0)
+            made = qRgba(pixel[2], pixel[1], pixel[0], pixel[3]);
+        for (int x = 0; x < boxes; ++x) {
+            if (bytes == 1)
+                out[x] = pixel[0];
+            else
+                reinterpret_cast<QRgb *>(out)[x] = made;
+        }
+        if (m_made)
+            place(out, box);
+        y += step * boxRows;
+        rows -= boxRows;
+    }
+}
+
+// The row `y` added to its boxes' sums: the row of the picture made once its boxes are whole.
+void RowPicture::summed(int y)
+{
+    const int width = m_stored.width(), scale = m_scale;
+    quint32 *sums = m_sums.get();
     // The box is whole at its last row in the file's order: its bottom row read from the top, its
     // top row read from the bottom.
     const int box = y / scale;

@@ -68,6 +68,12 @@ public:
     // The row `y` written. Rows are put one after another in the file's order (downwards or
     // upwards), every one once.
     void put(int y);
+    // The row `y` all of one pixel (as row() holds one), put as put(y) puts it, at the cost of its
+    // boxes rather than of its pixels.
+    void putFilled(int y, const uchar *pixel);
+    // `rows` rows all of one pixel, from `y` on in the file's order (`step` 1 downwards, -1
+    // upwards), at the cost of a row of the picture for each row of boxes.
+    void putFilled(int y, int rows, int step, const uchar *pixel);
     // The picture, once every row is put.
     QImage picture() const { return m_picture; }
 
@@ -87,6 +93,7 @@ public:
     }
 
 private:
+    void summed(int y);
     void place(const uchar *made, int y);
 
     QImage m_picture;
