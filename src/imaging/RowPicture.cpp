@@ -27,14 +27,90 @@ QSize shrunk(QSize stored, int scale)
 
 // Sums a row into its boxes: one sum a box for grey; for colour the sums of blue, green and red
 // and of alpha, the colours weighted by the alpha when there is one. At most 64 x 255 x 255.
+// As addBoxesOf: `whole` boxes of `scale` pixels (Scale, when not 0), then the last of `rest`.
+template <int Scale = 0> void addGreyBoxes(const uchar *p, int whole, int scale, int rest, quint32 *sum)
+{
+    const int n = Scale > 0 ? Scale : scale;
+    for (int x = 0; x < whole; ++x, p += n, ++sum) {
+        quint32 s = 0;
+        for (int i = 0; i < n; ++i)
+            s += p[i];
+        *sum += s;
+    }
+    for (int i = 0; i < rest; ++i)
+        *sum += p[i];
+}
+
 void addGrey(const uchar *row, int width, int scale, quint32 *sum)
 {
-    for (int x = 0; x < width; x += scale, ++sum) {
-        const uchar *end = row + std::min(width, x + scale);
-        quint32 s = 0;
-        for (const uchar *p = row + x; p < end; ++p)
-            s += *p;
-        *sum += s;
+    const int whole = width / scale, rest = width - whole * scale;
+    if (scale == 2)
+        addGreyBoxes<2>(row, whole, scale, rest, sum);
+    else if (scale == 4)
+        addGreyBoxes<4>(row, whole, scale, rest, sum);
+    else if (scale == 8)
+        addGreyBoxes<8>(row, whole, scale, rest, sum);
+    else
+        addGreyBoxes(row, whole, scale, rest, sum);
+}
+
+// A sum of `count` values of 0 to 255 made their mean, rounded to the nearest as
+// (sum + count / 2) / count rounds it, by a multiplication where it can: a box's pixel of the
+// picture asks for three divisions, and the decoders' large pictures for millions of boxes. The
+// reciprocal is 2^32 / count rounded up (by at most `count` 2^-32ths), which keeps the quotient
+// exact while (sum + count / 2) x count stays below 2^32: for every such sum while the count is
+// at most 4096, the boxes of up to 64 x 64 (the decoders' are at most 8 x 8). A larger box,
+// shrunk here from a picture a hundred times its size, is divided.
+class Mean
+{
+public:
+    explicit Mean(quint32 count) : m_count(count), m_reciprocal(count <= 4096 ? (quint64(1) << 32) / count + 1 : 0) {}
+    int operator()(quint32 sum) const
+    {
+        const quint32 rounded = sum + m_count / 2;
+        return int(m_reciprocal ? (rounded * m_reciprocal) >> 32 : rounded / m_count);
+    }
+
+private:
+    quint32 m_count;
+    quint64 m_reciprocal; // 0: divided
+};
+
+// The boxes' sums made a row of the picture, and cleared for its next row: `boxes` boxes of
+// `count` pixels each, but the last, of `lastCount`.
+void averageGrey(quint32 *sums, int boxes, quint32 count, quint32 lastCount, uchar *out)
+{
+    const Mean whole(count), last(lastCount);
+    for (int x = 0; x < boxes; ++x) {
+        const Mean &mean = x + 1 < boxes ? whole : last;
+        out[x] = uchar(mean(sums[x]));
+        sums[x] = 0;
+    }
+}
+
+void averageOpaque(quint32 *sum, int boxes, quint32 count, quint32 lastCount, QRgb *out)
+{
+    const Mean whole(count), last(lastCount);
+    for (int x = 0; x < boxes; ++x, sum += 4) {
+        const Mean &mean = x + 1 < boxes ? whole : last;
+        out[x] = qRgb(mean(sum[2]), mean(sum[1]), mean(sum[0]));
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    }
+}
+
+// The colours weighted by alpha are divided by the alpha's sum, which differs from box to box.
+void averageAlpha(quint32 *sum, int boxes, quint32 count, quint32 lastCount, QRgb *out)
+{
+    const Mean whole(count), last(lastCount);
+    for (int x = 0; x < boxes; ++x, sum += 4) {
+        const Mean &mean = x + 1 < boxes ? whole : last;
+        if (const quint32 a = sum[3]; a == 0) {
+            out[x] = 0;
+        } else {
+            const auto weighed = [a](quint32 s) { return int((s + a / 2) / a); };
+            out[x] = qRgba(weighed(sum[2]), weighed(sum[1]), weighed(sum[0]), mean(a));
+        }
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
     }
 }
 
@@ -170,42 +246,38 @@ void RowPicture::summed(int y)
     m_rowsSummed = 0;
     uchar *out = m_made ? m_made.get() : m_picture.scanLine(box);
     const int boxes = (width + scale - 1) / scale;
-    for (int x = 0; x < boxes; ++x) {
-        const quint32 count = quint32(std::min(scale, width - x * scale) * boxRows);
-        if (m_pixels == Pixels::Grey) {
-            out[x] = uchar((sums[x] + count / 2) / count);
-            sums[x] = 0;
-            continue;
-        }
-        quint32 *sum = sums + qsizetype(x) * 4;
-        auto *pixel = reinterpret_cast<QRgb *>(out) + x;
-        if (m_pixels == Pixels::Opaque) {
-            const auto mean = [count](quint32 s) { return int((s + count / 2) / count); };
-            *pixel = qRgb(mean(sum[2]), mean(sum[1]), mean(sum[0]));
-        } else if (const quint32 a = sum[3]; a == 0) {
-            *pixel = 0;
-        } else {
-            const auto weighed = [a](quint32 s) { return int((s + a / 2) / a); };
-            *pixel = qRgba(weighed(sum[2]), weighed(sum[1]), weighed(sum[0]), int((a + count / 2) / count));
-        }
-        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    const quint32 count = quint32(scale * boxRows), lastCount = quint32((width - (boxes - 1) * scale) * boxRows);
+    switch (m_pixels) {
+    case Pixels::Grey: averageGrey(sums, boxes, count, lastCount, out); break;
+    case Pixels::Opaque: averageOpaque(sums, boxes, count, lastCount, reinterpret_cast<QRgb *>(out)); break;
+    case Pixels::Alpha: averageAlpha(sums, boxes, count, lastCount, reinterpret_cast<QRgb *>(out)); break;
     }
     if (m_made)
         place(out, box);
 }
 
-// Puts row `y` of the picture as stored where the orientation tag has it.
+// Puts row `y` of the picture as stored where the orientation tag has it. Its pixels land on a
+// line of the picture, one step apart: along a row (forwards or backwards) or along a column
+// (downwards or upwards).
 void RowPicture::place(const uchar *made, int y)
 {
-    const int bytes = bytesPerPixel(m_pixels);
+    const qsizetype bytes = bytesPerPixel(m_pixels);
     // The picture as stored (at the scale), before it is turned.
     const QSize stored = m_orientation.upright(m_picture.size());
-    uchar *pixels = m_picture.bits();
+    const int width = stored.width();
+    const QPoint first = m_orientation.placed(0, y, width, stored.height());
+    const QPoint second = m_orientation.placed(1, y, width, stored.height());
     const qsizetype stride = m_picture.bytesPerLine();
-    for (int x = 0; x < stored.width(); ++x) {
-        const QPoint to = m_orientation.placed(x, y, stored.width(), stored.height());
-        std::memcpy(pixels + qsizetype(to.y()) * stride + qsizetype(to.x()) * bytes, made + qsizetype(x) * bytes,
-                    size_t(bytes));
+    const qsizetype step = (second.y() - first.y()) * stride + (second.x() - first.x()) * bytes;
+    uchar *to = m_picture.bits() + first.y() * stride + first.x() * bytes;
+    if (step == bytes) {
+        std::memcpy(to, made, size_t(width) * size_t(bytes));
+    } else if (bytes == 1) {
+        for (int x = 0; x < width; ++x, to += step)
+            *to = made[x];
+    } else {
+        for (int x = 0; x < width; ++x, to += step)
+            std::memcpy(to, made + qsizetype(x) * 4, 4);
     }
 }
 

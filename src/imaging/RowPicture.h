@@ -11,34 +11,58 @@
 
 namespace imaging {
 
+// Adds `count` BGRA pixels from `p` to the four sums of their box (see addBoxSums).
+template <bool Alpha> inline void addToBox(const uchar *p, int count, quint32 *sum)
+{
+    quint32 b = 0, g = 0, r = 0, a = 0;
+    for (const uchar *end = p + qsizetype(count) * 4; p < end; p += 4) {
+        if constexpr (Alpha) {
+            b += quint32(p[0]) * p[3];
+            g += quint32(p[1]) * p[3];
+            r += quint32(p[2]) * p[3];
+            a += p[3];
+        } else {
+            b += p[0];
+            g += p[1];
+            r += p[2];
+        }
+    }
+    sum[0] += b;
+    sum[1] += g;
+    sum[2] += r;
+    sum[3] += a;
+}
+
+// Adds a row of BGRA pixels to its boxes: `whole` boxes of `scale` pixels, then the last one of
+// `rest` (0: none). `Scale`, when not 0, is that scale as a constant, so that the loop over a
+// box's pixels is unrolled.
+template <bool Alpha, int Scale = 0>
+inline void addBoxesOf(const uchar *p, int whole, int scale, int rest, quint32 *sum)
+{
+    const int n = Scale > 0 ? Scale : scale;
+    for (int x = 0; x < whole; ++x, p += qsizetype(n) * 4, sum += 4)
+        addToBox<Alpha>(p, n, sum);
+    if (rest > 0)
+        addToBox<Alpha>(p, rest, sum);
+}
+
 // Adds a row of BGRA pixels, `width` of them, to the sums of its scale x scale boxes: four sums
 // a box (blue, green, red, alpha), the colours weighted by each pixel's alpha when `alpha`.
-// Inline: it is the inner loop of every shrinking decoder.
+// Inline: it is the inner loop of every shrinking decoder. The decoders' scales of 2, 4 and 8
+// have loops of their own for the unweighted sums; the weighted ones gain nothing from it.
 inline void addBoxSums(const uchar *bgra, int width, int scale, bool alpha, quint32 *sum)
 {
-    for (int x = 0; x < width; x += scale, sum += 4) {
-        const uchar *p = bgra + qsizetype(x) * 4;
-        const uchar *end = bgra + qsizetype(std::min(width, x + scale)) * 4;
-        quint32 b = 0, g = 0, r = 0, a = 0;
-        if (alpha) {
-            for (; p < end; p += 4) {
-                b += quint32(p[0]) * p[3];
-                g += quint32(p[1]) * p[3];
-                r += quint32(p[2]) * p[3];
-                a += p[3];
-            }
-        } else {
-            for (; p < end; p += 4) {
-                b += p[0];
-                g += p[1];
-                r += p[2];
-            }
-        }
-        sum[0] += b;
-        sum[1] += g;
-        sum[2] += r;
-        sum[3] += a;
-    }
+    const int whole = width / scale, rest = width - whole * scale;
+    if (alpha)
+        addBoxesOf<true>(bgra, whole, scale, rest, sum);
+    else if (scale == 2)
+        addBoxesOf<false, 2>(bgra, whole, scale, rest, sum);
+    else if (scale == 4)
+        addBoxesOf<false, 4>(bgra, whole, scale, rest, sum);
+    else if (scale == 8)
+        addBoxesOf<false, 8>(bgra, whole, scale, rest, sum);
+    else
+        addBoxesOf<false>(bgra, whole, scale, rest, sum);
 }
 
 // A picture made of a file's rows as its decoder reads them, in the order the file stores them

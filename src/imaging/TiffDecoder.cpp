@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include <tiffio.h>
 
@@ -327,65 +328,171 @@ bool paletteOf(TIFF *tiff, int bits, Palette *palette)
     return true;
 }
 
-// One stored row made the picture's pixels.
-void rowAsStored(const Layout &l, const Palette &palette, const uchar *in, uchar *out)
+// The grey level of each value of a page of 1, 2 or 4 bits a pixel (0 is white in a
+// MINISWHITE page's), from black to white; for 1 bit (a fax, a black-and-white scan) the eight
+// levels of each byte's value too, as its pixels stand from its highest bit.
+struct Greys
+{
+    uchar levels[16] = {};
+    uchar ofByte[256][8] = {};
+};
+
+void fillGreys(const Layout &l, Greys *greys)
+{
+    if (l.bits >= 8)
+        return;
+    const int mask = (1 << l.bits) - 1;
+    const bool white = l.photometric == PHOTOMETRIC_MINISWHITE;
+    for (int v = 0; v <= mask; ++v)
+        greys->levels[v] = uchar((white ? mask - v : v) * 255 / mask);
+    if (l.bits == 1)
+        for (int byte = 0; byte < 256; ++byte)
+            for (int k = 0; k < 8; ++k)
+                greys->ofByte[byte][k] = greys->levels[(byte >> (7 - k)) & 1];
+}
+
+// A row of grey of 1 bit a pixel, a byte of the page at a time.
+void oneBitRow(const uchar *in, int width, const Greys &greys, uchar *out)
+{
+    const int whole = width / 8;
+    for (int i = 0; i < whole; ++i)
+        std::memcpy(out + qsizetype(i) * 8, greys.ofByte[in[i]], 8);
+    if (const int rest = width - whole * 8; rest > 0)
+        std::memcpy(out + qsizetype(whole) * 8, greys.ofByte[in[whole]], size_t(rest));
+}
+
+// A row of values of `Bits` bits, packed into bytes from their highest bits (the last byte
+// perhaps in part), each made the table's entry for it. The table and each byte are read into
+// locals, which no pixel written can change.
+template <int Bits, typename Pixel> void unpackedRow(const uchar *in, int width, const Pixel *table, Pixel *out)
+{
+    constexpr int perByte = 8 / Bits, mask = (1 << Bits) - 1;
+    Pixel entries[mask + 1];
+    std::copy(table, table + mask + 1, entries);
+    const auto unpack = [&entries](unsigned byte, int count, Pixel *to) {
+        for (int k = 0; k < count; ++k, byte <<= Bits)
+            to[k] = entries[(byte >> (8 - Bits)) & mask];
+    };
+    const int whole = width / perByte;
+    for (int i = 0; i < whole; ++i, out += perByte)
+        unpack(in[i], perByte, out);
+    if (const int rest = width - whole * perByte; rest > 0)
+        unpack(in[whole], rest, out);
+}
+
+template <typename Pixel> void unpackedRow(const uchar *in, int width, int bits, const Pixel *table, Pixel *out)
+{
+    switch (bits) {
+    case 1: unpackedRow<1>(in, width, table, out); break;
+    case 2: unpackedRow<2>(in, width, table, out); break;
+    default: unpackedRow<4>(in, width, table, out); break;
+    }
+}
+
+// A sample of 8 bits, or one of 16 made 8.
+uchar eight(uchar v)
+{
+    return v;
+}
+
+uchar eight(uint16_t v)
+{
+    return eightOf16(v);
+}
+
+// A row of grey of 8 or 16 bits a sample without alpha: the first sample of each pixel.
+template <typename Sample> void greyRow(const Sample *in, int width, int samples, bool white, uchar *out)
+{
+    if (std::is_same_v<Sample, uchar> && samples == 1 && !white) {
+        std::memcpy(out, in, size_t(width));
+    } else if (white) {
+        for (int x = 0; x < width; ++x, in += samples)
+            out[x] = uchar(255 - eight(*in));
+    } else {
+        for (int x = 0; x < width; ++x, in += samples)
+            out[x] = eight(*in);
+    }
+}
+
+// A row of colour, or of grey with alpha, of 8 or 16 bits a sample.
+template <typename Sample> void colourRow(const Layout &l, const Sample *in, QRgb *out)
 {
     const int width = int(l.width), samples = l.samples;
-    auto *pixels = reinterpret_cast<QRgb *>(out);
-    const auto *in16 = reinterpret_cast<const uint16_t *>(in);
-    const bool white = l.photometric == PHOTOMETRIC_MINISWHITE;
     const bool alpha = hasAlpha(l), premultiplied = l.alpha == Alpha::Associated;
-    if (l.bits < 8) {
-        const int bits = l.bits, mask = (1 << bits) - 1, perByte = 8 / bits;
-        for (int x = 0; x < width; ++x) {
-            const int v = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & mask;
-            if (l.photometric == PHOTOMETRIC_PALETTE)
-                pixels[x] = palette.colours[v];
-            else
-                out[x] = uchar((white ? mask - v : v) * 255 / mask);
-        }
+    if (!alpha) {
+        // Grey without alpha is greyRow's.
+        for (int x = 0; x < width; ++x, in += samples)
+            out[x] = qRgb(eight(in[0]), eight(in[1]), eight(in[2]));
         return;
     }
-    const auto sample = [&](int x, int s) {
-        return l.bits == 16 ? eightOf16(in16[qsizetype(x) * samples + s]) : in[qsizetype(x) * samples + s];
-    };
-    if (l.photometric == PHOTOMETRIC_PALETTE) {
+    if (!grey(l) && !premultiplied) {
+        for (int x = 0; x < width; ++x, in += samples)
+            out[x] = qRgba(eight(in[0]), eight(in[1]), eight(in[2]), eight(in[3]));
+        return;
+    }
+    const bool white = l.photometric == PHOTOMETRIC_MINISWHITE;
+    const int alphaAt = colourSamples(l);
+    for (int x = 0; x < width; ++x, in += samples) {
+        int r = eight(in[0]), g, b;
+        if (grey(l)) {
+            r = white ? 255 - r : r;
+            g = b = r;
+        } else {
+            g = eight(in[1]);
+            b = eight(in[2]);
+        }
+        const int a = eight(in[alphaAt]);
+        out[x] = premultiplied ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
+                               : qRgba(r, g, b, a);
+    }
+}
+
+// A row of CMYK of 16 bits a sample: each colour is what its ink and the black leave of the
+// paper's white.
+void cmykRow(const Layout &l, const uint16_t *in, QRgb *out)
+{
+    const int width = int(l.width), samples = l.samples;
+    const bool alpha = hasAlpha(l), premultiplied = l.alpha == Alpha::Associated;
+    for (int x = 0; x < width; ++x, in += samples) {
+        const quint32 paper = 65535u - in[3];
+        const auto left = [&](int s) { return eightOf16(uint16_t(((65535u - in[s]) * paper + 32767u) / 65535u)); };
+        const int r = left(0), g = left(1), b = left(2);
+        const int a = alpha ? eightOf16(in[4]) : 255;
+        out[x] = alpha && premultiplied ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
+                                        : qRgba(r, g, b, a);
+    }
+}
+
+// One stored row made the picture's pixels: each layout's loop of its own, with nothing asked
+// of the layout inside it.
+void rowAsStored(const Layout &l, const Palette &palette, const Greys &greys, const uchar *in, uchar *out)
+{
+    const int width = int(l.width);
+    auto *pixels = reinterpret_cast<QRgb *>(out);
+    const auto *in16 = reinterpret_cast<const uint16_t *>(in);
+    const bool paletted = l.photometric == PHOTOMETRIC_PALETTE;
+    if (l.bits == 1 && !paletted) {
+        oneBitRow(in, width, greys, out);
+    } else if (l.bits < 8) {
+        if (paletted)
+            unpackedRow(in, width, l.bits, palette.colours, pixels);
+        else
+            unpackedRow(in, width, l.bits, greys.levels, out);
+    } else if (paletted) {
         for (int x = 0; x < width; ++x)
             pixels[x] = palette.colours[in[x]];
-    } else if (grey(l) && !alpha) {
-        for (int x = 0; x < width; ++x)
-            out[x] = white ? uchar(255 - sample(x, 0)) : sample(x, 0);
     } else if (cmyk(l)) {
-        // Each colour is what its ink and the black leave of the paper's white (16 bits a sample).
-        for (int x = 0; x < width; ++x) {
-            const uint16_t *ink = in16 + qsizetype(x) * samples;
-            const quint32 paper = 65535u - ink[3];
-            const auto left = [&](int s) { return eightOf16(uint16_t(((65535u - ink[s]) * paper + 32767u) / 65535u)); };
-            const int r = left(0), g = left(1), b = left(2);
-            const int a = alpha ? eightOf16(ink[4]) : 255;
-            pixels[x] = alpha && premultiplied
-                            ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
-                            : qRgba(r, g, b, a);
-        }
+        cmykRow(l, in16, pixels);
+    } else if (grey(l) && !hasAlpha(l)) {
+        const bool white = l.photometric == PHOTOMETRIC_MINISWHITE;
+        if (l.bits == 16)
+            greyRow(in16, width, l.samples, white, out);
+        else
+            greyRow(in, width, l.samples, white, out);
+    } else if (l.bits == 16) {
+        colourRow(l, in16, pixels);
     } else {
-        const int alphaAt = colourSamples(l);
-        for (int x = 0; x < width; ++x) {
-            int r = sample(x, 0), g, b;
-            if (grey(l)) {
-                r = white ? 255 - r : r;
-                g = b = r;
-            } else {
-                g = sample(x, 1);
-                b = sample(x, 2);
-            }
-            if (!alpha) {
-                pixels[x] = qRgb(r, g, b);
-                continue;
-            }
-            const int a = sample(x, alphaAt);
-            pixels[x] = premultiplied ? qRgba(unpremultiplied(r, a), unpremultiplied(g, a), unpremultiplied(b, a), a)
-                                      : qRgba(r, g, b, a);
-        }
+        colourRow(l, in, pixels);
     }
 }
 
@@ -423,6 +530,8 @@ PictureReason readRowsAsStored(TIFF *tiff, const Layout &stored, RowPicture &pic
     Palette palette;
     if (l.photometric == PHOTOMETRIC_PALETTE && !paletteOf(tiff, l.bits, &palette))
         return PictureReason::Damaged;
+    Greys greys;
+    fillGreys(l, &greys);
     const tmsize_t rowBytes = TIFFScanlineSize(tiff);
     const qint64 needed = (qint64(stored.width) * stored.samples * stored.bits + 7) / 8;
     if (rowBytes < needed)
@@ -435,10 +544,34 @@ PictureReason readRowsAsStored(TIFF *tiff, const Layout &stored, RowPicture &pic
             return PictureReason::Damaged;
         if (floats(stored))
             floatsTo16(stored, row.get());
-        rowAsStored(l, palette, row.get(), picture.row(int(y)));
+        rowAsStored(l, palette, greys, row.get(), picture.row(int(y)));
         picture.put(int(y));
     }
     return PictureReason::None;
+}
+
+// A row of libtiff's conversion (ABGR, premultiplied) made the picture's pixels.
+void convertedRow(const uint32_t *in, int width, RowPicture::Pixels pixels, uchar *out)
+{
+    auto *colours = reinterpret_cast<QRgb *>(out);
+    switch (pixels) {
+    case RowPicture::Pixels::Grey:
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(TIFFGetR(in[x]));
+        break;
+    case RowPicture::Pixels::Opaque:
+        for (int x = 0; x < width; ++x)
+            colours[x] = qRgb(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])));
+        break;
+    case RowPicture::Pixels::Alpha:
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = in[x];
+            const int a = int(TIFFGetA(v));
+            colours[x] = qRgba(unpremultiplied(int(TIFFGetR(v)), a), unpremultiplied(int(TIFFGetG(v)), a),
+                               unpremultiplied(int(TIFFGetB(v)), a), a);
+        }
+        break;
+    }
 }
 
 // Read through libtiff's conversion to colour (premultiplied, as it makes it), as stored: a band
@@ -467,21 +600,7 @@ PictureReason readRowsConverted(TIFF *tiff, const Layout &l, int bandRows, RowPi
         if (!TIFFRGBAImageGet(&image, band.get(), uint32_t(width), uint32_t(rows)))
             return PictureReason::Damaged;
         for (int r = 0; r < rows; ++r) {
-            const uint32_t *in = band.get() + qsizetype(r) * width;
-            uchar *out = picture.row(top + r);
-            auto *colours = reinterpret_cast<QRgb *>(out);
-            for (int x = 0; x < width; ++x) {
-                const uint32_t v = in[x];
-                const int red = int(TIFFGetR(v)), green = int(TIFFGetG(v)), blue = int(TIFFGetB(v));
-                if (pixels == RowPicture::Pixels::Grey) {
-                    out[x] = uchar(red);
-                } else if (pixels == RowPicture::Pixels::Opaque) {
-                    colours[x] = qRgb(red, green, blue);
-                } else {
-                    const int a = int(TIFFGetA(v));
-                    colours[x] = qRgba(unpremultiplied(red, a), unpremultiplied(green, a), unpremultiplied(blue, a), a);
-                }
-            }
+            convertedRow(band.get() + qsizetype(r) * width, width, pixels, picture.row(top + r));
             picture.put(top + r);
         }
     }

@@ -216,6 +216,8 @@ private slots:
         row("grey", scanLayout(COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK));
         row("grey, 16 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 16));
         row("grey, 4 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 4));
+        row("grey, 2 bits", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 2));
+        row("grey, 4 bits, white is zero", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE, 4));
         row("grey, white is zero", scanLayout(COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE));
         TiffLayout fax = scanLayout(COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1);
         fax.rowsPerStrip = -1;
