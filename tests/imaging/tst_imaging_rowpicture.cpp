@@ -191,6 +191,74 @@ private slots:
                                          .arg(wanted, 8, 16, QLatin1Char('0'))));
             }
     }
+
+    // Rows all of one pixel, put one by one or a run of them at once, make the picture that the
+    // same rows put pixel by pixel make: at every scale (boxes cut at the edges too), turned,
+    // in each kind of pixels, from the top and from the bottom, after rows of other pixels.
+    void filledRowsAsPutRows_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("upwards");
+        QTest::addColumn<QRgb>("fill");
+        using Pixels = imaging::RowPicture::Pixels;
+        for (const int scale : {1, 2, 3, 8})
+            for (const int orientation : {1, 6})
+                for (const bool upwards : {false, true}) {
+                    const char *way = upwards ? "upwards" : "downwards";
+                    QTest::addRow("grey, scale %d, tag %d, %s", scale, orientation, way)
+                        << scale << orientation << int(Pixels::Grey) << upwards << qRgb(0, 0, 77);
+                    QTest::addRow("opaque, scale %d, tag %d, %s", scale, orientation, way)
+                        << scale << orientation << int(Pixels::Opaque) << upwards << qRgb(200, 100, 7);
+                    QTest::addRow("half alpha, scale %d, tag %d, %s", scale, orientation, way)
+                        << scale << orientation << int(Pixels::Alpha) << upwards << qRgba(200, 100, 7, 128);
+                    QTest::addRow("transparent, scale %d, tag %d, %s", scale, orientation, way)
+                        << scale << orientation << int(Pixels::Alpha) << upwards << qRgba(200, 100, 7, 0);
+                }
+    }
+    void filledRowsAsPutRows()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, orientation);
+        QFETCH(int, pixels);
+        QFETCH(bool, upwards);
+        QFETCH(QRgb, fill);
+        using imaging::RowPicture;
+        const RowPicture::Pixels kind = RowPicture::Pixels(pixels);
+        const QSize size(29, 23);
+        const int bytes = RowPicture::bytesPerPixel(kind);
+        const uchar *pixel = reinterpret_cast<const uchar *>(&fill);
+        // Rows 0 to 4 in the file's order of a pattern, the rest of the fill: put pixel by pixel,
+        // put one by one as filled, and put as a run of filled rows.
+        RowPicture byPixels(size, scale, kind, orientation), byRows(size, scale, kind, orientation),
+            byRun(size, scale, kind, orientation);
+        QVERIFY(byPixels.ready() && byRows.ready() && byRun.ready());
+        const auto yOf = [&](int s) { return upwards ? size.height() - 1 - s : s; };
+        const auto pattern = [&](RowPicture &picture, int y) {
+            uchar *row = picture.row(y);
+            for (int x = 0; x < size.width() * bytes; ++x)
+                row[x] = uchar((x * 37 + y * 11) & 0xFF);
+            picture.put(y);
+        };
+        for (int s = 0; s < size.height(); ++s) {
+            const int y = yOf(s);
+            if (s < 5) {
+                pattern(byPixels, y);
+                pattern(byRows, y);
+                pattern(byRun, y);
+                continue;
+            }
+            uchar *row = byPixels.row(y);
+            for (int x = 0; x < size.width(); ++x)
+                std::memcpy(row + x * bytes, pixel, size_t(bytes));
+            byPixels.put(y);
+            byRows.putFilled(y, pixel);
+        }
+        byRun.putFilled(yOf(5), size.height() - 5, upwards ? -1 : 1, pixel);
+        QCOMPARE(byRows.picture(), byPixels.picture());
+        QCOMPARE(byRun.picture(), byPixels.picture());
+    }
 };
 
 ZELVANO_TEST_MAIN(TestRowPicture)
