@@ -362,7 +362,7 @@ void oneBitRow(const uchar *in, int width, const Greys &greys, uchar *out)
 }
 
 // A row of values of `Bits` bits, packed into bytes from their highest bits (the last byte
-// perhaps in part), each made the table's entry for it. The table and each byte are read into
+// perhaps not full), each made the table's entry for it. The table and each byte are read into
 // locals, which no pixel written can change.
 template <int Bits, typename Pixel> void unpackedRow(const uchar *in, int width, const Pixel *table, Pixel *out)
 {
