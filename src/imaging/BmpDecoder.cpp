@@ -134,24 +134,17 @@ PictureReason readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, c
     // Whether a run reached the row: the rows none reaches (those a move down or the end of the
     // picture passes over, thousands in a file of a few bytes) are all of the first colour.
     bool reached = false;
-    const auto endRow = [&] {
-        const int y = h.topDown ? s : height - 1 - s;
-        if (reached) {
+    // `n` rows ended: the row a run may have reached, then rows of the first colour.
+    const auto endRows = [&](int n) {
+        if (n > 0 && reached) {
+            const int y = h.topDown ? s : height - 1 - s;
             auto *pixels = reinterpret_cast<QRgb *>(picture.row(y));
             for (int i = 0; i < width; ++i)
                 pixels[i] = table.colours[indices[i]];
             picture.put(y);
             std::memset(indices.get(), 0, size_t(width));
             reached = false;
-        } else {
-            picture.putFilled(y, reinterpret_cast<const uchar *>(&table.colours[0]));
-        }
-        ++s;
-    };
-    // `n` rows ended: the row a run may have reached, then rows of the first colour.
-    const auto endRows = [&](int n) {
-        if (n > 0 && reached) {
-            endRow();
+            ++s;
             --n;
         }
         const int y = h.topDown ? s : height - 1 - s;
@@ -174,7 +167,7 @@ PictureReason readRuns(const PictureBytes &bytes, const BmpDecoder::Header &h, c
             continue;
         }
         if (value == 0) { // end of the row
-            endRow();
+            endRows(1);
             x = 0;
         } else if (value == 1) { // end of the picture
             endRows(height - s);
