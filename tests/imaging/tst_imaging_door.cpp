@@ -195,10 +195,17 @@ QString scanFile(Large kind)
 }
 
 // The rows of the scans and of the limits, each a large page decoded, are shared by entries of
-// the suite that run side by side (ZELVANO_DOOR_SHARD "k/n"); the first runs the other tests.
+// the suite that run side by side (ZELVANO_DOOR_SHARD "k/n"); the first runs the other tests
+// and none of these.
 bool ourRow(int row)
 {
-    return testshards::rowInShard("ZELVANO_DOOR_SHARD", row);
+    return testshards::rowInLaterShard("ZELVANO_DOOR_SHARD", row);
+}
+
+// The first of several entries, which leaves those rows to the others.
+bool rowsLeftToOthers()
+{
+    return testshards::shardOf("ZELVANO_DOOR_SHARD")[1] > 1 && testshards::firstShard("ZELVANO_DOOR_SHARD");
 }
 
 // Empty when `picture` shows the large file's quarters where they belong; else where it does
@@ -1225,6 +1232,8 @@ private slots:
     }
     void scansAtEveryDoor()
     {
+        if (rowsLeftToOthers())
+            QSKIP("another run reads these pages");
         QFETCH(int, door);
         QFETCH(int, kind);
         const QString path = scanFile(Large(kind));
@@ -1635,6 +1644,8 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the address checker needs unlimited address space");
 #endif
+        if (rowsLeftToOthers())
+            QSKIP("another run reads these pages");
         QFETCH(int, door);
         QFETCH(int, file);
         QFETCH(int, roomMb);

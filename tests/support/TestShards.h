@@ -21,6 +21,16 @@ inline bool rowInShard(const char *name, int row)
     return row % shard[1] == shard[0];
 }
 
+// For rows the first entry leaves to the others: with n entries, entry k (k >= 1) runs rows
+// k - 1, k - 1 + (n - 1)...; the first runs none of them. Unset, every row.
+inline bool rowInLaterShard(const char *name, int row)
+{
+    const QList<int> shard = shardOf(name);
+    if (shard[1] == 1)
+        return true;
+    return shard[0] > 0 && row % (shard[1] - 1) == shard[0] - 1;
+}
+
 inline bool firstShard(const char *name)
 {
     return shardOf(name)[0] == 0;
